@@ -1,0 +1,82 @@
+#pragma once
+// The data module: the connection DSDB, every dataset the windows use, the values kept for the
+// whole run (who is logged in), and the small services that several windows share.
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <memory>
+
+#include "data/Database.h"
+#include "data/Money.h"
+#include "data/Query.h"
+#include "data/Settings.h"
+
+namespace pd {
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    // Opens "DSDB.mdb" in `directory` with the settings found there; throws DbError on failure.
+    explicit TDM(const QString& directory = QStringLiteral("."));
+    ~TDM() override;
+
+    Database DSDB;
+    Settings settings;
+
+    Query BusinessSec_Temp{DSDB, "BusinessSec_Temp"};
+    Query Temp{DSDB, "Temp"};
+    Query Service{DSDB, "Service"};
+    Query Customer{DSDB, "Customer"};
+    Query SelectService{DSDB, "SelectService"};
+    Query SelectCustomer{DSDB, "SelectCustomer"};
+    Query BusinessMain{DSDB, "BusinessMain"};
+    Query BusinessSec{DSDB, "BusinessSec"};
+    Query Operation{DSDB, "Operation"};
+    Query BusinessSec_{DSDB, "BusinessSec_"};
+    Query UseLog{DSDB, "UseLog"};
+    Query BusinessMainBAK{DSDB, "BusinessMainBAK"};
+    Query BusinessSecBAK{DSDB, "BusinessSecBAK"};
+    Query Hint{DSDB, "Hint"};
+    Query ReturnMoney{DSDB, "ReturnMoney"};
+    Query ServiceTotal{DSDB, "ServiceTotal"};
+    Query WareFind{DSDB, "WareFind"};
+    Query Config{DSDB, "Config"};
+
+    // The query behind a data source name ("DSCustomer" -> Customer); nullptr when unknown.
+    Query* dataSource(const QString& dataSourceName);
+
+    // --- kept for the whole run (set by the login) ---
+    QString operatorName;
+    QString operatorCode;
+    int operatorGrade = 0;
+    QTime loginTime{0, 0};
+    QString pickerCallerTag;  // "MAIN", "INPUT" or "ADDNEW"
+
+    // --- services ---
+    double StrToFloatF(const QString& text);   // "" -> 0; not a number: ConversionError
+    QString GetBatchCode();
+    void UpdateBatchCode();                    // DbError when the stored value cannot advance
+    void SetBatchCode(const QString& value);
+    static QString StrSize(const QString& text);
+    bool RecIfExist(const QString& table, const QString& column, const QString& value);
+    QString GetFieldValue(const QString& table, const QString& keyColumn, const QString& keyValue,
+                          const QString& resultColumn);
+    static bool IfBirthday(const QDate& date);
+    void UpdateServiceNumber(const QString& code, qint64 change);
+    void UpdateCustomerAddUpMoney(const QString& code, Money amount);
+    void ServiceBeforePost(Query& dataset);
+
+    // The next serial number, as UpdateBatchCode would store it; DbError when it cannot advance.
+    // Lets the intake commit check this before it writes anything.
+    QString NextBatchCode();
+
+    // Operator passwords (argon2id hashes).
+    static QString hashPassword(const QString& plain);
+    static bool verifyPassword(const QString& plain, const QString& storedHash);
+};
+
+// The single instance, set while a TDM exists.
+extern TDM* DM;
+
+}  // namespace pd

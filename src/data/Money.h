@@ -1,0 +1,76 @@
+#pragma once
+// Money as the shop counts it: a signed 64-bit count of 1/10000 yuan. There is no conversion
+// from double; typed texts are read as exact decimals, and every rounding is to nearest with
+// exact halves to even.
+#include <QString>
+#include <QStringView>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+namespace pd {
+
+// An exact decimal as typed ("2.5", "-3", "0.0003"): mantissa * 10^-scale.
+struct Decimal {
+    int64_t mantissa = 0;
+    int scale = 0;  // 0..18
+
+    // Blanks around the number are allowed; an empty text is not a number here.
+    static std::optional<Decimal> parse(QStringView text);
+    double toDouble() const;
+    bool isZero() const { return mantissa == 0; }
+    // Rounded to a whole number, halves to even (stock moves by whole pieces).
+    int64_t roundedToWhole() const;
+    QString toString() const;  // shortest form: "2.5", "3", "-0.25"
+};
+
+class Money {
+public:
+    static constexpr int64_t kUnitsPerYuan = 10000;
+
+    constexpr Money() = default;
+    static constexpr Money fromUnits(int64_t units) { return Money(units); }
+    static constexpr Money fromYuan(int64_t yuan) { return Money(yuan * kUnitsPerYuan); }
+    static constexpr Money zero() { return Money(); }
+
+    // "12.5", " 35 ", "-0.00005" -> rounded to 1/10000, halves to even. nullopt when not a number.
+    static std::optional<Money> parse(QStringView text);
+    // The one explicit, rounded way in from a float (a value read back from a REAL column or a
+    // spin box); rounds the shortest decimal text of the double, so 0.1 is exactly 0.1.
+    static Money fromDoubleRounded(double value);
+
+    constexpr int64_t units() const { return units_; }
+    double toDouble() const { return double(units_) / kUnitsPerYuan; }
+    constexpr bool isZero() const { return units_ == 0; }
+
+    // Exact products, rounded once to 1/10000 with halves to even.
+    Money times(const Decimal& quantity) const;
+    Money timesInt(int64_t n) const { return Money(units_ * n); }
+    // price * quantity * (100 + percent) / 100, rounded once: the amount of an express line.
+    Money timesWithSurcharge(const Decimal& quantity, int64_t percent) const;
+
+    // Shortest plain text, as a number column reads as text: "0", "12.5", "35", "-3.0001".
+    QString toPlainText() const;
+    // Mask "￥0.00": "￥35.00", "-￥3.50" for a negative amount ("￥-3.50" is avoided).
+    QString toMask() const;
+    // Display format "￥,0.00;-￥,0.00": "￥1,234.50", "-￥1,234.50".
+    QString toCurrency() const;
+    // Two decimals without a sign: "35.00", "1234.50" (and "-3.50").
+    QString toFixed2() const;
+
+    constexpr Money operator-() const { return Money(-units_); }
+    constexpr Money operator+(Money o) const { return Money(units_ + o.units_); }
+    constexpr Money operator-(Money o) const { return Money(units_ - o.units_); }
+    constexpr Money& operator+=(Money o) { units_ += o.units_; return *this; }
+    constexpr Money& operator-=(Money o) { units_ -= o.units_; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
+
+private:
+    constexpr explicit Money(int64_t units) : units_(units) {}
+    int64_t units_ = 0;
+};
+
+// Division of a 128-bit numerator by a positive denominator, to nearest, halves to even.
+int64_t roundHalfEven(__int128 numerator, __int128 denominator);
+
+}  // namespace pd

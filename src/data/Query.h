@@ -1,0 +1,142 @@
+#pragma once
+// A dataset on the connection: SQL text, named parameters (":_name", matched without regard to
+// case; an unknown or unbound parameter is an error), a static cursor over all rows, fields read
+// by name, and editing of the current row written back for a single-table SELECT.
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "data/DbError.h"
+#include "data/FieldKind.h"
+#include "data/Money.h"
+
+namespace pd {
+
+class Database;
+
+class Query : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    Query(Database& db, const QString& name, QObject* parent = nullptr);
+    ~Query() override;
+
+    Database& database() const;
+    QString name() const;
+
+    // --- SQL text ---
+    void setSql(const QString& sql);       // replaces the text (closes the query first)
+    void clearSql();
+    void addSql(const QString& line);      // adds a line (Delphi's SQL.Add)
+    QString sql() const;
+
+    // --- parameters (":_bBatchCode" is bound as "_bBatchCode" or ":_bBatchCode") ---
+    void bindText(const QString& name, const QString& value);
+    void bindInt(const QString& name, qint64 value);
+    // Refused with DbError for a parameter named after a money column: bind Money there.
+    void bindDouble(const QString& name, double value);
+    void bindMoney(const QString& name, Money value);
+    void bindFlag(const QString& name, bool value);
+    void bindDate(const QString& name, const QDate& value);
+    void bindDateTime(const QString& name, const QDateTime& value);
+    void bindNull(const QString& name);
+    QStringList parameterNames() const;    // as spelled in the SQL, without ':'
+
+    // --- opening ---
+    void open();                 // runs the SELECT and reads every row
+    void close();                // abandons an unposted edit
+    bool isOpen() const;
+    State state() const;
+    void execSql();              // a statement that returns no rows
+    int rowsAffected() const;
+    void refresh();              // reopen with the same SQL and parameters, keeping the row if it can
+
+    // --- cursor ---
+    bool isEmpty() const;
+    int recordCount() const;
+    int currentRow() const;      // -1 when empty or closed
+    void setCurrentRow(int row); // moves (posting a pending edit first)
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const;            // past the last row after next(), or empty
+    bool bof() const;
+    // Moves to the first row whose field equals value (text without regard to case).
+    bool locate(const QString& field, const QVariant& value);
+
+    // --- fields ---
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    FieldKind fieldKind(int column) const;
+    int fieldIndex(const QString& field) const;  // without regard to case, -1 when unknown
+    bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
+
+    // Of the current row (an empty column reads as "", 0 or false). Unknown field: DbError.
+    QString text(const QString& field) const;     // numbers shortest ("0", "12.5"), dates yyyy-MM-dd
+    qint64 integer(const QString& field) const;
+    double real(const QString& field) const;
+    Money money(const QString& field) const;
+    bool flag(const QString& field) const;
+    QDate date(const QString& field) const;
+    QDateTime dateTime(const QString& field) const;
+    QVariant value(const QString& field) const;   // null QVariant for an empty column
+    bool isNull(const QString& field) const;
+
+    // Of any row, for grids and reports (no cursor movement).
+    QVariant valueAt(int row, int column) const;
+    QString textAt(int row, int column) const;
+
+    // --- editing the current row ---
+    bool canModify() const;      // a single-table SELECT whose rows can be written back
+    void edit();
+    void insert();               // a new row at the current position
+    void append();               // a new row at the end
+    void post();                 // writes the edit back to the table (then the row reloads)
+    void cancel();
+    void deleteRow();            // deletes the current row from the table
+    void setText(const QString& field, const QString& value);
+    void setInt(const QString& field, qint64 value);
+    void setDouble(const QString& field, double value);
+    void setMoney(const QString& field, Money value);
+    void setFlag(const QString& field, bool value);
+    void setDate(const QString& field, const QDate& value);
+    void setDateTime(const QString& field, const QDateTime& value);
+    void setNull(const QString& field);
+    void setValue(const QString& field, const QVariant& value);  // converts to the field's kind
+
+    // Called before a row is posted (the item window's ServiceBeforePost) and after.
+    std::function<void(Query&)> beforePost;
+    std::function<void(Query&)> afterPost;
+
+    // --- data-aware controls ---
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const;
+
+    // --- master and detail: this query's parameter "bBatchCode" follows the master's current
+    // row's bBatchCode; the query reopens whenever the master moves, opens or closes.
+    void setMaster(Query* master, const QString& masterField = QStringLiteral("bBatchCode"));
+
+signals:
+    void opened();
+    void closed();
+    void layoutReset();                 // rows replaced (opened, closed, refreshed, sorted)
+    void currentRowChanged(int row);
+    void rowValuesChanged(int row);     // edit buffer changed, posted, or cancelled
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void stateChanged(pd::Query::State state);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace pd

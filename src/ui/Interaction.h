@@ -1,0 +1,60 @@
+#pragma once
+// Every message box, question, input box, save dialog, report preview, modal window and desktop
+// request passes through one Interaction. The real one shows Qt dialogs; tests install a
+// ScriptedInteraction that records each call and answers from a queue.
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace pd::report {
+class Document;
+}
+
+namespace pd::ui {
+
+enum class MsgKind { Information, Warning, Error, Confirmation };
+enum class Buttons { Ok, YesNo, OkCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    // A message box. In a Yes/No question Enter answers Yes and Esc (or closing it) No.
+    virtual Answer message(MsgKind kind, const QString& text, Buttons buttons = Buttons::Ok,
+                           QWidget* parent = nullptr) = 0;
+    // The input box: nullopt when cancelled.
+    virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt,
+                                            const QString& initial, QWidget* parent = nullptr) = 0;
+    // The save-file dialog: an empty text when cancelled. filter as "*.xlsx|*.xlsx".
+    virtual QString saveFileName(const QString& caption, const QString& defaultExtension,
+                                 const QString& filter, QWidget* parent = nullptr) = 0;
+    // Shows a window modally and returns its result (QDialog::Accepted / Rejected).
+    virtual int execModal(QDialog& dialog) = 0;
+    // Shows the pages of a report in the modal print preview; returns when it is closed.
+    virtual void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) = 0;
+    // Asks the desktop to open a file or a web address.
+    virtual void openUrl(const QUrl& url) = 0;
+
+    // Short forms.
+    void information(const QString& text, QWidget* parent = nullptr);
+    void warning(const QString& text, QWidget* parent = nullptr);
+    void error(const QString& text, QWidget* parent = nullptr);
+    // Yes/No question of the given kind; true for Yes.
+    bool ask(MsgKind kind, const QString& text, QWidget* parent = nullptr);
+
+    // The one the program uses (a real one unless a test installed another).
+    static Interaction& instance();
+    // Takes no ownership; nullptr goes back to the real one.
+    static void install(Interaction* interaction);
+};
+
+// Runs a handler; an exception it does not catch is shown in the general error box and ends the
+// operation in progress. Every slot connected to a control goes through it.
+void guard(const std::function<void()>& handler);
+
+}  // namespace pd::ui
