@@ -21,9 +21,10 @@ public:
     // missing, is not one of our databases, is locked, or when `password` (not empty) does not
     // match the one the database was created with.
     void open(const QString& path, const QString& password = QString());
-    // Creates a new, empty database file (refuses to overwrite an existing file); the schema is
-    // written by the caller. The password, when given, is stored as a hash.
-    void create(const QString& path, const QString& password = QString());
+    // Creates a new, empty database file marked as one of ours (refuses to overwrite an existing
+    // file) and leaves it open; the tables (and the `_dbpassword` row) are written by
+    // schema::create.
+    void create(const QString& path);
     void close();
     bool isOpen() const;
     QString path() const;
@@ -57,6 +58,7 @@ public:
 
 private:
     friend class Query;
+    friend class Statement;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

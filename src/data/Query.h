@@ -76,6 +76,8 @@ public:
     QString fieldName(int column) const;
     FieldKind fieldKind(int column) const;
     int fieldIndex(const QString& field) const;  // without regard to case, -1 when unknown
+    // The declared width of a text column ("TEXT(12)" -> 12); 0 when none is declared.
+    int fieldSize(int column) const;
     bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
 
     // Of the current row (an empty column reads as "", 0 or false). Unknown field: DbError.
@@ -92,6 +94,9 @@ public:
     // Of any row, for grids and reports (no cursor movement).
     QVariant valueAt(int row, int column) const;
     QString textAt(int row, int column) const;
+    // Reorders the rows in memory by one column (text without regard to case, empty values
+    // first), keeping the current row; emits layoutReset.
+    void sort(int column, bool ascending = true);
 
     // --- editing the current row ---
     bool canModify() const;      // a single-table SELECT whose rows can be written back

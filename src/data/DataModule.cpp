@@ -1,0 +1,226 @@
+#include "data/DataModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "data/Clock.h"
+#include "data/Passwords.h"
+#include "data/Schema.h"
+
+namespace pd {
+
+TDM* DM = nullptr;
+
+namespace {
+constexpr qint64 kLargestSerial = 999999999999LL;  // 12 digits, what the serial dialog admits
+
+// The checked spelling of a table or column for SQL text; anything else is refused here so that
+// no name from outside ever reaches a statement.
+QString checkedTable(const QString& table) {
+    const QString name = schema::tableName(table);
+    if (name.isEmpty()) throw DbError(QStringLiteral("数据库中没有表“%1”").arg(table));
+    return name;
+}
+QString checkedColumn(const QString& table, const QString& column) {
+    const QString name = schema::columnName(table, column);
+    if (name.isEmpty())
+        throw DbError(QStringLiteral("表“%1”中没有列“%2”").arg(table, column));
+    return name;
+}
+}  // namespace
+
+TDM::TDM(const QString& directory) : settings(Settings::load(directory)) {
+    DSDB.open(QDir(directory).filePath(QStringLiteral("DSDB.mdb")), settings.databasePassword);
+
+    BusinessSec_Temp.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
+    Service.setSql(QStringLiteral("Select * From Service"));
+    Customer.setSql(QStringLiteral("Select * From Customer Order By cCode"));
+    SelectService.setSql(QStringLiteral("Select * From Service"));
+    SelectCustomer.setSql(QStringLiteral("Select * From Customer"));
+    BusinessMain.setSql(QStringLiteral("Select * From BusinessMain"));
+    BusinessSec.setSql(QStringLiteral("Select * From BusinessSec"));
+    Operation.setSql(QStringLiteral("Select * From Operation"));
+    BusinessSec_.setSql(QStringLiteral("Select * From BusinessSec Where bBatchCode=:bBatchCode"));
+    UseLog.setSql(QStringLiteral("Select * From UseLog"));
+    BusinessMainBAK.setSql(QStringLiteral("Select * From BusinessMainBAK"));
+    BusinessSecBAK.setSql(
+        QStringLiteral("Select * From BusinessSecBAK Where bBatchCode=:bBatchCode"));
+    Hint.setSql(QStringLiteral("Select * From Hint"));
+    ReturnMoney.setSql(QStringLiteral(
+        "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And "
+        "(bSumMoney+bBeforePay>bPay) Order By bBatchCode"));
+    ServiceTotal.clearSql();
+    ServiceTotal.addSql(QStringLiteral("SELECT cCode, cName, Sum(bSumMoney) AS TotalMoney"));
+    ServiceTotal.addSql(QStringLiteral("FROM BusinessMainBAK"));
+    ServiceTotal.addSql(QStringLiteral("GROUP BY cCode, cName"));
+    ServiceTotal.addSql(QStringLiteral("ORDER BY Sum(bSumMoney) DESC;"));
+    WareFind.clearSql();
+    WareFind.addSql(QStringLiteral("SELECT * FROM BusinessSecBAK"));
+    WareFind.addSql(QStringLiteral("WHERE sCode Like 'C%'"));
+    WareFind.addSql(QStringLiteral("ORDER BY sCode"));
+    Config.setSql(QStringLiteral("Select * From Config"));
+
+    Service.beforePost = [this](Query& dataset) { ServiceBeforePost(dataset); };
+    BusinessSec_.setMaster(&BusinessMain);
+    BusinessSecBAK.setMaster(&BusinessMainBAK);
+
+    DM = this;
+}
+
+TDM::~TDM() {
+    if (DM == this) DM = nullptr;
+}
+
+Query* TDM::dataSource(const QString& dataSourceName) {
+    Query* const queries[] = {&BusinessSec_Temp, &Service,         &Customer,    &SelectService,
+                              &SelectCustomer,   &BusinessMain,    &BusinessSec, &Operation,
+                              &BusinessSec_,     &UseLog,          &BusinessMainBAK,
+                              &BusinessSecBAK,   &Hint,            &ReturnMoney, &ServiceTotal,
+                              &WareFind,         &Config};
+    for (Query* q : queries)
+        if (dataSourceName.compare(QStringLiteral("DS") + q->name(), Qt::CaseInsensitive) == 0)
+            return q;
+    return nullptr;
+}
+
+double TDM::StrToFloatF(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return 0;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (!ok || !qIsFinite(value))
+        throw ConversionError(QStringLiteral("“%1”不是有效的数字").arg(text));
+    return value;
+}
+
+QString TDM::GetBatchCode() {
+    Temp.close();
+    Temp.setSql(QStringLiteral("Select * From Config Where CfgName=:_CfgName"));
+    Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
+    Temp.open();
+    const QString value = Temp.isEmpty() ? QString() : Temp.text(QStringLiteral("CfgValue"));
+    Temp.close();
+    return value;
+}
+
+QString TDM::NextBatchCode() {
+    Temp.close();
+    Temp.setSql(QStringLiteral("Select * From Config Where CfgName=:_CfgName"));
+    Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
+    Temp.open();
+    if (Temp.isEmpty()) {
+        Temp.close();
+        return QString();
+    }
+    const QString stored = Temp.text(QStringLiteral("CfgValue"));
+    Temp.close();
+
+    // The counter is a decimal whole number; leading zeros go at the first advance
+    // ("0099" -> "100"). It advances in 64 bits, so every 12-digit serial can move on but the
+    // last one.
+    const QString digits = stored.trimmed();
+    bool allDigits = !digits.isEmpty();
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9') allDigits = false;
+    if (!allDigits)
+        throw ConversionError(
+            QStringLiteral("流水号“%1”不是十进制整数，无法递增").arg(stored));
+    qsizetype firstNonZero = 0;
+    while (firstNonZero < digits.size() - 1 && digits[firstNonZero] == u'0') ++firstNonZero;
+    const QString significant = digits.mid(firstNonZero);
+    const qint64 value = significant.size() <= 12 ? significant.toLongLong() : kLargestSerial + 1;
+    if (value >= kLargestSerial)
+        throw DbError(QStringLiteral("流水号“%1”已到12位的上限，无法递增").arg(stored));
+    return QString::number(value + 1);
+}
+
+void TDM::UpdateBatchCode() {
+    const QString next = NextBatchCode();
+    if (next.isEmpty()) return;  // no counter row: nothing to advance
+    SetBatchCode(next);
+}
+
+void TDM::SetBatchCode(const QString& value) {
+    Temp.close();
+    Temp.setSql(QStringLiteral("Update Config Set CfgValue=:_CfgValue Where CfgName=:_CfgName"));
+    Temp.bindText(QStringLiteral("_CfgValue"), value);
+    Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
+    Temp.execSql();
+    Temp.close();
+}
+
+QString TDM::StrSize(const QString& text) {
+    // Width as the receipt printer's GB2312 counts it: two bytes for a Chinese character.
+    qsizetype width = 0;
+    for (char32_t c : text.toUcs4()) width += c < 0x80 ? 1 : 2;
+    if (width >= 6) return text;
+    return text + QString(6 - width, u' ');
+}
+
+bool TDM::RecIfExist(const QString& table, const QString& column, const QString& value) {
+    const QString t = checkedTable(table);
+    const QString c = checkedColumn(table, column);
+    Temp.close();
+    Temp.setSql(QStringLiteral("Select * From %1 Where %2=:_%2").arg(t, c));
+    Temp.bindText(QStringLiteral("_") + c, value);
+    Temp.open();
+    const bool found = !Temp.isEmpty();
+    Temp.close();
+    return found;
+}
+
+QString TDM::GetFieldValue(const QString& table, const QString& keyColumn,
+                           const QString& keyValue, const QString& resultColumn) {
+    const QString t = checkedTable(table);
+    const QString k = checkedColumn(table, keyColumn);
+    const QString r = checkedColumn(table, resultColumn);
+    Temp.close();
+    Temp.setSql(QStringLiteral("Select * From %1 Where %2=:_%2").arg(t, k));
+    Temp.bindText(QStringLiteral("_") + k, keyValue);
+    Temp.open();
+    const QString value = Temp.isEmpty() ? QStringLiteral("***") : Temp.text(r);
+    Temp.close();
+    return value;
+}
+
+bool TDM::IfBirthday(const QDate& date) {
+    if (!date.isValid()) return false;
+    const QDate today = clock::today();
+    return date.month() == today.month() && date.day() == today.day();
+}
+
+void TDM::UpdateServiceNumber(const QString& code, qint64 change) {
+    Temp.close();
+    // An item whose stock was left empty counts from 0 rather than staying empty.
+    Temp.setSql(QStringLiteral(
+        "Update Service Set sNumber=Coalesce(sNumber,0)+:_sNumber Where sCode=:_sCode"));
+    Temp.bindInt(QStringLiteral("_sNumber"), change);
+    Temp.bindText(QStringLiteral("_sCode"), code);
+    Temp.execSql();
+    Temp.close();
+}
+
+void TDM::UpdateCustomerAddUpMoney(const QString& code, Money amount) {
+    // A walk-in job has no customer; it must not raise the spending of a row with an empty code.
+    if (code.trimmed().isEmpty()) return;
+    Temp.close();
+    Temp.setSql(QStringLiteral(
+        "Update Customer Set cAddUpMoney=Coalesce(cAddUpMoney,0)+:_cAddUpMoney "
+        "Where cCode=:_cCode"));
+    Temp.bindMoney(QStringLiteral("_cAddUpMoney"), amount);
+    Temp.bindText(QStringLiteral("_cCode"), code);
+    Temp.execSql();
+    Temp.close();
+}
+
+void TDM::ServiceBeforePost(Query& dataset) {
+    Q_UNUSED(dataset);  // the item row is saved as edited
+}
+
+QString TDM::hashPassword(const QString& plain) { return passwords::hash(plain); }
+
+bool TDM::verifyPassword(const QString& plain, const QString& storedHash) {
+    return passwords::verify(plain, storedHash);
+}
+
+}  // namespace pd

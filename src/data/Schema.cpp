@@ -1,0 +1,273 @@
+#include "data/Schema.h"
+
+#include <QList>
+
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/Passwords.h"
+
+namespace pd::schema {
+namespace {
+
+struct Column {
+    const char* name;
+    const char* type;  // declared type, read back by the engine to tell the column's kind
+    const char* extra = "";
+};
+
+struct Table {
+    const char* name;
+    QList<Column> columns;
+};
+
+// Defaults: money, numbers and flags start at 0 (an archived copy gets bPay 0 and sums never meet
+// an empty value); texts and memos start as '' so a job without a customer groups with the other
+// walk-in jobs and a remark appended to an empty memo is not lost.
+#define PD_AUTO {"_index", "INTEGER", "PRIMARY KEY AUTOINCREMENT"}
+
+const QList<Column>& jobHeaderColumns() {
+    static const QList<Column> columns{
+        {"bBatchCode", "TEXT(12)"},   {"cCode", "TEXT(20)"},      {"cName", "TEXT(50)"},
+        {"cPriceType", "TEXT(20)"},   {"cDiscount", "INTEGER"},   {"cIfChalkItUp", "FLAG"},
+        {"bAcceptDate", "DATE"},      {"bAcceptTime", "TIMETEXT"}, {"bGetTime", "TEXT(20)"},
+        {"bSumMoney", "MONEY"},       {"bBeforePay", "MONEY"},    {"oCode", "TEXT(2)"},
+        {"bHint", "FLAG"},            {"bMemo", "MEMO"},          {"cjname", "TEXT(50)"},
+        {"jfname", "TEXT(50)"},       {"dnname", "TEXT(50)"},     {"syname", "TEXT(50)"},
+    };
+    return columns;
+}
+
+const QList<Column>& lineColumns() {
+    static const QList<Column> columns{
+        PD_AUTO,
+        {"bBatchCode", "TEXT(12)"}, {"sCode", "TEXT(20)"}, {"sName", "TEXT(50)"},
+        {"bNumber", "DOUBLE"},      {"sUnit", "TEXT(20)"}, {"bPrice", "MONEY"},
+        {"bMoney", "MONEY"},        {"bPress", "FLAG"},    {"bMemo", "MEMO"},
+    };
+    return columns;
+}
+
+QList<Column> withUniqueBatchCode(QList<Column> columns) {
+    for (Column& c : columns)
+        if (qstrcmp(c.name, "bBatchCode") == 0) c.extra = "UNIQUE";
+    return columns;
+}
+
+const QList<Table>& tables() {
+    static const QList<Table> all = [] {
+        QList<Table> t;
+        t.append({"BusinessMain", withUniqueBatchCode(jobHeaderColumns())});
+        t.append({"BusinessSec", lineColumns()});
+        t.append({"BusinessSec_Temp", lineColumns()});
+        QList<Column> archived = withUniqueBatchCode(jobHeaderColumns());
+        archived.append({{"oCode_", "TEXT(2)"},
+                         {"bGetTime_", "DATETIME"},
+                         {"bPay", "MONEY"},
+                         {"bIfOpenNation", "FLAG"},
+                         {"bIfOpenArea", "FLAG"}});
+        t.append({"BusinessMainBAK", archived});
+        t.append({"BusinessSecBAK", lineColumns()});
+        t.append({"ReturnMain",
+                  {{"bBatchCode", "TEXT(12)"},  {"cCode", "TEXT(20)"},
+                   {"cName", "TEXT(50)"},       {"cPriceType", "TEXT(20)"},
+                   {"cDiscount", "INTEGER"},    {"bAcceptDate", "DATE"},
+                   {"bAcceptTime", "TIMETEXT"}, {"bGetTime", "TEXT(20)"},
+                   {"bSumMoney", "MONEY"},      {"bBeforePay", "MONEY"},
+                   {"oCode", "TEXT(2)"},        {"bMemo", "MEMO"},
+                   {"bHint", "FLAG"},           {"cjname", "TEXT(50)"},
+                   {"jfname", "TEXT(50)"},      {"dnname", "TEXT(50)"},
+                   {"syname", "TEXT(50)"},      {"oCode_", "TEXT(2)"},
+                   {"bReturnTime_", "DATETIME"}, {"bReturnMoney_", "MONEY"}}});
+        t.append({"ReturnSec", lineColumns()});
+        t.append({"Customer",
+                  {PD_AUTO,
+                   {"cCode", "TEXT(20)", "UNIQUE"},
+                   {"cName", "TEXT(50)"},
+                   {"cCompany", "TEXT(100)"},
+                   {"cPriceType", "TEXT(20)"},
+                   {"cAddress", "TEXT(100)"},
+                   {"cPostCode", "TEXT(10)"},
+                   {"cTelephone", "TEXT(30)"},
+                   {"cEMail", "TEXT(50)"},
+                   {"cBirthday", "DATE"},
+                   {"cAddUpMoney", "MONEY"},
+                   {"cDiscount", "DOUBLE"},
+                   {"cIfChalkItUp", "FLAG"},
+                   {"cMemo", "MEMO"}}});
+        t.append({"Service",
+                  {PD_AUTO,
+                   {"sCode", "TEXT(20)", "UNIQUE"},
+                   {"sName", "TEXT(50)"},
+                   {"sUnit", "TEXT(20)"},
+                   {"sType", "TEXT(20)"},
+                   {"sNumber", "INTEGER"},
+                   {"sMinNumber", "INTEGER"},
+                   {"sCostPrice", "MONEY"},
+                   {"sNormalPrice", "MONEY"},
+                   {"sMemberPrice", "MONEY"},
+                   {"sTradePrice", "MONEY"},
+                   {"sNormalVIPPrice", "MONEY"},
+                   {"sMemberVIPPrice", "MONEY"},
+                   {"sTradeVIPPrice", "MONEY"},
+                   {"sDecimal", "FLAG"},
+                   {"sModifyPrice", "FLAG"},
+                   {"sPress", "INTEGER"},
+                   {"sMemo", "MEMO"}}});
+        t.append({"ServiceInput",
+                  {{"siCode", "TEXT(20)"},
+                   {"siName", "TEXT(50)"},
+                   {"siNumber", "INTEGER"},
+                   {"siDate", "DATE"},
+                   {"siTime", "TIMETEXT"},
+                   {"oiCode", "TEXT(2)"},
+                   {"siMemo", "TEXT(255)"}}});
+        t.append({"Operation",
+                  {PD_AUTO,
+                   {"oUserName", "TEXT(12)", "UNIQUE"},
+                   {"oPassword", "TEXT(128)"},  // an argon2id string is about 100 characters
+                   {"oName", "TEXT(8)"},
+                   {"oCode", "TEXT(2)"},
+                   {"oGrade", "BYTE", "CHECK (oGrade BETWEEN 0 AND 255)"},
+                   {"oMemo", "MEMO"}}});
+        t.append({"UseLog",
+                  {PD_AUTO,
+                   {"oCode", "TEXT(2)"},
+                   {"oName", "TEXT(8)"},
+                   {"lDate", "DATE"},
+                   {"lLoginTime", "TIMETEXT"},
+                   {"lLogoutTime", "TIMETEXT"},
+                   {"lMemo", "MEMO"}}});
+        t.append({"Config",
+                  {PD_AUTO,
+                   {"CfgName", "TEXT(50)"},
+                   {"CfgValue", "TEXT(255)"},
+                   {"CfgMemo", "TEXT(50)"}}});
+        t.append({"Hint",
+                  {{"bBatchCode", "TEXT(12)"},
+                   {"cCode", "TEXT(20)"},
+                   {"cName", "TEXT(50)"},
+                   {"bAcceptTime", "DATETIME"},
+                   {"bGetTime", "DATETIME"},
+                   {"bSumMoney", "MONEY"}}});
+        t.append({"ZAcc",
+                  {{"aBatchCode", "TEXT(12)"},
+                   {"aDate", "DATE"},
+                   {"aTime", "TIMETEXT"},
+                   {"aSumMoney", "MONEY"},
+                   {"oCode", "TEXT(2)"},
+                   {"cCode", "TEXT(20)"},
+                   {"aIfOpenNation", "FLAG"},
+                   {"aIfOpenArea", "FLAG"}}});
+        t.append({"MonthPay",
+                  {{"CCode", "TEXT(20)"},
+                   {"CName", "TEXT(50)"},
+                   {"pMoney", "MONEY"},
+                   {"pDate", "DATE"},
+                   {"pTime", "TIMETEXT"},
+                   {"oCode", "TEXT(2)"}}});
+        return t;
+    }();
+    return all;
+}
+#undef PD_AUTO
+
+const Table* findTable(const QString& name) {
+    for (const Table& t : tables())
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+QString columnDefinition(const Column& c) {
+    const QString type = QLatin1String(c.type);
+    QString def = QStringLiteral("%1 %2").arg(QLatin1String(c.name), type);
+    const bool autoNumber = qstrcmp(c.name, "_index") == 0;
+    if (type == QLatin1String("MEMO"))
+        // "MEMO TEXT": SQLite gives a MEMO column numeric affinity, which would turn a remark
+        // "007" into 7; the second word gives it text affinity, the first still names its kind.
+        def += QStringLiteral(" TEXT COLLATE NOCASE DEFAULT ''");
+    else if (type.startsWith(QLatin1String("TEXT")) || type == QLatin1String("TIMETEXT"))
+        def += QStringLiteral(" COLLATE NOCASE DEFAULT ''");
+    else if (!autoNumber && type != QLatin1String("DATE") && type != QLatin1String("DATETIME"))
+        def += QStringLiteral(" DEFAULT 0");
+    if (*c.extra) def += QLatin1Char(' ') + QLatin1String(c.extra);
+    return def;
+}
+
+// A job's lines go with its header. Returned serial numbers may repeat in ReturnMain, so the
+// lines stay while another header of the same number is still there.
+QString lineTrigger(const char* header, const char* lines) {
+    return QStringLiteral(
+               "CREATE TRIGGER %1_lines_go_with_header AFTER DELETE ON %1 BEGIN "
+               "DELETE FROM %2 WHERE bBatchCode = OLD.bBatchCode AND NOT EXISTS "
+               "(SELECT 1 FROM %1 WHERE bBatchCode = OLD.bBatchCode); END;\n")
+        .arg(QLatin1String(header), QLatin1String(lines));
+}
+
+}  // namespace
+
+QStringList tableNames() {
+    QStringList names;
+    for (const Table& t : tables()) names << QLatin1String(t.name);
+    return names;
+}
+
+QStringList columnNames(const QString& table) {
+    QStringList names;
+    if (const Table* t = findTable(table))
+        for (const Column& c : t->columns) names << QLatin1String(c.name);
+    return names;
+}
+
+bool isTable(const QString& name) { return findTable(name) != nullptr; }
+
+bool isColumn(const QString& table, const QString& column) {
+    return columnNames(table).contains(column, Qt::CaseInsensitive);
+}
+
+QString tableName(const QString& name) {
+    const Table* t = findTable(name);
+    return t ? QString::fromLatin1(t->name) : QString();
+}
+
+QString columnName(const QString& table, const QString& column) {
+    for (const QString& c : columnNames(table))
+        if (c.compare(column, Qt::CaseInsensitive) == 0) return c;
+    return QString();
+}
+
+QString createScript() {
+    QString sql;
+    for (const Table& t : tables()) {
+        QStringList defs;
+        for (const Column& c : t.columns) defs << columnDefinition(c);
+        sql += QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n")
+                   .arg(QLatin1String(t.name), defs.join(QStringLiteral(",\n  ")));
+    }
+    // Lines are read by their job's serial number everywhere.
+    for (const char* lines : {"BusinessSec", "BusinessSecBAK", "ReturnSec", "BusinessSec_Temp"})
+        sql += QStringLiteral("CREATE INDEX %1_by_batch ON %1 (bBatchCode);\n")
+                   .arg(QLatin1String(lines));
+    sql += QStringLiteral("CREATE INDEX ReturnMain_by_batch ON ReturnMain (bBatchCode);\n");
+    sql += lineTrigger("BusinessMain", "BusinessSec");
+    sql += lineTrigger("BusinessMainBAK", "BusinessSecBAK");
+    sql += lineTrigger("ReturnMain", "ReturnSec");
+    return sql;
+}
+
+void create(Database& db, const QString& databasePassword, const QString& firstBatchCode) {
+    const QString passwordHash =
+        databasePassword.isEmpty() ? QString() : passwords::hash(databasePassword);
+    Database::Transaction transaction(db);
+    db.exec(createScript());
+    // Both values are ours (digits and an argon2id string), quoted as SQL literals.
+    auto literal = [](QString text) {
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) +
+               QLatin1Char('\'');
+    };
+    db.exec(QStringLiteral("INSERT INTO Config (CfgName, CfgValue) VALUES ('_batchcode', %1);\n"
+                           "INSERT INTO Config (CfgName, CfgValue) VALUES ('_dbpassword', %2);")
+                .arg(literal(firstBatchCode), literal(passwordHash)));
+    transaction.commit();
+}
+
+}  // namespace pd::schema

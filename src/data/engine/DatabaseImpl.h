@@ -1,0 +1,62 @@
+#pragma once
+// The inside of a Database, shared by Database.cpp and Query.cpp.
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <sqlite3.h>
+
+#include "data/Database.h"
+#include "data/DbError.h"
+
+namespace pd {
+
+// The SQLite application_id that marks a file as one of the shop's databases ("PDSK").
+inline constexpr int kApplicationId = 0x5044534B;
+
+struct Database::Impl {
+    sqlite3* db = nullptr;
+    QString path;
+    QString failFragment;  // test seam
+    QHash<QString, sqlite3_stmt*> statements;  // prepared statements by SQL text
+    QHash<QString, QString> rewritten;         // Jet text -> SQLite text
+    QSet<sqlite3_stmt*> inUse;                 // cached statements a Statement holds now
+
+    ~Impl() { closeHandle(); }
+
+    void closeHandle();
+    void clearCaches();
+    sqlite3* handle() const {
+        if (!db) throw DbError(QStringLiteral("the database is not open"));
+        return db;
+    }
+    // Throws the connection's last error, with the statement it came from.
+    [[noreturn]] void fail(const QString& sql) const;
+    // The test seam: throws once for the first statement containing the fragment.
+    void checkInjected(const QString& sql);
+    // The SQLite text of a Jet statement (INSERT ... SELECT gains its column list).
+    QString rewrite(const QString& sql);
+};
+
+// A prepared statement, taken from the connection's cache when it is free; reset on release.
+class Statement {
+public:
+    Statement(Database::Impl& db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+    // The SQL text that follows the first statement (for several statements in one text).
+    const QString& tail() const { return tail_; }
+    // Steps once: true for a row, false when done; throws on error.
+    bool step();
+
+private:
+    Database::Impl& db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool cached_ = false;
+    QString sql_;
+    QString tail_;
+};
+
+}  // namespace pd

@@ -1,0 +1,207 @@
+#include "report/Document.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPen>
+#include <QRegularExpression>
+
+namespace pd::report {
+
+const Item* Page::find(const QString& name) const {
+    for (const Item& item : items)
+        if (item.name == name) return &item;
+    return nullptr;
+}
+
+QStringList Page::texts() const {
+    QStringList out;
+    for (const Item& item : items)
+        if (item.kind == Item::Kind::Text) out << item.text;
+    return out;
+}
+
+QList<const Item*> Document::items(const QString& name) const {
+    QList<const Item*> out;
+    for (const Page& page : pages)
+        for (const Item& item : page.items)
+            if (item.name == name) out << &item;
+    return out;
+}
+
+QString Document::text(const QString& name) const {
+    for (const Item* item : items(name))
+        if (item->kind == Item::Kind::Text) return item->text;
+    return QString();
+}
+
+QStringList Document::texts(const QString& name) const {
+    QStringList out;
+    for (const Item* item : items(name))
+        if (item->kind == Item::Kind::Text) out << item->text;
+    return out;
+}
+
+QStringList Document::allTexts() const {
+    QStringList out;
+    for (const Page& page : pages) out << page.texts();
+    return out;
+}
+
+bool Document::containsText(const QString& text) const { return allTexts().contains(text); }
+
+int Document::pageOf(const QString& name) const {
+    for (const Page& page : pages)
+        if (page.find(name)) return page.number;
+    return 0;
+}
+
+QStringList fontFamilies() {
+    return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+            QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK JP"),
+            QStringLiteral("DejaVu Sans")};
+}
+
+namespace {
+
+QRectF toDevice(const QRectF& mm, double scale) {
+    return QRectF(mm.x() * scale, mm.y() * scale, mm.width() * scale, mm.height() * scale);
+}
+
+void paintText(const Item& item, QPainter& painter, double scale) {
+    QFont font;
+    font.setFamilies(fontFamilies());
+    // Points on paper -> device pixels -> the point size that gives them on this device.
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+    const double pixels = item.fontSize / 72.0 * 25.4 * scale;
+    font.setPointSizeF(std::max(0.5, pixels * 72.0 / dpi));
+    font.setBold(item.bold);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+
+    int flags = Qt::AlignVCenter;
+    switch (item.align) {
+        case Align::Left:
+            flags |= Qt::AlignLeft;
+            break;
+        case Align::Center:
+            flags |= Qt::AlignHCenter;
+            break;
+        case Align::Right:
+            flags |= Qt::AlignRight;
+            break;
+    }
+    // Like an auto-sized label, a single line runs past its box rather than being cut.
+    flags |= item.wordWrap ? Qt::TextWordWrap : (Qt::TextSingleLine | Qt::TextDontClip);
+    painter.drawText(toDevice(item.rect, scale), flags, item.text);
+}
+
+void paintLine(const Item& item, QPainter& painter, double scale) {
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(1.0, item.lineWidth * scale));
+    pen.setStyle(item.lineStyle == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
+    painter.setPen(pen);
+    const QRectF r = toDevice(item.rect, scale);
+    painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));
+}
+
+void paintPicture(const Item& item, QPainter& painter, double scale) {
+    QRectF target = toDevice(item.rect, scale);
+    if (item.keepRatio && item.image.width() > 0 && item.image.height() > 0) {
+        // The whole picture inside the box, undistorted, from its top-left corner.
+        const double factor =
+            std::min(target.width() / item.image.width(), target.height() / item.image.height());
+        target.setSize(QSizeF(item.image.width() * factor, item.image.height() * factor));
+    }
+    painter.drawImage(target, item.image);
+}
+
+}  // namespace
+
+void paint(const Page& page, QPainter& painter, double scale) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Item& item : page.items) {
+        switch (item.kind) {
+            case Item::Kind::Text:
+                paintText(item, painter, scale);
+                break;
+            case Item::Kind::Line:
+                paintLine(item, painter, scale);
+                break;
+            case Item::Kind::Picture:
+                paintPicture(item, painter, scale);
+                break;
+        }
+    }
+    painter.restore();
+}
+
+QImage renderPage(const Document& document, int pageIndex, double dotsPerMm) {
+    const QSize size(qMax(1, qRound(document.pageSize.width() * dotsPerMm)),
+                     qMax(1, qRound(document.pageSize.height() * dotsPerMm)));
+    QImage image(size, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
+    image.fill(Qt::white);
+    if (pageIndex < 0 || pageIndex >= document.pageCount()) return image;
+    QPainter painter(&image);
+    paint(document.pages.at(pageIndex), painter, dotsPerMm);
+    return image;
+}
+
+QPageLayout pageLayoutOf(const Document& document) {
+    // A custom size keeps its shape: a receipt 100 mm wide and 80 mm long stays so in portrait.
+    const QPageSize pageSize(document.pageSize, QPageSize::Millimeter, document.title,
+                             QPageSize::ExactMatch);
+    return QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+bool exportPdf(const Document& document, const QString& path) {
+    if (path.isEmpty()) return false;
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("photodesk"));
+    if (!writer.setPageLayout(pageLayoutOf(document))) return false;
+
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    const double scale = writer.resolution() / 25.4;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0 && !writer.newPage()) {
+            painter.end();
+            return false;
+        }
+        paint(document.pages.at(i), painter, scale);
+    }
+    return painter.end();
+}
+
+QString exportPdfToReceiptFolder(const Document& document) {
+    const QString folder = qEnvironmentVariable("PHOTODESK_RECEIPT_PDF_DIR");
+    if (folder.isEmpty()) return QString();
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder)) return QString();
+
+    QString base = document.title.isEmpty() ? document.name : document.title;
+    base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
+    if (base.isEmpty()) base = QStringLiteral("report");
+    for (int counter = 1; counter < 100000; ++counter) {
+        const QString path = dir.filePath(
+            QStringLiteral("%1_%2.pdf").arg(base).arg(counter, 3, 10, QLatin1Char('0')));
+        if (QFileInfo::exists(path)) continue;
+        return exportPdf(document, path) ? path : QString();
+    }
+    return QString();
+}
+
+}  // namespace pd::report

@@ -1,0 +1,18 @@
+// One program for the data module's tests: the schema, the shared services, opening the
+// database and making a new one.
+#include <QCoreApplication>
+
+int runSchemaTests(int argc, char** argv);
+int runServicesTests(int argc, char** argv);
+int runOpeningTests(int argc, char** argv);
+int runCreateDatabaseTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    failures += runSchemaTests(argc, argv);
+    failures += runServicesTests(argc, argv);
+    failures += runOpeningTests(argc, argv);
+    failures += runCreateDatabaseTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}

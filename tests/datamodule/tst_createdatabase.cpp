@@ -1,0 +1,176 @@
+// `photodesk --create-database [--demo]`: a new shop's database with its supervisor, and the
+// demo shop to try the program on.
+#include <QtTest>
+
+#include "data/CreateDatabase.h"
+#include "data/DataModule.h"
+#include "data/Settings.h"
+
+#include "data/Clock.h"
+
+namespace {
+
+// A folder of its own as the working directory, with the supervisor given by the environment.
+struct Workplace {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    Workplace(const QByteArray& user, const QByteArray& password) {
+        QDir::setCurrent(dir.path());
+        qputenv("PHOTODESK_SUPERVISOR_USER", user);
+        qputenv("PHOTODESK_SUPERVISOR_PASSWORD", password);
+    }
+    ~Workplace() {
+        QDir::setCurrent(previous);
+        qunsetenv("PHOTODESK_SUPERVISOR_USER");
+        qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
+        pd::clock::useSystem();
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+const QStringList kCreate{"photodesk", "--create-database"};
+const QStringList kCreateDemo{"photodesk", "--create-database", "--demo"};
+
+class CreateDatabaseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void refusesToOverwrite();
+    void refusesSupervisor_data();
+    void refusesSupervisor();
+    void newShop();
+    void demoShop();
+    void demoWritesShopSettingsWhenThereAreNone();
+};
+
+void CreateDatabaseTest::refusesToOverwrite() {
+    Workplace w("boss", "pw");
+    QFile existing(w.path("DSDB.mdb"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("the shop's data");
+    existing.close();
+    QVERIFY(pd::runCreateDatabase(kCreate) != 0);
+    QVERIFY(existing.open(QIODevice::ReadOnly));
+    QCOMPARE(existing.readAll(), QByteArray("the shop's data"));
+}
+
+void CreateDatabaseTest::refusesSupervisor_data() {
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("password");
+    QTest::newRow("user name of seven characters") << QByteArray("abcdefg") << QByteArray("pw");
+    QTest::newRow("user name of four Chinese characters and more")
+        << QByteArray("张三李四王五赵") << QByteArray("pw");
+    QTest::newRow("empty user name") << QByteArray("") << QByteArray("pw");
+    QTest::newRow("blank user name") << QByteArray("   ") << QByteArray("pw");
+    QTest::newRow("password of eleven characters") << QByteArray("boss") << QByteArray("12345678901");
+    QTest::newRow("empty password") << QByteArray("boss") << QByteArray("");
+}
+
+void CreateDatabaseTest::refusesSupervisor() {
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, password);
+    Workplace w(user, password);
+    QVERIFY(pd::runCreateDatabase(kCreateDemo) != 0);
+    QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+}
+
+void CreateDatabaseTest::newShop() {
+    Workplace w("boss", "1234567890");
+    QCOMPARE(pd::runCreateDatabase(kCreate), 0);
+    QVERIFY(!QFileInfo::exists(w.path(pd::Settings::fileName())));
+    pd::TDM dm;
+    QCOMPARE(dm.GetBatchCode(), QString("1"));
+    dm.Temp.setSql("Select * From Operation");
+    dm.Temp.open();
+    QCOMPARE(dm.Temp.recordCount(), 1);
+    QCOMPARE(dm.Temp.text("oUserName"), QString("boss"));
+    QCOMPARE(dm.Temp.text("oName"), QString("店长"));
+    QCOMPARE(dm.Temp.text("oCode"), QString("01"));
+    QCOMPARE(dm.Temp.integer("oGrade"), 1);
+    const QString hash = dm.Temp.text("oPassword");
+    dm.Temp.close();
+    QVERIFY(!hash.contains("1234567890"));
+    QVERIFY(pd::TDM::verifyPassword("1234567890", hash));
+    QCOMPARE(dm.GetFieldValue("Config", "CfgName", "_dbpassword", "CfgValue"), QString(""));
+    QVERIFY(!dm.RecIfExist("Customer", "cCode", ""));
+    // A second run finds the file there.
+    QVERIFY(pd::runCreateDatabase(kCreate) != 0);
+}
+
+void CreateDatabaseTest::demoShop() {
+    Workplace w("boss", "pw");
+    {
+        QFile ini(w.path(pd::Settings::fileName()));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nDatabasePassword=Fuji-200\n");
+    }
+    pd::clock::setFixed(QDateTime(QDate(2026, 7, 9), QTime(14, 0)));
+    QCOMPARE(pd::runCreateDatabase(kCreateDemo), 0);
+    // The ini was there: the demo leaves it as it was.
+    QCOMPARE(pd::Settings::load().shopName, QString());
+
+    pd::TDM dm;
+    pd::Query& q = dm.Temp;
+    q.setSql("Select * From Customer");
+    q.open();
+    QSet<QString> priceTypes;
+    int credit = 0, birthdays = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        priceTypes << q.text("cPriceType");
+        credit += q.flag("cIfChalkItUp") ? 1 : 0;
+        birthdays += pd::TDM::IfBirthday(q.date("cBirthday")) ? 1 : 0;
+    }
+    QCOMPARE(priceTypes, QSet<QString>({"门市价", "会员价", "行业价", "门市VIP价", "会员VIP价",
+                                        "行业VIP价"}));
+    QCOMPARE(credit, 1);
+    QCOMPARE(birthdays, 1);
+
+    q.setSql("Select * From Service Order By sCode");
+    q.open();
+    QSet<QChar> categories;
+    int stockItems = 0, decimal = 0, modifyPrice = 0, express = 0;
+    const QStringList priceColumns{"sNormalPrice",    "sMemberPrice",    "sTradePrice",
+                                   "sNormalVIPPrice", "sMemberVIPPrice", "sTradeVIPPrice"};
+    for (q.first(); !q.eof(); q.next()) {
+        const QString code = q.text("sCode");
+        categories << code.at(0);
+        QSet<qint64> prices;
+        for (const QString& c : priceColumns) prices << q.money(c).units();
+        QVERIFY2(prices.size() == 6 && !prices.contains(0), qPrintable(code));
+        if (code.startsWith('C') && q.integer("sNumber") > 0) ++stockItems;
+        decimal += q.flag("sDecimal") ? 1 : 0;
+        modifyPrice += q.flag("sModifyPrice") ? 1 : 0;
+        express += q.integer("sPress") > 0 ? 1 : 0;
+    }
+    QCOMPARE(categories, QSet<QChar>({'T', 'D', 'R', 'C', 'S'}));
+    QVERIFY(stockItems >= 2);
+    QVERIFY(decimal >= 1);
+    QVERIFY(modifyPrice >= 1);
+    QVERIFY(express >= 1);
+
+    for (const char* list : {"cj_name", "jf_name", "dn_name", "sy_name"})
+        QVERIFY2(dm.RecIfExist("Config", "CfgName", list), list);
+    QCOMPARE(dm.GetFieldValue("Config", "CfgName", "cj_name", "CfgMemo"), QString("冲卷人员"));
+    QCOMPARE(dm.GetFieldValue("Config", "CfgName", "sy_name", "CfgMemo"), QString("摄影人员"));
+    QVERIFY(dm.GetFieldValue("Config", "CfgName", "_dbpassword", "CfgValue").startsWith("$argon2id$"));
+}
+
+void CreateDatabaseTest::demoWritesShopSettingsWhenThereAreNone() {
+    Workplace w("boss", "pw");
+    QCOMPARE(pd::runCreateDatabase(kCreateDemo), 0);
+    const pd::Settings s = pd::Settings::load();
+    QVERIFY(!s.shopName.isEmpty());
+    QVERIFY(!s.shopAddress.isEmpty());
+    QVERIFY(!s.shopTelephone.isEmpty());
+    QCOMPARE(s.databasePassword, QString());
+    pd::TDM dm;  // opens without a password
+    QVERIFY(dm.RecIfExist("Service", "sCode", "C001"));
+}
+
+}  // namespace
+
+int runCreateDatabaseTests(int argc, char** argv) {
+    CreateDatabaseTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_createdatabase.moc"

@@ -1,0 +1,274 @@
+// The shop's database as a new one is made: its tables and columns, what the database itself
+// refuses, and what goes with a deleted job.
+#include <sqlite3.h>
+
+#include <QtTest>
+
+#include "data/DataModule.h"
+#include "data/Schema.h"
+#include "support/ShopFixture.h"
+
+using pd::DbError;
+using pd::FieldKind;
+using pd::test::ShopFixture;
+
+Q_DECLARE_METATYPE(pd::FieldKind)
+
+namespace {
+QStringList tablesInFile(pd::Database& db) {
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT name FROM sqlite_master WHERE type='table' "
+                       "AND name NOT LIKE 'sqlite_%' ORDER BY name",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return names;
+}
+
+QStringList columnsInFile(pd::Database& db, const QString& table) {
+    QStringList names;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = "PRAGMA table_info(" + table.toUtf8() + ")";
+    sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    return names;
+}
+}  // namespace
+
+namespace {
+class SchemaTest : public QObject {
+    Q_OBJECT
+private slots:
+    void holdsExactlyTheSixteenTables();
+    void tableColumns_data();
+    void tableColumns();
+    void columnKinds_data();
+    void columnKinds();
+    void duplicateKeysAreRefused_data();
+    void duplicateKeysAreRefused();
+    void gradeAbove255IsRefused();
+    void deletingAHeaderTakesItsLines_data();
+    void deletingAHeaderTakesItsLines();
+    void returnedSerialKeepsLinesWhileAHeaderRemains();
+    void archivedCopyKeepsEveryColumn();
+    void newDatabaseRows();
+};
+
+void SchemaTest::holdsExactlyTheSixteenTables() {
+    ShopFixture shop;
+    QStringList expected{"BusinessMain", "BusinessMainBAK", "BusinessSec", "BusinessSecBAK",
+                         "BusinessSec_Temp", "Config", "Customer", "Hint", "MonthPay",
+                         "Operation", "ReturnMain", "ReturnSec", "Service", "ServiceInput",
+                         "UseLog", "ZAcc"};
+    QCOMPARE(tablesInFile(shop.dm->DSDB), expected);
+    QStringList declared = pd::schema::tableNames();
+    declared.sort();
+    QCOMPARE(declared, expected);
+}
+
+void SchemaTest::tableColumns_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("columns");
+    const QString header =
+        "bBatchCode cCode cName cPriceType cDiscount cIfChalkItUp bAcceptDate bAcceptTime "
+        "bGetTime bSumMoney bBeforePay oCode bHint bMemo cjname jfname dnname syname";
+    const QString lines = "_index bBatchCode sCode sName bNumber sUnit bPrice bMoney bPress bMemo";
+    QTest::newRow("open jobs") << "BusinessMain" << header;
+    QTest::newRow("archived jobs")
+        << "BusinessMainBAK" << header + " oCode_ bGetTime_ bPay bIfOpenNation bIfOpenArea";
+    QTest::newRow("returned jobs")
+        << "ReturnMain"
+        << "bBatchCode cCode cName cPriceType cDiscount bAcceptDate bAcceptTime bGetTime "
+           "bSumMoney bBeforePay oCode bMemo bHint cjname jfname dnname syname oCode_ "
+           "bReturnTime_ bReturnMoney_";
+    QTest::newRow("open lines") << "BusinessSec" << lines;
+    QTest::newRow("pending lines") << "BusinessSec_Temp" << lines;
+    QTest::newRow("archived lines") << "BusinessSecBAK" << lines;
+    QTest::newRow("returned lines") << "ReturnSec" << lines;
+    QTest::newRow("customers")
+        << "Customer"
+        << "_index cCode cName cCompany cPriceType cAddress cPostCode cTelephone cEMail "
+           "cBirthday cAddUpMoney cDiscount cIfChalkItUp cMemo";
+    QTest::newRow("items")
+        << "Service"
+        << "_index sCode sName sUnit sType sNumber sMinNumber sCostPrice sNormalPrice "
+           "sMemberPrice sTradePrice sNormalVIPPrice sMemberVIPPrice sTradeVIPPrice sDecimal "
+           "sModifyPrice sPress sMemo";
+    QTest::newRow("stock-in") << "ServiceInput" << "siCode siName siNumber siDate siTime oiCode siMemo";
+    QTest::newRow("operators") << "Operation" << "_index oUserName oPassword oName oCode oGrade oMemo";
+    QTest::newRow("login log") << "UseLog" << "_index oCode oName lDate lLoginTime lLogoutTime lMemo";
+    QTest::newRow("settings") << "Config" << "_index CfgName CfgValue CfgMemo";
+    QTest::newRow("reminders") << "Hint" << "bBatchCode cCode cName bAcceptTime bGetTime bSumMoney";
+    QTest::newRow("money journal")
+        << "ZAcc" << "aBatchCode aDate aTime aSumMoney oCode cCode aIfOpenNation aIfOpenArea";
+    QTest::newRow("credit payments") << "MonthPay" << "CCode CName pMoney pDate pTime oCode";
+}
+
+void SchemaTest::tableColumns() {
+    QFETCH(QString, table);
+    QFETCH(QString, columns);
+    ShopFixture shop;
+    const QStringList expected = columns.split(' ');
+    QCOMPARE(columnsInFile(shop.dm->DSDB, table), expected);
+    QCOMPARE(pd::schema::columnNames(table), expected);
+}
+
+void SchemaTest::columnKinds_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<FieldKind>("kind");
+    QTest::newRow("serial number is text") << "BusinessMain" << "bBatchCode" << FieldKind::Text;
+    QTest::newRow("remark is memo") << "BusinessMain" << "bMemo" << FieldKind::Memo;
+    QTest::newRow("discount at intake is whole") << "BusinessMain" << "cDiscount" << FieldKind::Integer;
+    QTest::newRow("job total is money") << "BusinessMain" << "bSumMoney" << FieldKind::Money;
+    QTest::newRow("intake day is a date") << "BusinessMain" << "bAcceptDate" << FieldKind::Date;
+    QTest::newRow("intake time is time text") << "BusinessMain" << "bAcceptTime" << FieldKind::TimeText;
+    QTest::newRow("pickup moment is date-time") << "BusinessMainBAK" << "bGetTime_" << FieldKind::DateTime;
+    QTest::newRow("credit mark is a flag") << "BusinessMain" << "cIfChalkItUp" << FieldKind::Flag;
+    QTest::newRow("quantity is a double") << "BusinessSec" << "bNumber" << FieldKind::Double;
+    QTest::newRow("row key is an autonumber") << "Customer" << "_index" << FieldKind::AutoNumber;
+    QTest::newRow("grade is a byte") << "Operation" << "oGrade" << FieldKind::Byte;
+    QTest::newRow("customer discount is a number") << "Customer" << "cDiscount" << FieldKind::Double;
+}
+
+void SchemaTest::columnKinds() {
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(FieldKind, kind);
+    ShopFixture shop;
+    pd::Query q(shop.dm->DSDB, "kinds");
+    q.setSql("Select * From " + table);
+    q.open();
+    const int index = q.fieldIndex(column);
+    QVERIFY(index >= 0);
+    QCOMPARE(q.fieldKind(index), kind);
+}
+
+void SchemaTest::duplicateKeysAreRefused_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("customer code, other case") << "Customer" << "cCode" << "VIP01" << "vip01";
+    QTest::newRow("item code") << "Service" << "sCode" << "T001" << "T001";
+    QTest::newRow("operator user name") << "Operation" << "oUserName" << "xiao" << "XIAO";
+    QTest::newRow("open serial") << "BusinessMain" << "bBatchCode" << "125" << "125";
+    QTest::newRow("archived serial") << "BusinessMainBAK" << "bBatchCode" << "125" << "125";
+}
+
+void SchemaTest::duplicateKeysAreRefused() {
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    ShopFixture shop;
+    const QString before = QString::number(shop.count(table));
+    pd::Query q(shop.dm->DSDB, "unique");
+    const QString sql = QString("INSERT INTO %1 (%2) VALUES (:_%2)").arg(table, column);
+    q.setSql(sql);
+    q.bindText("_" + column, first);
+    q.execSql();
+    q.setSql(sql);
+    q.bindText("_" + column, second);
+    try {
+        q.execSql();
+        QFAIL("the second row was stored");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains("UNIQUE", Qt::CaseInsensitive), qPrintable(e.message()));
+    }
+    QCOMPARE(shop.count(table), before.toInt() + 1);
+}
+
+void SchemaTest::gradeAbove255IsRefused() {
+    ShopFixture shop;
+    shop.addOperatorWithHash("top", ShopFixture::kSupervisorHash, "甲", "02", 255);
+    QVERIFY_THROWS_EXCEPTION(DbError, shop.addOperatorWithHash("over", ShopFixture::kSupervisorHash,
+                                                               "乙", "03", 256));
+    QCOMPARE(shop.count("Operation"), 2);
+}
+
+void SchemaTest::deletingAHeaderTakesItsLines_data() {
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QString>("others");  // a line table the deletion must not touch
+    QTest::newRow("open job") << "BusinessMain" << "BusinessSec" << "BusinessSecBAK";
+    QTest::newRow("archived job") << "BusinessMainBAK" << "BusinessSecBAK" << "BusinessSec";
+    QTest::newRow("returned job") << "ReturnMain" << "ReturnSec" << "BusinessSecBAK";
+}
+
+void SchemaTest::deletingAHeaderTakesItsLines() {
+    QFETCH(QString, header);
+    QFETCH(QString, lines);
+    QFETCH(QString, others);
+    ShopFixture shop;
+    shop.exec(QString("INSERT INTO %1 (bBatchCode) VALUES ('7');"
+                      "INSERT INTO %1 (bBatchCode) VALUES ('8');"
+                      "INSERT INTO %2 (bBatchCode, sCode) VALUES ('7', 'T001');"
+                      "INSERT INTO %2 (bBatchCode, sCode) VALUES ('7', 'C001');"
+                      "INSERT INTO %2 (bBatchCode, sCode) VALUES ('8', 'T001');"
+                      "INSERT INTO %3 (bBatchCode, sCode) VALUES ('7', 'T001');")
+                  .arg(header, lines, others));
+    shop.exec(QString("DELETE FROM %1 WHERE bBatchCode='7'").arg(header));
+    QCOMPARE(shop.scalar(QString("Select Count(*) From %1 Where bBatchCode='7'").arg(lines)).toInt(), 0);
+    QCOMPARE(shop.scalar(QString("Select Count(*) From %1 Where bBatchCode='8'").arg(lines)).toInt(), 1);
+    QCOMPARE(shop.count(others), 1);
+}
+
+void SchemaTest::returnedSerialKeepsLinesWhileAHeaderRemains() {
+    // Serial numbers repeat among returned jobs: the lines stay while a header of theirs remains.
+    ShopFixture shop;
+    shop.exec("INSERT INTO ReturnMain (bBatchCode) VALUES ('9');"
+              "INSERT INTO ReturnMain (bBatchCode) VALUES ('9');"
+              "INSERT INTO ReturnSec (bBatchCode, sCode) VALUES ('9', 'T001');");
+    shop.exec("DELETE FROM ReturnMain WHERE rowid = (SELECT Min(rowid) FROM ReturnMain)");
+    QCOMPARE(shop.count("ReturnSec"), 1);
+    shop.exec("DELETE FROM ReturnMain");
+    QCOMPARE(shop.count("ReturnSec"), 0);
+}
+
+void SchemaTest::archivedCopyKeepsEveryColumn() {
+    ShopFixture shop;
+    // A job taken in (no remark written) gets a remark, then moves to the archive by name.
+    shop.exec("INSERT INTO BusinessMain (bBatchCode, cName, bSumMoney, bAcceptDate, bAcceptTime) "
+              "VALUES ('125', '张三', 350000, '2026-03-17', '10:30')");
+    shop.exec("UPDATE BusinessMain SET bMemo = bMemo || '007'");
+    pd::Query q(shop.dm->DSDB, "archive");
+    q.setSql("INSERT INTO BusinessMainBAK SELECT bBatchCode, cCode, cName, cPriceType, cDiscount, "
+             "cIfChalkItUp, bAcceptDate, bAcceptTime, bGetTime, bSumMoney, bBeforePay, oCode, "
+             "bHint, bMemo, cjname, jfname, dnname, syname FROM BusinessMain "
+             "WHERE bBatchCode=:_bBatchCode");
+    q.bindText("_bBatchCode", "125");
+    q.execSql();
+    q.setSql("Select * From BusinessMainBAK");
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.text("bMemo"), QString("007"));
+    QCOMPARE(q.text("cName"), QString("张三"));
+    QCOMPARE(q.money("bSumMoney"), pd::Money::fromYuan(35));
+    QCOMPARE(q.text("bPay"), QString("0"));
+    QCOMPARE(q.money("bBeforePay"), pd::Money::zero());
+    QCOMPARE(q.text("cCode"), QString());
+    QCOMPARE(q.text("bAcceptDate"), QString("2026-03-17"));
+    QVERIFY(!q.flag("bIfOpenNation"));
+}
+
+void SchemaTest::newDatabaseRows() {
+    ShopFixture shop(ShopFixture::defaultNow(), "100001");
+    QCOMPARE(shop.field("Config", "CfgName", "_batchcode", "CfgValue"), QString("100001"));
+    QCOMPARE(shop.field("Config", "CfgName", "_dbpassword", "CfgValue"), QString(""));
+    QCOMPARE(shop.count("Config"), 2);
+}
+
+}  // namespace
+
+int runSchemaTests(int argc, char** argv) {
+    SchemaTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_schema.moc"
