@@ -1,10 +1,106 @@
 #include "app/Startup.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QTimer>
+#include <utility>
+
+#include "app/TfrmAbout.h"
+#include "app/TfrmMainF.h"
+#include "app/TfrmStart.h"
+#include "data/DataModule.h"
+#include "intake/TfrmModifyBatchCode.h"
+#include "intake/TfrmModifyPrice.h"
+#include "intake/TfrmSelectCustomer.h"
+#include "intake/TfrmSelectService.h"
+#include "operators/TfrmAdminUserValidate.h"
+#include "operators/TfrmLogin.h"
+#include "operators/TfrmOperationManage.h"
+#include "pickup/TfrmAddNewBusinessSec.h"
+#include "pickup/TfrmModifyServiceNumber.h"
+#include "ui/Forms.h"
+#include "ui/Interaction.h"
 
 namespace pd::app {
-int runApplication(int, char**) {
-    std::fprintf(stderr, "not built yet\n");
-    return 1;
+
+Session::Session() = default;
+Session::Session(Session&& other) noexcept
+    : dm(std::move(other.dm)),
+      mainWindow(std::exchange(other.mainWindow, nullptr)),
+      error(std::move(other.error)) {}
+
+Session& Session::operator=(Session&& other) noexcept {
+    if (this != &other) {
+        if (mainWindow) ui::forms::clear();
+        dm.reset();
+        dm = std::move(other.dm);
+        mainWindow = std::exchange(other.mainWindow, nullptr);
+        error = std::move(other.error);
+    }
+    return *this;
 }
+
+Session::~Session() {
+    // The windows go before the database they show.
+    if (mainWindow) ui::forms::clear();
+    dm.reset();
+}
+
+namespace {
+
+// Every window once, in the shop's order; the first is the main window.
+void createWindows() {
+    ui::forms::get<TfrmMainF>();
+    ui::forms::get<operators::TfrmLogin>();
+    ui::forms::get<operators::TfrmOperationManage>();
+    ui::forms::get<intake::TfrmSelectService>();
+    ui::forms::get<intake::TfrmSelectCustomer>();
+    ui::forms::get<pickup::TfrmModifyServiceNumber>();
+    ui::forms::get<intake::TfrmModifyBatchCode>();
+    ui::forms::get<intake::TfrmModifyPrice>();
+    ui::forms::get<operators::TfrmAdminUserValidate>();
+    ui::forms::get<TfrmAbout>();
+    ui::forms::get<pickup::TfrmAddNewBusinessSec>();
+}
+
+}  // namespace
+
+Session startUp(const QString& directory) {
+    Session session;
+    try {
+        session.dm = std::make_unique<TDM>(directory);
+    } catch (const DbError& e) {
+        session.error = e.message();
+        ui::Interaction::instance().error(session.error);
+        return session;
+    } catch (const std::exception& e) {
+        session.error = QString::fromLocal8Bit(e.what());
+        ui::Interaction::instance().error(session.error);
+        return session;
+    }
+    createWindows();
+    session.mainWindow = &ui::forms::get<TfrmMainF>();
+    return session;
+}
+
+int runApplication(int argc, char** argv) {
+    QApplication app(argc, argv);
+    auto* splash = new TfrmStart;
+    splash->showNow();
+    // The application's title; as a display name Qt would append it to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("彩扩冲印店管理系统"));
+
+    Session session = startUp();
+    delete splash;
+    if (!session.mainWindow) return 1;
+
+    TfrmMainF& main = *session.mainWindow;
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&main, &TfrmMainF::exitConfirmed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    main.showMaximized();
+    // The first activation shows the login window, also where no window manager activates.
+    QTimer::singleShot(0, &main, [&main] { ui::guard([&main] { main.FormActivate(); }); });
+    return app.exec();  // the session, then the application, go at the end of this scope
+}
+
 }  // namespace pd::app

@@ -1,6 +1,36 @@
 #pragma once
+// Start-up of the front-desk program: splash, data module, windows, event loop.
+#include <QString>
+#include <memory>
+
+namespace pd {
+class TDM;
+}
 
 namespace pd::app {
-// Start-up of the front-desk program: splash, data module, windows, event loop.
+
+class TfrmMainF;
+
+// What start-up made: the data module and the main window (with every other window made once,
+// in the shop's order, through ui::forms).
+struct Session {
+    std::unique_ptr<pd::TDM> dm;
+    TfrmMainF* mainWindow = nullptr;  // nullptr when the database could not be opened
+    QString error;                    // the engine's message then (already shown in an error box)
+
+    Session();
+    Session(Session&&) noexcept;
+    Session& operator=(Session&&) noexcept;
+    ~Session();  // deletes the windows, then closes the database
+};
+
+// Opens the database in `directory` and creates the windows; an error opening the database is
+// shown in an error box and leaves `mainWindow` empty. Needs a QApplication; runs no event loop
+// and shows nothing.
+Session startUp(const QString& directory = QStringLiteral("."));
+
+// The program: splash, startUp, the main window, the event loop. Returns the exit code (non-zero
+// when the database could not be opened).
 int runApplication(int argc, char** argv);
+
 }  // namespace pd::app

@@ -77,6 +77,15 @@ QString Database::Impl::rewrite(const QString& sql) {
     return out;
 }
 
+const QStringList& Database::Impl::parametersOf(const QString& sql) {
+    auto it = parameterNames.find(sql);
+    if (it == parameterNames.end()) {
+        if (parameterNames.size() > 512) parameterNames.clear();
+        it = parameterNames.insert(sql, jet::parameterNames(sql));
+    }
+    return *it;
+}
+
 // --- Statement ---
 
 Statement::Statement(Database::Impl& db, const QString& sql) : db_(db), sql_(sql) {
@@ -158,7 +167,6 @@ void Database::open(const QString& path, const QString& password) {
     // locked, or that is no SQLite file at all, fails here.
     int appId = 0;
     QString storedPassword;
-    bool hasPasswordRow = false;
     try {
         execRaw(db, "BEGIN");
         sqlite3_stmt* st = nullptr;
@@ -174,7 +182,6 @@ void Database::open(const QString& path, const QString& password) {
                                    -1, &st, nullptr) == SQLITE_OK) {
                 rc = sqlite3_step(st);
                 if (rc == SQLITE_ROW) {
-                    hasPasswordRow = true;
                     storedPassword = utf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
                 }
                 sqlite3_finalize(st);
@@ -193,9 +200,13 @@ void Database::open(const QString& path, const QString& password) {
         refuse(e.message());
     }
     if (appId != kApplicationId) refuse(QStringLiteral("the file is not a database of this program"));
-    (void)hasPasswordRow;
-    const bool matches = storedPassword.isEmpty() ? password.isEmpty()
-                                                  : passwords::verify(password, storedPassword);
+    bool matches = false;
+    try {
+        matches = storedPassword.isEmpty() ? password.isEmpty()
+                                           : passwords::verify(password, storedPassword);
+    } catch (const DbError& e) {
+        refuse(e.message());
+    }
     if (!matches) refuse(QStringLiteral("the database password does not match"));
 
     try {
@@ -252,7 +263,8 @@ void Database::exec(const QString& sql) {
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : utf8(sqlite3_errmsg(db));
         sqlite3_free(err);
-        throw DbError(msg + QStringLiteral("\n") + sql.simplified().left(500));
+        // The script itself is not quoted: it may carry literal values (a password hash).
+        throw DbError(msg);
     }
 }
 

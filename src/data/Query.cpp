@@ -63,9 +63,6 @@ std::optional<QDateTime> parseDateTime(const QString& s) {
 bool isTextKind(FieldKind k) {
     return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::TimeText;
 }
-bool isIntegerKind(FieldKind k) {
-    return k == FieldKind::Integer || k == FieldKind::Byte || k == FieldKind::AutoNumber;
-}
 
 struct Column {
     QString name;
@@ -147,7 +144,7 @@ struct Query::Impl {
     // --- parameters ---
     const QStringList& parameterNames() {
         if (!namesValid) {
-            names = jet::parameterNames(sql);
+            names = dbi().parametersOf(sql);
             namesValid = true;
         }
         return names;
@@ -267,6 +264,8 @@ struct Query::Impl {
     // Runs the SELECT and replaces the rows. No signals.
     void load() {
         const QString text = sql;
+        dbi().handle();
+        dbi().checkInjected(text);
         const jet::SelectInfo info = jet::analyseSelect(text);
         const QString final = info.singleTable.isEmpty() ? text : info.withRowid;
         Statement st(dbi(), final);
@@ -446,8 +445,15 @@ struct Query::Impl {
         return false;
     }
 
+    // Empty: NULL, or a blank text in a column that holds no texts (a birthday left as '').
+    static bool isEmptyVal(const Val& v, const Column& c) {
+        if (v.type == Val::Null) return true;
+        return v.type == Val::Text && !isTextKind(c.kind) && c.kind != FieldKind::Unknown &&
+               v.s.trimmed().isEmpty();
+    }
+
     QVariant variantOf(const Val& v, const Column& c) const {
-        if (v.type == Val::Null) return QVariant();
+        if (isEmptyVal(v, c)) return QVariant();
         switch (c.kind) {
         case FieldKind::Text:
         case FieldKind::Memo:
@@ -741,6 +747,8 @@ Query::State Query::state() const { return d->state; }
 
 void Query::execSql() {
     if (d->open) close();
+    d->dbi().handle();
+    d->dbi().checkInjected(d->sql);  // the seam sees the text as the program wrote it
     QString text = d->dbi().rewrite(d->sql);
     int affected = 0;
     bool any = false;
@@ -921,7 +929,7 @@ QVariant Query::value(const QString& field) const {
 
 bool Query::isNull(const QString& field) const {
     const int c = d->requireField(field);
-    return d->current(c).type == Val::Null;
+    return Impl::isEmptyVal(d->current(c), d->columns[size_t(c)]);
 }
 
 QVariant Query::valueAt(int row, int column) const {

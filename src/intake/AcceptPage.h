@@ -1,12 +1,31 @@
 #pragma once
 // The intake page (收件窗): the job being taken in, line by line, and its commit.
 #include <QWidget>
+#include <memory>
 
+#include "data/Money.h"
+
+class QCheckBox;
 class QComboBox;
+class QFrame;
 class QKeyEvent;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPushButton;
+class QToolButton;
+
+namespace pd::ui {
+class ButtonEdit;
+class CurrencyEdit;
+class DbGrid;
+class FlatEdit;
+class SpinEdit;
+}  // namespace pd::ui
 
 namespace pd::intake {
+
+class AcceptReceipt;
 
 class AcceptPage : public QWidget {
     Q_OBJECT
@@ -29,10 +48,109 @@ public:
     QComboBox* fcbSY_ = nullptr;
     QListWidget* lbHint = nullptr;
 
+    // --- customer panel ---
+    QFrame* pnlCustomerInfo = nullptr;
+    pd::ui::ButtonEdit* edtCCode = nullptr;
+    QLineEdit* edtBBatchCode = nullptr;
+    pd::ui::FlatEdit* fedtCName = nullptr;
+    pd::ui::FlatEdit* fedtCPriceType = nullptr;
+
+    // --- item panel ---
+    QFrame* pnlServiceInfo = nullptr;
+    pd::ui::ButtonEdit* edtSCode = nullptr;
+    pd::ui::FlatEdit* fedtSName = nullptr;
+    pd::ui::FlatEdit* fedtSNumber = nullptr;
+    pd::ui::SpinEdit* edtBNumber = nullptr;  // with its up-down udBNumber
+    pd::ui::FlatEdit* fedtSUnit = nullptr;
+    pd::ui::FlatEdit* fedtSPrice = nullptr;
+    QCheckBox* chkSPress = nullptr;
+    QToolButton* sbtnSaveToSecTemp = nullptr;
+    QToolButton* sbtnModifyPrice = nullptr;
+
+    // --- pending lines ---
+    pd::ui::DbGrid* dxDBGBusinessSecTemp = nullptr;
+
+    // --- bottom panels ---
+    QFrame* pnlMoney = nullptr;
+    QFrame* pnlGetMoney = nullptr;
+    QFrame* pnlHint = nullptr;
+    QComboBox* cbBGetTime = nullptr;
+    pd::ui::CurrencyEdit* edtBSumMoney = nullptr;
+    pd::ui::CurrencyEdit* edtBBeforePay = nullptr;
+    QCheckBox* chkBHint = nullptr;
+    QCheckBox* chkAllowGetMoney = nullptr;
+    QLabel* labGetMoney = nullptr;
+    pd::ui::CurrencyEdit* edtGetMoney = nullptr;
+    QLabel* labChange = nullptr;
+    pd::ui::CurrencyEdit* edtChange = nullptr;
+    QComboBox* cbP = nullptr;
+    QPushButton* bbtnAccept = nullptr;
+
+    // --- page state of the job being assembled ---
+    pd::Money runningTotal() const { return runningTotal_; }
+    bool customerCredit() const { return customerCredit_; }
+    bool decimalQuantity() const { return decimalQuantity_; }
+    bool freePrice() const { return freePrice_; }
+    qint64 pressPercent() const { return pressPercent_; }
+
+    // --- handlers (run inside the handler guard when a control calls them) ---
+    void edtCCodeEnter();
+    // Enter ('\r') looks the customer up; space opens the customer picker.
+    void edtCCodeKeyPress(QChar key);
+    void edtCCodeButtonClick();
+    void edtCCodeDblClick();
+    // Enter ('\r') looks the item up; space opens the item picker.
+    void edtSCodeKeyPress(QChar key);
+    void edtSCodeButtonClick();
+    void edtSCodeDblClick();
+    // Enter in the quantity saves the line (the key filter lets only the quantity's keys in).
+    void edtBNumberKeyPress();
+    void sbtnSaveToSecTempClick();
+    void SaveToSecTemp();
+    // The Delete key in the pending grid. True when the key was taken.
+    bool dxDBGBusinessSecTempKeyDown(QKeyEvent& event);
+    void sbtnModifyPriceClick();
+    // The serial-number change (the menu's "修改流水号..." and a double-click on edtBBatchCode).
+    void miMidofyBatchCodeClick();
+    void modifyBatchCode() { miMidofyBatchCodeClick(); }
+    void chkAllowGetMoneyClick();
+    void edtGetMoneyExit();
+    void edtGetMoneyKeyPress(QChar key);
+    bool cbPKeyDown(QKeyEvent& event);
+    void bbtnAcceptClick();
+
+    // The receipt as the commit lays it out (for tests and fine tuning).
+    AcceptReceipt& receipt();
+
 signals:
     // A job committed as open: the pickup page's three lists take it at their end.
     void openJobAdded(const QString& batchCode, const QString& customerCode,
                       const QString& customerName);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void showBatchCodeIfBlank();
+    void lookUpCustomer();
+    void lookUpItem();
+    void openCustomerPicker();
+    void openItemPicker();
+    void resetItemPanel();
+    void resetAfterCommit();
+    void showTotal();
+    pd::Money cashHandedOver() const;
+
+    pd::Money runningTotal_;
+    bool customerCredit_ = false;
+    bool decimalQuantity_ = false;
+    bool freePrice_ = false;
+    qint64 pressPercent_ = 0;
+    bool followsBatchCodeDialog_ = false;
+    std::unique_ptr<AcceptReceipt> receipt_;
 };
 
 }  // namespace pd::intake

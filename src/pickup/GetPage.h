@@ -1,11 +1,31 @@
 #pragma once
 // The pickup page (取件窗): finding an open job, correcting it, settling it.
+#include <QString>
 #include <QWidget>
+#include <memory>
 
+#include "data/Money.h"
+
+class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QLabel;
+class QPushButton;
+
+namespace pd {
+class TDM;
+}
+
+namespace pd::ui {
+class CurrencyEdit;
+class DbGrid;
+class FlatEdit;
+}  // namespace pd::ui
 
 namespace pd::pickup {
+
+class GetReceipt;
+class LackOfReceipt;
 
 class GetPage : public QWidget {
     Q_OBJECT
@@ -13,7 +33,8 @@ public:
     explicit GetPage(QWidget* parent = nullptr);
     ~GetPage() override;
 
-    // The Ctrl keys of the pickup page, sent by the main window while this page is active.
+    // The Ctrl keys of the pickup page, sent by the main window while this page is active:
+    // M, P, G, D and A. True when the key was one of the page's and has been handled.
     bool handleCtrlKey(QKeyEvent* event);
     // Ctrl+F3: the focus goes into the serial-number list.
     void focusBatchCode();
@@ -22,7 +43,7 @@ public:
     void appendOpenJob(const QString& batchCode, const QString& customerCode,
                        const QString& customerName);
 
-    // The three open-job lists, in step, and the staff lists; filled at login.
+    // --- lookup: the three open-job lists, in step, and the staff lists; filled at login ---
     QComboBox* cbBatchCode = nullptr;
     QComboBox* fcbCCode = nullptr;
     QComboBox* fcbCName = nullptr;
@@ -31,9 +52,82 @@ public:
     QComboBox* fcbDN = nullptr;
     QComboBox* fcbSY = nullptr;
 
+    // --- the job shown ---
+    pd::ui::FlatEdit* fedtAcceptDate = nullptr;
+    pd::ui::FlatEdit* fedtAcceptTime = nullptr;
+    pd::ui::FlatEdit* fedtGetTime = nullptr;
+    pd::ui::FlatEdit* fedtPriceType = nullptr;
+    pd::ui::FlatEdit* fedtDiscount = nullptr;
+    pd::ui::FlatEdit* fedtSumMoney = nullptr;
+    pd::ui::FlatEdit* fedtBeforePay = nullptr;
+    pd::ui::FlatEdit* fedtOCode = nullptr;
+    pd::ui::FlatEdit* fedtMemo = nullptr;
+    pd::ui::CurrencyEdit* edtBSumMoney_ = nullptr;  // amount due
+    QPushButton* sbtnAddNewBussinessSec = nullptr;
+    pd::ui::DbGrid* dxDBGBusinessSec = nullptr;
+
+    // --- taking the money ---
+    QCheckBox* chkAllowGetMoney_ = nullptr;
+    QLabel* labGetMoney_ = nullptr;
+    pd::ui::CurrencyEdit* edtGetMoney_ = nullptr;
+    QLabel* labChange_ = nullptr;
+    pd::ui::CurrencyEdit* edtChange_ = nullptr;
+    QComboBox* cbP_ = nullptr;  // invoice choice "1" / "2"
+    QLabel* Image1 = nullptr;
+    QPushButton* bbtnGet = nullptr;
+
+    // The job last shown belongs to a credit customer (settles monthly).
+    bool selectedJobIsCredit() const { return selectedJobCredit_; }
+
+    // --- handlers ---
+    void cbBatchCodeChange();
+    void fcbCCodeChange();
+    void fcbCNameChange();
+    bool cbBatchCodeKeyPress(QKeyEvent& event);
+    // A click on a column header; only the quantity column "【数量】" corrects the current line.
+    void dxDBGBusinessSecColumnClick(int column);
+    void dxDBGBusinessSecDblClick();
+    bool staffListKeyPress(QComboBox* list, QKeyEvent& event);
+    void chkAllowGetMoney_Click();
+    bool edtGetMoney_KeyPress(QKeyEvent& event);
+    bool cbP_KeyDown(QKeyEvent& event);
+    void bbtnGetClick();
+    void sbtnAddNewBussinessSecClick();
+
+    // The shading of a line of quantity 0 in the grid (Windows colour 14466754).
+    static constexpr unsigned kZeroQuantityColor = 14466754;
+
+    // The two slips, made on first use over DM->BusinessSec.
+    GetReceipt& qrepGet();
+    LackOfReceipt& qrepLackOf();
+
 signals:
     // A job settled: its reminder line leaves the intake page's list.
     void jobSettled(const QString& batchCode);
+
+private:
+    void buildControls();
+    void setMoneyControlsFromCreditFlag();
+    void setCustomerCodeColor(bool credit);
+    void showJobTotal(Money total);
+    // An appended line was saved: the total and the grid follow.
+    void lineAppended(Money newTotal);
+    // Empties the page after a settlement (or a serial number that is no longer open).
+    void resetPage();
+    void removeListEntry(int index);
+    // The chosen serial number is no longer an open job: say so, drop it from the lists.
+    void dropStaleJob(const QString& batchCode);
+    void makeReceiptsForDataModule();
+    // The job shown, when the serial-number list still stands on it; empty otherwise.
+    QString shownBatchCode() const;
+
+    bool selectedJobCredit_ = false;
+    // The serial number whose header and lines the page shows; empty when none.
+    QString shownJob_;
+    Money beforePay_;
+    TDM* receiptsFor_ = nullptr;  // the data module the slips were made over
+    std::unique_ptr<GetReceipt> qrepGet_;
+    std::unique_ptr<LackOfReceipt> qrepLackOf_;
 };
 
 }  // namespace pd::pickup

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <sqlite3.h>
 
@@ -20,6 +21,7 @@ struct Database::Impl {
     QString failFragment;  // test seam
     QHash<QString, sqlite3_stmt*> statements;  // prepared statements by SQL text
     QHash<QString, QString> rewritten;         // Jet text -> SQLite text
+    QHash<QString, QStringList> parameterNames;  // Jet text -> its parameters
     QSet<sqlite3_stmt*> inUse;                 // cached statements a Statement holds now
 
     ~Impl() { closeHandle(); }
@@ -36,6 +38,8 @@ struct Database::Impl {
     void checkInjected(const QString& sql);
     // The SQLite text of a Jet statement (INSERT ... SELECT gains its column list).
     QString rewrite(const QString& sql);
+    // The parameter names of a statement (see jet::parameterNames), remembered by text.
+    const QStringList& parametersOf(const QString& sql);
 };
 
 // A prepared statement, taken from the connection's cache when it is free; reset on release.

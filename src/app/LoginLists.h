@@ -1,0 +1,30 @@
+#pragma once
+// What a login reads for the two pages: the open jobs, the four staff lists, the reminders.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace pd::app {
+
+struct OpenJob {
+    QString batchCode;
+    QString customerCode;
+    QString customerName;
+};
+
+struct LoginLists {
+    std::vector<OpenJob> openJobs;  // by serial number
+    QStringList cj, jf, dn, sy;     // 冲卷, 机房, 电脑, 摄影, in the order the rows come
+    QStringList reminders;          // lines of the reminder list, earliest pickup first
+};
+
+// Reads everything through DM->Temp (left closed); DbError when the engine fails, in which case
+// nothing has been put on screen yet.
+LoginLists readLoginLists();
+
+// One line of the reminder list: "【123 张三  】【9 PM 03:05】".
+QString reminderLine(const QString& batchCode, const QString& customerName,
+                     const QDateTime& pickupTime);
+
+}  // namespace pd::app

@@ -1,0 +1,544 @@
+#include "app/TfrmMainF.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QWindow>
+#include <algorithm>
+
+#include "app/KeyboardIndicators.h"
+#include "app/LoginLists.h"
+#include "app/Maintenance.h"
+#include "app/Pictures.h"
+#include "app/TfrmAbout.h"
+#include "data/Clock.h"
+#include "data/DataModule.h"
+#include "intake/AcceptPage.h"
+#include "operators/TfrmLogin.h"
+#include "operators/TfrmOperationManage.h"
+#include "pickup/GetPage.h"
+#include "ui/Forms.h"
+#include "ui/HandlerGuard.h"
+#include "ui/Interaction.h"
+
+namespace pd::app {
+
+namespace {
+
+const QString kTitle = QStringLiteral("彩扩冲印店管理系统");
+
+// A menu item: name, caption, shortcut and hint.
+QAction* item(QMenu* menu, const char* name, const QString& caption,
+              const QKeySequence& shortcut = {}, const QString& hint = {}) {
+    auto* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    if (!hint.isEmpty()) action->setStatusTip(hint);
+    return action;
+}
+
+QLabel* panel(QStatusBar* bar, const char* name, int width) {
+    auto* label = new QLabel(bar);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFixedWidth(width);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    bar->addWidget(label);
+    return label;
+}
+
+}  // namespace
+
+TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("TfrmMainF"));
+    setWindowTitle(kTitle);
+
+    pcMain = new QTabWidget(this);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    // The pages are the program's own objects (others find them through ui::forms).
+    tsAcceptWindow = &ui::forms::get<intake::AcceptPage>();
+    tsGetWindow = &ui::forms::get<pickup::GetPage>();
+    pcMain->addTab(tsAcceptWindow, QStringLiteral("收件窗"));
+    pcMain->setTabToolTip(0, QStringLiteral("收件窗(快捷键F2)"));
+    tsAcceptWindow->setStatusTip(QStringLiteral("收件窗(快捷键F2)"));
+    pcMain->addTab(tsGetWindow, QStringLiteral("取件窗"));
+    pcMain->setTabToolTip(1, QStringLiteral("取件窗(快捷键F3)"));
+    tsGetWindow->setStatusTip(QStringLiteral("取件窗(快捷键F3)"));
+    pcMain->tabBar()->setMouseTracking(true);
+    pcMain->tabBar()->installEventFilter(this);
+    setCentralWidget(pcMain);
+
+    buildMenu();
+    buildToolBar();
+    buildStatusBar();
+
+    connect(tsAcceptWindow, &intake::AcceptPage::openJobAdded, tsGetWindow,
+            &pickup::GetPage::appendOpenJob);
+    connect(tsGetWindow, &pickup::GetPage::jobSettled, this,
+            ui::guarded([this](const QString& batchCode) { removeReminder(batchCode); }));
+
+    pmHint = new QMenu(this);
+    pmHint->setObjectName(QStringLiteral("pmHint"));
+    miHint = pmHint->addAction(QStringLiteral("详细信息"));
+    miHint->setObjectName(QStringLiteral("miHint"));
+    if (QListWidget* list = tsAcceptWindow->lbHint) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
+            pmHint->popup(list->viewport()->mapToGlobal(pos));
+        });
+    }
+
+    keyboard_ = std::make_unique<KeyboardIndicators>();
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(1000);
+    connect(clockTimer_, &QTimer::timeout, this, [this] { updateStatusPanels(); });
+    clockTimer_->start();
+    updateStatusPanels();
+
+    // FormCreate: the intake page comes first.
+    pcMain->setCurrentIndex(0);
+
+    // Key preview: the window sees each key before the focused control does.
+    qApp->installEventFilter(this);
+}
+
+TfrmMainF::~TfrmMainF() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void TfrmMainF::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mmnuMain"));
+
+    miSystemMenu = bar->addMenu(QStringLiteral("系统设置(&S)"));
+    miSystemMenu->setObjectName(QStringLiteral("miSystemMenu"));
+    miUserManage = item(miSystemMenu, "miUserManage", QStringLiteral("用户管理..."));
+    N10 = item(miSystemMenu, "N10", QStringLiteral("人员设置..."));
+    miMidofyBatchCode = item(miSystemMenu, "miMidofyBatchCode", QStringLiteral("修改流水号..."));
+    miInitData = item(miSystemMenu, "miInitData", QStringLiteral("数据初始化"));
+    N7 = item(miSystemMenu, "N7", QStringLiteral("备份数据库"));
+    miSystemMenu->addSeparator();
+    miExit = item(miSystemMenu, "miExit", QStringLiteral("退出"), QKeySequence(Qt::Key_Escape),
+                  QStringLiteral("退出系统"));
+
+    miCustomer = bar->addMenu(QStringLiteral("会员管理"));
+    miCustomer->setObjectName(QStringLiteral("miCustomer"));
+    miCustomerManage = item(miCustomer, "miCustomerManage", QStringLiteral("会员管理..."),
+                            QKeySequence(Qt::Key_F4));
+    miCustomerFind = item(miCustomer, "miCustomerFind", QStringLiteral("会员查询..."));
+
+    miService = bar->addMenu(QStringLiteral("商品管理"));
+    miService->setObjectName(QStringLiteral("miService"));
+    miServiceManage =
+        item(miService, "miServiceManage", QStringLiteral("商品管理..."), QKeySequence(Qt::Key_F5));
+    miServiceFind = item(miService, "miServiceFind", QStringLiteral("商品查询..."));
+    miService->addSeparator();
+    miServiceInput = item(miService, "miServiceInput", QStringLiteral("商品进仓登记..."),
+                          QKeySequence(Qt::Key_F6));
+    miServiceInputFind = item(miService, "miServiceInputFind", QStringLiteral("商品进仓查询..."),
+                              QKeySequence(Qt::Key_F7));
+
+    N2 = bar->addMenu(QStringLiteral("其它管理"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N4 = item(N2, "N4", QStringLiteral("还款处理..."), QKeySequence(Qt::Key_F8));
+    N6 = item(N2, "N6", QStringLiteral("退件处理..."), QKeySequence(Qt::Key_F9));
+
+    miFindMenu = bar->addMenu(QStringLiteral("数据查询"));
+    miFindMenu->setObjectName(QStringLiteral("miFindMenu"));
+    miAcceptFind = item(miFindMenu, "miAcceptFind", QStringLiteral("收件数据查询..."),
+                        QKeySequence(Qt::Key_F10));
+    miBackupDataBase = item(miFindMenu, "miBackupDataBase", QStringLiteral("取件数据查询..."));
+    N8 = item(miFindMenu, "N8", QStringLiteral("消费情况排行..."));
+    N9 = item(miFindMenu, "N9", QStringLiteral("商品销售查询..."));
+    miFindMenu->addSeparator();
+    miUseLogFind = item(miFindMenu, "miUseLogFind", QStringLiteral("登陆日志查询..."));
+    miZAccFind = item(miFindMenu, "miZAccFind", QStringLiteral("营业情况查询..."),
+                      QKeySequence(Qt::Key_F11));
+
+    HelpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    N3 = item(HelpMenu, "N3", QStringLiteral("帮助"), QKeySequence(Qt::Key_F1));
+    TipsItem = item(HelpMenu, "TipsItem", QStringLiteral("使用说明"));
+    HelpMenu->addSeparator();
+    AboutItem = item(HelpMenu, "AboutItem", QStringLiteral("关于    (&A)"), {},
+                     QStringLiteral("关于本系统"));
+
+    // F10 opens the menu bar on some desktops; here it belongs to its menu item.
+    for (QAction* action : findChildren<QAction*>()) action->setShortcutContext(Qt::WindowShortcut);
+
+    connect(miUserManage, &QAction::triggered, this, ui::guarded([this] { miUserManageClick(); }));
+    connect(miMidofyBatchCode, &QAction::triggered, this,
+            ui::guarded([this] { miMidofyBatchCodeClick(); }));
+    connect(miInitData, &QAction::triggered, this, ui::guarded([this] { miInitDataClick(); }));
+    connect(N7, &QAction::triggered, this, ui::guarded([this] { N7Click(); }));
+    connect(miExit, &QAction::triggered, this, [this] { close(); });
+    connect(AboutItem, &QAction::triggered, this, ui::guarded([this] { AboutItemClick(); }));
+}
+
+void TfrmMainF::buildToolBar() {
+    CoolBarMain = new QToolBar(this);
+    CoolBarMain->setObjectName(QStringLiteral("CoolBarMain"));
+    CoolBarMain->setMovable(false);
+    CoolBarMain->setFloatable(false);
+    CoolBarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    CoolBarMain->setIconSize(QSize(32, 32));
+    addToolBar(Qt::TopToolBarArea, CoolBarMain);
+    using pictures::Tool;
+    auto button = [this](const char* name, const QString& caption, Tool picture) {
+        auto* b = new QToolButton(CoolBarMain);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setToolTip(caption);
+        b->setStatusTip(caption);
+        b->setIcon(QIcon(pictures::tool(picture)));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        CoolBarMain->addWidget(b);
+        return b;
+    };
+    sbtnAcceptFind = button("sbtnAcceptFind", QStringLiteral("收件查询"), Tool::AcceptFind);
+    sbtnGetFind = button("sbtnGetFind", QStringLiteral("取件查询"), Tool::GetFind);
+    sbtnCustomerManage =
+        button("sbtnCustomerManage", QStringLiteral("会员管理"), Tool::CustomerManage);
+    sbtnServiceManage =
+        button("sbtnServiceManage", QStringLiteral("商品管理"), Tool::ServiceManage);
+    sbtnUserManage = button("sbtnUserManage", QStringLiteral("用户管理"), Tool::UserManage);
+    CoolBarMain->addSeparator();
+    sbtnWWW = button("sbtnWWW", QStringLiteral("公司网站"), Tool::WWW);
+    sbtnExit = button("sbtnExit", QStringLiteral("退出系统"), Tool::Exit);
+
+    connect(sbtnUserManage, &QToolButton::clicked, this,
+            ui::guarded([this] { miUserManageClick(); }));
+    connect(sbtnWWW, &QToolButton::clicked, this, ui::guarded([this] { sbtnWWWClick(); }));
+    connect(sbtnExit, &QToolButton::clicked, this, [this] { close(); });
+}
+
+void TfrmMainF::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbarMain"));
+    Panel0 = panel(bar, "Panel0", 300);
+    Panel3 = panel(bar, "Panel3", 136);
+    Panel3->setAlignment(Qt::AlignCenter);
+    Panel1 = panel(bar, "Panel1", 32);
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel2 = panel(bar, "Panel2", 32);
+    Panel2->setAlignment(Qt::AlignCenter);
+    Panel5 = panel(bar, "Panel5", 160);
+    Panel4 = panel(bar, "Panel4", 48);
+    Panel4->setAlignment(Qt::AlignCenter);
+    Panel4->setPixmap(pictures::statusPanel());
+    Panel4->setCursor(Qt::PointingHandCursor);
+    Panel4->installEventFilter(this);
+    bar->addWidget(new QWidget(bar), 1);
+}
+
+void TfrmMainF::updateStatusPanels() {
+    Panel3->setText(QLocale::c().toString(clock::now(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    keyboard_->refresh();
+    Panel1->setText(keyboard_->numLock() ? QStringLiteral("Num") : QString());
+    Panel2->setText(keyboard_->capsLock() ? QStringLiteral("Caps") : QString());
+}
+
+// --- events ---------------------------------------------------------------------------------
+
+bool TfrmMainF::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::WindowActivate:
+            ui::guard([this] { FormActivate(); });
+            break;
+        case QEvent::StatusTip: {
+            // The hint panel, not Qt's temporary message (which would hide the panels).
+            const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+            Panel0->setText(!tip.isEmpty() ? tip : hintOf(QApplication::widgetAt(QCursor::pos())));
+            return true;
+        }
+        default:
+            break;
+    }
+    return QMainWindow::event(event);
+}
+
+// A control's hint is its own, or else the nearest one of the controls it sits on.
+QString TfrmMainF::hintOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (!w->statusTip().isEmpty()) return w->statusTip();
+        if (!w->toolTip().isEmpty()) return w->toolTip();
+        if (w == this || w->isWindow()) break;
+    }
+    return QString();
+}
+
+bool TfrmMainF::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || widget->window() != this) break;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock) {
+                keyboard_->keySeen(*key);
+                Panel1->setText(keyboard_->numLock() ? QStringLiteral("Num") : QString());
+                Panel2->setText(keyboard_->capsLock() ? QStringLiteral("Caps") : QString());
+            }
+            if (event->type() != QEvent::KeyPress) break;
+            // A key reaches the focused control first and climbs to its parents when ignored; it is
+            // previewed once, where it arrives.
+            QWidget* target = focusWidget() ? focusWidget() : this;
+            if (widget != target) break;
+            bool consumed = false;
+            ui::guard([&] { consumed = FormKeyDown(key); });
+            return consumed;
+        }
+        case QEvent::Enter: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == this) Panel0->setText(hintOf(widget));
+            break;
+        }
+        case QEvent::Leave: {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == this && widget != this)
+                Panel0->setText(hintOf(widget->parentWidget()));
+            break;
+        }
+        case QEvent::MouseMove:
+            if (watched == pcMain->tabBar()) {
+                const int tab =
+                    pcMain->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+                Panel0->setText(tab >= 0 ? pcMain->tabToolTip(tab) : QString());
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == Panel4 && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                ui::guard([this] { sbtnWWWClick(); });
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMainF::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ui::guard([this] { FormResize(); });
+}
+
+void TfrmMainF::FormResize() {
+    // A window narrower than the fixed columns still leaves the remark a little room.
+    const int memoWidth = std::max(width() - 686, 60);
+    tsAcceptWindow->setMemoColumnWidth(memoWidth);
+    tsGetWindow->setMemoColumnWidth(memoWidth);
+}
+
+void TfrmMainF::FormActivate() {
+    if (!firstActivation_) return;
+    firstActivation_ = false;
+    setEnabled(false);
+    auto& login = ui::forms::get<operators::TfrmLogin>();
+    login.completeLogin = [this](const operators::OperatorLogin& who) { completeLogin(who); };
+    login.cancelLogin = [this] { close(); };
+    login.showForLogin();
+    // The login window stays in front of the main window.
+    if (login.windowHandle() && windowHandle())
+        login.windowHandle()->setTransientParent(windowHandle());
+}
+
+bool TfrmMainF::FormKeyDown(QKeyEvent* event) {
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    const bool keypadDigit = event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9 &&
+                             event->modifiers().testFlag(Qt::KeypadModifier);
+    if (ctrl && !keypadDigit) {
+        if (pcMain->currentWidget() == tsAcceptWindow && tsAcceptWindow->handleCtrlKey(event))
+            return true;
+        if (pcMain->currentWidget() == tsGetWindow && tsGetWindow->handleCtrlKey(event))
+            return true;
+    }
+    if (event->key() == Qt::Key_F2) {
+        pcMain->setCurrentWidget(tsAcceptWindow);
+        if (ctrl) tsAcceptWindow->focusCustomerCode();
+        return true;
+    }
+    if (event->key() == Qt::Key_F3) {
+        pcMain->setCurrentWidget(tsGetWindow);
+        if (ctrl) tsGetWindow->focusBatchCode();
+        return true;
+    }
+    return false;
+}
+
+// --- login ----------------------------------------------------------------------------------
+
+void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
+    // Everything is read before anything changes, so an engine error stops the login with the
+    // window as it was (and a second attempt does not add the staff names twice).
+    const LoginLists lists = readLoginLists();
+
+    DM->operatorName = who.name;
+    DM->operatorCode = who.code;
+    DM->operatorGrade = who.grade;
+    Panel5->setText(QStringLiteral("操作员:") + who.name + QStringLiteral(" 操作号:") + who.code);
+    applyGradeRestrictions(who.grade);
+
+    pickup::GetPage& get = *tsGetWindow;
+    get.cbBatchCode->clear();
+    get.fcbCCode->clear();
+    get.fcbCName->clear();
+    for (const OpenJob& job : lists.openJobs)
+        get.appendOpenJob(job.batchCode, job.customerCode, job.customerName);
+
+    intake::AcceptPage& accept = *tsAcceptWindow;
+    const std::pair<const QStringList*, std::pair<QComboBox*, QComboBox*>> staff[] = {
+        {&lists.cj, {accept.fcbCJ_, get.fcbCJ}},
+        {&lists.jf, {accept.fcbJF_, get.fcbJF}},
+        {&lists.dn, {accept.fcbDN_, get.fcbDN}},
+        {&lists.sy, {accept.fcbSY_, get.fcbSY}}};
+    for (const auto& [names, boxes] : staff) {
+        boxes.first->addItems(*names);
+        boxes.second->addItems(*names);
+    }
+
+    accept.lbHint->clear();
+    accept.lbHint->addItems(lists.reminders);
+
+    DM->loginTime = clock::timeOfDay();
+    makeAutomaticBackup();
+
+    setEnabled(true);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmMainF::applyGradeRestrictions(int grade) {
+    if (grade != 2) return;
+    miZAccFind->setVisible(false);
+    miUserManage->setEnabled(false);
+    miInitData->setEnabled(false);
+    sbtnUserManage->setEnabled(false);
+}
+
+void TfrmMainF::removeReminder(const QString& batchCode) {
+    QListWidget* list = tsAcceptWindow->lbHint;
+    const QString start = QStringLiteral("【") + batchCode + QLatin1Char(' ');
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text().startsWith(start)) {
+            delete list->takeItem(row);
+            return;
+        }
+    }
+}
+
+// --- closing --------------------------------------------------------------------------------
+
+void TfrmMainF::closeEvent(QCloseEvent* event) {
+    if (exitConfirmed_) {
+        event->accept();
+        return;
+    }
+    bool mayClose = false;
+    ui::guard([&] { mayClose = FormClose(); });
+    if (!mayClose) {
+        event->ignore();
+        // Still nobody logged in: the login window stays in front of the disabled window.
+        auto& login = ui::forms::get<operators::TfrmLogin>();
+        if (login.isVisible()) {
+            login.raise();
+            login.activateWindow();
+        }
+        return;
+    }
+    exitConfirmed_ = true;
+    ui::forms::get<operators::TfrmLogin>().hide();
+    event->accept();
+    emit exitConfirmed();
+}
+
+bool TfrmMainF::FormClose() {
+    if (!ui::Interaction::instance().ask(ui::MsgKind::Information,
+                                         QStringLiteral("真的要退出本管理系统吗?"), this))
+        return false;
+    Query& temp = DM->Temp;
+    temp.close();
+    temp.setSql(
+        QStringLiteral("Insert Into UseLog(oCode,  oName,  lDate,  lLoginTime, lLogoutTime) "
+                       "Values(:_oCode,:_oName,:_lDate,:_lLoginTime,:_lLogOutTime)"));
+    const QLocale c = QLocale::c();
+    temp.bindText(QStringLiteral("_oCode"), DM->operatorCode);
+    temp.bindText(QStringLiteral("_oName"), DM->operatorName);
+    temp.bindDate(QStringLiteral("_lDate"), clock::today());
+    temp.bindText(QStringLiteral("_lLoginTime"),
+                  c.toString(DM->loginTime, QStringLiteral("HH:mm")));
+    temp.bindText(QStringLiteral("_lLogOutTime"),
+                  c.toString(clock::timeOfDay(), QStringLiteral("HH:mm")));
+    temp.execSql();
+    temp.close();
+    return true;
+}
+
+// --- menu and tool bar ----------------------------------------------------------------------
+
+void TfrmMainF::miInitDataClick() {
+    auto& ui = ui::Interaction::instance();
+    if (!ui.ask(ui::MsgKind::Warning,
+                QStringLiteral("真的要初始化数据库吗?初始化后所有的业务数据将被清空!"), this))
+        return;
+    try {
+        clearBusinessData();
+    } catch (...) {
+        // The completion message comes first, then the engine's error in the general error box.
+        ui.information(QStringLiteral("数据初始化完毕!"), this);
+        throw;
+    }
+    ui.information(QStringLiteral("数据初始化完毕!"), this);
+}
+
+void TfrmMainF::N7Click() {
+    auto& ui = ui::Interaction::instance();
+    Panel0->setText(QStringLiteral("正在备份数据资料......"));
+    Panel0->repaint();
+    try {
+        makeManualBackup();
+    } catch (const DbError& e) {
+        Panel0->clear();
+        ui.error(QStringLiteral("数据备份失败!\n") + e.message(), this);
+        return;
+    }
+    ui.information(QStringLiteral("数据备份成功!"), this);
+    Panel0->clear();
+}
+
+void TfrmMainF::AboutItemClick() {
+    ui::Interaction::instance().execModal(ui::forms::get<TfrmAbout>());
+}
+
+void TfrmMainF::sbtnWWWClick() {
+    const QString address = DM ? DM->settings.webAddress.trimmed() : QString();
+    if (address.isEmpty()) return;
+    ui::Interaction::instance().openUrl(QUrl::fromUserInput(address));
+}
+
+void TfrmMainF::miUserManageClick() { operators::TfrmOperationManage::openWindow(); }
+
+// The intake page shows the new number once the dialog has stored it.
+void TfrmMainF::miMidofyBatchCodeClick() { tsAcceptWindow->miMidofyBatchCodeClick(); }
+
+}  // namespace pd::app

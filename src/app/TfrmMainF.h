@@ -1,0 +1,142 @@
+#pragma once
+// The main window (彩扩冲印店管理系统): the intake and pickup pages, the menu, the tool bar, the
+// status bar, the hot keys, the login at the first activation and the use log at exit.
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace pd::intake {
+class AcceptPage;
+}
+namespace pd::pickup {
+class GetPage;
+}
+namespace pd::operators {
+struct OperatorLogin;
+}
+
+namespace pd::app {
+
+class KeyboardIndicators;
+
+class TfrmMainF : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMainF(QWidget* parent = nullptr);
+    ~TfrmMainF() override;
+
+    // --- pages ---
+    QTabWidget* pcMain = nullptr;
+    pd::intake::AcceptPage* tsAcceptWindow = nullptr;
+    pd::pickup::GetPage* tsGetWindow = nullptr;
+
+    // --- status bar sbarMain ---
+    QLabel* Panel0 = nullptr;  // hint / backup progress
+    QLabel* Panel3 = nullptr;  // date and time
+    QLabel* Panel1 = nullptr;  // Num
+    QLabel* Panel2 = nullptr;  // Caps
+    QLabel* Panel5 = nullptr;  // operator
+    QLabel* Panel4 = nullptr;  // picture: the maker's web page
+
+    // --- tool bar CoolBarMain ---
+    QToolBar* CoolBarMain = nullptr;
+    QToolButton* sbtnAcceptFind = nullptr;
+    QToolButton* sbtnGetFind = nullptr;
+    QToolButton* sbtnCustomerManage = nullptr;
+    QToolButton* sbtnServiceManage = nullptr;
+    QToolButton* sbtnUserManage = nullptr;
+    QToolButton* sbtnWWW = nullptr;
+    QToolButton* sbtnExit = nullptr;
+
+    // --- main menu mmnuMain ---
+    QMenu* miSystemMenu = nullptr;
+    QAction* miUserManage = nullptr;
+    QAction* N10 = nullptr;
+    QAction* miMidofyBatchCode = nullptr;
+    QAction* miInitData = nullptr;
+    QAction* N7 = nullptr;
+    QAction* miExit = nullptr;
+    QMenu* miCustomer = nullptr;
+    QAction* miCustomerManage = nullptr;
+    QAction* miCustomerFind = nullptr;
+    QMenu* miService = nullptr;
+    QAction* miServiceManage = nullptr;
+    QAction* miServiceFind = nullptr;
+    QAction* miServiceInput = nullptr;
+    QAction* miServiceInputFind = nullptr;
+    QMenu* N2 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* N6 = nullptr;
+    QMenu* miFindMenu = nullptr;
+    QAction* miAcceptFind = nullptr;
+    QAction* miBackupDataBase = nullptr;
+    QAction* N8 = nullptr;
+    QAction* N9 = nullptr;
+    QAction* miUseLogFind = nullptr;
+    QAction* miZAccFind = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QAction* N3 = nullptr;
+    QAction* TipsItem = nullptr;
+    QAction* AboutItem = nullptr;
+
+    // --- the reminder list's context menu ---
+    QMenu* pmHint = nullptr;
+    QAction* miHint = nullptr;
+
+    // --- handlers ---
+    // The first activation disables the window and shows the login window.
+    void FormActivate();
+    // The hot keys; true when the key was one of them and has been handled (it goes no further).
+    bool FormKeyDown(QKeyEvent* event);
+    // Both line grids' remark columns take what the window's width leaves.
+    void FormResize();
+    // The steps of an accepted login that belong to the main window (throws on engine errors,
+    // leaving everything as it was).
+    void completeLogin(const pd::operators::OperatorLogin& who);
+    void miInitDataClick();
+    void N7Click();
+    void AboutItemClick();
+    void sbtnWWWClick();
+    void miUserManageClick();
+    void miMidofyBatchCodeClick();
+    // The reminder line of a settled job leaves the list.
+    void removeReminder(const QString& batchCode);
+    // The date-time and keyboard panels.
+    void updateStatusPanels();
+
+    bool firstActivation() const { return firstActivation_; }
+    KeyboardIndicators& keyboard() { return *keyboard_; }
+
+signals:
+    // The exit was confirmed and the use log written: the program ends.
+    void exitConfirmed();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildToolBar();
+    void buildStatusBar();
+    // FormClose: true when the use log was written and the window may close.
+    bool FormClose();
+    void applyGradeRestrictions(int grade);
+    QString hintOf(const QWidget* widget) const;
+
+    bool firstActivation_ = true;
+    bool exitConfirmed_ = false;
+    std::unique_ptr<KeyboardIndicators> keyboard_;
+    QTimer* clockTimer_ = nullptr;
+};
+
+}  // namespace pd::app

@@ -1,0 +1,210 @@
+#include "intake/IntakeCommit.h"
+
+#include "data/Clock.h"
+#include "data/DataModule.h"
+#include "intake/PickupTime.h"
+
+namespace pd::intake {
+
+namespace sql {
+const char* const kInsertOpenJob =
+    "Insert Into BusinessMain(bBatchCode,  cCode,  cName,  cPriceType,  cDiscount,  "
+    "cIfChalkItUp,  bAcceptDate,  bAcceptTime,  bGetTime,  bSumMoney,  bBeforePay,  oCode,  "
+    "bHint,  cjname,  jfname,  dnname,  syname) "
+    "Values(:_bBatchcode,:_cCode,:_cName,:_cPriceType,:_cDiscount,:_cIfChalkItUp,:_bAcceptDate,"
+    ":_bAcceptTime,:_bGetTime,:_bSumMoney,:_bBeforePay,:_oCode,:_bHint,:_cjname,:_jfname,"
+    ":_dnname,:_syname)";
+const char* const kInsertArchivedJob =
+    "Insert Into BusinessMainBAK(bBatchCode,  cCode,  cName,  cPriceType,  cDiscount,  "
+    "cIfChalkItUp,  bAcceptDate,  bAcceptTime,  bGetTime,  bSumMoney,  bBeforePay,  oCode,  "
+    "bHint,  oCode_,  bGetTime_,  bPay,  bIfOpenNation,  bIfOpenArea,  cjname,  jfname,  "
+    "dnname,  syname)"
+    "Values(:_bBatchcode,:_cCode,:_cName,:_cPriceType,:_cDiscount,:_cIfChalkItUp,:_bAcceptDate,"
+    ":_bAcceptTime,:_bGetTime,:_bSumMoney,:_bBeforePay,:_oCode,:_bHint,:_oCode_,:_bGetTime_,"
+    ":_bPay,:_bIfOpenNation,:_bIfOpenArea,:_cjname,:_jfname,:_dnname,:_syname)";
+const char* const kInsertMoneyRecord =
+    "Insert Into ZAcc(  aBatchCode,  aDate,  aTime,  aSumMoney,  oCode,  cCode,  aIfOpenNation,  "
+    "aIfOpenArea) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,:_oCode,:_cCode,"
+    ":_aIfOpenNation,:_aIfOpenArea)";
+const char* const kInsertReminder =
+    "Insert Into Hint(  bBatchCode,  cCode,  cName,  bAcceptTime,  bGetTime,  bSumMoney) "
+    "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney) ";
+}  // namespace sql
+
+namespace {
+
+const QString kTimeText = QStringLiteral("HH:mm");
+
+void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
+{
+    Query& q = dm.Temp;
+    q.close();
+    q.setSql(QString::fromUtf8(job.collectNow ? sql::kInsertArchivedJob : sql::kInsertOpenJob));
+    q.bindText("_bBatchcode", job.batchCode);
+    q.bindText("_cCode", job.customerCode);
+    q.bindText("_cName", job.customerName);
+    q.bindText("_cPriceType", job.priceType);
+    q.bindInt("_cDiscount", 10);
+    q.bindFlag("_cIfChalkItUp", job.creditCustomer);
+    q.bindDate("_bAcceptDate", now.date());
+    q.bindText("_bAcceptTime", now.time().toString(kTimeText));
+    q.bindText("_bGetTime", job.pickupTime);
+    q.bindMoney("_bSumMoney", job.total);
+    q.bindMoney("_bBeforePay", job.beforePay);
+    q.bindText("_oCode", job.operatorCode);
+    q.bindFlag("_bHint", job.reminder);
+    q.bindText("_cjname", job.cjName);
+    q.bindText("_jfname", job.jfName);
+    q.bindText("_dnname", job.dnName);
+    q.bindText("_syname", job.syName);
+    if (job.collectNow) {
+        // Paid at intake: the same operator takes the job in and hands it out, now.
+        q.bindText("_oCode_", job.operatorCode);
+        q.bindDateTime("_bGetTime_", now);
+        // A credit customer's job is booked to the monthly account, not paid.
+        q.bindMoney("_bPay", job.creditCustomer ? Money::zero() : job.total);
+        q.bindFlag("_bIfOpenNation", job.invoice == QLatin1String("1"));
+        q.bindFlag("_bIfOpenArea", job.invoice == QLatin1String("2"));
+    }
+    q.execSql();
+    q.close();
+}
+
+// Every pending stock line lowers its item's stock by its own quantity, in whole pieces.
+void lowerStock(TDM& dm)
+{
+    Query& pending = dm.BusinessSec_Temp;
+    if (!pending.isOpen()) return;
+    for (int row = 0; row < pending.recordCount(); ++row) {
+        pending.setCurrentRow(row);
+        const QString code = pending.text("sCode");
+        if (!code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) continue;
+        const auto quantity = Decimal::parse(pending.text("bNumber"));
+        if (!quantity)
+            throw ConversionError(QStringLiteral("商品'%1'的数量'%2'不是有效的数字")
+                                      .arg(code, pending.text("bNumber")));
+        dm.UpdateServiceNumber(code, -quantity->roundedToWhole());
+    }
+    if (pending.recordCount() > 0) pending.first();
+}
+
+void insertMoneyRecord(TDM& dm, const IntakeJob& job, const QDateTime& now)
+{
+    Query& q = dm.Temp;
+    q.close();
+    q.setSql(QString::fromUtf8(sql::kInsertMoneyRecord));
+    q.bindText("_aBatchCode", job.batchCode);
+    q.bindDate("_aDate", now.date());
+    q.bindText("_aTime", now.time().toString(kTimeText));
+    // The whole job total, also for a credit customer, whatever cash was handed over.
+    q.bindMoney("_aSumMoney", job.total);
+    q.bindText("_oCode", job.operatorCode);
+    q.bindText("_cCode", job.customerCode);
+    q.bindFlag("_aIfOpenNation", job.invoice == QLatin1String("1"));
+    q.bindFlag("_aIfOpenArea", job.invoice == QLatin1String("2"));
+    q.execSql();
+    q.close();
+}
+
+void insertReminder(TDM& dm, const IntakeJob& job, const QDateTime& now, const QDateTime& due)
+{
+    Query& q = dm.Temp;
+    q.close();
+    q.setSql(QString::fromUtf8(sql::kInsertReminder));
+    q.bindText("_bBatchCode", job.batchCode);
+    q.bindText("_cCode", job.customerCode);
+    q.bindText("_cName", job.customerName);
+    q.bindDateTime("_bAcceptTime", now);
+    q.bindDateTime("_bGetTime", due);
+    q.bindMoney("_bSumMoney", job.total);
+    q.execSql();
+    q.close();
+}
+
+void moveLines(TDM& dm, const IntakeJob& job)
+{
+    dm.BusinessSec_Temp.close();
+    Query& q = dm.Temp;
+    q.close();
+    // Lines saved before a change of the serial number still carry the old one: they belong to
+    // this job all the same, so they take its number before the copy.
+    q.setSql(QStringLiteral("Update BusinessSec_Temp Set bBatchCode=:_bBatchCode"));
+    q.bindText("_bBatchCode", job.batchCode);
+    q.execSql();
+    q.close();
+    q.setSql(job.collectNow
+                 ? QStringLiteral("Insert Into BusinessSecBAK Select bBatchCode,sCode,sName,"
+                                  "bNumber,sUnit,bPrice,bMoney,bPress,bMemo From BusinessSec_Temp "
+                                  "Where bBatchCode=:_bBatchCode")
+                 : QStringLiteral("Insert Into BusinessSec Select bBatchCode,sCode,sName,"
+                                  "bNumber,sUnit,bPrice,bMoney,bPress,bMemo From BusinessSec_Temp "
+                                  "Where bBatchCode=:_bBatchCode"));
+    q.bindText("_bBatchCode", job.batchCode);
+    q.execSql();
+    q.close();
+    q.setSql(QStringLiteral("Delete From BusinessSec_Temp"));
+    q.execSql();
+    q.close();
+    Query& pending = dm.BusinessSec_Temp;
+    pending.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
+    pending.open();
+    pending.close();
+}
+
+void reopenPending(TDM& dm)
+{
+    try {
+        Query& pending = dm.BusinessSec_Temp;
+        pending.close();
+        pending.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
+        pending.open();
+    } catch (const DbError&) {
+        // The original failure is the one the operator must see.
+    }
+}
+
+}  // namespace
+
+bool serialNumberInUse(TDM& dm, const QString& batchCode)
+{
+    return dm.RecIfExist(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), batchCode)
+           || dm.RecIfExist(QStringLiteral("BusinessMainBAK"), QStringLiteral("bBatchCode"),
+                            batchCode);
+}
+
+IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
+                                const std::function<void()>& atReceipt)
+{
+    // Fails (with the data module's error) before anything is written when the stored serial
+    // number cannot be advanced.
+    dm.NextBatchCode();
+
+    IntakeCommitResult result;
+    const bool pendingWasOpen = dm.BusinessSec_Temp.isOpen();
+    try {
+        Database::Transaction transaction(dm.DSDB);
+        insertHeader(dm, job, now);
+        lowerStock(dm);
+        if (job.collectNow) {
+            insertMoneyRecord(dm, job, now);
+            dm.UpdateCustomerAddUpMoney(job.customerCode, job.total);
+        }
+        if (job.reminder) {
+            const QDateTime due = reminderTime(job.pickupTime, now);
+            insertReminder(dm, job, now, due);
+            result.reminderTime = due;
+            result.reminderEntry = reminderListEntry(job.batchCode, job.customerName, due);
+        }
+        if (atReceipt) atReceipt();
+        moveLines(dm, job);
+        dm.UpdateBatchCode();
+        transaction.commit();
+    } catch (...) {
+        dm.Temp.close();
+        if (pendingWasOpen) reopenPending(dm);
+        throw;
+    }
+    return result;
+}
+
+}  // namespace pd::intake

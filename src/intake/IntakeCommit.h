@@ -1,0 +1,60 @@
+#pragma once
+// Committing the job taken in on the intake page: the header, stock, money record, spending,
+// reminder, lines and the next serial number, written all or nothing.
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "data/Money.h"
+
+namespace pd {
+class TDM;
+}
+
+namespace pd::intake {
+
+// What the intake page holds for the job at the moment it is committed.
+struct IntakeJob {
+    QString batchCode;       // edtBBatchCode, trimmed
+    QString customerCode;    // edtCCode, trimmed; empty for a walk-in customer
+    QString customerName;    // fedtCName, trimmed
+    QString priceType;       // fedtCPriceType, trimmed
+    bool creditCustomer = false;
+    QString pickupTime;      // cbBGetTime as shown, not trimmed
+    Money total;             // the running total
+    Money beforePay;         // edtBBeforePay; 0 when blank
+    bool collectNow = false; // chkAllowGetMoney: paid at intake, straight to the archive
+    bool reminder = false;   // chkBHint
+    QString invoice;         // cbP: "", "1" or "2"
+    QString cjName, jfName, dnName, syName;
+    QString operatorCode;
+};
+
+struct IntakeCommitResult {
+    // Set when a reminder was stored: when it falls due and its line for the reminder list.
+    std::optional<QDateTime> reminderTime;
+    QString reminderEntry;
+};
+
+// Is the serial number already taken by an open or an archived job? (Returned jobs do not count.)
+bool serialNumberInUse(TDM& dm, const QString& batchCode);
+
+// Writes the job in one transaction. `atReceipt` runs at the point where the receipt is laid out:
+// the header, stock, money and reminder are written and the pending lines are still in
+// BusinessSec_Temp (open). Any failure, of the engine or of `atReceipt`, rolls everything back,
+// leaves the pending lines in place with BusinessSec_Temp open again, and is rethrown. The serial
+// number's successor is worked out before anything is written, so a counter that cannot advance
+// stops the commit untouched. `now` is the moment of the commit.
+IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
+                                const std::function<void()>& atReceipt = {});
+
+// The SQL of the commit, kept where tests and the page can see them.
+namespace sql {
+extern const char* const kInsertOpenJob;
+extern const char* const kInsertArchivedJob;
+extern const char* const kInsertMoneyRecord;
+extern const char* const kInsertReminder;
+}  // namespace sql
+
+}  // namespace pd::intake

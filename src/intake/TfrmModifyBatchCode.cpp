@@ -1,0 +1,115 @@
+#include "intake/TfrmModifyBatchCode.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "data/DataModule.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+#include "ui/Interaction.h"
+#include "ui/KeyFilters.h"
+
+namespace pd::intake {
+
+namespace {
+constexpr int kBatchCodeLength = 12;
+}
+
+TfrmModifyBatchCode::TfrmModifyBatchCode(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfrmModifyBatchCode"));
+    setWindowTitle(QStringLiteral("修改流水号"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto* top = new QVBoxLayout(this);
+    labModify = new QLabel(this);
+    labModify->setObjectName(QStringLiteral("labModify"));
+    top->addWidget(labModify);
+
+    auto* row = new QHBoxLayout;
+    Label1 = new QLabel(QStringLiteral("新流水号:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    edtNewBatchCode = new QLineEdit(this);
+    edtNewBatchCode->setObjectName(QStringLiteral("edtNewBatchCode"));
+    edtNewBatchCode->setMaxLength(kBatchCodeLength);
+    Label1->setBuddy(edtNewBatchCode);
+    row->addWidget(Label1);
+    row->addWidget(edtNewBatchCode, 1);
+    top->addLayout(row);
+
+    // edtNewBatchCodeKeyPress: a serial number is digits only.
+    ui::KeyRules rules;
+    rules.digits = true;
+    rules.backspace = true;
+    rules.accept = [](QChar key, const QString&) { return batchCodeKeyPasses(key); };
+    ui::KeyFilter::install(edtNewBatchCode, rules);
+    // A pasted text goes past the key filter; the counter must stay a number it can advance.
+    edtNewBatchCode->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]*")), edtNewBatchCode));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    bbtnOK = new QPushButton(QStringLiteral("确定"), this);
+    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
+    bbtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
+    buttons->addWidget(bbtnOK);
+    buttons->addWidget(bbtnCancel);
+    top->addLayout(buttons);
+    connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setupDialogButtons(*this, bbtnOK);
+
+    setMinimumWidth(300);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TfrmModifyBatchCode::~TfrmModifyBatchCode() = default;
+
+bool TfrmModifyBatchCode::batchCodeKeyPasses(QChar key) {
+    return key == QChar(8) || (key >= QLatin1Char('0') && key <= QLatin1Char('9'));
+}
+
+void TfrmModifyBatchCode::applyBatchCode(const QString& code) {
+    {
+        // The counter and the pending lines move together: the lines saved so far belong to
+        // the job that will be committed under the new number.
+        Database::Transaction transaction(DM->DSDB);
+        DM->SetBatchCode(code);
+        Query renumber(DM->DSDB, QStringLiteral("RenumberPendingLines"));
+        renumber.setSql(QStringLiteral("Update BusinessSec_Temp Set bBatchCode=:_bBatchCode"));
+        renumber.bindText(QStringLiteral("_bBatchCode"), code);
+        renumber.execSql();
+        transaction.commit();
+    }
+    if (DM->BusinessSec_Temp.isOpen()) DM->BusinessSec_Temp.refresh();
+}
+
+std::optional<QString> TfrmModifyBatchCode::run() {
+    const QString current = DM->GetBatchCode();
+    labModify->setText(QStringLiteral("当前的流水号: ") + current);
+    // A stored number longer than the field still shows whole.
+    edtNewBatchCode->setMaxLength(qMax(kBatchCodeLength, int(current.size())));
+    edtNewBatchCode->setText(current);
+    edtNewBatchCode->setFocus();
+    edtNewBatchCode->selectAll();
+
+    if (ui::Interaction::instance().execModal(*this) != QDialog::Accepted) return std::nullopt;
+    const QString code = edtNewBatchCode->text().trimmed();
+    if (code.isEmpty()) return std::nullopt;
+
+    applyBatchCode(code);
+    emit batchCodeChanged(code);
+    ui::Interaction::instance().information(QStringLiteral("设置成功!"), this);
+    return code;
+}
+
+std::optional<QString> TfrmModifyBatchCode::change() {
+    return ui::forms::get<TfrmModifyBatchCode>().run();
+}
+
+}  // namespace pd::intake

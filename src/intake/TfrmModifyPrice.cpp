@@ -1,0 +1,123 @@
+#include "intake/TfrmModifyPrice.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+#include "ui/Interaction.h"
+#include "ui/KeyFilters.h"
+#include "ui/SpinEdit.h"
+
+namespace pd::intake {
+
+TfrmModifyPrice::TfrmModifyPrice(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfrmModifyPrice"));
+    setWindowTitle(QStringLiteral("修改商品单价"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto* top = new QVBoxLayout(this);
+    labModify = new QLabel(this);
+    labModify->setObjectName(QStringLiteral("labModify"));
+    top->addWidget(labModify);
+
+    auto* row = new QHBoxLayout;
+    Label1 = new QLabel(QStringLiteral("新价格:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    edtNewPrice = new ui::SpinEdit(this);
+    edtNewPrice->setObjectName(QStringLiteral("edtNewPrice"));
+    edtNewPrice->setToolTip(QStringLiteral("按回车键将保存这条记录"));
+    // The up-down steps by whole yuan within 0..100 and starts at 1.
+    edtNewPrice->setRange(0, 100);
+    edtNewPrice->setSingleStep(1);
+    edtNewPrice->setTextValue(QStringLiteral("1"));
+    Label1->setBuddy(edtNewPrice);
+    row->addWidget(Label1);
+    row->addWidget(edtNewPrice, 1);
+    top->addLayout(row);
+
+    labPrice = new QLabel(this);
+    labPrice->setObjectName(QStringLiteral("labPrice"));
+    labPrice->setVisible(false);
+
+    // edtNewPriceKeyPress
+    ui::KeyRules rules;
+    rules.digits = true;
+    rules.dot = true;
+    rules.minus = true;
+    rules.backspace = true;
+    rules.dotOnlyOnceAndNotFirst = true;
+    rules.accept = [this](QChar key, const QString&) {
+        return priceKeyPasses(key, edtNewPrice->textValue());
+    };
+    ui::KeyFilter::install(edtNewPrice, rules);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    bbtnOK = new QPushButton(QStringLiteral("确定"), this);
+    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
+    bbtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
+    buttons->addWidget(bbtnOK);
+    buttons->addWidget(bbtnCancel);
+    top->addLayout(buttons);
+    connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ui::setupDialogButtons(*this, bbtnOK);
+
+    setMinimumWidth(320);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TfrmModifyPrice::~TfrmModifyPrice() = default;
+
+bool TfrmModifyPrice::priceKeyPasses(QChar key, const QString& currentText) {
+    if (key == QChar(8) || (key >= QLatin1Char('0') && key <= QLatin1Char('9')) ||
+        key == QLatin1Char('-'))
+        return true;
+    if (key == QLatin1Char('.'))
+        return !currentText.contains(QLatin1Char('.')) && !currentText.trimmed().isEmpty();
+    return false;
+}
+
+void TfrmModifyPrice::prepare(const QString& itemName, const QString& currentPrice) {
+    labModify->setText(QStringLiteral("名称:") + itemName + QStringLiteral("  单价:") +
+                       currentPrice);
+    labPrice->setText(currentPrice);
+    edtNewPrice->setTextValue(currentPrice);
+}
+
+QString TfrmModifyPrice::newPriceText() const { return edtNewPrice->textValue(); }
+
+void TfrmModifyPrice::FormActivate() {
+    edtNewPrice->setTextValue(labPrice->text());
+    edtNewPrice->setFocus();
+    edtNewPrice->selectAll();
+}
+
+void TfrmModifyPrice::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+std::optional<QString> TfrmModifyPrice::ask(const QString& itemName, const QString& currentPrice) {
+    auto& dialog = ui::forms::get<TfrmModifyPrice>();
+    dialog.prepare(itemName, currentPrice);
+    dialog.FormActivate();
+    if (ui::Interaction::instance().execModal(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.newPriceText();
+}
+
+std::optional<pd::Money> TfrmModifyPrice::priceValue(const QString& overrideText) {
+    return pd::Money::parse(overrideText);
+}
+
+QString TfrmModifyPrice::invalidPriceMessage() {
+    return QStringLiteral("单价不是有效的数字,请重新输入!");
+}
+
+}  // namespace pd::intake

@@ -1,0 +1,88 @@
+#pragma once
+// The item picker (选择服务项目...): a list of Service rows narrowed by category buttons or a
+// search text; choosing a row hands its code to whichever window opened the picker.
+//
+// A caller registers once which function receives a chosen code under its caller tag:
+//     TfrmSelectService::setReceiver("MAIN", [this](const QString& code) {
+//         edtSCode->setText(code); edtSCodeEnter(); });
+// and, each time, loads DM->SelectService, sets DM->pickerCallerTag and shows the picker:
+//     DM->pickerCallerTag = "MAIN";  (reload DM->SelectService)
+//     TfrmSelectService::showPicker();   // or Interaction::instance().execModal(the picker)
+// On a choice the picker closes first and then calls the receiver of the current tag, so the
+// receiver may move the focus in its own window and show message boxes. With a tag nobody
+// registered, a choice does nothing and the picker stays open.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace pd::ui {
+class DbGrid;
+}
+
+namespace pd::intake {
+
+class TfrmSelectService : public QDialog {
+    Q_OBJECT
+public:
+    using Receiver = std::function<void(const QString& code)>;
+
+    explicit TfrmSelectService(QWidget* parent = nullptr);
+    ~TfrmSelectService() override;
+
+    // The window that receives a chosen code under a caller tag ("MAIN", "INPUT", "ADDNEW").
+    // Registering again replaces it; an empty function removes it.
+    static void setReceiver(const QString& tag, Receiver receiver);
+    static bool hasReceiver(const QString& tag);
+
+    // Shows the one item picker (ui::forms) modally through Interaction; returns the dialog's
+    // result (QDialog::Accepted after a choice).
+    static int showPicker();
+
+    // The code handed back by the last choice (empty when the last showing closed without one).
+    QString chosenCode() const { return chosenCode_; }
+
+    // --- controls ---
+    QToolButton* sbtnT = nullptr;
+    QToolButton* sbtnD = nullptr;
+    QToolButton* sbtnC = nullptr;
+    QToolButton* sbtnR = nullptr;
+    QToolButton* sbtnS = nullptr;
+    QButtonGroup* categoryGroup = nullptr;
+    QGroupBox* gbFind = nullptr;
+    QLabel* labSCode = nullptr;
+    QLabel* labSName = nullptr;
+    QComboBox* cbSCode = nullptr;
+    QComboBox* cbSName = nullptr;
+    pd::ui::DbGrid* dxdbgService = nullptr;
+    QPushButton* bbtnClose = nullptr;
+
+    // --- handlers ---
+    // Lists the items whose code begins with the button's letter.
+    void sbtnTClick(QToolButton* button);
+    // Enter in cbSCode or cbSName: lists the items whose code (name) contains the text.
+    void edtSCodeKeyPress(QComboBox* field);
+    // Hands the current row's code back (double-click, or Enter in the grid).
+    void dxdbgServiceDblClick();
+    // Keys the form sees first: Enter while the grid has the focus chooses. True: consumed.
+    bool FormKeyPress(QKeyEvent& event);
+    void bbtnCloseClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void bindToDataModule();
+    void reload(const QString& sql, const QString& parameter, const QString& pattern);
+
+    QString chosenCode_;
+};
+
+}  // namespace pd::intake

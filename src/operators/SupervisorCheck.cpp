@@ -1,0 +1,47 @@
+#include "operators/SupervisorCheck.h"
+
+#include <QDialog>
+
+#include "data/DataModule.h"
+#include "operators/TfrmAdminUserValidate.h"
+#include "ui/Forms.h"
+#include "ui/Interaction.h"
+
+namespace pd::operators {
+
+QString supervisorRefusedMessage() { return QStringLiteral("该超级帐号不存在,请重试!"); }
+
+bool isSupervisor(const QString& userName, const QString& password) {
+    // The name matches as the database compares text; the password is verified exactly against
+    // each matching supervisor's hash (two supervisors may share a login name).
+    Query supervisors(DM->DSDB, QStringLiteral("SupervisorCheck"));
+    supervisors.setSql(
+        QStringLiteral("Select * From Operation Where oUserName=:_oUserName And oGrade=:_oGrade"));
+    supervisors.bindText(QStringLiteral("_oUserName"), userName);
+    supervisors.bindInt(QStringLiteral("_oGrade"), 1);
+    supervisors.open();
+    for (supervisors.first(); !supervisors.eof(); supervisors.next())
+        if (TDM::verifyPassword(password, supervisors.text(QStringLiteral("oPassword"))))
+            return true;
+    return false;
+}
+
+bool supervisorCheck(QWidget* parent) {
+    auto& dialog = ui::forms::get<TfrmAdminUserValidate>();
+    dialog.prepare();
+    const int result = ui::Interaction::instance().execModal(dialog);
+    // What was typed stays in the dialog no longer than the check needs it.
+    const QString userName = dialog.typedUserName();
+    const QString password = dialog.typedPassword();
+    dialog.prepare();
+    if (result != QDialog::Accepted) return false;
+    if (isSupervisor(userName, password)) return true;
+    ui::Interaction::instance().error(supervisorRefusedMessage(), parent);
+    return false;
+}
+
+bool overrideAllowedWithoutCheck(bool itemFreePrice) {
+    return itemFreePrice || (DM && DM->operatorGrade == 1);
+}
+
+}  // namespace pd::operators

@@ -1,0 +1,80 @@
+#include "pickup/Settlement.h"
+
+#include "data/DataModule.h"
+
+namespace pd::pickup {
+
+namespace {
+
+void execOnTemp(const QString& sql, const std::function<void(Query&)>& bind) {
+    Query& q = DM->Temp;
+    q.close();
+    q.setSql(sql);
+    bind(q);
+    q.execSql();
+    q.close();
+}
+
+}  // namespace
+
+SettleOutcome settleJob(const Settlement& s) {
+    Database::Transaction transaction(DM->DSDB);
+
+    // Checked inside the transaction, right before the writes: a job returned meanwhile must not
+    // be archived, recorded or counted.
+    if (!DM->RecIfExist("BusinessMain", "bBatchCode", s.batchCode)) return SettleOutcome::NotOpen;
+
+    const auto byBatchCode = [&](Query& q) { q.bindText("_bBatchCode", s.batchCode); };
+
+    execOnTemp(
+        "Insert Into BusinessMainBAK Select bBatchCode,cCode,cName,cPriceType,cDiscount,"
+        "cIfChalkItUp,bAcceptDate,bAcceptTime,bGetTime,bSumMoney,bBeforePay,oCode,bMemo,bHint,"
+        "cjname,jfname,dnname,syname From BusinessMain Where bBatchCode=:_bBatchCode",
+        byBatchCode);
+    execOnTemp(
+        "Update BusinessMainBAK Set oCode_=:_oCode_ , bGetTime_=:_bGetTime_ , bPay=:_bPay , "
+        "bIfOpenNation=:_bIfOpenNation , bIfOpenArea=:_bIfOpenArea, cjname=:_cjname, "
+        "jfname=:_jfname, dnname=:_dnname, syname=:_syname Where bBatchCode=:_bBatchCode",
+        [&](Query& q) {
+            q.bindText("_oCode_", s.operatorCode);
+            q.bindDateTime("_bGetTime_", s.pickedUpAt);
+            q.bindMoney("_bPay", s.pay);
+            q.bindFlag("_bIfOpenNation", s.invoiceN);
+            q.bindFlag("_bIfOpenArea", s.invoiceA);
+            q.bindText("_cjname", s.cjname);
+            q.bindText("_jfname", s.jfname);
+            q.bindText("_dnname", s.dnname);
+            q.bindText("_syname", s.syname);
+            q.bindText("_bBatchCode", s.batchCode);
+        });
+    execOnTemp(
+        "Insert Into BusinessSecBAK Select bBatchCode,sCode,sName,bNumber,sUnit,bPrice,bMoney,"
+        "bPress,bMemo From BusinessSec Where bBatchCode=:_bBatchCode",
+        byBatchCode);
+    execOnTemp("Delete From BusinessMain Where bBatchCode=:_bBatchCode", byBatchCode);
+    execOnTemp("Delete From Hint Where bBatchCode=:_bBatchCode", byBatchCode);
+
+    if (!s.leftOwing) {
+        execOnTemp(
+            "Insert Into ZAcc(  aBatchCode,  aDate,  aTime,  aSumMoney,  oCode,  cCode,  "
+            "aIfOpenNation,  aIfOpenArea) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,"
+            ":_oCode,:_cCode,:_aIfOpenNation,:_aIfOpenArea)",
+            [&](Query& q) {
+                q.bindText("_aBatchCode", s.batchCode);
+                q.bindDate("_aDate", s.pickedUpAt.date());
+                q.bindText("_aTime", s.pickedUpAt.time().toString(QStringLiteral("HH:mm")));
+                q.bindMoney("_aSumMoney", s.amountDue);
+                q.bindText("_oCode", s.operatorCode);
+                q.bindText("_cCode", s.customerCode);
+                q.bindFlag("_aIfOpenNation", s.invoiceN);
+                q.bindFlag("_aIfOpenArea", s.invoiceA);
+            });
+    }
+
+    DM->UpdateCustomerAddUpMoney(s.customerCode, s.jobTotal);
+
+    transaction.commit();
+    return SettleOutcome::Settled;
+}
+
+}  // namespace pd::pickup

@@ -1,0 +1,35 @@
+#pragma once
+// Handing an open job out: the job and its lines go to the archive, its reminder goes, a money
+// record is written unless the job is left owing, and the customer's spending grows by the job
+// total. All of it is one transaction: a failure part-way leaves the open job as it was.
+#include <QDateTime>
+#include <QString>
+
+#include "data/Money.h"
+
+namespace pd::pickup {
+
+struct Settlement {
+    QString batchCode;      // trimmed serial number
+    QString customerCode;   // trimmed card number; empty for a walk-in job
+    QString operatorCode;   // who hands the job out
+    QDateTime pickedUpAt;
+    Money pay;              // bPay: the amount due when money was taken now, else 0
+    Money amountDue;        // total less prepayment: the money record's amount
+    Money jobTotal;         // what the customer's spending grows by
+    bool invoiceN = false;  // invoice choice "1"
+    bool invoiceA = false;  // invoice choice "2"
+    QString cjname, jfname, dnname, syname;
+    bool leftOwing = false;  // no money record: the money is repaid later
+};
+
+enum class SettleOutcome {
+    Settled,
+    NotOpen,  // the job has no BusinessMain row any more (returned meanwhile): nothing written
+};
+
+// Writes the settlement through DM->Temp in one transaction. An engine error rolls everything
+// back and is thrown on (DbError).
+SettleOutcome settleJob(const Settlement& s);
+
+}  // namespace pd::pickup

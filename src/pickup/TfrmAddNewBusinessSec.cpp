@@ -1,0 +1,299 @@
+#include "pickup/TfrmAddNewBusinessSec.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <optional>
+
+#include "data/Clock.h"
+#include "data/DataModule.h"
+#include "intake/Pricing.h"
+#include "intake/TfrmModifyPrice.h"
+#include "intake/TfrmSelectService.h"
+#include "operators/SupervisorCheck.h"
+#include "pickup/JobLines.h"
+#include "ui/ButtonEdit.h"
+#include "ui/Dialogs.h"
+#include "ui/FlatEdit.h"
+#include "ui/HandlerGuard.h"
+#include "ui/Interaction.h"
+#include "ui/KeyFilters.h"
+#include "ui/SpinEdit.h"
+
+namespace pd::pickup {
+
+using ui::Interaction;
+
+namespace {
+
+const QString kPlainExpressCaption = QStringLiteral("加急.");
+
+}  // namespace
+
+TfrmAddNewBusinessSec::TfrmAddNewBusinessSec(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfrmAddNewBusinessSec"));
+    setWindowTitle(QStringLiteral("追加销售记录"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    edtSCode = new ui::ButtonEdit(this);
+    edtSCode->setObjectName(QStringLiteral("edtSCode"));
+    edtSCode->setUpperCase(true);
+    edtSCode->setToolTip(QStringLiteral("按空格键可快捷地选择服务项目"));
+    auto flat = [&](ui::FlatEdit*& edit, const char* name) {
+        edit = new ui::FlatEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+    };
+    flat(fedtSName, "fedtSName");
+    flat(fedtSNumber, "fedtSNumber");
+    edtBNumber = new ui::SpinEdit(this);
+    edtBNumber->setObjectName(QStringLiteral("edtBNumber"));
+    edtBNumber->setToolTip(QStringLiteral("按回车键将保存这条记录"));
+    edtBNumber->setRange(0, 100);
+    edtBNumber->setValue(1);
+    flat(fedtSUnit, "fedtSUnit");
+    flat(fedtSPrice, "fedtSPrice");
+    chkSPress = new QCheckBox(kPlainExpressCaption, this);
+    chkSPress->setObjectName(QStringLiteral("chkSPress"));
+    bbtnOK = new QPushButton(QStringLiteral("确定"), this);
+    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
+    bbtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
+    sbtnModifyPrice = new QToolButton(this);
+    sbtnModifyPrice->setObjectName(QStringLiteral("sbtnModifyPrice"));
+    sbtnModifyPrice->setText(QStringLiteral("…"));
+    sbtnModifyPrice->setToolTip(QStringLiteral("修改单价"));
+    sbtnModifyPrice->setFocusPolicy(Qt::NoFocus);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("商品代号:"), this), 0, 0);
+    grid->addWidget(edtSCode, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("商品名称:"), this), 1, 0);
+    grid->addWidget(fedtSName, 1, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("库存数量:"), this), 2, 0);
+    grid->addWidget(fedtSNumber, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("数   量:"), this), 3, 0);
+    grid->addWidget(edtBNumber, 3, 1);
+    grid->addWidget(fedtSUnit, 3, 2);
+    grid->addWidget(new QLabel(QStringLiteral("单   价:"), this), 4, 0);
+    grid->addWidget(fedtSPrice, 4, 1);
+    grid->addWidget(sbtnModifyPrice, 4, 2, Qt::AlignLeft);
+    grid->addWidget(chkSPress, 5, 1, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(bbtnOK);
+    buttons->addWidget(bbtnCancel);
+    grid->addLayout(buttons, 6, 0, 1, 3);
+    setTabOrder(edtSCode, edtBNumber);
+    setTabOrder(edtBNumber, chkSPress);
+    setTabOrder(chkSPress, bbtnOK);
+    setTabOrder(bbtnOK, bbtnCancel);
+    setMinimumWidth(340);
+
+    // Enter in the code field looks the item up and never presses "确定": no default button.
+    ui::setupDialogButtons(*this, nullptr);
+
+    connect(edtSCode, &ui::CodeEdit::enterPressed, this, ui::guarded([this] { edtSCodeEnter(); }));
+    connect(edtSCode, &ui::CodeEdit::spacePressed, this,
+            ui::guarded([this] { edtSCodeButtonClick(); }));
+    connect(edtSCode, &ui::ButtonEdit::buttonClicked, this,
+            ui::guarded([this] { edtSCodeButtonClick(); }));
+    quantityFilter_ = ui::KeyFilter::install(edtBNumber, ui::KeyRules{});
+    setDecimalQuantity(false);
+    ui::KeyHandler::install(edtBNumber, [this](QKeyEvent& e) { return edtBNumberKeyPress(e); });
+    connect(sbtnModifyPrice, &QToolButton::clicked, this,
+            ui::guarded([this] { sbtnModifyPriceClick(); }));
+    connect(bbtnOK, &QPushButton::clicked, this, ui::guarded([this] { bbtnOKClick(); }));
+    connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The item picker hands its choice back here when it was opened from this dialog.
+    intake::TfrmSelectService::setReceiver(QStringLiteral("ADDNEW"), [this](const QString& code) {
+        edtSCode->setText(code);
+        edtSCode->pressEnter();
+    });
+}
+
+TfrmAddNewBusinessSec::~TfrmAddNewBusinessSec() {
+    intake::TfrmSelectService::setReceiver(QStringLiteral("ADDNEW"), {});
+}
+
+void TfrmAddNewBusinessSec::setDecimalQuantity(bool decimal) {
+    sDecimal_ = decimal;
+    ui::KeyRules rules;
+    rules.dot = decimal;
+    rules.dotOnlyOnceAndNotFirst = true;
+    quantityFilter_->setRules(rules);
+}
+
+void TfrmAddNewBusinessSec::clearItem() {
+    for (ui::FlatEdit* edit : {fedtSName, fedtSNumber, fedtSUnit, fedtSPrice}) edit->clear();
+    edtBNumber->setTextValue(QStringLiteral("1"));
+    setDecimalQuantity(false);
+    sModifyPrice_ = false;
+    sPress_ = 0;
+    chkSPress->setChecked(false);
+    chkSPress->setText(kPlainExpressCaption);
+}
+
+void TfrmAddNewBusinessSec::prepare(const QString& batchCode, const QString& priceType) {
+    batchCode_ = batchCode;
+    priceType_ = priceType;
+    edtSCode->clear();
+    clearItem();
+}
+
+void TfrmAddNewBusinessSec::FormActivate() { edtSCode->setFocus(); }
+
+void TfrmAddNewBusinessSec::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TfrmAddNewBusinessSec::edtSCodeButtonClick() {
+    DM->pickerCallerTag = QStringLiteral("ADDNEW");
+    const QString typed = edtSCode->text().trimmed();
+    Query& items = DM->SelectService;
+    items.disableControls();
+    items.close();
+    items.setSql(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
+    items.bindText(QStringLiteral("_sCode"), typed.left(1) + QLatin1Char('%'));
+    items.open();
+    items.enableControls();
+    intake::TfrmSelectService::showPicker();
+}
+
+void TfrmAddNewBusinessSec::edtSCodeEnter() {
+    const QString code = edtSCode->text();
+    if (code.trimmed().isEmpty()) return;
+    Query& temp = DM->Temp;
+    temp.close();
+    temp.setSql(QStringLiteral("Select * From Service Where sCode=:_sCode"));
+    temp.bindText(QStringLiteral("_sCode"), code);
+    temp.open();
+    if (temp.isEmpty()) {
+        temp.close();
+        Interaction::instance().information(
+            QStringLiteral("没有存在代号为'%1'的商品!请重新输入!").arg(code), this);
+        return;
+    }
+    fedtSName->setText(temp.text(QStringLiteral("sName")));
+    fedtSNumber->setText(temp.text(QStringLiteral("sNumber")));
+    fedtSUnit->setText(temp.text(QStringLiteral("sUnit")));
+    QString price = temp.text(intake::priceColumnFor(priceType_));
+    if (price.trimmed().isEmpty()) price = QStringLiteral("0");
+    fedtSPrice->setText(price);
+    setDecimalQuantity(temp.flag(QStringLiteral("sDecimal")));
+    sModifyPrice_ = temp.flag(QStringLiteral("sModifyPrice"));
+    sPress_ = temp.integer(QStringLiteral("sPress"));
+    temp.close();
+    chkSPress->setText(QStringLiteral("加急(另收%1％).").arg(sPress_));
+    edtBNumber->setFocus();
+    edtBNumber->selectAll();
+}
+
+bool TfrmAddNewBusinessSec::edtBNumberKeyPress(QKeyEvent& event) {
+    if (!ui::isEnter(event)) return false;
+    bbtnOK->setFocus();
+    return true;
+}
+
+void TfrmAddNewBusinessSec::sbtnModifyPriceClick() {
+    if (edtSCode->text().trimmed().isEmpty()) return;
+    if (!operators::overrideAllowedWithoutCheck(sModifyPrice_) &&
+        !operators::supervisorCheck(this))
+        return;
+    if (auto price = intake::TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text()))
+        fedtSPrice->setText(*price);
+}
+
+void TfrmAddNewBusinessSec::bbtnOKClick() {
+    // "确定" ends the dialog whatever the save did, as the shop is used to.
+    struct CloseAtEnd {
+        QDialog* dialog;
+        ~CloseAtEnd() { dialog->accept(); }
+    } closeAtEnd{this};
+    if (!edtBNumber->textValue().trimmed().isEmpty()) saveLine();
+}
+
+bool TfrmAddNewBusinessSec::saveLine() {
+    auto& ui = Interaction::instance();
+    const QString code = edtSCode->text();
+    const QString trimmedCode = code.trimmed();
+    if (trimmedCode.isEmpty()) {
+        ui.information(QStringLiteral("商品代号不能为空,请重新输入!"), this);
+        edtSCode->setFocus();
+        return false;
+    }
+    if (!DM->RecIfExist(QStringLiteral("Service"), QStringLiteral("sCode"), trimmedCode)) {
+        ui.information(QStringLiteral("不存在代号为'%1'的商品,请重新输入!").arg(code), this);
+        edtSCode->setFocus();
+        return false;
+    }
+    const QString quantityText = edtBNumber->textValue().trimmed();
+    const std::optional<Decimal> quantity = Decimal::parse(quantityText);
+    if (!quantity) {
+        ui.information(QStringLiteral("数量'%1'不是有效的数字,请重新输入!").arg(quantityText), this);
+        edtBNumber->setFocus();
+        return false;
+    }
+    if (trimmedCode.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) {
+        const qint64 stock = fedtSNumber->text().trimmed().toLongLong();
+        if (double(stock) < quantity->toDouble()) {
+            ui.information(QStringLiteral("库存商品数量不足,请重新输入!"), this);
+            edtBNumber->setFocus();
+            return false;
+        }
+    }
+    // A price that is no number (the item was never looked up, or an override typed as "-").
+    const std::optional<Money> price = intake::TfrmModifyPrice::priceValue(fedtSPrice->text());
+    if (!price) {
+        ui.error(intake::TfrmModifyPrice::invalidPriceMessage(), this);
+        return false;
+    }
+    const bool express = chkSPress->isChecked();
+
+    Money total;
+    {
+        // The line and the job's new total are written together.
+        Database::Transaction transaction(DM->DSDB);
+        if (!isOpenJob(batchCode_)) {
+            ui.warning(staleJobMessage(batchCode_), this);
+            return false;
+        }
+        Query& temp = DM->Temp;
+        temp.close();
+        temp.setSql(QStringLiteral(
+            "Insert Into BusinessSec(  bBatchCode,  sCode,  sName,  sUnit,  bNumber,  bPrice,  "
+            "bMoney,  bPress,  bMemo) Values(:_bBatchCode,:_sCode,:_sName,:_sUnit,:_bNumber,"
+            ":_bPrice,:_bMoney,:_bPress,:_bMemo)"));
+        temp.bindText(QStringLiteral("_bBatchCode"), batchCode_);
+        temp.bindText(QStringLiteral("_sCode"), code);
+        temp.bindText(QStringLiteral("_sName"), fedtSName->text());
+        temp.bindText(QStringLiteral("_sUnit"), fedtSUnit->text());
+        temp.bindDouble(QStringLiteral("_bNumber"), quantity->toDouble());
+        temp.bindMoney(QStringLiteral("_bPrice"), *price);
+        temp.bindMoney(QStringLiteral("_bMoney"), lineMoney(*price, *quantity, express, sPress_));
+        temp.bindFlag(QStringLiteral("_bPress"), express);
+        temp.bindText(QStringLiteral("_bMemo"),
+                      DM->operatorName + QLatin1Char(':') +
+                          clock::today().toString(QStringLiteral("yyyy-MM-dd")) +
+                          QStringLiteral("追加!"));
+        temp.execSql();
+        temp.close();
+        total = recomputeJobTotal(batchCode_);
+        transaction.commit();
+    }
+    if (onLineSaved) onLineSaved(total);
+
+    edtSCode->clear();
+    edtSCode->setFocus();
+    clearItem();
+    return true;
+}
+
+}  // namespace pd::pickup

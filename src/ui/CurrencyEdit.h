@@ -1,0 +1,44 @@
+#pragma once
+// A money edit: shows its amount in the display format "￥,0.00;-￥,0.00" ("￥1,234.50") while it
+// does not have the focus, and the plain amount ("1234.5") while it is being typed into. The
+// typed text is read exactly (pd::Money::parse), never through a double. Only digits, "." and
+// "-" can be typed.
+#include <QLineEdit>
+#include <optional>
+
+#include "data/Money.h"
+
+namespace pd::ui {
+
+class CurrencyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CurrencyEdit(QWidget* parent = nullptr);
+
+    // The amount typed (zero when empty or not a number).
+    pd::Money value() const;
+    // The amount typed; nullopt when the text is not a number. An empty edit reads as zero.
+    std::optional<pd::Money> parsedValue() const;
+    bool isBlank() const;
+    void setValue(pd::Money value);
+    void clearValue();  // empty
+
+    // "￥1,234.50", "1,234.50", " 12.5 " -> the amount; nullopt for anything else.
+    static std::optional<pd::Money> parseText(const QString& text);
+
+signals:
+    // The amount was changed by the operator (typing) or by setValue.
+    void valueChanged();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Shows the display format (or the typing form when focused) of the current amount.
+    void reformat();
+    bool formatting() const { return formatting_; }
+
+private:
+    bool formatting_ = false;
+};
+
+}  // namespace pd::ui

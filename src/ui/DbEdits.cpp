@@ -1,0 +1,352 @@
+#include "ui/DbEdits.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "data/Clock.h"
+#include "data/Query.h"
+#include "ui/FieldText.h"
+#include "ui/Interaction.h"
+#include "ui/KeyFilters.h"
+
+namespace pd::ui {
+
+namespace {
+
+std::vector<DataAware*>& registry() {
+    static std::vector<DataAware*> editors;
+    return editors;
+}
+
+struct Flag {
+    bool& flag;
+    bool was;
+    explicit Flag(bool& f) : flag(f), was(f) { flag = true; }
+    ~Flag() { flag = was; }
+};
+
+bool editing(const pd::Query& q) {
+    return q.state() == pd::Query::State::Edit || q.state() == pd::Query::State::Insert;
+}
+
+}  // namespace
+
+// --- DataAware ---
+
+DataAware::DataAware() { registry().push_back(this); }
+
+DataAware::~DataAware() {
+    disconnectQuery();
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void flushEditors(pd::Query& query) {
+    // Copy: flushing may run handlers that create or destroy editors.
+    const std::vector<DataAware*> editors = registry();
+    for (DataAware* e : editors)
+        if (e->query() == &query) e->flush();
+}
+
+void DataAware::setField(pd::Query* query, const QString& field) {
+    disconnectQuery();
+    query_ = query;
+    field_ = field;
+    connectQuery();
+    reload();
+}
+
+void DataAware::disconnectQuery() {
+    for (auto& c : connections_) QObject::disconnect(c);
+    connections_.clear();
+}
+
+void DataAware::connectQuery() {
+    if (!query_) return;
+    QWidget* self = asWidget();
+    auto always = [this] {
+        if (!writing_) reload();
+    };
+    connections_ = {
+        QObject::connect(query_, &pd::Query::opened, self, always),
+        QObject::connect(query_, &pd::Query::closed, self, always),
+        QObject::connect(query_, &pd::Query::layoutReset, self, always),
+        QObject::connect(query_, &pd::Query::currentRowChanged, self, always),
+        QObject::connect(query_, &pd::Query::rowRemoved, self, always),
+        QObject::connect(query_, &pd::Query::rowInserted, self, always),
+        QObject::connect(query_, &pd::Query::rowValuesChanged, self,
+                         [this](int row) {
+                             if (writing_ || !query_ || row != query_->currentRow()) return;
+                             // Another editor's write must not wipe a half-typed value here.
+                             if (dirty_ && editing(*query_)) return;
+                             reload();
+                         }),
+        QObject::connect(query_, &pd::Query::stateChanged, self,
+                         [this](pd::Query::State) {
+                             if (writing_ || !query_) return;
+                             if (dirty_ && editing(*query_)) return;
+                             reload();
+                         }),
+        QObject::connect(query_, &QObject::destroyed, self,
+                         [this] {
+                             connections_.clear();
+                             query_ = nullptr;
+                             reload();
+                         }),
+    };
+}
+
+bool DataAware::hasRow() const {
+    return query_ && query_->isOpen() && query_->currentRow() >= 0 && query_->hasField(field_);
+}
+
+void DataAware::reload() {
+    dirty_ = false;
+    quietly([this] {
+        try {
+            showValue();
+        } catch (...) {
+            // A field missing from the current SQL shows empty rather than failing a repaint.
+        }
+    });
+}
+
+bool DataAware::flush() {
+    if (!dirty_ || !query_) return false;
+    Flag w(writing_);
+    if (!editing(*query_)) query_->edit();
+    writeValue();
+    dirty_ = false;
+    return true;
+}
+
+bool DataAware::userChanged() {
+    if (loading_) return true;
+    if (!hasRow() || !query_->canModify()) {
+        reload();
+        return false;
+    }
+    bool ok = true;
+    {
+        Flag w(writing_);
+        guard([&] {
+            if (!editing(*query_)) query_->edit();
+        });
+        if (!editing(*query_)) ok = false;
+        if (ok) {
+            dirty_ = true;
+            try {
+                writeValue();
+                dirty_ = false;
+            } catch (const pd::DbError&) {
+                // Not a value yet (a half-typed number): written when the editor is left.
+            }
+        }
+    }
+    if (!ok) reload();
+    return ok;
+}
+
+void DataAware::editorLeft() {
+    if (dirty_) guard([this] { flush(); });
+}
+
+// --- DbEdit ---
+
+DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+}
+
+void DbEdit::setUpperCase(bool upper) {
+    if (upper == upper_) return;
+    upper_ = upper;
+    if (upper) UpperCaseFilter::install(this);
+    else
+        for (auto* f : findChildren<UpperCaseFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+            removeEventFilter(f);
+            f->deleteLater();
+        }
+}
+
+void DbEdit::showValue() { setText(hasRow() ? query()->text(field()) : QString()); }
+
+void DbEdit::writeValue() { writeFieldText(*query(), field(), text()); }
+
+void DbEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    editorLeft();
+}
+
+DbButtonEdit::DbButtonEdit(QWidget* parent) : DbEdit(parent) {
+    QAction* action = addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                QLineEdit::TrailingPosition);
+    connect(action, &QAction::triggered, this, [this] { guard([this] { emit buttonClicked(); }); });
+}
+
+// --- DbMemo ---
+
+DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (loading()) return;
+        if (maxLength_ > 0 && toPlainText().size() > maxLength_) {
+            quietly([this] {
+                QTextCursor cursor = textCursor();
+                setPlainText(toPlainText().left(maxLength_));
+                cursor.setPosition(maxLength_);
+                setTextCursor(cursor);
+            });
+        }
+        userChanged();
+    });
+}
+
+void DbMemo::showValue() { setPlainText(hasRow() ? query()->text(field()) : QString()); }
+
+void DbMemo::writeValue() { writeFieldText(*query(), field(), toPlainText()); }
+
+void DbMemo::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    editorLeft();
+}
+
+// --- DbCheckBox ---
+
+DbCheckBox::DbCheckBox(QWidget* parent) : QCheckBox(parent) {}
+
+DbCheckBox::DbCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {}
+
+void DbCheckBox::showValue() { setChecked(hasRow() && query()->flag(field())); }
+
+void DbCheckBox::writeValue() { query()->setFlag(field(), isChecked()); }
+
+void DbCheckBox::nextCheckState() {
+    if (readOnly_) return;
+    QCheckBox::nextCheckState();
+    userChanged();
+}
+
+// --- DbComboBox ---
+
+DbComboBox::DbComboBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, [this] { userChanged(); });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (isEditable() && !loading()) userChanged();
+    });
+}
+
+void DbComboBox::setItems(const QStringList& items) {
+    quietly([&] {
+        clear();
+        addItems(items);
+    });
+    reload();
+}
+
+void DbComboBox::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    setEnabled(!readOnly);
+}
+
+void DbComboBox::showValue() {
+    const QString text = hasRow() ? query()->text(field()) : QString();
+    if (isEditable()) {
+        setCurrentIndex(findText(text, Qt::MatchFixedString));
+        setEditText(text);
+    } else {
+        setCurrentIndex(text.isEmpty() ? -1 : findText(text, Qt::MatchFixedString));
+    }
+}
+
+void DbComboBox::writeValue() { writeFieldText(*query(), field(), currentText()); }
+
+void DbComboBox::focusOutEvent(QFocusEvent* event) {
+    QComboBox::focusOutEvent(event);
+    editorLeft();
+}
+
+// --- DbDateEdit ---
+
+namespace {
+const QDate kEmptyDate(1752, 9, 14);  // the earliest date QDateEdit takes stands for "no date"
+}
+
+DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent) {
+    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    setCalendarPopup(true);
+    setMinimumDate(kEmptyDate);
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(kEmptyDate);
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!loading()) userChanged();
+    });
+}
+
+QDate DbDateEdit::dateValue() const { return date() == kEmptyDate ? QDate() : date(); }
+
+void DbDateEdit::setDateValue(const QDate& value) {
+    setDate(value.isValid() ? value : kEmptyDate);
+}
+
+void DbDateEdit::showValue() {
+    const QDate value = hasRow() && !query()->isNull(field()) ? query()->date(field()) : QDate();
+    setDate(value.isValid() ? value : kEmptyDate);
+}
+
+void DbDateEdit::writeValue() {
+    const QDate value = dateValue();
+    if (value.isValid()) query()->setDate(field(), value);
+    else query()->setNull(field());
+}
+
+void DbDateEdit::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+        lineEdit()->selectedText() == lineEdit()->text() && !isReadOnly()) {
+        setDate(kEmptyDate);
+        event->accept();
+        return;
+    }
+    // Typing a digit into an empty date starts from today's date, then edits its section.
+    if (!isReadOnly() && !dateValue().isValid() && !event->text().isEmpty() &&
+        event->text().at(0).isDigit())
+        quietly([this] { setDate(pd::clock::today()); });
+    QDateEdit::keyPressEvent(event);
+}
+
+void DbDateEdit::focusOutEvent(QFocusEvent* event) {
+    QDateEdit::focusOutEvent(event);
+    editorLeft();
+}
+
+// --- DbMoneyEdit ---
+
+DbMoneyEdit::DbMoneyEdit(QWidget* parent) : CurrencyEdit(parent) {
+    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+}
+
+void DbMoneyEdit::showValue() {
+    if (!hasRow() || query()->isNull(field())) {
+        clearValue();
+        return;
+    }
+    setValue(query()->money(field()));
+}
+
+void DbMoneyEdit::writeValue() {
+    if (isBlank()) {
+        query()->setNull(field());
+        return;
+    }
+    auto amount = parseText(text());
+    if (!amount) throw pd::ConversionError(notAnAmountMessage(text()));
+    query()->setMoney(field(), *amount);
+}
+
+void DbMoneyEdit::focusOutEvent(QFocusEvent* event) {
+    CurrencyEdit::focusOutEvent(event);
+    editorLeft();
+}
+
+}  // namespace pd::ui

@@ -1,0 +1,51 @@
+#pragma once
+// Buttons of the shop's dialogs. Qt makes every QPushButton of a dialog an "auto-default"
+// button, so Enter in a code field would press "确定"; the shop's dialogs have exactly one
+// default button (or none), and a button that has the focus is pressed by Enter.
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "ui/Interaction.h"
+
+class QMessageBox;
+class QPushButton;
+class QWidget;
+
+namespace pd::ui {
+
+// Makes `defaultButton` the dialog's only default button (nullptr: none) and turns auto-default
+// off on every other QPushButton inside `dialog`.
+void setOnlyDefaultButton(QWidget& dialog, QPushButton* defaultButton);
+
+// Enter or Return on a focused QPushButton clicks it (Qt's buttons without auto-default react to
+// Space only). Installed on the dialog's buttons present now.
+void installEnterClicksFocusedButton(QWidget& dialog);
+
+// Both of the above in one call: what every dialog of the program does in its constructor.
+void setupDialogButtons(QWidget& dialog, QPushButton* defaultButton);
+
+// The filter behind installEnterClicksFocusedButton, for a button added later.
+class EnterClicksButton : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    static void install(QPushButton* button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The message box the real Interaction shows: the kind's icon and caption ("提示", "警告",
+// "错误", "确认"), the buttons with Chinese texts ("确定", "取消", "是", "否"); in a Yes/No
+// question Yes is the default (Enter) and No the escape button (Esc or the close box).
+std::unique_ptr<QMessageBox> makeMessageBox(MsgKind kind, const QString& text, Buttons buttons,
+                                            QWidget* parent = nullptr);
+// The answer of a box made by makeMessageBox once it has closed.
+Answer answerOf(const QMessageBox& box, Buttons buttons);
+
+// A save dialog's filter in the shop's form "*.xlsx|*.xlsx" (description|patterns|...) in
+// Qt's form "*.xlsx (*.xlsx)", entries joined by ";;".
+QString qtFileFilter(const QString& filter);
+
+}  // namespace pd::ui

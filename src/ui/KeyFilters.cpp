@@ -1,0 +1,159 @@
+#include "ui/KeyFilters.h"
+
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "ui/Interaction.h"
+
+namespace pd::ui {
+
+namespace {
+
+QString currentTextOf(QObject* watched) {
+    if (auto* edit = qobject_cast<QLineEdit*>(watched)) return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(watched)) return combo->currentText();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(watched)) return spin->text();
+    return watched->property("text").toString();
+}
+
+}  // namespace
+
+bool isEnter(const QKeyEvent& event) {
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
+           !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool isControlKey(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return true;
+    switch (event.key()) {
+    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Tab: case Qt::Key_Backtab:
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Delete: case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp:
+    case Qt::Key_PageDown: case Qt::Key_Escape: case Qt::Key_Insert:
+        return true;
+    default:
+        break;
+    }
+    if (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35) return true;
+    const QString text = event.text();
+    // Shift, Caps Lock and other keys that type nothing.
+    if (text.isEmpty()) return true;
+    for (QChar c : text)
+        if (c.isPrint() || c == QLatin1Char('\b')) return false;
+    return true;
+}
+
+KeyFilter::KeyFilter(const KeyRules& rules, QObject* parent) : QObject(parent), rules_(rules) {}
+
+KeyFilter* KeyFilter::install(QWidget* field, const KeyRules& rules) {
+    auto* filter = new KeyFilter(rules, field);
+    field->installEventFilter(filter);
+    return filter;
+}
+
+bool KeyFilter::passes(const QKeyEvent& event, const QString& currentText) const {
+    if (event.key() == Qt::Key_Backspace) return rules_.backspace;
+    if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) return !rules_.dropEnter;
+    if (isControlKey(event)) return true;
+    for (QChar c : event.text()) {
+        bool ok = false;
+        if (c.isDigit() && c.unicode() < 128) ok = rules_.digits;
+        else if (c == QLatin1Char('.')) {
+            ok = rules_.dot;
+            if (ok && rules_.dotOnlyOnceAndNotFirst)
+                ok = !currentText.contains(QLatin1Char('.')) && !currentText.trimmed().isEmpty();
+        } else if (c == QLatin1Char('-')) ok = rules_.minus;
+        if (!ok && rules_.extra.contains(c)) ok = true;
+        if (ok && rules_.accept) ok = rules_.accept(c, currentText);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!passes(*key, currentTextOf(watched))) return true;
+    } else if (event->type() == QEvent::InputMethod) {
+        // Text composed with an input method arrives without key presses: the same rules apply.
+        const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
+        if (!text.isEmpty()) {
+            QKeyEvent asKey(QEvent::KeyPress, 0, Qt::NoModifier, text);
+            if (!passes(asKey, currentTextOf(watched))) return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+UpperCaseFilter* UpperCaseFilter::install(QWidget* field) {
+    auto* filter = new UpperCaseFilter(field);
+    field->installEventFilter(filter);
+    return filter;
+}
+
+bool UpperCaseFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || resending_) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    if (isControlKey(*key) || text.isEmpty() || text == text.toUpper())
+        return QObject::eventFilter(watched, event);
+    const QString upper = text.toUpper();
+    QLineEdit* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit) {
+        if (auto* combo = qobject_cast<QComboBox*>(watched)) edit = combo->lineEdit();
+    }
+    if (edit) {
+        if (!edit->isReadOnly()) edit->insert(upper);
+        return true;
+    }
+    QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), upper, key->isAutoRepeat(),
+                   ushort(key->count()));
+    resending_ = true;
+    QCoreApplication::sendEvent(watched, &copy);
+    resending_ = false;
+    return true;
+}
+
+KeyHandler::KeyHandler(Handler handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {}
+
+KeyHandler* KeyHandler::install(QWidget* widget, Handler handler) {
+    auto* filter = new KeyHandler(std::move(handler), widget);
+    widget->installEventFilter(filter);
+    return filter;
+}
+
+bool KeyHandler::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && handler_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool consumed = true;  // a handler that failed ends the key too
+        guard([&] { consumed = handler_(*key); });
+        if (consumed) return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+KeyHandler* installCodeKeys(QWidget* field, std::function<void()> onEnter,
+                            std::function<void()> onSpace) {
+    return KeyHandler::install(field, [onEnter = std::move(onEnter),
+                                       onSpace = std::move(onSpace)](QKeyEvent& key) {
+        if (isEnter(key)) {
+            if (onEnter) onEnter();
+            return true;
+        }
+        if (key.key() == Qt::Key_Space && onSpace &&
+            !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            onSpace();
+            return true;
+        }
+        return false;
+    });
+}
+
+}  // namespace pd::ui

@@ -1,0 +1,142 @@
+#include "ui/ScriptedInteraction.h"
+
+#include <QDialog>
+#include <stdexcept>
+
+namespace pd::ui {
+
+ScriptedInteraction::ScriptedInteraction(bool installNow) {
+    if (installNow) {
+        Interaction::install(this);
+        installed_ = true;
+    }
+}
+
+ScriptedInteraction::~ScriptedInteraction() {
+    if (installed_ && &Interaction::instance() == this) Interaction::install(nullptr);
+}
+
+void ScriptedInteraction::queueAnswer(Answer answer) { answers_.push_back(answer); }
+
+void ScriptedInteraction::queueInput(std::optional<QString> answer) {
+    inputAnswers_.push_back(std::move(answer));
+}
+
+void ScriptedInteraction::queueSaveFileName(const QString& path) { saveAnswers_.push_back(path); }
+
+void ScriptedInteraction::queueModal(ModalScript script) {
+    modalScripts_.emplace_back(QString(), std::move(script));
+}
+
+void ScriptedInteraction::queueModal(const QString& objectName, ModalScript script) {
+    modalScripts_.emplace_back(objectName, std::move(script));
+}
+
+const ScriptedInteraction::Message& ScriptedInteraction::lastMessage() const {
+    if (messages.empty()) throw std::logic_error("no message box was shown");
+    return messages.back();
+}
+
+QStringList ScriptedInteraction::messageTexts() const {
+    QStringList texts;
+    for (const Message& m : messages) texts << m.text;
+    return texts;
+}
+
+bool ScriptedInteraction::hasMessage(const QString& text) const {
+    return messageTexts().contains(text);
+}
+
+void ScriptedInteraction::clearRecords() {
+    messages.clear();
+    inputs.clear();
+    saveDialogs.clear();
+    modals.clear();
+    previewCount = 0;
+    previews.clear();
+    openedUrls.clear();
+}
+
+Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons buttons, QWidget*) {
+    Message m{kind, text, buttons, Answer::Ok, false};
+    if (!answers_.empty()) {
+        m.answer = answers_.front();
+        answers_.pop_front();
+        m.fromQueue = true;
+    } else {
+        m.answer = buttons == Buttons::YesNo      ? defaultYesNo_
+                   : buttons == Buttons::OkCancel ? defaultOkCancel_
+                                                  : Answer::Ok;
+    }
+    messages.push_back(m);
+    if (onMessage) onMessage(messages.back());
+    return m.answer;
+}
+
+std::optional<QString> ScriptedInteraction::inputBox(const QString& caption, const QString& prompt,
+                                                     const QString& initial, QWidget*) {
+    InputCall call{caption, prompt, initial, std::nullopt};
+    if (!inputAnswers_.empty()) {
+        call.answer = inputAnswers_.front();
+        inputAnswers_.pop_front();
+    }
+    inputs.push_back(call);
+    return call.answer;
+}
+
+QString ScriptedInteraction::saveFileName(const QString& caption, const QString& defaultExtension,
+                                          const QString& filter, QWidget*) {
+    SaveCall call{caption, defaultExtension, filter, QString()};
+    if (!saveAnswers_.empty()) {
+        call.answer = saveAnswers_.front();
+        saveAnswers_.pop_front();
+    }
+    saveDialogs.push_back(call);
+    return call.answer;
+}
+
+int ScriptedInteraction::execModal(QDialog& dialog) {
+    ModalCall call{dialog.objectName(), dialog.windowTitle(), defaultModalResult_, false};
+    ModalScript script;
+    // A script keyed by the window's name is preferred to one for any window.
+    auto found = modalScripts_.end();
+    for (auto it = modalScripts_.begin(); it != modalScripts_.end(); ++it)
+        if (!it->first.isEmpty() && it->first == call.objectName) {
+            found = it;
+            break;
+        }
+    if (found == modalScripts_.end())
+        for (auto it = modalScripts_.begin(); it != modalScripts_.end(); ++it)
+            if (it->first.isEmpty()) {
+                found = it;
+                break;
+            }
+    if (found != modalScripts_.end()) {
+        script = std::move(found->second);
+        modalScripts_.erase(found);
+    }
+    const size_t index = modals.size();
+    modals.push_back(call);
+    if (!script) return call.result;
+
+    dialog.setResult(0);
+    dialog.show();
+    int result = script(dialog);
+    if (result == kDialogResult) result = dialog.result();
+    // A window the script left open closes with the script's answer, as exec() would end.
+    if (dialog.isVisible()) dialog.done(result);
+    dialog.setResult(result);
+    modals[index].result = result;
+    modals[index].scripted = true;
+    return result;
+}
+
+void ScriptedInteraction::previewReport(const pd::report::Document& document, QWidget*) {
+    ++previewCount;
+    previews.push_back(document);
+    if (onPreview) onPreview(document);
+}
+
+void ScriptedInteraction::openUrl(const QUrl& url) { openedUrls << url; }
+
+}  // namespace pd::ui

@@ -1,0 +1,117 @@
+#pragma once
+// The Interaction the tests install: it records every message box, question, input box, save
+// dialog, modal window, report preview and opened address, and answers from queues. Nothing
+// ever blocks on a modal loop.
+//
+//   pd::ui::ScriptedInteraction ui;          // installs itself; uninstalls when destroyed
+//   ui.queueAnswer(pd::ui::Answer::No);      // the next message box answers No
+//   ui.queueModal("TfrmAdminUserValidate", [](QDialog& d) { ...type, press OK...; return 1; });
+//   ... run the handler ...
+//   QCOMPARE(ui.lastMessage().text, QStringLiteral("..."));
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "report/Document.h"
+#include "ui/Interaction.h"
+
+namespace pd::ui {
+
+class ScriptedInteraction : public Interaction {
+public:
+    struct Message {
+        MsgKind kind;
+        QString text;
+        Buttons buttons;
+        Answer answer;            // what was answered
+        bool fromQueue = false;   // false: the default answer was used
+    };
+    struct InputCall {
+        QString caption, prompt, initial;
+        std::optional<QString> answer;
+    };
+    struct SaveCall {
+        QString caption, defaultExtension, filter;
+        QString answer;
+    };
+    struct ModalCall {
+        QString objectName;       // of the dialog shown
+        QString windowTitle;
+        int result = 0;
+        bool scripted = false;    // false: no callback was queued for it
+    };
+    // A modal callback returning this makes execModal return the dialog's own result (as set by
+    // accept()/reject()/done() inside the callback).
+    static constexpr int kDialogResult = -1000;
+    using ModalScript = std::function<int(QDialog&)>;
+
+    // Installs itself as Interaction::instance(); the destructor puts the real one back.
+    explicit ScriptedInteraction(bool installNow = true);
+    ~ScriptedInteraction() override;
+
+    // --- scripting ---
+    void queueAnswer(Answer answer);
+    // Answers of message boxes when the queue is empty: an Ok box answers Ok, an OkCancel box
+    // `defaultOkCancel` (Ok), a Yes/No question `defaultYesNo` (Yes).
+    void setDefaultYesNo(Answer answer) { defaultYesNo_ = answer; }
+    void setDefaultOkCancel(Answer answer) { defaultOkCancel_ = answer; }
+    void queueInput(std::optional<QString> answer);           // nullopt: cancelled
+    void queueSaveFileName(const QString& path);              // empty: cancelled
+    // The next modal window (any name), or the next one whose objectName is `objectName`
+    // (keyed scripts are looked up first).
+    void queueModal(ModalScript script);
+    void queueModal(const QString& objectName, ModalScript script);
+    // Result of a modal window for which nothing was queued (Rejected unless set).
+    void setDefaultModalResult(int result) { defaultModalResult_ = result; }
+    // Runs on each report preview (also kept as a copy in `previews`).
+    std::function<void(const pd::report::Document&)> onPreview;
+    // Runs on each message box after it is recorded (e.g. to fail a test on an error box).
+    std::function<void(const Message&)> onMessage;
+
+    // --- what happened ---
+    std::vector<Message> messages;
+    std::vector<InputCall> inputs;
+    std::vector<SaveCall> saveDialogs;
+    std::vector<ModalCall> modals;
+    int previewCount = 0;
+    std::vector<pd::report::Document> previews;  // a copy of each previewed document
+    QList<QUrl> openedUrls;
+
+    const Message& lastMessage() const;   // throws std::logic_error when there was none
+    QStringList messageTexts() const;
+    bool hasMessage(const QString& text) const;
+    // Clears the records (not the queues).
+    void clearRecords();
+    // Unused queued answers and scripts (a test may check that all were used).
+    int pendingAnswers() const { return int(answers_.size()); }
+    int pendingModals() const { return int(modalScripts_.size()); }
+    int pendingInputs() const { return int(inputAnswers_.size()); }
+    int pendingSaveFileNames() const { return int(saveAnswers_.size()); }
+
+    // --- Interaction ---
+    Answer message(MsgKind kind, const QString& text, Buttons buttons = Buttons::Ok,
+                   QWidget* parent = nullptr) override;
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt,
+                                    const QString& initial, QWidget* parent = nullptr) override;
+    QString saveFileName(const QString& caption, const QString& defaultExtension,
+                         const QString& filter, QWidget* parent = nullptr) override;
+    int execModal(QDialog& dialog) override;
+    void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
+    void openUrl(const QUrl& url) override;
+
+private:
+    std::deque<Answer> answers_;
+    std::deque<std::optional<QString>> inputAnswers_;
+    std::deque<QString> saveAnswers_;
+    std::deque<std::pair<QString, ModalScript>> modalScripts_;  // empty name: any window
+    Answer defaultYesNo_ = Answer::Yes;
+    Answer defaultOkCancel_ = Answer::Ok;
+    int defaultModalResult_ = 0;  // QDialog::Rejected
+    bool installed_ = false;
+};
+
+}  // namespace pd::ui

@@ -1,0 +1,864 @@
+// The shell of the front desk: start-up, the login and what it fills, the use log at exit, the
+// hot keys, the status bar, backups and the data initialisation.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+#include "app/KeyboardIndicators.h"
+#include "app/LoginLists.h"
+#include "app/Maintenance.h"
+#include "app/Startup.h"
+#include "app/TfrmMainF.h"
+#include "data/Clock.h"
+#include "data/DataModule.h"
+#include "data/Database.h"
+#include "data/Query.h"
+#include "intake/AcceptPage.h"
+#include "operators/TfrmLogin.h"
+#include "pickup/GetPage.h"
+#include "support/ShopFixture.h"
+#include "ui/ButtonEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/Forms.h"
+#include "ui/ScriptedInteraction.h"
+
+using pd::app::TfrmMainF;
+using pd::operators::LoginCheck;
+using pd::operators::TfrmLogin;
+using pd::ui::Answer;
+using pd::ui::MsgKind;
+
+Q_DECLARE_METATYPE(LoginCheck)
+
+namespace {
+
+// A shop with its main window made (not yet shown) and the scripted message boxes.
+struct Shell {
+    pd::test::ShopFixture shop;
+    pd::ui::ScriptedInteraction ui;
+    TfrmMainF& main = pd::ui::forms::get<TfrmMainF>();
+    TfrmLogin& login = pd::ui::forms::get<TfrmLogin>();
+
+    Shell() = default;
+    explicit Shell(const QDateTime& moment) : shop(moment) {}
+    ~Shell() { pd::ui::forms::clear(); }
+
+    // The first activation, then the login window's fields and its button.
+    void logIn(const QString& user, const QString& password) {
+        main.FormActivate();
+        login.edtoUserName->setText(user);
+        login.edtoPassword->setText(password);
+        login.bbtnLogin->click();
+    }
+    void logInAsSupervisor() {
+        logIn(QString::fromUtf8(pd::test::ShopFixture::kSupervisorUser),
+              QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
+    }
+    // A key as the keyboard delivers it: to the focused control of the main window.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = main.focusWidget() ? main.focusWidget() : &main;
+        QTest::keyClick(target, key, modifiers);
+    }
+    QStringList lines(const QListWidget* list) const {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+        return texts;
+    }
+    static QStringList items(const QComboBox* box) {
+        QStringList texts;
+        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+        return texts;
+    }
+};
+
+void addOpenJob(pd::test::ShopFixture& shop, const QString& batchCode, const QString& cCode,
+                const QString& cName) {
+    shop.exec(QStringLiteral(
+                  "INSERT INTO BusinessMain (bBatchCode, cCode, cName) VALUES ('%1', '%2', '%3')")
+                  .arg(batchCode, cCode, cName));
+    shop.exec(QStringLiteral(
+                  "INSERT INTO BusinessSec (bBatchCode, sCode, bNumber) VALUES ('%1', 'T001', 1)")
+                  .arg(batchCode));
+}
+
+void addReminder(pd::test::ShopFixture& shop, const QString& batchCode, const QString& cName,
+                 const QString& getTime) {
+    shop.exec(
+        QStringLiteral("INSERT INTO Hint (bBatchCode, cName, bGetTime) VALUES ('%1', '%2', '%3')")
+            .arg(batchCode, cName, getTime));
+}
+
+QStringList backupFiles() { return QDir(QStringLiteral("Bak")).entryList(QDir::Files, QDir::Name); }
+
+}  // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { pd::ui::forms::clear(); }
+
+    // --- start-up ---------------------------------------------------------------------------
+    void startUpOpensTheShopAndMakesEveryWindowOnce();
+    void startUpFailureShowsTheEngineErrorAndMakesNoWindow_data();
+    void startUpFailureShowsTheEngineErrorAndMakesNoWindow();
+
+    // --- login --------------------------------------------------------------------------------
+    void credentialCheck_data();
+    void credentialCheck();
+    void loginWindowMessagesAndFocus_data();
+    void loginWindowMessagesAndFocus();
+    void loginFieldsTakeSixAndTenCharacters();
+    void loginEnterMovesToPasswordThenLogsIn();
+    void loginKeepsTheOperatorAndEnablesTheMainWindow();
+    void gradeRestrictions_data();
+    void gradeRestrictions();
+    void loginFillsTheListsOfBothPages();
+    void engineErrorWhileFillingStopsTheLogin();
+    void reminderLine_data();
+    void reminderLine();
+
+    // --- backups ------------------------------------------------------------------------------
+    void backupNames();
+    void automaticBackupOncePerHourAndOnlyIntoBak();
+    void manualBackupCreatesBakAndOverwritesInTheSameSecond();
+    void manualBackupFailureIsReportedInsteadOfSuccess();
+
+    // --- data initialisation --------------------------------------------------------------------
+    void initialisationAnsweredNoKeepsEverything();
+    void initialisationClearsBusinessDataOnly();
+    void initialisationStopsAtAFailingDelete();
+
+    // --- exit and the use log ----------------------------------------------------------------
+    void exitWritesTheUseLog_data();
+    void exitWritesTheUseLog();
+    void exitAnsweredNoKeepsTheWindowAndTheLogin();
+    void exitKeepsTheWindowWhenTheUseLogCannotBeWritten();
+    void cancelOnTheLoginWindowAsksToLeave();
+
+    // --- hot keys and the shell -----------------------------------------------------------------
+    void functionKeysSwitchPages();
+    void ctrlKeysReachTheActivePageThroughALineEdit();
+    void keypadDigitsAreNotPickupTimes();
+    void remarkColumnsTakeTheRestOfTheWidth();
+    void pagesAreWiredTogether();
+    void statusBarShowsClockAndLocks();
+    void webButtonAndPictureOpenTheAddress();
+    void userManagementOpensTheOperatorWindow();
+    void aboutBoxIsModal();
+};
+
+// --- start-up -------------------------------------------------------------------------------
+
+void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
+    pd::test::ShopFixture shop;
+    shop.dm.reset();
+    pd::ui::ScriptedInteraction ui;
+    pd::app::Session session = pd::app::startUp(QStringLiteral("."));
+    QVERIFY(session.mainWindow);
+    QVERIFY(pd::DM);
+    QCOMPARE(ui.messages.size(), size_t(0));
+    QCOMPARE(session.mainWindow->windowTitle(), QStringLiteral("彩扩冲印店管理系统"));
+    QVERIFY(!session.mainWindow->isVisible());  // shown by the program, after start-up
+    QStringList made;
+    for (const auto& w : pd::ui::forms::all())
+        if (w && w->isWindow()) made << w->objectName();
+    // Each window once, in the shop's order, the main window first.
+    QCOMPARE(made, (QStringList{"TfrmMainF", "TfrmLogin", "TfrmOperationManage",
+                                "TfrmSelectService", "TfrmSelectCustomer",
+                                "TfrmModifyServiceNumber", "TfrmModifyBatchCode", "TfrmModifyPrice",
+                                "TfrmAdminUserValidate", "TfrmAbout", "TfrmAddNewBusinessSec"}));
+    QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
+    QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
+}
+
+void TestApp::startUpFailureShowsTheEngineErrorAndMakesNoWindow_data() {
+    QTest::addColumn<bool>("withDatabase");
+    QTest::newRow("no DSDB.mdb in the folder") << false;
+    QTest::newRow("wrong database password") << true;
+}
+
+void TestApp::startUpFailureShowsTheEngineErrorAndMakesNoWindow() {
+    QFETCH(bool, withDatabase);
+    std::unique_ptr<pd::test::ShopFixture> shop;
+    QTemporaryDir empty;
+    QString folder = empty.path();
+    if (withDatabase) {
+        shop = std::make_unique<pd::test::ShopFixture>(
+            pd::test::ShopFixture::defaultNow(), QStringLiteral("1"), QStringLiteral("right"));
+        shop->dm.reset();
+        QFile ini(shop->path(QStringLiteral("photodesk.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[General]\nDatabasePassword=wrong\n");
+        ini.close();
+        folder = shop->dir.path();
+    }
+    pd::ui::ScriptedInteraction ui;
+    pd::app::Session session = pd::app::startUp(folder);
+    QVERIFY(!session.mainWindow);
+    QVERIFY(!session.error.isEmpty());
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.lastMessage().kind, MsgKind::Error);
+    QCOMPARE(ui.lastMessage().text, session.error);
+    int windows = 0;
+    for (const auto& w : pd::ui::forms::all()) windows += w ? 1 : 0;
+    QCOMPARE(windows, 0);
+}
+
+// --- login ----------------------------------------------------------------------------------
+
+void TestApp::credentialCheck_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<LoginCheck>("expected");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("name with blanks around it is found")
+        << "  clerk  "
+        << "Abc123" << LoginCheck::Accepted << "小王";
+    QTest::newRow("name matched whatever its case") << "CLERK"
+                                                    << "Abc123" << LoginCheck::Accepted << "小王";
+    QTest::newRow("password case matters") << "clerk"
+                                           << "abc123" << LoginCheck::WrongPassword << "";
+    QTest::newRow("trailing blank in the password refused")
+        << "clerk"
+        << "Abc123 " << LoginCheck::WrongPassword << "";
+    QTest::newRow("empty password field for a real password")
+        << "clerk"
+        << "" << LoginCheck::WrongPassword << "";
+    QTest::newRow("operator made with an empty password") << "temp"
+                                                          << "" << LoginCheck::Accepted << "临时";
+    QTest::newRow("blank name") << "   "
+                                << "Abc123" << LoginCheck::EmptyName << "";
+    QTest::newRow("unknown name") << "nobody"
+                                  << "Abc123" << LoginCheck::UnknownUser << "";
+    QTest::newRow("name with a blank inside is another name")
+        << "cl erk"
+        << "Abc123" << LoginCheck::UnknownUser << "";
+}
+
+void TestApp::credentialCheck() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(LoginCheck, expected);
+    QFETCH(QString, name);
+    pd::test::ShopFixture shop;
+    shop.addOperator(QStringLiteral("clerk"), QStringLiteral("Abc123"), QStringLiteral("小王"),
+                     QStringLiteral("07"), 3);
+    shop.addOperator(QStringLiteral("temp"), QString(), QStringLiteral("临时"),
+                     QStringLiteral("08"), 3);
+    const pd::operators::LoginResult result = pd::operators::checkLogin(user, password);
+    QCOMPARE(result.check, expected);
+    QCOMPARE(result.who.name, name);
+    QVERIFY(!pd::DM->Temp.isOpen());
+}
+
+void TestApp::loginWindowMessagesAndFocus_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("empty name") << ""
+                                << "x" << int(MsgKind::Information)
+                                << "用户名不能为空,请输入用户名！"
+                                << "edtoUserName";
+    QTest::newRow("unknown name") << "nobody"
+                                  << "x" << int(MsgKind::Error) << "用户名错误,请重新输入!"
+                                  << "edtoUserName";
+    QTest::newRow("wrong password") << "admin"
+                                    << "654321" << int(MsgKind::Error) << "密码错误,请重新输入!"
+                                    << "edtoPassword";
+}
+
+void TestApp::loginWindowMessagesAndFocus() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, focused);
+    Shell s;
+    s.logIn(user, password);
+    QCOMPARE(s.ui.messageTexts(), QStringList{message});
+    QCOMPARE(int(s.ui.lastMessage().kind), kind);
+    QVERIFY(s.login.focusWidget());
+    QCOMPARE(s.login.focusWidget()->objectName(), focused);
+    QVERIFY(s.login.isVisible());
+    QVERIFY(!s.main.isEnabled());
+    QCOMPARE(pd::DM->operatorName, QString());
+    QCOMPARE(pd::DM->operatorGrade, 0);
+}
+
+void TestApp::loginFieldsTakeSixAndTenCharacters() {
+    Shell s;
+    QCOMPARE(s.login.windowTitle(), QStringLiteral("用户登陆"));
+    QCOMPARE(s.login.edtoUserName->maxLength(), 6);
+    QCOMPARE(s.login.edtoPassword->maxLength(), 10);
+    QCOMPARE(s.login.edtoPassword->echoMode(), QLineEdit::Password);
+    // A user name longer than six letters cannot be typed, so its operator cannot log in.
+    s.shop.addOperatorWithHash(QStringLiteral("longname"), pd::test::ShopFixture::kSupervisorHash,
+                               QStringLiteral("长名"), QStringLiteral("09"), 3);
+    s.main.FormActivate();
+    QTest::keyClicks(s.login.edtoUserName, QStringLiteral("longname"));
+    QCOMPARE(s.login.edtoUserName->text(), QStringLiteral("longna"));
+    s.login.edtoPassword->setText(QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
+    s.login.bbtnLogin->click();
+    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("用户名错误,请重新输入!")});
+}
+
+void TestApp::loginEnterMovesToPasswordThenLogsIn() {
+    Shell s;
+    s.main.FormActivate();
+    QVERIFY(!s.main.isEnabled());
+    QVERIFY(s.login.isVisible());
+    QTest::keyClicks(s.login.edtoUserName, QStringLiteral("admin"));
+    QTest::keyClick(s.login.edtoUserName, Qt::Key_Return);
+    QCOMPARE(s.login.focusWidget(), s.login.edtoPassword);
+    QTest::keyClicks(s.login.edtoPassword,
+                     QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
+    QTest::keyClick(s.login.edtoPassword, Qt::Key_Return);
+    QCOMPARE(s.ui.messages.size(), size_t(0));
+    QVERIFY(s.main.isEnabled());
+    QVERIFY(!s.login.isVisible());
+}
+
+void TestApp::loginKeepsTheOperatorAndEnablesTheMainWindow() {
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(9, 41, 27)));
+    QCOMPARE(s.main.Panel5->text(), QString());
+    s.logInAsSupervisor();
+    QCOMPARE(s.ui.messages.size(), size_t(0));
+    QCOMPARE(pd::DM->operatorName, QStringLiteral("店长"));
+    QCOMPARE(pd::DM->operatorCode, QStringLiteral("01"));
+    QCOMPARE(pd::DM->operatorGrade, 1);
+    QCOMPARE(pd::DM->loginTime, QTime(9, 41, 27));
+    QCOMPARE(s.main.Panel5->text(), QStringLiteral("操作员:店长 操作号:01"));
+    QVERIFY(s.main.isEnabled());
+    QVERIFY(!s.login.isVisible());
+    QVERIFY(s.login.edtoPassword->text().isEmpty());
+    // The first activation happens once.
+    s.main.FormActivate();
+    QVERIFY(s.main.isEnabled());
+}
+
+void TestApp::gradeRestrictions_data() {
+    QTest::addColumn<int>("grade");
+    QTest::addColumn<bool>("restricted");
+    QTest::newRow("supervisor keeps everything") << 1 << false;
+    QTest::newRow("restricted operator") << 2 << true;
+    QTest::newRow("ordinary operator keeps everything") << 3 << false;
+    QTest::newRow("grade 0 keeps everything") << 0 << false;
+}
+
+void TestApp::gradeRestrictions() {
+    QFETCH(int, grade);
+    QFETCH(bool, restricted);
+    Shell s;
+    s.shop.addOperatorWithHash(QStringLiteral("op"), pd::test::ShopFixture::kSupervisorHash,
+                               QStringLiteral("操作员"), QStringLiteral("05"), grade);
+    s.logIn(QStringLiteral("op"), QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
+    QCOMPARE(pd::DM->operatorGrade, grade);
+    QCOMPARE(s.main.miZAccFind->isVisible(), !restricted);
+    QCOMPARE(s.main.miUserManage->isEnabled(), !restricted);
+    QCOMPARE(s.main.miInitData->isEnabled(), !restricted);
+    QCOMPARE(s.main.sbtnUserManage->isEnabled(), !restricted);
+    // Everything else stays.
+    QVERIFY(s.main.N7->isEnabled());
+    QVERIFY(s.main.miBackupDataBase->isVisible());
+}
+
+void TestApp::loginFillsTheListsOfBothPages() {
+    Shell s;
+    addOpenJob(s.shop, QStringLiteral("20"), QStringLiteral("C002"), QStringLiteral("李四"));
+    addOpenJob(s.shop, QStringLiteral("11"), QString(), QString());
+    addOpenJob(s.shop, QStringLiteral("12"), QStringLiteral("C001"), QStringLiteral("张三"));
+    s.shop.addStaff(QStringLiteral("jf_name"), QStringLiteral("老周"));
+    s.shop.addStaff(QStringLiteral("cj_name"), QStringLiteral("阿明"));
+    s.shop.addStaff(QStringLiteral("cj_name"), QStringLiteral("阿亮"));
+    s.shop.addStaff(QStringLiteral("sy_name"), QStringLiteral("小林"));
+    addReminder(s.shop, QStringLiteral("20"), QStringLiteral("李四"),
+                QStringLiteral("2026-03-18 09:00:00"));
+    addReminder(s.shop, QStringLiteral("12"), QStringLiteral("张三"),
+                QStringLiteral("2026-03-17 15:05:00"));
+    s.logInAsSupervisor();
+    QCOMPARE(s.ui.messages.size(), size_t(0));
+
+    const pd::pickup::GetPage& get = *s.main.tsGetWindow;
+    QCOMPARE(Shell::items(get.cbBatchCode), (QStringList{"11", "12", "20"}));
+    QCOMPARE(Shell::items(get.fcbCCode), (QStringList{"", "C001", "C002"}));
+    QCOMPARE(Shell::items(get.fcbCName), (QStringList{"", "张三", "李四"}));
+
+    const pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+    QCOMPARE(Shell::items(accept.fcbCJ_), (QStringList{"阿明", "阿亮"}));
+    QCOMPARE(Shell::items(get.fcbCJ), (QStringList{"阿明", "阿亮"}));
+    QCOMPARE(Shell::items(accept.fcbJF_), QStringList{"老周"});
+    QCOMPARE(Shell::items(get.fcbJF), QStringList{"老周"});
+    QCOMPARE(Shell::items(accept.fcbDN_), QStringList{});
+    QCOMPARE(Shell::items(get.fcbDN), QStringList{});
+    QCOMPARE(Shell::items(accept.fcbSY_), QStringList{"小林"});
+    QCOMPARE(Shell::items(get.fcbSY), QStringList{"小林"});
+
+    QCOMPARE(s.lines(accept.lbHint),
+             (QStringList{"【12 张三  】【17 PM 03:05】", "【20 李四  】【18 AM 09:00】"}));
+}
+
+void TestApp::engineErrorWhileFillingStopsTheLogin() {
+    Shell s;
+    s.shop.addStaff(QStringLiteral("cj_name"), QStringLiteral("阿明"));
+    s.main.FormActivate();
+    pd::DM->DSDB.failNextStatementContaining(QStringLiteral("From Hint"));
+    s.logInAsSupervisor();
+    QCOMPARE(s.ui.messages.size(), size_t(1));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY(!s.main.isEnabled());
+    QVERIFY(s.login.isVisible());
+    QCOMPARE(s.main.Panel5->text(), QString());
+    QCOMPARE(pd::DM->operatorName, QString());
+    QCOMPARE(s.main.tsAcceptWindow->fcbCJ_->count(), 0);
+    // The next attempt goes through, with each staff name once.
+    s.login.bbtnLogin->click();
+    QVERIFY(s.main.isEnabled());
+    QCOMPARE(Shell::items(s.main.tsAcceptWindow->fcbCJ_), QStringList{"阿明"});
+}
+
+void TestApp::reminderLine_data() {
+    QTest::addColumn<QString>("batchCode");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("line");
+    const QDate ninth(2026, 3, 9);
+    QTest::newRow("two Chinese characters get two spaces, afternoon")
+        << "123"
+        << "张三" << QDateTime(ninth, QTime(15, 5)) << "【123 张三  】【9 PM 03:05】";
+    QTest::newRow("empty name gives six spaces")
+        << "7"
+        << "" << QDateTime(ninth, QTime(10, 0)) << "【7       】【9 AM 10:00】";
+    QTest::newRow("three Chinese characters fill the width")
+        << "8"
+        << "欧阳修" << QDateTime(ninth, QTime(11, 59)) << "【8 欧阳修】【9 AM 11:59】";
+    QTest::newRow("latin name padded by letters")
+        << "9"
+        << "Tom" << QDateTime(ninth, QTime(12, 0)) << "【9 Tom   】【9 PM 12:00】";
+    QTest::newRow("midnight is twelve AM, two-digit day")
+        << "10"
+        << "王五" << QDateTime(QDate(2026, 3, 21), QTime(0, 30)) << "【10 王五  】【21 AM 12:30】";
+}
+
+void TestApp::reminderLine() {
+    QFETCH(QString, batchCode);
+    QFETCH(QString, name);
+    QFETCH(QDateTime, when);
+    QFETCH(QString, line);
+    QCOMPARE(pd::app::reminderLine(batchCode, name, when), line);
+}
+
+// --- backups --------------------------------------------------------------------------------
+
+void TestApp::backupNames() {
+    const QDateTime moment(QDate(2026, 3, 7), QTime(8, 5, 9));
+    QCOMPARE(pd::app::automaticBackupName(moment), QStringLiteral("Bak/DSDB_26030708.mdb"));
+    QCOMPARE(pd::app::manualBackupName(moment), QStringLiteral("Bak/DSDB_260307080509.mdb"));
+}
+
+void TestApp::automaticBackupOncePerHourAndOnlyIntoBak() {
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 5, 0)));
+    // Without the folder there is no copy, and nothing is said.
+    s.logInAsSupervisor();
+    QCOMPARE(s.ui.messages.size(), size_t(0));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
+
+    QVERIFY(QDir().mkdir(QStringLiteral("Bak")));
+    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031710.mdb"));
+    pd::clock::advance(50 * 60);  // 10:55, the same clock hour
+    QCOMPARE(pd::app::makeAutomaticBackup(), QString());
+    pd::clock::advance(10 * 60);  // 11:05
+    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031711.mdb"));
+    QCOMPARE(backupFiles(), (QStringList{"DSDB_26031710.mdb", "DSDB_26031711.mdb"}));
+
+    // The copy is the shop's database, readable on its own.
+    pd::Database copy;
+    copy.open(QStringLiteral("Bak/DSDB_26031711.mdb"));
+    pd::Query q(copy, QStringLiteral("check"));
+    q.setSql(QStringLiteral("Select oUserName From Operation"));
+    q.open();
+    QCOMPARE(q.text(QStringLiteral("oUserName")), QStringLiteral("admin"));
+}
+
+void TestApp::manualBackupCreatesBakAndOverwritesInTheSameSecond() {
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 30, 45)));
+    s.logInAsSupervisor();
+    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
+    s.main.N7->trigger();
+    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("数据备份成功!")});
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Information);
+    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_260317103045.mdb")});
+    QCOMPARE(s.main.Panel0->text(), QString());
+    s.shop.addCustomer(QStringLiteral("C009"), QStringLiteral("新客"));
+    s.main.N7->trigger();
+    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_260317103045.mdb")});
+    pd::Database copy;
+    copy.open(QStringLiteral("Bak/DSDB_260317103045.mdb"));
+    pd::Query q(copy, QStringLiteral("check"));
+    q.setSql(QStringLiteral("Select cCode From Customer"));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    // The folder made by the menu lets the login's copy in from now on.
+    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031710.mdb"));
+}
+
+void TestApp::manualBackupFailureIsReportedInsteadOfSuccess() {
+    Shell s;
+    s.logInAsSupervisor();
+    QFile blocker(QStringLiteral("Bak"));  // a file where the folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    s.main.N7->trigger();
+    QCOMPARE(s.ui.messages.size(), size_t(1));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY(s.ui.lastMessage().text.startsWith(QStringLiteral("数据备份失败!")));
+    QVERIFY(!s.ui.hasMessage(QStringLiteral("数据备份成功!")));
+    QCOMPARE(s.main.Panel0->text(), QString());
+}
+
+// --- data initialisation --------------------------------------------------------------------
+
+namespace {
+const QStringList kBusinessTables{
+    "BusinessMain", "BusinessMainBAK", "ReturnMain", "BusinessSec_Temp",
+    "Hint",         "ServiceInput",    "UseLog",     "ZAcc"};
+
+void fillBusinessData(pd::test::ShopFixture& shop) {
+    addOpenJob(shop, QStringLiteral("1"), QStringLiteral("C001"), QStringLiteral("张三"));
+    shop.exec(QStringLiteral("INSERT INTO BusinessMainBAK (bBatchCode) VALUES ('2')"));
+    shop.exec(
+        QStringLiteral("INSERT INTO BusinessSecBAK (bBatchCode, sCode) VALUES ('2', 'T001')"));
+    shop.exec(QStringLiteral("INSERT INTO ReturnMain (bBatchCode) VALUES ('3')"));
+    shop.exec(QStringLiteral("INSERT INTO ReturnSec (bBatchCode, sCode) VALUES ('3', 'T001')"));
+    shop.exec(
+        QStringLiteral("INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('4', 'T001')"));
+    addReminder(shop, QStringLiteral("1"), QStringLiteral("张三"),
+                QStringLiteral("2026-03-17 15:00:00"));
+    shop.exec(QStringLiteral("INSERT INTO ServiceInput (siCode, siNumber) VALUES ('C001', 5)"));
+    shop.exec(QStringLiteral("INSERT INTO UseLog (oCode, oName) VALUES ('01', '店长')"));
+    shop.exec(QStringLiteral("INSERT INTO ZAcc (aBatchCode, aSumMoney) VALUES ('2', 100)"));
+    shop.exec(QStringLiteral("INSERT INTO MonthPay (CCode, pMoney) VALUES ('C001', 100)"));
+    shop.addCustomer(QStringLiteral("C001"), QStringLiteral("张三"));
+    shop.addItem(QStringLiteral("C001"), QStringLiteral("相册"), QStringLiteral("本"),
+                 pd::test::prices(10, 9, 8, 7, 6, 5), 12);
+    shop.addStaff(QStringLiteral("cj_name"), QStringLiteral("阿明"));
+}
+}  // namespace
+
+void TestApp::initialisationAnsweredNoKeepsEverything() {
+    Shell s;
+    fillBusinessData(s.shop);
+    s.logInAsSupervisor();
+    s.ui.queueAnswer(Answer::No);
+    s.main.miInitData->trigger();
+    QCOMPARE(s.ui.messageTexts(),
+             QStringList{QStringLiteral("真的要初始化数据库吗?初始化后所有的业务数据将被清空!")});
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Warning);
+    QCOMPARE(s.ui.lastMessage().buttons, pd::ui::Buttons::YesNo);
+    for (const QString& table : kBusinessTables) QCOMPARE(s.shop.count(table), 1);
+}
+
+void TestApp::initialisationClearsBusinessDataOnly() {
+    Shell s(pd::test::ShopFixture::defaultNow());
+    fillBusinessData(s.shop);
+    pd::DM->SetBatchCode(QStringLiteral("57"));
+    s.logInAsSupervisor();
+    s.main.miInitData->trigger();
+    QCOMPARE(s.ui.messageTexts(),
+             (QStringList{QStringLiteral("真的要初始化数据库吗?初始化后所有的业务数据将被清空!"),
+                          QStringLiteral("数据初始化完毕!")}));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Information);
+    for (const QString& table : kBusinessTables) QCOMPARE(s.shop.count(table), 0);
+    // The lines of the cleared jobs go with their headers.
+    QCOMPARE(s.shop.count(QStringLiteral("BusinessSec")), 0);
+    QCOMPARE(s.shop.count(QStringLiteral("BusinessSecBAK")), 0);
+    QCOMPARE(s.shop.count(QStringLiteral("ReturnSec")), 0);
+    // What the shop keeps.
+    QCOMPARE(pd::DM->GetBatchCode(), QStringLiteral("57"));
+    QCOMPARE(s.shop.field("Customer", "cCode", "C001", "cName"), QStringLiteral("张三"));
+    QCOMPARE(s.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("12"));
+    QCOMPARE(s.shop.count(QStringLiteral("Operation")), 1);
+    QCOMPARE(s.shop.count(QStringLiteral("MonthPay")), 1);
+    QCOMPARE(s.shop.field("Config", "CfgName", "cj_name", "CfgValue"), QStringLiteral("阿明"));
+    // The lists on screen stay until the next run.
+    QCOMPARE(s.main.tsGetWindow->cbBatchCode->count(), 1);
+    QCOMPARE(s.main.tsAcceptWindow->lbHint->count(), 1);
+}
+
+void TestApp::initialisationStopsAtAFailingDelete() {
+    Shell s;
+    fillBusinessData(s.shop);
+    s.logInAsSupervisor();
+    pd::DM->DSDB.failNextStatementContaining(QStringLiteral("Delete From Hint"));
+    s.main.miInitData->trigger();
+    QCOMPARE(s.ui.messages.size(), size_t(3));
+    QCOMPARE(s.ui.messages[1].text, QStringLiteral("数据初始化完毕!"));
+    QCOMPARE(s.ui.messages[2].kind, MsgKind::Error);
+    for (const QString& table : kBusinessTables.mid(0, 4)) QCOMPARE(s.shop.count(table), 0);
+    for (const QString& table : kBusinessTables.mid(4)) QCOMPARE(s.shop.count(table), 1);
+}
+
+// --- exit and the use log ------------------------------------------------------------------
+
+void TestApp::exitWritesTheUseLog_data() {
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("loginTime");
+    QTest::newRow("after a login") << true << "01"
+                                   << "店长"
+                                   << "08:15";
+    QTest::newRow("nobody logged in") << false << ""
+                                      << ""
+                                      << "00:00";
+}
+
+void TestApp::exitWritesTheUseLog() {
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, loginTime);
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(8, 15, 59)));
+    if (loggedIn)
+        s.logInAsSupervisor();
+    else
+        s.main.FormActivate();
+    pd::clock::setFixed(QDateTime(QDate(2026, 3, 17), QTime(18, 2, 30)));
+    QSignalSpy ended(&s.main, &TfrmMainF::exitConfirmed);
+    s.main.show();
+    QVERIFY(s.main.close());
+    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("真的要退出本管理系统吗?")});
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Information);
+    QCOMPARE(s.ui.lastMessage().buttons, pd::ui::Buttons::YesNo);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!s.login.isVisible());
+    QCOMPARE(s.shop.count(QStringLiteral("UseLog")), 1);
+    QCOMPARE(
+        s.shop
+            .scalar(QStringLiteral("Select oCode || '/' || oName || '/' || lDate || '/' || "
+                                   "lLoginTime || '/' || lLogoutTime From UseLog"))
+            .toString(),
+        QStringList({code, name, QStringLiteral("2026-03-17"), loginTime, QStringLiteral("18:02")})
+            .join(QLatin1Char('/')));
+}
+
+void TestApp::exitAnsweredNoKeepsTheWindowAndTheLogin() {
+    Shell s;
+    s.main.show();
+    s.main.FormActivate();
+    s.ui.queueAnswer(Answer::No);
+    QVERIFY(!s.main.close());
+    QVERIFY(s.main.isVisible());
+    QVERIFY(!s.main.isEnabled());
+    QVERIFY(s.login.isVisible());
+    QCOMPARE(s.shop.count(QStringLiteral("UseLog")), 0);
+}
+
+void TestApp::exitKeepsTheWindowWhenTheUseLogCannotBeWritten() {
+    Shell s;
+    s.logInAsSupervisor();
+    s.main.show();
+    QSignalSpy ended(&s.main, &TfrmMainF::exitConfirmed);
+    pd::DM->DSDB.failNextStatementContaining(QStringLiteral("Insert Into UseLog"));
+    QVERIFY(!s.main.close());
+    QCOMPARE(s.ui.messages.size(), size_t(2));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY(s.main.isVisible());
+    QCOMPARE(ended.count(), 0);
+    // Once the database answers again, leaving works.
+    QVERIFY(s.main.close());
+    QCOMPARE(s.shop.count(QStringLiteral("UseLog")), 1);
+}
+
+void TestApp::cancelOnTheLoginWindowAsksToLeave() {
+    Shell s;
+    s.main.show();
+    s.main.FormActivate();
+    QSignalSpy ended(&s.main, &TfrmMainF::exitConfirmed);
+    s.ui.queueAnswer(Answer::No);
+    QTest::keyClick(s.login.edtoUserName, Qt::Key_Escape);
+    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("真的要退出本管理系统吗?")});
+    QVERIFY(s.login.isVisible());
+    QCOMPARE(ended.count(), 0);
+    s.ui.queueAnswer(Answer::No);
+    QVERIFY(!s.login.close());  // the close box asks the same
+    QVERIFY(s.login.isVisible());
+    s.login.bbtnCancel->click();  // answered Yes
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!s.login.isVisible());
+    QCOMPARE(s.shop.scalar(QStringLiteral("Select lLoginTime From UseLog")).toString(),
+             QStringLiteral("00:00"));
+}
+
+// --- hot keys and the shell -------------------------------------------------------------------
+
+void TestApp::functionKeysSwitchPages() {
+    Shell s;
+    s.logInAsSupervisor();
+    s.main.show();
+    pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+    pd::pickup::GetPage& get = *s.main.tsGetWindow;
+    accept.edtSCode->setFocus();
+    s.press(Qt::Key_F3);
+    QCOMPARE(s.main.pcMain->currentWidget(), &get);
+    s.press(Qt::Key_F2);
+    QCOMPARE(s.main.pcMain->currentWidget(), &accept);
+    // F2 alone leaves the focus where it was; Ctrl+F2 puts it into the customer code.
+    QCOMPARE(s.main.focusWidget(), static_cast<QWidget*>(accept.edtSCode));
+    s.press(Qt::Key_F2, Qt::ControlModifier);
+    QCOMPARE(s.main.focusWidget(), static_cast<QWidget*>(accept.edtCCode));
+    s.press(Qt::Key_F3, Qt::ControlModifier);
+    QCOMPARE(s.main.pcMain->currentWidget(), &get);
+    QVERIFY(s.main.focusWidget() == get.cbBatchCode ||
+            get.cbBatchCode->isAncestorOf(s.main.focusWidget()));
+}
+
+void TestApp::ctrlKeysReachTheActivePageThroughALineEdit() {
+    Shell s;
+    s.logInAsSupervisor();
+    s.main.show();
+    pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+    pd::pickup::GetPage& get = *s.main.tsGetWindow;
+    accept.edtCCode->setFocus();
+    QVERIFY(qobject_cast<QLineEdit*>(s.main.focusWidget()));
+    const bool hint = accept.chkBHint->isChecked();
+    s.press(Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(accept.chkBHint->isChecked(), !hint);
+    QVERIFY(!accept.edtCCode->text().contains(QLatin1Char('h'), Qt::CaseInsensitive));
+    s.press(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(accept.cbP->currentIndex(), 1);
+
+    // On the pickup page the same keys go to its own controls, never to the intake page's.
+    s.press(Qt::Key_F3);
+    get.cbP_->setCurrentIndex(0);
+    accept.cbP->setCurrentIndex(0);
+    s.press(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(get.cbP_->currentIndex(), 1);
+    QCOMPARE(accept.cbP->currentIndex(), 0);
+    accept.cbBGetTime->setCurrentIndex(3);
+    s.press(Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(accept.cbBGetTime->currentIndex(), 3);
+}
+
+void TestApp::keypadDigitsAreNotPickupTimes() {
+    Shell s;
+    s.logInAsSupervisor();
+    s.main.show();
+    pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+    accept.edtCCode->setFocus();
+    accept.cbBGetTime->setCurrentIndex(3);
+    s.press(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(accept.cbBGetTime->currentIndex(), 3);
+    s.press(Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(accept.cbBGetTime->currentIndex(), 0);
+    QCOMPARE(accept.cbBGetTime->currentText(), QStringLiteral("一小时"));
+    QCOMPARE(s.main.focusWidget(), static_cast<QWidget*>(accept.cbBGetTime));
+}
+
+void TestApp::remarkColumnsTakeTheRestOfTheWidth() {
+    Shell s;
+    pd::ui::DbGrid& intakeLines = *s.main.tsAcceptWindow->dxDBGBusinessSecTemp;
+    pd::ui::DbGrid& pickupLines = *s.main.tsGetWindow->dxDBGBusinessSec;
+    const int intakeMemo = intakeLines.columnIndex(QStringLiteral("dxDBGBusinessSecTempbMemo"));
+    const int pickupMemo = pickupLines.columnIndex(QStringLiteral("dxDBGridMemobMemo"));
+    QVERIFY(intakeMemo >= 0);
+    QVERIFY(pickupMemo >= 0);
+    s.main.show();
+    s.main.resize(1200, 700);
+    QCOMPARE(s.main.width(), 1200);
+    QCOMPARE(intakeLines.columnWidth(intakeMemo), 514);
+    QCOMPARE(pickupLines.columnWidth(pickupMemo), 514);
+    s.main.resize(1366, 700);
+    QCOMPARE(intakeLines.columnWidth(intakeMemo), 680);
+    QCOMPARE(pickupLines.columnWidth(pickupMemo), 680);
+}
+
+void TestApp::pagesAreWiredTogether() {
+    Shell s;
+    addReminder(s.shop, QStringLiteral("12"), QStringLiteral("张三"),
+                QStringLiteral("2026-03-17 15:05:00"));
+    addReminder(s.shop, QStringLiteral("123"), QStringLiteral("李四"),
+                QStringLiteral("2026-03-17 16:00:00"));
+    addReminder(s.shop, QStringLiteral("12"), QStringLiteral("张三"),
+                QStringLiteral("2026-03-17 17:00:00"));
+    s.logInAsSupervisor();
+    pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+    pd::pickup::GetPage& get = *s.main.tsGetWindow;
+    emit accept.openJobAdded(QStringLiteral("31"), QStringLiteral("C003"), QStringLiteral("王五"));
+    QCOMPARE(get.cbBatchCode->itemText(get.cbBatchCode->count() - 1), QStringLiteral("31"));
+    QCOMPARE(get.fcbCName->itemText(get.fcbCName->count() - 1), QStringLiteral("王五"));
+    // Settling job 12 takes its first line away, not job 123's.
+    emit get.jobSettled(QStringLiteral("12"));
+    QCOMPARE(s.lines(accept.lbHint),
+             (QStringList{"【123 李四  】【17 PM 04:00】", "【12 张三  】【17 PM 05:00】"}));
+    emit get.jobSettled(QStringLiteral("99"));
+    QCOMPARE(accept.lbHint->count(), 2);
+}
+
+void TestApp::statusBarShowsClockAndLocks() {
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(14, 7, 3)));
+    s.main.updateStatusPanels();
+    QCOMPARE(s.main.Panel3->text(), QStringLiteral("2026-03-17 14:07:03"));
+    pd::clock::advance(60);
+    s.main.updateStatusPanels();
+    QCOMPARE(s.main.Panel3->text(), QStringLiteral("2026-03-17 14:08:03"));
+    QCOMPARE(s.main.Panel0->width(), 300);
+    QCOMPARE(s.main.Panel5->width(), 160);
+    if (s.main.keyboard().readsKeyboard()) QSKIP("the keyboard's own lamps are read here");
+    s.logInAsSupervisor();
+    s.main.show();
+    QCOMPARE(s.main.Panel2->text(), QString());
+    s.press(Qt::Key_CapsLock);
+    QCOMPARE(s.main.Panel2->text(), QStringLiteral("Caps"));
+    s.press(Qt::Key_NumLock);
+    QCOMPARE(s.main.Panel1->text(), QStringLiteral("Num"));
+    s.press(Qt::Key_CapsLock);
+    QCOMPARE(s.main.Panel2->text(), QString());
+    s.main.updateStatusPanels();
+    QCOMPARE(s.main.Panel1->text(), QStringLiteral("Num"));
+}
+
+void TestApp::webButtonAndPictureOpenTheAddress() {
+    Shell s;
+    s.logInAsSupervisor();
+    s.main.sbtnWWW->click();
+    QTest::mouseClick(s.main.Panel4, Qt::LeftButton);
+    QCOMPARE(s.ui.openedUrls.size(), 2);
+    QCOMPARE(s.ui.openedUrls.first(), QUrl::fromUserInput(pd::DM->settings.webAddress));
+}
+
+void TestApp::userManagementOpensTheOperatorWindow() {
+    Shell s;
+    s.logInAsSupervisor();
+    s.main.miUserManage->trigger();
+    s.main.sbtnUserManage->click();
+    QCOMPARE(s.ui.modals.size(), size_t(2));
+    QCOMPARE(s.ui.modals.front().objectName, QStringLiteral("TfrmOperationManage"));
+    QCOMPARE(s.ui.modals.back().objectName, QStringLiteral("TfrmOperationManage"));
+}
+
+void TestApp::aboutBoxIsModal() {
+    Shell s;
+    s.logInAsSupervisor();
+    s.main.AboutItem->trigger();
+    QCOMPARE(s.ui.modals.size(), size_t(1));
+    QCOMPARE(s.ui.modals.front().objectName, QStringLiteral("TfrmAbout"));
+    QCOMPARE(s.ui.modals.front().windowTitle, QStringLiteral("关于本软件"));
+}
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

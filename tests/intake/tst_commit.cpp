@@ -1,0 +1,386 @@
+// Taking a job in to the end: the commit's checks, what it writes for an open job and for a job
+// paid at intake, all or nothing when the engine fails part-way, and the intake receipt.
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Desk.h"
+#include "IntakeTests.h"
+#include "intake/IntakeCommit.h"
+#include "report/Document.h"
+
+using namespace intake_test;
+using pd::ui::Answer;
+using pd::ui::MsgKind;
+
+namespace {
+
+// One row of a table, read through the engine, by its serial-number column.
+struct Row {
+    pd::Query q;
+    Row(const QString& table, const QString& keyColumn, const QString& key)
+        : q(DM->DSDB, "check")
+    {
+        q.setSql(QStringLiteral("Select * From %1 Where %2=:_key").arg(table, keyColumn));
+        q.bindText("_key", key);
+        q.open();
+    }
+    bool found() const { return !q.isEmpty(); }
+};
+
+// The receipt the last commit previewed, kept past the preview call.
+struct KeptReceipt {
+    QStringList allTexts;
+    QMap<QString, QStringList> byName;
+    int pages = 0;
+    QSizeF size;
+    void keep(pd::ui::ScriptedInteraction& ui, const QStringList& names)
+    {
+        ui.onPreview = [this, names](const pd::report::Document& d) {
+            allTexts = d.allTexts();
+            pages = d.pageCount();
+            size = d.pageSize;
+            for (const QString& n : names) byName[n] = d.texts(n);
+        };
+    }
+    QString text(const QString& name) const { return byName.value(name).value(0); }
+};
+
+const QStringList kLabels{"qrlabBatchCode", "qrlabCustomerCode", "qrlabCustomerName",
+                          "qrlabGetTime", "qrlabSumMoney", "qrlabBeforePay", "qrlabGetMoney",
+                          "qrlabChange", "qrlabOperation", "qrlabShopName", "qrlabShopAddress",
+                          "qrlabShopTelephone", "QRDBText4", "QRDBText6", "qrlabCJ_"};
+
+}  // namespace
+
+class TestCommit : public QObject {
+    Q_OBJECT
+private slots:
+    void walkInOpenJobFromTheKeyboard()
+    {
+        Desk desk;
+        QSignalSpy added(desk.page.get(), &AcceptPage::openJobAdded);
+        desk.page->fcbCJ_->addItems({"小张"});
+        desk.page->fcbCJ_->setCurrentIndex(0);
+        desk.customer("");
+        desk.line("T001", "2");
+        desk.line("C001", "3");
+        desk.ctrl(Qt::Key_4);
+        desk.ctrl(Qt::Key_P);
+
+        QCOMPARE(desk.texts(), (QStringList{"确定输入完毕,打印清单吗?", "处理完毕,按回车继续!"}));
+        QCOMPARE(desk.ui.messages[0].kind, MsgKind::Confirmation);
+        QCOMPARE(desk.ui.previewCount, 1);
+
+        Row job("BusinessMain", "bBatchCode", "1");
+        QVERIFY(job.found());
+        QCOMPARE(job.q.text("cCode"), QString());
+        QCOMPARE(job.q.text("cName"), QString());
+        QCOMPARE(job.q.text("cPriceType"), QString());
+        QCOMPARE(job.q.integer("cDiscount"), qint64(10));
+        QCOMPARE(job.q.flag("cIfChalkItUp"), false);
+        QCOMPARE(job.q.date("bAcceptDate"), QDate(2026, 3, 17));
+        QCOMPARE(job.q.text("bAcceptTime"), QStringLiteral("10:30"));
+        QCOMPARE(job.q.text("bGetTime"), QStringLiteral("四小时"));
+        QCOMPARE(job.q.money("bSumMoney"), yuan("57.5"));
+        QCOMPARE(job.q.money("bBeforePay"), Money());
+        QCOMPARE(job.q.text("oCode"), QStringLiteral("02"));
+        QCOMPARE(job.q.flag("bHint"), false);
+        QCOMPARE(job.q.text("cjname"), QStringLiteral("小张"));
+        QCOMPARE(job.q.text("jfname"), QString());
+
+        QCOMPARE(desk.shop.count("BusinessSec"), 2);
+        QCOMPARE(desk.shop.scalar("Select Sum(bMoney) As SumMoney From BusinessSec Where bBatchCode='1'").value<Money>(),
+                 yuan("57.5"));
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("2"));
+        QCOMPARE(desk.shop.count("BusinessSec_Temp"), 0);
+        QCOMPARE(desk.shop.count("BusinessMainBAK"), 0);
+        QCOMPARE(desk.shop.count("ZAcc"), 0);
+        QCOMPARE(desk.shop.count("Hint"), 0);
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("2"));
+
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(added[0], (QVariantList{"1", "", ""}));
+
+        // Ready for the next customer.
+        QCOMPARE(desk.page->edtBBatchCode->text(), QStringLiteral("2"));
+        QCOMPARE(desk.page->runningTotal(), Money());
+        QVERIFY(desk.page->edtBSumMoney->isBlank());
+        QCOMPARE(desk.page->cbBGetTime->currentText(), QString());
+        QVERIFY(!DM->BusinessSec_Temp.isOpen());
+        QCOMPARE(desk.page->fcbCJ_->currentText(), QStringLiteral("小张"));
+        QVERIFY(desk.page->edtCCode->hasFocus());
+    }
+
+    void memberJobPaidAtIntake()
+    {
+        Desk desk;
+        QSignalSpy added(desk.page.get(), &AcceptPage::openJobAdded);
+        desk.customer("M01");
+        desk.line("T001", "3");  // member price 9
+        desk.line("C001", "1");
+        desk.ctrl(Qt::Key_5);
+        desk.ctrl(Qt::Key_H);
+        desk.ctrl(Qt::Key_G);
+        desk.ctrl(Qt::Key_M);
+        QTest::keyClicks(desk.page->edtGetMoney, "50");
+        QTest::keyClick(desk.page->edtGetMoney, Qt::Key_Return);
+        QCOMPARE(desk.page->edtChange->value(), yuan("10.5"));
+        KeptReceipt slip;
+        slip.keep(desk.ui, kLabels);
+        QTest::keyClick(desk.page->bbtnAccept, Qt::Key_Return);  // the focused button takes Enter
+
+        QVERIFY(desk.ui.hasMessage("处理完毕,按回车继续!"));
+        Row job("BusinessMainBAK", "bBatchCode", "1");
+        QVERIFY(job.found());
+        QCOMPARE(job.q.text("cCode"), QStringLiteral("M01"));
+        QCOMPARE(job.q.text("cName"), QStringLiteral("张三"));
+        QCOMPARE(job.q.text("cPriceType"), QStringLiteral("会员价"));
+        QCOMPARE(job.q.integer("cDiscount"), qint64(10));
+        QCOMPARE(job.q.text("bGetTime"), QStringLiteral("明天下午"));
+        QCOMPARE(job.q.money("bSumMoney"), yuan("39.5"));
+        QCOMPARE(job.q.flag("bHint"), true);
+        QCOMPARE(job.q.text("oCode_"), QStringLiteral("02"));
+        QCOMPARE(job.q.dateTime("bGetTime_"), desk.shop.now);
+        QCOMPARE(job.q.money("bPay"), yuan("39.5"));
+        QCOMPARE(job.q.flag("bIfOpenNation"), true);
+        QCOMPARE(job.q.flag("bIfOpenArea"), false);
+        QCOMPARE(desk.shop.count("BusinessMain"), 0);
+        QCOMPARE(desk.shop.count("BusinessSec"), 0);
+        QCOMPARE(desk.shop.count("BusinessSecBAK"), 2);
+
+        Row money("ZAcc", "aBatchCode", "1");
+        QVERIFY(money.found());
+        QCOMPARE(money.q.date("aDate"), QDate(2026, 3, 17));
+        QCOMPARE(money.q.text("aTime"), QStringLiteral("10:30"));
+        QCOMPARE(money.q.money("aSumMoney"), yuan("39.5"));  // the total, not the cash
+        QCOMPARE(money.q.text("oCode"), QStringLiteral("02"));
+        QCOMPARE(money.q.text("cCode"), QStringLiteral("M01"));
+        QCOMPARE(money.q.flag("aIfOpenNation"), true);
+        QCOMPARE(money.q.flag("aIfOpenArea"), false);
+        QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"), QStringLiteral("39.5"));
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("4"));
+
+        Row hint("Hint", "bBatchCode", "1");
+        QVERIFY(hint.found());
+        QCOMPARE(hint.q.text("cCode"), QStringLiteral("M01"));
+        QCOMPARE(hint.q.text("cName"), QStringLiteral("张三"));
+        QCOMPARE(hint.q.dateTime("bAcceptTime"), desk.shop.now);
+        QCOMPARE(hint.q.dateTime("bGetTime"), QDateTime(QDate(2026, 3, 18), QTime(14, 0)));
+        QCOMPARE(hint.q.money("bSumMoney"), yuan("39.5"));
+        QCOMPARE(desk.page->lbHint->count(), 1);
+        QCOMPARE(desk.page->lbHint->item(0)->text(), QStringLiteral("【1 张三  】【18 PM 02:00】"));
+
+        QCOMPARE(added.count(), 0);  // already archived: nothing for the pickup page
+
+        QCOMPARE(slip.text("qrlabGetTime"), QString());  // no pickup time for a paid job
+        QCOMPARE(slip.text("qrlabGetMoney"), QStringLiteral("收银:￥50.00"));
+        QCOMPARE(slip.text("qrlabChange"), QStringLiteral("找零:￥10.50"));
+        QCOMPARE(slip.text("qrlabCustomerCode"), QStringLiteral("会员卡号:M01"));
+        QCOMPARE(slip.text("qrlabCustomerName"), QStringLiteral("姓名:张三"));
+        QVERIFY(!desk.page->chkAllowGetMoney->isChecked());
+        QVERIFY(!desk.page->edtGetMoney->isEnabled());
+        QVERIFY(desk.page->edtGetMoney->isBlank());
+        QVERIFY(!desk.page->chkBHint->isChecked());
+        QCOMPARE(desk.page->cbP->currentIndex(), -1);
+        QCOMPARE(desk.page->fedtCName->text(), QString());
+    }
+
+    void creditCustomerPaidAtIntakeOwesTheWholeTotal()
+    {
+        Desk desk;
+        desk.customer("K01");  // trade price 8
+        desk.line("T001");
+        desk.page->chkAllowGetMoney->setChecked(true);
+        desk.page->edtGetMoney->setValue(yuan("8"));
+        desk.page->bbtnAccept->click();
+        Row job("BusinessMainBAK", "bBatchCode", "1");
+        QCOMPARE(job.q.flag("cIfChalkItUp"), true);
+        QCOMPARE(job.q.money("bPay"), Money());
+        QCOMPARE(job.q.flag("bIfOpenNation"), false);
+        QCOMPARE(job.q.flag("bIfOpenArea"), false);
+        QCOMPARE(Row("ZAcc", "aBatchCode", "1").q.money("aSumMoney"), yuan("8"));
+        QCOMPARE(desk.shop.field("Customer", "cCode", "K01", "cAddUpMoney"), QStringLiteral("8"));
+    }
+
+    void prepaymentIsStoredAndPrinted()
+    {
+        Desk desk;
+        desk.line("T001");
+        desk.page->edtBBeforePay->setValue(yuan("5"));
+        KeptReceipt slip;
+        slip.keep(desk.ui, kLabels);
+        desk.page->bbtnAccept->click();
+        QCOMPARE(Row("BusinessMain", "bBatchCode", "1").q.money("bBeforePay"), yuan("5"));
+        QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥5.00"));
+    }
+
+    // --- the checks before anything is written ---
+
+    void refusedBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no pending line") << "empty" << "商品列表为空,请输入!";
+        QTest::newRow("no pickup time") << "no time" << "取件时间不能为空,请选择!";
+        QTest::newRow("cash one fen short") << "short" << "金额不足,请重新输入!";
+        QTest::newRow("No to the confirmation") << "no" << "确定输入完毕,打印清单吗?";
+        QTest::newRow("serial number of an open job") << "open" << "流水号'1'已经用过,请重新输入!";
+        QTest::newRow("serial number of an archived job") << "archived" << "流水号'1'已经用过,请重新输入!";
+    }
+    void refusedBeforeWriting()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        Desk desk;
+        if (situation != "empty") desk.line("C001", "2");
+        if (situation == "no time") desk.page->cbBGetTime->setCurrentIndex(-1);
+        if (situation == "short") {
+            desk.page->chkAllowGetMoney->setChecked(true);
+            desk.page->edtGetMoney->setValue(yuan("24.99"));
+        }
+        if (situation == "no") desk.ui.queueAnswer(Answer::No);
+        if (situation == "open") desk.shop.exec("Insert Into BusinessMain (bBatchCode) Values ('1')");
+        if (situation == "archived") desk.shop.exec("Insert Into BusinessMainBAK (bBatchCode) Values ('1')");
+        const int open = desk.shop.count("BusinessMain");
+        const int archived = desk.shop.count("BusinessMainBAK");
+        const Money total = desk.page->runningTotal();
+        desk.ui.clearRecords();
+        desk.page->bbtnAccept->click();
+
+        QCOMPARE(desk.ui.lastMessage().text, message);
+        QCOMPARE(desk.ui.previewCount, 0);
+        QCOMPARE(desk.shop.count("BusinessMain"), open);
+        QCOMPARE(desk.shop.count("BusinessMainBAK"), archived);
+        QCOMPARE(desk.shop.count("BusinessSec"), 0);
+        QCOMPARE(desk.shop.count("ZAcc"), 0);
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("5"));
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
+        QCOMPARE(desk.pendingCount(), situation == "empty" ? 0 : 1);
+        QCOMPARE(desk.page->runningTotal(), total);
+    }
+
+    void cashEqualToTheTotalIsEnough()
+    {
+        Desk desk;
+        desk.line("C001", "2");
+        desk.page->chkAllowGetMoney->setChecked(true);
+        desk.page->edtGetMoney->setValue(yuan("25"));
+        desk.page->bbtnAccept->click();
+        QCOMPARE(desk.shop.count("BusinessMainBAK"), 1);
+    }
+
+    void returnedJobsDoNotBlockTheirSerialNumber()
+    {
+        Desk desk;
+        desk.shop.exec("Insert Into ReturnMain (bBatchCode) Values ('1')");
+        desk.line("T001");
+        desk.page->bbtnAccept->click();
+        QCOMPARE(desk.shop.count("BusinessMain"), 1);
+    }
+
+    void counterThatCannotAdvanceStopsBeforeWriting()
+    {
+        Desk desk(QStringLiteral("999999999999"));
+        desk.line("T001");
+        desk.page->bbtnAccept->click();
+        QCOMPARE(desk.ui.lastMessage().kind, MsgKind::Error);
+        QCOMPARE(desk.shop.count("BusinessMain"), 0);
+        QCOMPARE(desk.pendingCount(), 1);
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("999999999999"));
+    }
+
+    // --- all or nothing ---
+
+    void engineFailurePartWayLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("archived header") << "Insert Into BusinessMainBAK(";
+        QTest::newRow("stock") << "Update Service";
+        QTest::newRow("money record") << "Insert Into ZAcc";
+        QTest::newRow("customer's spending") << "Update Customer";
+        QTest::newRow("reminder") << "Insert Into Hint";
+        QTest::newRow("lines into the archive") << "Insert Into BusinessSecBAK";
+        QTest::newRow("emptying the pending lines") << "Delete From BusinessSec_Temp";
+    }
+    void engineFailurePartWayLeavesNothingBehind()
+    {
+        QFETCH(QString, statement);
+        Desk desk;
+        desk.customer("M01");
+        desk.line("C001", "2");
+        desk.line("T001");
+        desk.ctrl(Qt::Key_H);
+        desk.page->chkAllowGetMoney->setChecked(true);
+        desk.page->edtGetMoney->setValue(yuan("100"));
+        desk.ui.clearRecords();
+        DM->DSDB.failNextStatementContaining(statement);
+        desk.page->bbtnAccept->click();
+
+        QCOMPARE(desk.ui.messages.size(), size_t(2));  // the question, then the engine's error
+        QCOMPARE(desk.ui.lastMessage().kind, MsgKind::Error);
+        QCOMPARE(desk.ui.previewCount, 0);
+        for (const char* table : {"BusinessMain", "BusinessMainBAK", "BusinessSec", "BusinessSecBAK",
+                                  "ZAcc", "Hint"})
+            QCOMPARE(desk.shop.count(table), 0);
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("5"));
+        QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"), QStringLiteral("0"));
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
+        QCOMPARE(desk.page->lbHint->count(), 0);
+        // The job is still on the desk, ready to be committed again.
+        QCOMPARE(desk.pendingCount(), 2);
+        QVERIFY(DM->BusinessSec_Temp.isOpen());
+        QCOMPARE(desk.page->dxDBGBusinessSecTemp->rowCount(), 2);
+        QCOMPARE(desk.page->runningTotal(), yuan("34"));
+        QCOMPARE(desk.page->edtBBatchCode->text(), QStringLiteral("1"));
+
+        desk.ui.clearRecords();
+        desk.page->bbtnAccept->click();
+        QVERIFY(desk.ui.hasMessage("处理完毕,按回车继续!"));
+        QCOMPARE(desk.shop.count("BusinessSecBAK"), 2);
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("3"));
+        QCOMPARE(desk.page->lbHint->count(), 1);
+    }
+
+    // --- the receipt ---
+
+    void receiptOfAWalkInOpenJob()
+    {
+        Desk desk;
+        desk.page->fcbCJ_->addItems({"小张"});
+        desk.page->fcbCJ_->setCurrentIndex(0);
+        desk.line("T001", "0");
+        desk.line("C001", "2");
+        KeptReceipt slip;
+        slip.keep(desk.ui, kLabels);
+        desk.page->bbtnAccept->click();
+
+        QCOMPARE(slip.pages, 1);
+        QCOMPARE(slip.size, QSizeF(100, 100));
+        QCOMPARE(slip.text("qrlabBatchCode"), QStringLiteral("NO.1"));
+        QCOMPARE(slip.text("qrlabCustomerCode"), QString());
+        QCOMPARE(slip.text("qrlabCustomerName"), QString());
+        QVERIFY(!slip.allTexts.join("|").contains("会员卡号:"));
+        QVERIFY(!slip.allTexts.join("|").contains("姓名:"));
+        QCOMPARE(slip.text("qrlabGetTime"), QStringLiteral("取件:一小时"));
+        QCOMPARE(slip.text("qrlabSumMoney"), QStringLiteral("合计:￥25.00"));
+        QCOMPARE(slip.text("qrlabBeforePay"), QString());
+        QCOMPARE(slip.text("qrlabGetMoney"), QString());
+        QCOMPARE(slip.text("qrlabChange"), QString());
+        QCOMPARE(slip.text("qrlabOperation"), QStringLiteral("开票:王五"));
+        QCOMPARE(slip.text("qrlabShopName"), QStringLiteral("光明彩扩"));
+        QCOMPARE(slip.text("qrlabShopAddress"), QStringLiteral("地址:人民路8号"));
+        QCOMPARE(slip.text("qrlabShopTelephone"), QStringLiteral("电话:12345678"));
+        QCOMPARE(slip.byName["QRDBText4"], (QStringList{"X", "2"}));
+        QCOMPARE(slip.byName["QRDBText6"], (QStringList{"￥0.00", "￥25.00"}));
+        for (const QString& heading : {"商品代号/名称", "单位", "数量", "单价", "金额"})
+            QVERIFY2(slip.allTexts.contains(heading), qPrintable(heading));
+        // The staff names travel with the slip but are not printed.
+        QCOMPARE(slip.byName["qrlabCJ_"], QStringList());
+        QCOMPARE(desk.page->receipt().report().label("qrlabCJ_"), QStringLiteral("小张"));
+    }
+};
+
+static RegisterIntakeTests<TestCommit> registerCommit;
+#include "tst_commit.moc"

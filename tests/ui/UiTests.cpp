@@ -1,0 +1,5 @@
+#include "UiTests.h"
+
+#include <QtTest>
+
+QTEST_MAIN(UiTests)

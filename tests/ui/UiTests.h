@@ -1,0 +1,70 @@
+#pragma once
+#include <QObject>
+
+class UiTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    // keys and dialogs (tst_keys.cpp)
+    void windowsColours_data();
+    void windowsColours();
+    void keyFilterRules_data();
+    void keyFilterRules();
+    void keyFilterDropsRefusedTyping();
+    void upperCaseFields();
+    void enterInCodeFieldDoesNotPressOk();
+    void enterClicksFocusedButton();
+    void spaceInCodeFieldOpensPicker();
+    void keyHandlerConsumes();
+    void spinEditKeepsTypedText_data();
+    void spinEditKeepsTypedText();
+    void spinEditSteps_data();
+    void spinEditSteps();
+    void currencyEditParses_data();
+    void currencyEditParses();
+    void currencyEditShowsDisplayFormat();
+
+    // the grid (tst_grid.cpp)
+    void gridShowsColumnKinds_data();
+    void gridShowsColumnKinds();
+    void gridFollowsCurrentRowBothWays();
+    void gridSortsByValue_data();
+    void gridSortsByValue();
+    void gridHeaderClicks();
+    void gridFiltersByShownValue();
+    void gridEditInPlacePostsWhenRowIsLeft();
+    void gridEditorTakesUpperCase();
+    void gridRefusesBadAmount();
+    void gridRowColours();
+    void gridBandLayout();
+    void gridInsertAndDelete();
+    void gridKeyHookConsumes();
+    void gridExportReadBack();
+    void gridExportFailureIsReported();
+    void gridLargeQuery();
+
+    // navigator and editors (tst_editors.cpp)
+    void navigatorHints();
+    void navigatorFollowsState();
+    void navigatorDeleteAsks();
+    void navigatorHiddenButtons();
+    void editorsShowCurrentRow();
+    void editorTypingEntersEditState();
+    void editorsOnReadOnlyQuery();
+    void moneyEditorWritesExactAmount();
+    void halfTypedAmountIsReportedAtPost();
+    void checkBoxAndComboBox();
+
+    // the Interaction seam (tst_interaction.cpp)
+    void scriptedAnswersQuestions();
+    void scriptedRunsModalCallback();
+    void scriptedModalByName();
+    void scriptedInputAndSave();
+    void guardShowsErrors_data();
+    void guardShowsErrors();
+    void scriptedInstallsAndUninstalls();
+    void realMessageBoxes_data();
+    void realMessageBoxes();
+    void saveDialogFilters_data();
+    void saveDialogFilters();
+};

@@ -1,0 +1,253 @@
+// The Interaction seam as the tests use it: questions answered from a queue (or by a recorded
+// default), modal windows driven by a callback, input and save dialogs, and the handler guard.
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <stdexcept>
+
+#include "UiTests.h"
+#include "data/DbError.h"
+#include "ui/Dialogs.h"
+#include "ui/HandlerGuard.h"
+#include "ui/ScriptedInteraction.h"
+
+using namespace pd::ui;
+
+namespace {
+
+// A supervisor-check window: a user field, OK and Cancel.
+struct CheckDialog {
+    QDialog dialog;
+    QLineEdit* user = new QLineEdit(&dialog);
+    QPushButton* ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    QString seenOnShow;
+    CheckDialog() {
+        dialog.setObjectName(QStringLiteral("TfrmAdminUserValidate"));
+        user->setObjectName(QStringLiteral("edtUser"));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(user);
+        layout->addWidget(ok);
+        QObject::connect(ok, &QPushButton::clicked, &dialog, [this] {
+            if (!user->text().isEmpty()) dialog.accept();
+        });
+        setupDialogButtons(dialog, ok);
+    }
+};
+
+}  // namespace
+
+void UiTests::scriptedAnswersQuestions() {
+    ScriptedInteraction ui;
+    Interaction& seam = Interaction::instance();
+    ui.queueAnswer(Answer::No);
+    QVERIFY(!seam.ask(MsgKind::Confirmation, QStringLiteral("确定要收件吗?")));
+    QVERIFY(seam.ask(MsgKind::Information, QStringLiteral("是否立即结帐!")));  // the default
+    seam.information(QStringLiteral("还款处理完毕!"));
+    QCOMPARE(seam.message(MsgKind::Warning, QStringLiteral("继续?"), Buttons::OkCancel), Answer::Ok);
+
+    QCOMPARE(ui.messages.size(), size_t(4));
+    QCOMPARE(ui.messages[0].kind, MsgKind::Confirmation);
+    QCOMPARE(ui.messages[0].buttons, Buttons::YesNo);
+    QCOMPARE(ui.messages[0].answer, Answer::No);
+    QVERIFY(ui.messages[0].fromQueue);
+    QCOMPARE(ui.messages[1].answer, Answer::Yes);
+    QVERIFY(!ui.messages[1].fromQueue);
+    QCOMPARE(ui.messages[2].buttons, Buttons::Ok);
+    QCOMPARE(ui.messageTexts(), (QStringList{"确定要收件吗?", "是否立即结帐!", "还款处理完毕!", "继续?"}));
+
+    ui.setDefaultYesNo(Answer::No);
+    QVERIFY(!seam.ask(MsgKind::Confirmation, QStringLiteral("删除记录吗?")));
+    QCOMPARE(ui.pendingAnswers(), 0);
+}
+
+void UiTests::scriptedRunsModalCallback() {
+    ScriptedInteraction ui;
+    CheckDialog check;
+    bool visibleDuringScript = false;
+    ui.queueModal([&](QDialog& dialog) {
+        visibleDuringScript = dialog.isVisible();
+        auto* user = dialog.findChild<QLineEdit*>(QStringLiteral("edtUser"));
+        QTest::keyClicks(user, QStringLiteral("admin"));
+        QTest::keyClick(user, Qt::Key_Return);  // Enter reaches the one default button
+        return ScriptedInteraction::kDialogResult;
+    });
+    QCOMPARE(Interaction::instance().execModal(check.dialog), int(QDialog::Accepted));
+    QVERIFY(visibleDuringScript);
+    QVERIFY(!check.dialog.isVisible());
+    QCOMPARE(check.user->text(), QStringLiteral("admin"));
+    QCOMPARE(ui.modals.size(), size_t(1));
+    QCOMPARE(ui.modals[0].objectName, QStringLiteral("TfrmAdminUserValidate"));
+    QVERIFY(ui.modals[0].scripted);
+
+    // A script that returns its own answer; a window left open is closed with it.
+    ui.queueModal([](QDialog&) { return int(QDialog::Rejected); });
+    QCOMPARE(Interaction::instance().execModal(check.dialog), int(QDialog::Rejected));
+    QVERIFY(!check.dialog.isVisible());
+
+    // Nothing queued: the default result, recorded, and no window shown.
+    QCOMPARE(Interaction::instance().execModal(check.dialog), int(QDialog::Rejected));
+    QCOMPARE(ui.modals.size(), size_t(3));
+    QVERIFY(!ui.modals[2].scripted);
+}
+
+void UiTests::scriptedModalByName() {
+    ScriptedInteraction ui;
+    QDialog picker;
+    picker.setObjectName(QStringLiteral("TfrmCustomerFind"));
+    CheckDialog check;
+    QStringList order;
+    ui.queueModal([&](QDialog& d) { order << QStringLiteral("any:") + d.objectName(); return 1; });
+    ui.queueModal(QStringLiteral("TfrmAdminUserValidate"), [&](QDialog& d) {
+        order << QStringLiteral("named:") + d.objectName();
+        return 1;
+    });
+    Interaction::instance().execModal(check.dialog);
+    Interaction::instance().execModal(picker);
+    QCOMPARE(order, (QStringList{"named:TfrmAdminUserValidate", "any:TfrmCustomerFind"}));
+    QCOMPARE(ui.pendingModals(), 0);
+}
+
+void UiTests::scriptedInputAndSave() {
+    ScriptedInteraction ui;
+    Interaction& seam = Interaction::instance();
+    ui.queueInput(QStringLiteral("260317001"));
+    ui.queueInput(std::nullopt);
+    QCOMPARE(seam.inputBox(QStringLiteral("查询流水号"), QStringLiteral("请输入要查询的流水号:"), QString()),
+             std::optional<QString>(QStringLiteral("260317001")));
+    QCOMPARE(seam.inputBox(QStringLiteral("查询流水号"), QStringLiteral("请输入要查询的流水号:"), QString()),
+             std::optional<QString>());
+    QCOMPARE(ui.inputs.size(), size_t(2));
+    QCOMPARE(ui.inputs[0].caption, QStringLiteral("查询流水号"));
+    QCOMPARE(ui.inputs[0].prompt, QStringLiteral("请输入要查询的流水号:"));
+
+    ui.queueSaveFileName(QStringLiteral("/tmp/会员表.xlsx"));
+    QCOMPARE(seam.saveFileName(QStringLiteral("将会员表存成Excel文件"), QStringLiteral("xlsx"),
+                               QStringLiteral("*.xlsx|*.xlsx")),
+             QStringLiteral("/tmp/会员表.xlsx"));
+    QCOMPARE(seam.saveFileName(QStringLiteral("将商品表存成Excel文件"), QStringLiteral("xlsx"),
+                               QStringLiteral("*.xlsx|*.xlsx")),
+             QString());  // nothing queued: cancelled
+    QCOMPARE(ui.saveDialogs.size(), size_t(2));
+    QCOMPARE(ui.saveDialogs[1].caption, QStringLiteral("将商品表存成Excel文件"));
+    QCOMPARE(ui.saveDialogs[1].filter, QStringLiteral("*.xlsx|*.xlsx"));
+
+    pd::report::Document receipt;
+    receipt.name = QStringLiteral("qrepAccept");
+    receipt.pages.append(pd::report::Page{});
+    QString seenName;
+    ui.onPreview = [&](const pd::report::Document& d) { seenName = d.name; };
+    seam.previewReport(receipt);
+    QCOMPARE(ui.previewCount, 1);
+    QCOMPARE(seenName, QStringLiteral("qrepAccept"));
+    QCOMPARE(ui.previews.at(0).pageCount(), 1);
+
+    seam.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/会员表.xlsx")));
+    QCOMPARE(ui.openedUrls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/会员表.xlsx"))});
+}
+
+void UiTests::guardShowsErrors_data() {
+    QTest::addColumn<int>("what");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("engine error") << 0 << "Temp: field \"x\" not found";
+    QTest::newRow("conversion error") << 1 << "'abc' is not a valid integer value";
+    QTest::newRow("standard exception") << 2 << "bad things";
+    QTest::newRow("anything else") << 3 << "发生未知错误";
+}
+
+void UiTests::guardShowsErrors() {
+    QFETCH(int, what);
+    QFETCH(QString, shown);
+    ScriptedInteraction ui;
+    bool after = false;
+    guard([&] {
+        switch (what) {
+        case 0: throw pd::DbError(QStringLiteral("Temp: field \"x\" not found"));
+        case 1: throw pd::ConversionError(QStringLiteral("'abc' is not a valid integer value"));
+        case 2: throw std::runtime_error("bad things");
+        default: throw 42;
+        }
+        after = true;
+    });
+    QVERIFY(!after);
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.lastMessage().kind, MsgKind::Error);
+    QCOMPARE(ui.lastMessage().buttons, Buttons::Ok);
+    QCOMPARE(ui.lastMessage().text, shown);
+
+    // The same through a wrapped slot.
+    QPushButton button;
+    QObject::connect(&button, &QPushButton::clicked, guarded([&] { throw std::runtime_error("from a slot"); }));
+    button.click();
+    QCOMPARE(ui.lastMessage().text, QStringLiteral("from a slot"));
+}
+
+void UiTests::scriptedInstallsAndUninstalls() {
+    Interaction* real = &Interaction::instance();
+    {
+        ScriptedInteraction ui;
+        QCOMPARE(&Interaction::instance(), static_cast<Interaction*>(&ui));
+    }
+    QCOMPARE(&Interaction::instance(), real);
+    ScriptedInteraction notInstalled(false);
+    QCOMPARE(&Interaction::instance(), real);
+}
+
+void UiTests::realMessageBoxes_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("question: Enter answers Yes")
+        << int(MsgKind::Confirmation) << int(Buttons::YesNo) << int(Qt::Key_Return) << "确认"
+        << QStringList{"是", "否"} << int(Answer::Yes);
+    QTest::newRow("question: Esc answers No")
+        << int(MsgKind::Information) << int(Buttons::YesNo) << int(Qt::Key_Escape) << "提示"
+        << QStringList{"是", "否"} << int(Answer::No);
+    QTest::newRow("error box: Esc is OK")
+        << int(MsgKind::Error) << int(Buttons::Ok) << int(Qt::Key_Escape) << "错误"
+        << QStringList{"确定"} << int(Answer::Ok);
+    QTest::newRow("ok/cancel: Esc cancels")
+        << int(MsgKind::Warning) << int(Buttons::OkCancel) << int(Qt::Key_Escape) << "警告"
+        << QStringList{"确定", "取消"} << int(Answer::Cancel);
+}
+
+void UiTests::realMessageBoxes() {
+    QFETCH(int, kind);
+    QFETCH(int, buttons);
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QFETCH(QStringList, captions);
+    QFETCH(int, answer);
+    auto box = makeMessageBox(MsgKind(kind), QStringLiteral("删除记录吗?"), Buttons(buttons));
+    QCOMPARE(box->windowTitle(), title);
+    QCOMPARE(box->text(), QStringLiteral("删除记录吗?"));
+    QStringList shown;
+    for (QAbstractButton* b : box->buttons()) shown << b->text();
+    shown.sort();
+    captions.sort();
+    QCOMPARE(shown, captions);
+    box->show();  // not modal: the key decides as it would in the real box
+    QTest::keyClick(box.get(), Qt::Key(key));
+    QVERIFY(!box->isVisible());
+    QCOMPARE(int(answerOf(*box, Buttons(buttons))), answer);
+}
+
+void UiTests::saveDialogFilters_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("qt");
+    QTest::newRow("workbook") << "*.xlsx|*.xlsx" << "*.xlsx (*.xlsx)";
+    QTest::newRow("two patterns") << "Excel|*.xls;*.xlsx" << "Excel (*.xls *.xlsx)";
+    QTest::newRow("two entries") << "工作簿|*.xlsx|所有文件|*.*" << "工作簿 (*.xlsx);;所有文件 (*.*)";
+    QTest::newRow("already Qt's form") << "*.pdf (*.pdf)" << "*.pdf (*.pdf)";
+}
+
+void UiTests::saveDialogFilters() {
+    QFETCH(QString, filter);
+    QFETCH(QString, qt);
+    QCOMPARE(qtFileFilter(filter), qt);
+}
