@@ -100,15 +100,16 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     miHint->setObjectName(QStringLiteral("miHint"));
     if (QListWidget* list = tsAcceptWindow->lbHint) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
-            pmHint->popup(list->viewport()->mapToGlobal(pos));
-        });
+        connect(list, &QWidget::customContextMenuRequested, this,
+                ui::guarded([this, list](const QPoint& pos) {
+                    pmHint->popup(list->viewport()->mapToGlobal(pos));
+                }));
     }
 
     keyboard_ = std::make_unique<KeyboardIndicators>();
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(1000);
-    connect(clockTimer_, &QTimer::timeout, this, [this] { updateStatusPanels(); });
+    connect(clockTimer_, &QTimer::timeout, this, ui::guarded([this] { updateStatusPanels(); }));
     clockTimer_->start();
     updateStatusPanels();
 
@@ -180,15 +181,12 @@ void TfrmMainF::buildMenu() {
     AboutItem = item(HelpMenu, "AboutItem", QStringLiteral("关于    (&A)"), {},
                      QStringLiteral("关于本系统"));
 
-    // F10 opens the menu bar on some desktops; here it belongs to its menu item.
-    for (QAction* action : findChildren<QAction*>()) action->setShortcutContext(Qt::WindowShortcut);
-
     connect(miUserManage, &QAction::triggered, this, ui::guarded([this] { miUserManageClick(); }));
     connect(miMidofyBatchCode, &QAction::triggered, this,
             ui::guarded([this] { miMidofyBatchCodeClick(); }));
     connect(miInitData, &QAction::triggered, this, ui::guarded([this] { miInitDataClick(); }));
     connect(N7, &QAction::triggered, this, ui::guarded([this] { N7Click(); }));
-    connect(miExit, &QAction::triggered, this, [this] { close(); });
+    connect(miExit, &QAction::triggered, this, ui::guarded([this] { close(); }));
     connect(AboutItem, &QAction::triggered, this, ui::guarded([this] { AboutItemClick(); }));
 }
 
@@ -200,6 +198,9 @@ void TfrmMainF::buildToolBar() {
     CoolBarMain->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     CoolBarMain->setIconSize(QSize(32, 32));
     addToolBar(Qt::TopToolBarArea, CoolBarMain);
+    // The bars are not the operator's to hide.
+    CoolBarMain->setContextMenuPolicy(Qt::PreventContextMenu);
+    menuBar()->setContextMenuPolicy(Qt::PreventContextMenu);
     using pictures::Tool;
     auto button = [this](const char* name, const QString& caption, Tool picture) {
         auto* b = new QToolButton(CoolBarMain);
@@ -228,7 +229,7 @@ void TfrmMainF::buildToolBar() {
     connect(sbtnUserManage, &QToolButton::clicked, this,
             ui::guarded([this] { miUserManageClick(); }));
     connect(sbtnWWW, &QToolButton::clicked, this, ui::guarded([this] { sbtnWWWClick(); }));
-    connect(sbtnExit, &QToolButton::clicked, this, [this] { close(); });
+    connect(sbtnExit, &QToolButton::clicked, this, ui::guarded([this] { close(); }));
 }
 
 void TfrmMainF::buildStatusBar() {

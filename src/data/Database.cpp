@@ -146,7 +146,7 @@ void Database::open(const QString& path, const QString& password) {
     close();
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile())
-        throw DbError(QStringLiteral("The database file \"%1\" was not found.").arg(path));
+        throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(path));
 
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
@@ -154,11 +154,11 @@ void Database::open(const QString& path, const QString& password) {
     if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString msg = db ? utf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("Cannot open the database \"%1\": %2").arg(path, msg));
+        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(path, msg));
     }
     auto refuse = [&](const QString& why) {
         sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("Cannot open the database \"%1\": %2").arg(path, why));
+        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(path, why));
     };
     sqlite3_busy_timeout(db, 0);
     sqlite3_extended_result_codes(db, 1);
@@ -194,12 +194,12 @@ void Database::open(const QString& path, const QString& password) {
     } catch (const DbError& e) {
         const int code = sqlite3_errcode(db) & 0xff;
         if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            refuse(QStringLiteral("the file is locked by another program (%1)").arg(e.message()));
+            refuse(QStringLiteral("文件正被其它程序锁定 (%1)").arg(e.message()));
         if (code == SQLITE_NOTADB)
-            refuse(QStringLiteral("the file is not a database of this program (%1)").arg(e.message()));
+            refuse(QStringLiteral("该文件不是本系统的数据库 (%1)").arg(e.message()));
         refuse(e.message());
     }
-    if (appId != kApplicationId) refuse(QStringLiteral("the file is not a database of this program"));
+    if (appId != kApplicationId) refuse(QStringLiteral("该文件不是本系统的数据库"));
     bool matches = false;
     try {
         matches = storedPassword.isEmpty() ? password.isEmpty()
@@ -207,7 +207,7 @@ void Database::open(const QString& path, const QString& password) {
     } catch (const DbError& e) {
         refuse(e.message());
     }
-    if (!matches) refuse(QStringLiteral("the database password does not match"));
+    if (!matches) refuse(QStringLiteral("数据库密码不正确"));
 
     try {
         jet::registerFunctions(db);
@@ -222,14 +222,14 @@ void Database::open(const QString& path, const QString& password) {
 void Database::create(const QString& path) {
     close();
     if (QFileInfo::exists(path))
-        throw DbError(QStringLiteral("The file \"%1\" already exists; a new database is not written over it.").arg(path));
+        throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(path));
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
     if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         const QString msg = db ? utf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("Cannot create the database \"%1\": %2").arg(path, msg));
+        throw DbError(QStringLiteral("无法建立数据库“%1”: %2").arg(path, msg));
     }
     try {
         execRaw(db, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId).toUtf8().constData());
@@ -238,7 +238,7 @@ void Database::create(const QString& path) {
     } catch (const DbError& e) {
         sqlite3_close_v2(db);
         QFile::remove(path);
-        throw DbError(QStringLiteral("Cannot create the database \"%1\": %2").arg(path, e.message()));
+        throw DbError(QStringLiteral("无法建立数据库“%1”: %2").arg(path, e.message()));
     }
     configure(db);
     d->db = db;
@@ -279,7 +279,7 @@ void Database::backupTo(const QString& targetPath) {
     auto failWith = [&](const QString& msg) {
         sqlite3_close_v2(dest);
         QFile::remove(temp);
-        throw DbError(QStringLiteral("Cannot write the backup \"%1\": %2").arg(targetPath, msg));
+        throw DbError(QStringLiteral("无法写入备份文件“%1”: %2").arg(targetPath, msg));
     };
     if (sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK)

@@ -52,6 +52,8 @@ namespace {
 const QChar kEnter = QLatin1Char('\r');
 const QChar kSpace = QLatin1Char(' ');
 
+const QString kCommitFailed = QStringLiteral("收件未能保存,数据库没有任何改动:\n");
+
 QString quoted(const QString& text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 void info(const QString& text, QWidget* parent) { Interaction::instance().information(text, parent); }
@@ -78,7 +80,7 @@ void setHint(QWidget* w, const QString& hint)
     w->setStatusTip(hint);
 }
 
-// Does the key event stand for the main keyboard's digit or for a letter, with Ctrl held?
+// Is Ctrl held (other shift keys do not matter)?
 bool isCtrl(const QKeyEvent& e) { return e.modifiers() & Qt::ControlModifier; }
 
 }  // namespace
@@ -943,9 +945,14 @@ void AcceptPage::bbtnAcceptClick()
     // The slip is laid out while the job is written but shown only once it is stored, so a
     // printed number always belongs to a job in the database.
     report::Document document;
-    const IntakeCommitResult result = commitIntake(*DM, job, clock::now(), [&] {
-        document = receipt().layout(slip);
-    });
+    IntakeCommitResult result;
+    try {
+        result = commitIntake(*DM, job, clock::now(), [&] { document = receipt().layout(slip); });
+    } catch (const DbError& e) {
+        // Nothing of the job was stored; its lines are still on the desk to be committed again.
+        Interaction::instance().error(kCommitFailed + e.message(), this);
+        return;
+    }
     Interaction::instance().previewReport(document, this);
 
     if (result.reminderTime) lbHint->addItem(result.reminderEntry);

@@ -121,22 +121,40 @@ void GetPage::buildControls() {
     dxDBGBusinessSec->setKeyField(QStringLiteral("_index"));
     dxDBGBusinessSec->setReadOnly(true);
     dxDBGBusinessSec->setFocusPolicy(Qt::NoFocus);
+    dxDBGBusinessSec->view()->setFocusPolicy(Qt::ClickFocus);  // no tab stop
     using ui::ColumnKind;
     using ui::GridColumn;
     dxDBGBusinessSec->setColumns({
-        GridColumn::make(QStringLiteral("流水号"), "bBatchCode").centred().named("dxDBGridbBatchCode").withWidth(90),
-        GridColumn::make(QStringLiteral("商品代号"), "sCode").centred().named("dxDBGridsCode").withWidth(80),
+        GridColumn::make(QStringLiteral("流水号"), "bBatchCode")
+            .centred()
+            .named("dxDBGridbBatchCode")
+            .withWidth(90),
+        GridColumn::make(QStringLiteral("商品代号"), "sCode")
+            .centred()
+            .named("dxDBGridsCode")
+            .withWidth(80),
         GridColumn::make(QStringLiteral("商品名称"), "sName").named("dxDBGridsName").withWidth(160),
-        GridColumn::make(QStringLiteral("单位"), "sUnit").centred().named("dxDBGBusinessSecsUnit").withWidth(50),
-        GridColumn::make(QStringLiteral("【数量】"), "bNumber", ColumnKind::Number).centred()
-            .named(kQuantityColumn).withWidth(70),
-        GridColumn::make(QStringLiteral("单价"), "bPrice", ColumnKind::Mask).centred()
-            .named("dxDBGridMaskbPrice").withWidth(80),
-        GridColumn::make(QStringLiteral("金额"), "bMoney", ColumnKind::Mask).centred()
-            .named("dxDBGridMaskbMoney").withWidth(80),
+        GridColumn::make(QStringLiteral("单位"), "sUnit")
+            .centred()
+            .named("dxDBGBusinessSecsUnit")
+            .withWidth(50),
+        GridColumn::make(QStringLiteral("【数量】"), "bNumber", ColumnKind::Number)
+            .centred()
+            .named(kQuantityColumn)
+            .withWidth(70),
+        GridColumn::make(QStringLiteral("单价"), "bPrice", ColumnKind::Mask)
+            .centred()
+            .named("dxDBGridMaskbPrice")
+            .withWidth(80),
+        GridColumn::make(QStringLiteral("金额"), "bMoney", ColumnKind::Mask)
+            .centred()
+            .named("dxDBGridMaskbMoney")
+            .withWidth(80),
         GridColumn::make(QStringLiteral("加急"), "bPress", ColumnKind::Check)
-            .named("dxDBGBusinessSecbPress").withWidth(50),
-        GridColumn::make(QStringLiteral("备注"), "bMemo", ColumnKind::Memo).named(kMemoColumn)
+            .named("dxDBGBusinessSecbPress")
+            .withWidth(50),
+        GridColumn::make(QStringLiteral("备注"), "bMemo", ColumnKind::Memo)
+            .named(kMemoColumn)
             .withWidth(300),
     });
     dxDBGBusinessSec->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -242,8 +260,8 @@ void GetPage::buildControls() {
     connect(fcbCName, &QComboBox::activated, this, ui::guarded([this] { fcbCNameChange(); }));
     ui::KeyHandler::install(cbBatchCode, [this](QKeyEvent& e) { return cbBatchCodeKeyPress(e); });
     for (QComboBox* staff : {fcbCJ, fcbJF, fcbDN, fcbSY})
-        ui::KeyHandler::install(staff,
-                                [this, staff](QKeyEvent& e) { return staffListKeyPress(staff, e); });
+        ui::KeyHandler::install(
+            staff, [this, staff](QKeyEvent& e) { return staffListKeyPress(staff, e); });
     connect(dxDBGBusinessSec->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             ui::guarded([this](int section) { dxDBGBusinessSecColumnClick(section); }));
     connect(dxDBGBusinessSec, &ui::DbGrid::doubleClicked, this,
@@ -263,24 +281,24 @@ void GetPage::buildControls() {
 bool GetPage::handleCtrlKey(QKeyEvent* event) {
     if (!event || !(event->modifiers() & Qt::ControlModifier)) return false;
     switch (event->key()) {
-    case Qt::Key_M:
-        // A credit customer's job is handed out on account unless the box is ticked by hand.
-        if (!selectedJobCredit_) chkAllowGetMoney_->toggle();
-        return true;
-    case Qt::Key_P:
-        bbtnGet->click();
-        return true;
-    case Qt::Key_G:
-        cbP_->setCurrentIndex(0);
-        return true;
-    case Qt::Key_D:
-        cbP_->setCurrentIndex(1);
-        return true;
-    case Qt::Key_A:
-        sbtnAddNewBussinessSec->click();
-        return true;
-    default:
-        return false;
+        case Qt::Key_M:
+            // A credit customer's job is handed out on account unless the box is ticked by hand.
+            if (!selectedJobCredit_) chkAllowGetMoney_->toggle();
+            return true;
+        case Qt::Key_P:
+            bbtnGet->click();
+            return true;
+        case Qt::Key_G:
+            cbP_->setCurrentIndex(0);
+            return true;
+        case Qt::Key_D:
+            cbP_->setCurrentIndex(1);
+            return true;
+        case Qt::Key_A:
+            sbtnAddNewBussinessSec->click();
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -413,7 +431,8 @@ bool GetPage::cbBatchCodeKeyPress(QKeyEvent& event) {
 }
 
 bool GetPage::staffListKeyPress(QComboBox* list, QKeyEvent& event) {
-    if (event.key() != Qt::Key_Space || (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (event.key() != Qt::Key_Space ||
+        (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     list->setCurrentIndex(-1);
     return true;
@@ -652,11 +671,20 @@ void GetPage::bbtnGetClick() {
         return;
     }
 
-    if (pickupSlip) ui.previewReport(*pickupSlip, this);
-    if (unpaidSlip) ui.previewReport(*unpaidSlip, this);
-    emit jobSettled(batchCode);
-    removeListEntry(index);
-    resetPage();
+    // The job is archived now: the page lets it go even if a preview fails.
+    const auto letTheJobGo = [&] {
+        emit jobSettled(batchCode);
+        removeListEntry(index);
+        resetPage();
+    };
+    try {
+        if (pickupSlip) ui.previewReport(*pickupSlip, this);
+        if (unpaidSlip) ui.previewReport(*unpaidSlip, this);
+    } catch (...) {
+        letTheJobGo();
+        throw;
+    }
+    letTheJobGo();
     ui.information(QStringLiteral("处理完毕！"), this);
 }
 

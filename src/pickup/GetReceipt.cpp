@@ -43,37 +43,52 @@ GetReceipt::GetReceipt(TDM& dm, Query* jobLines)
     report::Band& title = rep.titleBand();
     title.addPicture(QStringLiteral("qrImgLogo"), {0, 0, 16, 10}, logoPicture());
     title.addLabel(QStringLiteral("qrlabShopName"), {18, 1, 74, 8}).setFont(13, true);
-    title.addLabel(QStringLiteral("qrlabBatchCode_G"), {40, 10, 52, 7}).setFont(13, true)
+    title.addLabel(QStringLiteral("qrlabBatchCode_G"), {40, 10, 52, 7})
+        .setFont(13, true)
         .setAlign(Align::Right);
     title.addLabel(QStringLiteral("qrlabAcceptDateTime_G"), {0, 18, 50, 5}).setFont(8);
-    title.addSystem(QStringLiteral("qrGetDateTime"), {50, 18, 42, 5},
-                    report::SystemField::DateTime).setFont(8).setAlign(Align::Right);
+    title.addSystem(QStringLiteral("qrGetDateTime"), {50, 18, 42, 5}, report::SystemField::DateTime)
+        .setFont(8)
+        .setAlign(Align::Right);
     title.addLabel(QStringLiteral("qrlabCustomerCode_G"), {0, 23, 46, 5}).setFont(8);
     title.addLabel(QStringLiteral("qrlabCustomerName_G"), {46, 23, 46, 5}).setFont(8);
     title.addText(QStringLiteral("QRLabel1"), {0, 29, 36, 5}, QStringLiteral("商品代号/名称"))
         .setFont(8, true);
     title.addText(QStringLiteral("QRLabel2"), {36, 29, 11, 5}, QStringLiteral("单位"))
-        .setFont(8, true).setAlign(Align::Center);
+        .setFont(8, true)
+        .setAlign(Align::Center);
     title.addText(QStringLiteral("QRLabel3"), {47, 29, 11, 5}, QStringLiteral("数量"))
-        .setFont(8, true).setAlign(Align::Center);
+        .setFont(8, true)
+        .setAlign(Align::Center);
     title.addText(QStringLiteral("QRLabel4"), {58, 29, 16, 5}, QStringLiteral("单价"))
-        .setFont(8, true).setAlign(Align::Right);
+        .setFont(8, true)
+        .setAlign(Align::Right);
     title.addText(QStringLiteral("QRLabel5"), {74, 29, 18, 5}, QStringLiteral("金额"))
-        .setFont(8, true).setAlign(Align::Right);
+        .setFont(8, true)
+        .setAlign(Align::Right);
     title.addLine(QStringLiteral("QRShape1"), 0, 34.5, 92);
     title.setHeight(35);
 
     report::Band& detail = rep.detailBand();
-    detail.addField(QStringLiteral("QRDBText13"), {0, 0, 12, 5}, QStringLiteral("sCode")).setFont(8);
-    detail.addField(QStringLiteral("QRDBText14"), {12, 0, 24, 5}, QStringLiteral("sName")).setFont(8);
-    detail.addField(QStringLiteral("QRDBText15"), {36, 0, 11, 5}, QStringLiteral("sUnit")).setFont(8)
+    detail.addField(QStringLiteral("QRDBText13"), {0, 0, 12, 5}, QStringLiteral("sCode"))
+        .setFont(8);
+    detail.addField(QStringLiteral("QRDBText14"), {12, 0, 24, 5}, QStringLiteral("sName"))
+        .setFont(8);
+    detail.addField(QStringLiteral("QRDBText15"), {36, 0, 11, 5}, QStringLiteral("sUnit"))
+        .setFont(8)
         .setAlign(Align::Center);
     detail.addField(QStringLiteral("QRDBText16"), {47, 0, 11, 5}, QStringLiteral("bNumber"))
-        .setFont(8).setAlign(Align::Center).setOnPrint(&intake::QRDBText4Print);
+        .setFont(8)
+        .setAlign(Align::Center)
+        .setOnPrint(&intake::QRDBText4Print);
     detail.addField(QStringLiteral("QRDBText17"), {58, 0, 16, 5}, QStringLiteral("bPrice"))
-        .setFont(8).setAlign(Align::Right).setMask(QStringLiteral("￥0.00"));
+        .setFont(8)
+        .setAlign(Align::Right)
+        .setMask(QStringLiteral("￥0.00"));
     detail.addField(QStringLiteral("QRDBText18"), {74, 0, 18, 5}, QStringLiteral("bMoney"))
-        .setFont(8).setAlign(Align::Right).setMask(QStringLiteral("￥0.00"));
+        .setFont(8)
+        .setAlign(Align::Right)
+        .setMask(QStringLiteral("￥0.00"));
     detail.setHeight(5);
 
     report::Band& summary = rep.summaryBand();
@@ -98,8 +113,9 @@ report::Document GetReceipt::layout(const GetReceiptValues& v) {
     rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.settings.shopAddress);
     rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.settings.shopTelephone);
     rep.setLabel(QStringLiteral("qrlabBatchCode_G"), QStringLiteral("NO.") + v.batchCode);
-    rep.setLabel(QStringLiteral("qrlabCustomerCode_G"),
-                 v.customerCode.isEmpty() ? QString() : QStringLiteral("会员卡号:") + v.customerCode);
+    rep.setLabel(
+        QStringLiteral("qrlabCustomerCode_G"),
+        v.customerCode.isEmpty() ? QString() : QStringLiteral("会员卡号:") + v.customerCode);
     rep.setLabel(QStringLiteral("qrlabCustomerName_G"),
                  v.customerName.isEmpty() ? QString() : QStringLiteral("姓名:") + v.customerName);
     rep.setLabel(QStringLiteral("qrlabAcceptDateTime_G"),

@@ -20,12 +20,12 @@ namespace pd::pickup {
 
 struct GetReceiptValues {
     QString batchCode;
-    QString customerCode;    // trimmed; empty for a walk-in job
-    QString customerName;    // trimmed
-    QString acceptDate;      // as the page shows them
+    QString customerCode;  // trimmed; empty for a walk-in job
+    QString customerName;  // trimmed
+    QString acceptDate;    // as the page shows them
     QString acceptTime;
     Money total;
-    QString beforePayText;   // as the page shows it: "0" prints no prepayment line
+    QString beforePayText;  // as the page shows it: "0" prints no prepayment line
     Money beforePay;
     Money amountDue;
     bool collectNow = false;

@@ -1,6 +1,7 @@
 #include "pickup/JobLines.h"
 
 #include "data/DataModule.h"
+#include "intake/Pricing.h"
 
 namespace pd::pickup {
 
@@ -13,7 +14,7 @@ qint64 expressSurchargeFor(const QString& itemCode) {
 }
 
 Money lineMoney(Money price, const Decimal& quantity, bool express, qint64 surchargePercent) {
-    return express ? price.timesWithSurcharge(quantity, surchargePercent) : price.times(quantity);
+    return intake::lineAmount(price, quantity, express, surchargePercent);
 }
 
 Money sumOfJobLines(const QString& batchCode) {

@@ -18,26 +18,37 @@ LackOfReceipt::LackOfReceipt(TDM& dm, Query* jobLines)
     report::Band& title = rep.titleBand();
     title.addText(QStringLiteral("QRLabel6"), {0, 0, 44, 9}, QStringLiteral("未 付 款 单"))
         .setFont(16, true);
-    title.addLabel(QStringLiteral("qrlabShopName"), {44, 2, 48, 7}).setFont(10)
+    title.addLabel(QStringLiteral("qrlabShopName"), {44, 2, 48, 7})
+        .setFont(10)
         .setAlign(Align::Right);
     title.addLabel(QStringLiteral("qrlabCustomerCode_"), {0, 10, 46, 5}).setFont(8);
     title.addLabel(QStringLiteral("qrlabCustomerName_"), {46, 10, 46, 5}).setFont(8);
     title.addLabel(QStringLiteral("qrlabAccpetTime_"), {0, 15, 52, 5}).setFont(8);
-    title.addSystem(QStringLiteral("qrLackOfDateTime"), {52, 15, 40, 5},
-                    report::SystemField::DateTime).setFont(8).setAlign(Align::Right);
+    title
+        .addSystem(QStringLiteral("qrLackOfDateTime"), {52, 15, 40, 5},
+                   report::SystemField::DateTime)
+        .setFont(8)
+        .setAlign(Align::Right);
     title.addLine(QStringLiteral("QRShape4"), 0, 20.5, 92, report::LineStyle::Dotted);
     title.setHeight(21);
 
     report::Band& detail = rep.detailBand();
     detail.addField(QStringLiteral("QRDBText7"), {0, 0, 12, 5}, QStringLiteral("sCode")).setFont(8);
-    detail.addField(QStringLiteral("QRDBText8"), {12, 0, 26, 5}, QStringLiteral("sName")).setFont(8);
-    detail.addField(QStringLiteral("QRDBText9"), {38, 0, 10, 5}, QStringLiteral("bNumber")).setFont(8)
+    detail.addField(QStringLiteral("QRDBText8"), {12, 0, 26, 5}, QStringLiteral("sName"))
+        .setFont(8);
+    detail.addField(QStringLiteral("QRDBText9"), {38, 0, 10, 5}, QStringLiteral("bNumber"))
+        .setFont(8)
         .setAlign(Align::Right);
-    detail.addField(QStringLiteral("QRDBText10"), {49, 0, 9, 5}, QStringLiteral("sUnit")).setFont(8);
+    detail.addField(QStringLiteral("QRDBText10"), {49, 0, 9, 5}, QStringLiteral("sUnit"))
+        .setFont(8);
     detail.addField(QStringLiteral("QRDBText11"), {58, 0, 16, 5}, QStringLiteral("bPrice"))
-        .setFont(8).setAlign(Align::Right).setMask(QStringLiteral("￥0.00"));
+        .setFont(8)
+        .setAlign(Align::Right)
+        .setMask(QStringLiteral("￥0.00"));
     detail.addField(QStringLiteral("QRDBText12"), {74, 0, 18, 5}, QStringLiteral("bMoney"))
-        .setFont(8).setAlign(Align::Right).setMask(QStringLiteral("￥0.00"));
+        .setFont(8)
+        .setAlign(Align::Right)
+        .setMask(QStringLiteral("￥0.00"));
     detail.setHeight(5);
 
     report::Band& summary = rep.summaryBand();

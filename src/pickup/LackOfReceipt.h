@@ -23,7 +23,7 @@ struct LackOfReceiptValues {
     QString customerName;
     QString acceptDate;
     QString acceptTime;
-    Money amountDue;       // what is owed: the job total less the prepayment
+    Money amountDue;  // what is owed: the job total less the prepayment
     QString operatorCode;
 };
 

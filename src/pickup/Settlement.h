@@ -10,9 +10,9 @@
 namespace pd::pickup {
 
 struct Settlement {
-    QString batchCode;      // trimmed serial number
-    QString customerCode;   // trimmed card number; empty for a walk-in job
-    QString operatorCode;   // who hands the job out
+    QString batchCode;     // trimmed serial number
+    QString customerCode;  // trimmed card number; empty for a walk-in job
+    QString operatorCode;  // who hands the job out
     QDateTime pickedUpAt;
     Money pay;              // bPay: the amount due when money was taken now, else 0
     Money amountDue;        // total less prepayment: the money record's amount

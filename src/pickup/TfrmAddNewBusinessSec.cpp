@@ -103,6 +103,7 @@ TfrmAddNewBusinessSec::TfrmAddNewBusinessSec(QWidget* parent) : QDialog(parent) 
             ui::guarded([this] { edtSCodeButtonClick(); }));
     connect(edtSCode, &ui::ButtonEdit::buttonClicked, this,
             ui::guarded([this] { edtSCodeButtonClick(); }));
+    edtSCode->installEventFilter(this);
     quantityFilter_ = ui::KeyFilter::install(edtBNumber, ui::KeyRules{});
     setDecimalQuantity(false);
     ui::KeyHandler::install(edtBNumber, [this](QKeyEvent& e) { return edtBNumberKeyPress(e); });
@@ -152,6 +153,14 @@ void TfrmAddNewBusinessSec::FormActivate() { edtSCode->setFocus(); }
 void TfrmAddNewBusinessSec::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
+}
+
+bool TfrmAddNewBusinessSec::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtSCode && event->type() == QEvent::MouseButtonDblClick) {
+        ui::guard([this] { edtSCodeButtonClick(); });
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmAddNewBusinessSec::edtSCodeButtonClick() {
@@ -204,8 +213,7 @@ bool TfrmAddNewBusinessSec::edtBNumberKeyPress(QKeyEvent& event) {
 
 void TfrmAddNewBusinessSec::sbtnModifyPriceClick() {
     if (edtSCode->text().trimmed().isEmpty()) return;
-    if (!operators::overrideAllowedWithoutCheck(sModifyPrice_) &&
-        !operators::supervisorCheck(this))
+    if (!operators::overrideAllowedWithoutCheck(sModifyPrice_) && !operators::supervisorCheck(this))
         return;
     if (auto price = intake::TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text()))
         fedtSPrice->setText(*price);
@@ -237,7 +245,8 @@ bool TfrmAddNewBusinessSec::saveLine() {
     const QString quantityText = edtBNumber->textValue().trimmed();
     const std::optional<Decimal> quantity = Decimal::parse(quantityText);
     if (!quantity) {
-        ui.information(QStringLiteral("数量'%1'不是有效的数字,请重新输入!").arg(quantityText), this);
+        ui.information(QStringLiteral("数量'%1'不是有效的数字,请重新输入!").arg(quantityText),
+                       this);
         edtBNumber->setFocus();
         return false;
     }

@@ -54,7 +54,7 @@ public:
 
     // --- handlers ---
     void FormActivate();
-    void edtSCodeButtonClick();  // the item picker
+    void edtSCodeButtonClick();  // the item picker (also edtSCodeDblClick)
     void edtSCodeEnter();        // looks the item up
     bool edtBNumberKeyPress(QKeyEvent& event);
     void sbtnModifyPriceClick();
@@ -62,6 +62,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;  // double click in edtSCode
 
 private:
     // Saves the line; false (after its message) when it is refused.

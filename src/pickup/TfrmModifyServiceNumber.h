@@ -17,8 +17,8 @@ public:
     explicit TfrmModifyServiceNumber(QWidget* parent = nullptr);
     ~TfrmModifyServiceNumber() override;
 
-    QLabel* labModify = nullptr;   // describes the line
-    QLabel* labNumber = nullptr;   // hidden: the line's quantity now
+    QLabel* labModify = nullptr;  // describes the line
+    QLabel* labNumber = nullptr;  // hidden: the line's quantity now
     QLabel* Label1 = nullptr;
     // The new quantity, with its up-down spin (udBNumber, 0 to 100) built in.
     pd::ui::SpinEdit* edtNewNumber = nullptr;

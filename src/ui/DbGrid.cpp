@@ -862,6 +862,8 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
             qOverload<>(&QWidget::update));
     connect(d->main->horizontalHeader(), &QHeaderView::geometriesChanged, d->mainBands,
             qOverload<>(&QWidget::update));
+    // A click in the fixed part gives the grid the keyboard, as a click in the rest does.
+    connect(d->fixed, &QAbstractItemView::pressed, d->main, [this] { d->main->setFocus(Qt::MouseFocusReason); });
     connect(d->main->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { d->selectionMoved(current); });
     d->applyColumnLayout();

@@ -1,6 +1,7 @@
 // The shell of the front desk: start-up, the login and what it fills, the use log at exit, the
 // hot keys, the status bar, backups and the data initialisation.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -31,6 +33,7 @@
 #include "support/ShopFixture.h"
 #include "ui/ButtonEdit.h"
 #include "ui/DbGrid.h"
+#include "ui/FlatEdit.h"
 #include "ui/Forms.h"
 #include "ui/ScriptedInteraction.h"
 
@@ -155,6 +158,9 @@ private slots:
     void remarkColumnsTakeTheRestOfTheWidth();
     void pagesAreWiredTogether();
     void statusBarShowsClockAndLocks();
+    void menuItems_data();
+    void menuItems();
+    void hintPanelShowsTheHintUnderTheMouse();
     void webButtonAndPictureOpenTheAddress();
     void userManagementOpensTheOperatorWindow();
     void aboutBoxIsModal();
@@ -746,6 +752,8 @@ void TestApp::ctrlKeysReachTheActivePageThroughALineEdit() {
     s.press(Qt::Key_F3);
     get.cbP_->setCurrentIndex(0);
     accept.cbP->setCurrentIndex(0);
+    get.fedtMemo->setFocus();
+    QCOMPARE(s.main.focusWidget(), static_cast<QWidget*>(get.fedtMemo));
     s.press(Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(get.cbP_->currentIndex(), 1);
     QCOMPARE(accept.cbP->currentIndex(), 0);
@@ -830,6 +838,74 @@ void TestApp::statusBarShowsClockAndLocks() {
     QCOMPARE(s.main.Panel2->text(), QString());
     s.main.updateStatusPanels();
     QCOMPARE(s.main.Panel1->text(), QStringLiteral("Num"));
+}
+
+void TestApp::menuItems_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<QString>("hint");
+    const auto row = [](const char* item, const char* caption, QKeySequence shortcut = {},
+                        const char* hint = "") {
+        QTest::newRow(item) << QString::fromLatin1(item) << QString::fromUtf8(caption) << shortcut
+                            << QString::fromUtf8(hint);
+    };
+    row("miUserManage", "用户管理...");
+    row("N10", "人员设置...");
+    row("miMidofyBatchCode", "修改流水号...");
+    row("miInitData", "数据初始化");
+    row("N7", "备份数据库");
+    row("miExit", "退出", QKeySequence(Qt::Key_Escape), "退出系统");
+    row("miCustomerManage", "会员管理...", QKeySequence(Qt::Key_F4));
+    row("miCustomerFind", "会员查询...");
+    row("miServiceManage", "商品管理...", QKeySequence(Qt::Key_F5));
+    row("miServiceFind", "商品查询...");
+    row("miServiceInput", "商品进仓登记...", QKeySequence(Qt::Key_F6));
+    row("miServiceInputFind", "商品进仓查询...", QKeySequence(Qt::Key_F7));
+    row("N4", "还款处理...", QKeySequence(Qt::Key_F8));
+    row("N6", "退件处理...", QKeySequence(Qt::Key_F9));
+    row("miAcceptFind", "收件数据查询...", QKeySequence(Qt::Key_F10));
+    row("miBackupDataBase", "取件数据查询...");
+    row("N8", "消费情况排行...");
+    row("N9", "商品销售查询...");
+    row("miUseLogFind", "登陆日志查询...");
+    row("miZAccFind", "营业情况查询...", QKeySequence(Qt::Key_F11));
+    row("N3", "帮助", QKeySequence(Qt::Key_F1));
+    row("TipsItem", "使用说明");
+    row("AboutItem", "关于    (&A)", {}, "关于本系统");
+    row("miHint", "详细信息");
+}
+
+void TestApp::menuItems() {
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(QString, hint);
+    Shell s;
+    const QList<QAction*> found = s.main.findChildren<QAction*>(item);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first()->text(), caption);
+    QCOMPARE(found.first()->shortcut(), shortcut);
+    QCOMPARE(found.first()->statusTip(), hint);
+}
+
+void TestApp::hintPanelShowsTheHintUnderTheMouse() {
+    Shell s;
+    s.logInAsSupervisor();
+    s.main.show();
+    // A menu item's hint while it is highlighted.
+    s.main.miExit->showStatusText(s.main.menuBar());
+    QCOMPARE(s.main.Panel0->text(), QStringLiteral("退出系统"));
+    // A control without a hint of its own shows the hint of what it sits on.
+    QWidget* plain = new QWidget(s.main.tsGetWindow);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(plain, &enter);
+    QCOMPARE(s.main.Panel0->text(), QStringLiteral("取件窗(快捷键F3)"));
+    QApplication::sendEvent(s.main.sbtnExit, &enter);
+    QCOMPARE(s.main.Panel0->text(), QStringLiteral("退出系统"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(s.main.sbtnExit, &leave);
+    QCOMPARE(s.main.Panel0->text(), QString());
 }
 
 void TestApp::webButtonAndPictureOpenTheAddress() {

@@ -320,6 +320,7 @@ private slots:
 
         QCOMPARE(desk.ui.messages.size(), size_t(2));  // the question, then the engine's error
         QCOMPARE(desk.ui.lastMessage().kind, MsgKind::Error);
+        QVERIFY(desk.ui.lastMessage().text.startsWith("收件未能保存,数据库没有任何改动:\n"));
         QCOMPARE(desk.ui.previewCount, 0);
         for (const char* table : {"BusinessMain", "BusinessMainBAK", "BusinessSec", "BusinessSecBAK",
                                   "ZAcc", "Hint"})

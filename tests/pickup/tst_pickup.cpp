@@ -9,16 +9,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "OpenJobs.h"
 #include "data/DataModule.h"
-#include "operators/TfrmAdminUserValidate.h"
 #include "intake/AcceptPage.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectService.h"
+#include "operators/TfrmAdminUserValidate.h"
 #include "pickup/GetPage.h"
 #include "pickup/JobLines.h"
 #include "pickup/Settlement.h"
@@ -31,8 +31,8 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/FlatEdit.h"
-#include "ui/Interaction.h"
 #include "ui/Forms.h"
+#include "ui/Interaction.h"
 #include "ui/ScriptedInteraction.h"
 #include "ui/SpinEdit.h"
 
@@ -65,7 +65,8 @@ struct Desk {
         shop.addCustomer("V001", "李四", "会员VIP价");
         shop.addCustomer("K001", "公司甲", "行业价", /*credit=*/true);
         shop.addItem("T001", "胶卷冲洗", "卷", pd::test::prices(10, 9, 8, 7, 6, 5));
-        shop.addItem("D001", "数码冲印", "张", pd::test::samePrice(yuan("2.5")), 0, false, false, 30);
+        shop.addItem("D001", "数码冲印", "张", pd::test::samePrice(yuan("2.5")), 0, false, false,
+                     30);
         shop.addItem("C001", "电池", "节", pd::test::prices(12, 11, 10, 9, 8, 7), /*stock=*/2);
         shop.addItem("S001", "照片修复", "小时", pd::test::samePrice(yuan("4")), 0,
                      /*decimal=*/true, /*modifyPrice=*/true, /*press=*/50);
@@ -86,9 +87,7 @@ struct Desk {
         page->cbBatchCode->setCurrentIndex(index);
         page->cbBatchCodeChange();
     }
-    void pressEnterIn(QWidget* w) {
-        QTest::keyClick(w, Qt::Key_Return);
-    }
+    void pressEnterIn(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
     // The result of the last showing of a modal window of that name (-1: never shown).
     int modalResult(const QString& objectName) const {
         for (auto it = ui.modals.rbegin(); it != ui.modals.rend(); ++it)
@@ -296,8 +295,8 @@ void TestPickup::ctrlKeysOfThePage() {
     QVERIFY(!p.edtGetMoney_->isEnabled());
 
     // Ctrl+P settles: the job of card M001 is left owing (box unchecked, nothing received).
-    desk.ui.queueAnswer(Answer::No);   // short of money: book it as owed
-    desk.ui.queueAnswer(Answer::No);   // no pickup slip
+    desk.ui.queueAnswer(Answer::No);  // short of money: book it as owed
+    desk.ui.queueAnswer(Answer::No);  // no pickup slip
     ctrl(Qt::Key_P);
     QCOMPARE(desk.archived("402", "bPay"), QStringLiteral("0"));
 }
@@ -422,14 +421,17 @@ void TestPickup::failedLineWriteLeavesTheJobAsItWas() {
         pd::ui::guard([&] { p.dxDBGBusinessSecDblClick(); });
     }
     QCOMPARE(desk.ui.lastMessage().kind, pd::ui::MsgKind::Error);
-    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSec WHERE bBatchCode='G01'").toInt(), 2);
+    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSec WHERE bBatchCode='G01'").toInt(),
+             2);
     QCOMPARE(desk.shop.field("BusinessSec", "sCode", "T001", "bNumber"), QStringLiteral("2"));
     QCOMPARE(desk.shop.field("BusinessSec", "sCode", "T001", "bMoney"), QStringLiteral("20"));
-    QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "G01", "bSumMoney"), QStringLiteral("35"));
+    QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "G01", "bSumMoney"),
+             QStringLiteral("35"));
     QCOMPARE(p.fedtSumMoney->text(), QStringLiteral("35"));
     QCOMPARE(p.dxDBGBusinessSec->rowCount(), 2);
     QStringList shownQuantities;
-    for (int r = 0; r < 2; ++r) shownQuantities << p.dxDBGBusinessSec->value(r, "bNumber").toString();
+    for (int r = 0; r < 2; ++r)
+        shownQuantities << p.dxDBGBusinessSec->value(r, "bNumber").toString();
     shownQuantities.sort();
     QCOMPARE(shownQuantities, (QStringList{"2", "6"}));
 }
@@ -438,14 +440,15 @@ void TestPickup::failedLineWriteLeavesTheJobAsItWas() {
 
 void TestPickup::settlementMoney_data() {
     QTest::addColumn<bool>("credit");
-    QTest::addColumn<bool>("tickBox");        // credit job: tick the collect-now box by hand
+    QTest::addColumn<bool>("tickBox");  // credit job: tick the collect-now box by hand
     QTest::addColumn<QString>("beforePay");
-    QTest::addColumn<QString>("received");    // typed, then Enter
-    QTest::addColumn<int>("invoice");         // index of cbP_
-    QTest::addColumn<bool>("owingAnswerNo");  // the short-of-money question comes and is answered No
+    QTest::addColumn<QString>("received");  // typed, then Enter
+    QTest::addColumn<int>("invoice");       // index of cbP_
+    QTest::addColumn<bool>(
+        "owingAnswerNo");  // the short-of-money question comes and is answered No
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("bPay");
-    QTest::addColumn<QString>("zaccMoney");   // empty: no money record
+    QTest::addColumn<QString>("zaccMoney");  // empty: no money record
     QTest::addColumn<bool>("nMark");
     QTest::addColumn<bool>("aMark");
     QTest::addColumn<QStringList>("pickupSlip");  // labels of qrepGet, in a fixed order
@@ -453,24 +456,42 @@ void TestPickup::settlementMoney_data() {
 
     const QStringList none;
     QTest::newRow("35 due, 50 received: change 15")
-        << false << false << "0" << "50" << -1 << false << "15" << "35" << "35" << false << false
-        << QStringList{"合计:￥35.00", "", "应补款:￥35.00", "收银:￥50.00", "找零:￥15.00"} << none;
+        << false << false << "0"
+        << "50" << -1 << false << "15"
+        << "35"
+        << "35" << false << false
+        << QStringList{"合计:￥35.00", "", "应补款:￥35.00", "收银:￥50.00", "找零:￥15.00"}
+        << none;
     QTest::newRow("exactly the amount due passes")
-        << false << false << "0" << "35" << 0 << false << "0" << "35" << "35" << true << false
+        << false << false << "0"
+        << "35" << 0 << false << "0"
+        << "35"
+        << "35" << true << false
         << QStringList{"合计:￥35.00", "", "应补款:￥35.00", "收银:￥35.00", "找零:￥0.00"} << none;
     QTest::newRow("10 of 35 answered No is left owing")
-        << false << false << "0" << "10" << -1 << true << "0" << "0" << "" << false << false
-        << QStringList{"合计:￥35.00", "", "应补款:￥35.00", "", ""}
+        << false << false << "0"
+        << "10" << -1 << true << "0"
+        << "0"
+        << "" << false << false << QStringList{"合计:￥35.00", "", "应补款:￥35.00", "", ""}
         << QStringList{"总 金 额:￥35", "欠款金额:￥35"};
     QTest::newRow("prepaid 0.5 leaves 34.5 owing")
-        << false << false << "0.5" << "" << -1 << true << "0" << "0" << "" << false << false
+        << false << false << "0.5"
+        << "" << -1 << true << "0"
+        << "0"
+        << "" << false << false
         << QStringList{"合计:￥35.00", "预付:￥0.50", "应补款:￥34.50", "", ""}
         << QStringList{"总 金 额:￥34.5", "欠款金额:￥34.5"};
     QTest::newRow("credit job handed out on account")
-        << true << false << "0" << "" << -1 << false << "0" << "0" << "35" << false << false
-        << QStringList{"合计:￥35.00", "", "应补款:￥35.00", "", ""} << none;
+        << true << false << "0"
+        << "" << -1 << false << "0"
+        << "0"
+        << "35" << false << false << QStringList{"合计:￥35.00", "", "应补款:￥35.00", "", ""}
+        << none;
     QTest::newRow("credit job paid now with invoice 2 has the A mark")
-        << true << true << "0" << "40" << 1 << false << "5" << "35" << "35" << false << true
+        << true << true << "0"
+        << "40" << 1 << false << "5"
+        << "35"
+        << "35" << false << true
         << QStringList{"合计:￥35.00", "", "应补款:￥35.00", "收银:￥40.00", "找零:￥5.00"} << none;
 }
 
@@ -519,9 +540,12 @@ void TestPickup::settlementMoney() {
     QCOMPARE(desk.archived("801", "bSumMoney"), QStringLiteral("35"));
     QCOMPARE(desk.archived("801", "oCode_"), QStringLiteral("02"));
     QCOMPARE(desk.archived("801", "cjname"), QStringLiteral("老陈"));
-    QCOMPARE(desk.archived("801", "bIfOpenNation"), nMark ? QStringLiteral("True") : QStringLiteral("False"));
-    QCOMPARE(desk.archived("801", "bIfOpenArea"), aMark ? QStringLiteral("True") : QStringLiteral("False"));
-    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSecBAK WHERE bBatchCode='801'").toInt(), 2);
+    QCOMPARE(desk.archived("801", "bIfOpenNation"),
+             nMark ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(desk.archived("801", "bIfOpenArea"),
+             aMark ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSecBAK WHERE bBatchCode='801'").toInt(),
+             2);
     QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "801", "bBatchCode"), QString());
     QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM Hint WHERE bBatchCode='801'").toInt(), 0);
     QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM Hint").toInt(), 1);  // job 800's stays
@@ -601,7 +625,8 @@ void TestPickup::failurePartWayLeavesTheJobOpen() {
     QCOMPARE(desk.shop.count("BusinessSecBAK"), 0);
     QCOMPARE(desk.shop.count("ZAcc"), 0);
     QCOMPARE(desk.shop.count("BusinessMain"), 1);
-    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSec WHERE bBatchCode='951'").toInt(), 2);
+    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSec WHERE bBatchCode='951'").toInt(),
+             2);
     QCOMPARE(desk.shop.field("Customer", "cCode", "M001", "cAddUpMoney"), QStringLiteral("0"));
     QCOMPARE(settled.count(), 0);
     QVERIFY(desk.previews.empty());  // no slip for a pickup that did not happen
@@ -678,12 +703,24 @@ void TestPickup::appendedLineIsPricedByTheJobsType_data() {
     QTest::addColumn<bool>("express");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("money");
-    QTest::newRow("会员VIP价 takes sMemberVIPPrice") << "会员VIP价" << "T001" << false << "6" << "12";
-    QTest::newRow("会员价 takes sMemberPrice") << "会员价" << "T001" << false << "9" << "18";
-    QTest::newRow("another type takes sNormalPrice") << "优惠价" << "T001" << false << "10" << "20";
-    QTest::newRow("express at 50 percent") << "" << "S001" << true << "4" << "12";
-    QTest::newRow("the same without the express mark") << "" << "S001" << false << "4" << "8";
-    QTest::newRow("express at 30 percent") << "会员价" << "D001" << true << "2.5" << "6.5";
+    QTest::newRow("会员VIP价 takes sMemberVIPPrice") << "会员VIP价"
+                                                     << "T001" << false << "6"
+                                                     << "12";
+    QTest::newRow("会员价 takes sMemberPrice") << "会员价"
+                                               << "T001" << false << "9"
+                                               << "18";
+    QTest::newRow("another type takes sNormalPrice") << "优惠价"
+                                                     << "T001" << false << "10"
+                                                     << "20";
+    QTest::newRow("express at 50 percent") << ""
+                                           << "S001" << true << "4"
+                                           << "12";
+    QTest::newRow("the same without the express mark") << ""
+                                                       << "S001" << false << "4"
+                                                       << "8";
+    QTest::newRow("express at 30 percent") << "会员价"
+                                           << "D001" << true << "2.5"
+                                           << "6.5";
 }
 
 void TestPickup::appendedLineIsPricedByTheJobsType() {
@@ -711,13 +748,16 @@ void TestPickup::appendedLineIsPricedByTheJobsType() {
     QVERIFY(p.handleCtrlKey(&ctrlA));
     QCOMPARE(desk.modalResult("TfrmAddNewBusinessSec"), int(QDialog::Accepted));
 
-    const QString added = QString("SELECT %1 FROM BusinessSec WHERE bBatchCode='A01' AND bMemo<>''");
+    const QString added =
+        QString("SELECT %1 FROM BusinessSec WHERE bBatchCode='A01' AND bMemo<>''");
     QCOMPARE(desk.shop.scalar(added.arg("bPrice")).value<Money>(), *Money::parse(price));
     QCOMPARE(desk.shop.scalar(added.arg("bMoney")).value<Money>(), *Money::parse(money));
     QCOMPARE(desk.shop.scalar(added.arg("bPress")).toBool(), express);
-    QCOMPARE(desk.shop.scalar(added.arg("bMemo")).toString(), QStringLiteral("小王:2026-03-17追加!"));
+    QCOMPARE(desk.shop.scalar(added.arg("bMemo")).toString(),
+             QStringLiteral("小王:2026-03-17追加!"));
     const Money total = yuan("35") + *Money::parse(money);
-    QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "A01", "bSumMoney"), total.toPlainText());
+    QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "A01", "bSumMoney"),
+             total.toPlainText());
     QCOMPARE(p.fedtSumMoney->text(), total.toPlainText());
     QCOMPARE(p.edtBSumMoney_->value(), total);
     QCOMPARE(p.dxDBGBusinessSec->rowCount(), 3);
@@ -738,9 +778,12 @@ void TestPickup::appendedStockItemBeyondStockIsRefused() {
     });
     p.sbtnAddNewBussinessSecClick();
     QCOMPARE(desk.ui.lastMessage().text, QStringLiteral("库存商品数量不足,请重新输入!"));
-    QCOMPARE(desk.modalResult("TfrmAddNewBusinessSec"), int(QDialog::Accepted));  // the dialog closed
-    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSec WHERE bBatchCode='B01'").toInt(), 2);
-    QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "B01", "bSumMoney"), QStringLiteral("35"));
+    QCOMPARE(desk.modalResult("TfrmAddNewBusinessSec"),
+             int(QDialog::Accepted));  // the dialog closed
+    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSec WHERE bBatchCode='B01'").toInt(),
+             2);
+    QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "B01", "bSumMoney"),
+             QStringLiteral("35"));
 }
 
 void TestPickup::appendWithoutJobDoesNothing() {
@@ -779,7 +822,8 @@ void TestPickup::priceOverrideNeedsSupervisor() {
     QStringList shown;
     for (const auto& m : desk.ui.modals) shown << m.objectName;
     shown.sort();
-    QCOMPARE(shown, (QStringList{"TfrmAddNewBusinessSec", "TfrmAdminUserValidate", "TfrmModifyPrice"}));
+    QCOMPARE(shown,
+             (QStringList{"TfrmAddNewBusinessSec", "TfrmAdminUserValidate", "TfrmModifyPrice"}));
     QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "D01", "bSumMoney"),
              QStringLiteral("42.5"));
 }
@@ -810,7 +854,8 @@ void TestPickup::pickerFillsTheAppendDialog() {
     QCOMPARE(listed, QStringList{"C001"});
     QCOMPARE(DM->pickerCallerTag, QStringLiteral("ADDNEW"));
     QCOMPARE(desk.modalResult("TfrmAddNewBusinessSec"), int(QDialog::Rejected));
-    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSec WHERE bBatchCode='E01'").toInt(), 2);
+    QCOMPARE(desk.shop.scalar("SELECT Count(*) FROM BusinessSec WHERE bBatchCode='E01'").toInt(),
+             2);
 }
 
 void TestPickup::appendDialogFollowsTheItemsFlags_data() {
@@ -818,9 +863,10 @@ void TestPickup::appendDialogFollowsTheItemsFlags_data() {
     QTest::addColumn<QString>("typedQuantity");
     QTest::addColumn<bool>("supervisorAsked");
     QTest::addColumn<QString>("express");
-    QTest::newRow("decimal, free-price item") << "S001" << "1.5" << false << "加急(另收50％).";
-    QTest::newRow("whole-number item behind the supervisor") << "T001" << "15" << true
-                                                             << "加急(另收0％).";
+    QTest::newRow("decimal, free-price item") << "S001"
+                                              << "1.5" << false << "加急(另收50％).";
+    QTest::newRow("whole-number item behind the supervisor") << "T001"
+                                                             << "15" << true << "加急(另收0％).";
 }
 
 void TestPickup::appendDialogFollowsTheItemsFlags() {
@@ -841,7 +887,8 @@ void TestPickup::appendDialogFollowsTheItemsFlags() {
         quantity = dlg.edtBNumber->textValue();
         caption = dlg.chkSPress->text();
         // The supervisor check is cancelled: a guarded price stays as it was.
-        desk.ui.queueModal("TfrmAdminUserValidate", [](QDialog&) { return int(QDialog::Rejected); });
+        desk.ui.queueModal("TfrmAdminUserValidate",
+                           [](QDialog&) { return int(QDialog::Rejected); });
         desk.ui.queueModal("TfrmModifyPrice", [](QDialog& m) {
             static_cast<pd::intake::TfrmModifyPrice&>(m).edtNewPrice->setTextValue("3");
             return int(QDialog::Accepted);
@@ -889,11 +936,18 @@ void TestPickup::jobTakenInOnTheIntakePageIsHandedOut() {
 
     desk.show(0);
     QCOMPARE(p.fedtSumMoney->text(), QStringLiteral("18"));  // member price 9 x 2
-    p.edtGetMoney_->setText("20");
+    // From the keyboard: Enter in the list, the money, Enter, Enter on "确定取件".
+    p.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    p.focusBatchCode();
+    desk.pressEnterIn(p.cbBatchCode);
+    QVERIFY(p.edtGetMoney_->hasFocus());
+    QTest::keyClicks(p.edtGetMoney_, "20");
     desk.pressEnterIn(p.edtGetMoney_);
     QCOMPARE(p.edtChange_->value(), yuan("2"));
+    QVERIFY(p.bbtnGet->hasFocus());
     desk.ui.queueAnswer(Answer::Yes);
-    p.bbtnGetClick();
+    desk.pressEnterIn(p.bbtnGet);
     QCOMPARE(desk.ui.lastMessage().text, QStringLiteral("处理完毕！"));
     QCOMPARE(desk.archived("1", "bPay"), QStringLiteral("18"));
     QCOMPARE(desk.shop.count("BusinessMain"), 0);
