@@ -77,7 +77,17 @@ Session startUp(const QString& directory) {
         ui::Interaction::instance().error(session.error);
         return session;
     }
-    createWindows();
+    try {
+        createWindows();
+    } catch (const std::exception& e) {
+        // A window that cannot be made (its query failing, say) ends the start-up like the
+        // database itself: the message, and no half-made program.
+        ui::forms::clear();
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        session.error = db ? db->message() : QString::fromLocal8Bit(e.what());
+        ui::Interaction::instance().error(session.error);
+        return session;
+    }
     session.mainWindow = &ui::forms::get<TfrmMainF>();
     return session;
 }
@@ -93,13 +103,14 @@ int runApplication(int argc, char** argv) {
     delete splash;
     if (!session.mainWindow) return 1;
 
-    TfrmMainF& main = *session.mainWindow;
+    TfrmMainF& mainWindow = *session.mainWindow;
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&main, &TfrmMainF::exitConfirmed, &app, &QCoreApplication::quit,
+    QObject::connect(&mainWindow, &TfrmMainF::exitConfirmed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    main.showMaximized();
+    mainWindow.showMaximized();
     // The first activation shows the login window, also where no window manager activates.
-    QTimer::singleShot(0, &main, [&main] { ui::guard([&main] { main.FormActivate(); }); });
+    QTimer::singleShot(0, &mainWindow,
+                       [&mainWindow] { ui::guard([&mainWindow] { mainWindow.FormActivate(); }); });
     return app.exec();  // the session, then the application, go at the end of this scope
 }
 

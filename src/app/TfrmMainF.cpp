@@ -474,8 +474,12 @@ void TfrmMainF::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmMainF::FormClose() {
+    // Asked from the login window (its 取消, Esc or close box), the question stands over it, so
+    // the login window stays in sight behind it.
+    auto& login = ui::forms::get<operators::TfrmLogin>();
+    QWidget* over = login.isVisible() ? static_cast<QWidget*>(&login) : this;
     if (!ui::Interaction::instance().ask(ui::MsgKind::Information,
-                                         QStringLiteral("真的要退出本管理系统吗?"), this))
+                                         QStringLiteral("真的要退出本管理系统吗?"), over))
         return false;
     Query& temp = DM->Temp;
     temp.close();

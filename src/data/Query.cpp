@@ -60,6 +60,15 @@ std::optional<QDateTime> parseDateTime(const QString& s) {
     return std::nullopt;
 }
 
+// A float as a whole number, halves to even; one that has no whole value (infinite, or beyond
+// 64 bits) is a conversion error rather than an undefined cast.
+qint64 wholeOf(double r) {
+    const double w = std::nearbyint(r);
+    if (!std::isfinite(w) || w < -9.2e18 || w > 9.2e18)
+        throw ConversionError(QStringLiteral("\"%1\" is not a valid integer value").arg(r));
+    return qint64(w);
+}
+
 bool isTextKind(FieldKind k) {
     return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::TimeText;
 }
@@ -332,7 +341,15 @@ struct Query::Impl {
     }
 
     // --- master and detail ---
+    // While the master's controls are disabled its details stay where they are (a loop over
+    // the archive does not reopen the lines at every row); they follow once when re-enabled.
+    bool detailsPending = false;
     void notifyDetails() {
+        if (disabled) {
+            detailsPending = !details.empty();
+            return;
+        }
+        detailsPending = false;
         for (auto it = details.begin(); it != details.end();) {
             if (!*it) {
                 it = details.erase(it);
@@ -349,12 +366,24 @@ struct Query::Impl {
             q->close();
             return;
         }
-        const int col = m.requireField(masterField);
+        // A master opened on columns without the serial number has no job to follow.
+        const auto found = m.columnIndex.constFind(masterField.toLower());
+        if (found == m.columnIndex.constEnd()) {
+            q->close();
+            return;
+        }
+        const int col = *found;
         const Val v = m.current(col);
         Val key = v.type == Val::Null ? Val::ofText(QString()) : v;
         if (key.type != Val::Text && col >= 0) key = Val::ofText(master->text(masterField));
         q->close();
-        bind(masterField, key);
+        if (sql.trimmed().isEmpty()) return;
+        // A statement put in without the serial-number parameter is reopened as it stands.
+        const QStringList& ns = parameterNames();
+        if (std::any_of(ns.begin(), ns.end(), [&](const QString& n) {
+                return n.compare(masterField, Qt::CaseInsensitive) == 0;
+            }))
+            bind(masterField, key);
         q->open();
     }
 
@@ -383,7 +412,7 @@ struct Query::Impl {
         case Val::Int:
             if (c.kind == FieldKind::Money) return roundHalfEven(v.i, Money::kUnitsPerYuan);
             return v.i;
-        case Val::Real: return qint64(std::nearbyint(v.r));
+        case Val::Real: return wholeOf(v.r);
         case Val::Text: {
             const QString t = v.s.trimmed();
             if (t.isEmpty()) return 0;
@@ -683,13 +712,22 @@ void Query::bindDouble(const QString& name, double value) {
 }
 
 void Query::bindMoney(const QString& name, Money value) { d->bind(name, Val::ofInt(value.units())); }
-void Query::bindFlag(const QString& name, bool value) { d->bind(name, Val::ofInt(value ? 1 : 0)); }
+
+void Query::bindFlag(const QString& name, bool value) {
+    if (isMoneyColumnName(paramKey(name)))
+        d->fail(QStringLiteral("the amount \":%1\" must be bound as money, not as a flag").arg(name));
+    d->bind(name, Val::ofInt(value ? 1 : 0));
+}
 
 void Query::bindDate(const QString& name, const QDate& value) {
+    if (isMoneyColumnName(paramKey(name)))
+        d->fail(QStringLiteral("the amount \":%1\" must be bound as money, not as a date").arg(name));
     d->bind(name, value.isValid() ? Val::ofText(value.toString(kDateFormat)) : Val());
 }
 
 void Query::bindDateTime(const QString& name, const QDateTime& value) {
+    if (isMoneyColumnName(paramKey(name)))
+        d->fail(QStringLiteral("the amount \":%1\" must be bound as money, not as a date").arg(name));
     d->bind(name, value.isValid() ? Val::ofText(value.toString(kDateTimeFormat)) : Val());
 }
 
@@ -1144,7 +1182,7 @@ void Query::setDouble(const QString& field, double value) {
         d->fail(QStringLiteral("the amount \"%1\" must be set as money, not as a floating-point number").arg(field));
     case FieldKind::Integer:
     case FieldKind::Byte:
-    case FieldKind::AutoNumber: d->put(c, Val::ofInt(qint64(std::nearbyint(value)))); break;
+    case FieldKind::AutoNumber: d->put(c, Val::ofInt(wholeOf(value))); break;
     case FieldKind::Flag: d->put(c, Val::ofInt(value != 0 ? 1 : 0)); break;
     case FieldKind::Text:
     case FieldKind::Memo:
@@ -1249,6 +1287,7 @@ void Query::enableControls() {
     if (--d->disabled == 0) {
         emit layoutReset();
         emit currentRowChanged(d->cur);
+        if (d->detailsPending) d->notifyDetails();
     }
 }
 

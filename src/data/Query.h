@@ -37,9 +37,10 @@ public:
     QString sql() const;
 
     // --- parameters (":_bBatchCode" is bound as "_bBatchCode" or ":_bBatchCode") ---
+    // A parameter named after a money column takes bindMoney (or bindNull) only; every other
+    // bind of it is refused with DbError.
     void bindText(const QString& name, const QString& value);
     void bindInt(const QString& name, qint64 value);
-    // Refused with DbError for a parameter named after a money column: bind Money there.
     void bindDouble(const QString& name, double value);
     void bindMoney(const QString& name, Money value);
     void bindFlag(const QString& name, bool value);
@@ -126,7 +127,8 @@ public:
     bool controlsDisabled() const;
 
     // --- master and detail: this query's parameter "bBatchCode" follows the master's current
-    // row's bBatchCode; the query reopens whenever the master moves, opens or closes.
+    // row's bBatchCode; the query reopens whenever the master moves, opens or closes (while the
+    // master's controls are disabled, once when they are enabled again).
     void setMaster(Query* master, const QString& masterField = QStringLiteral("bBatchCode"));
 
 signals:

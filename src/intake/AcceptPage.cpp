@@ -1,10 +1,13 @@
 #include "intake/AcceptPage.h"
 
+#include <QFont>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFont>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,6 +85,22 @@ void setHint(QWidget* w, const QString& hint)
 
 // Is Ctrl held (other shift keys do not matter)?
 bool isCtrl(const QKeyEvent& e) { return e.modifiers() & Qt::ControlModifier; }
+
+// The key as the desk means it: with Shift held too, the digit row of the shop's (US) keyboard
+// reports its symbols, yet Ctrl+Shift+4 is still Ctrl+4.
+int unshiftedKey(const QKeyEvent& e)
+{
+    if (!(e.modifiers() & Qt::ShiftModifier)) return e.key();
+    switch (e.key()) {
+    case Qt::Key_Exclam: return Qt::Key_1;
+    case Qt::Key_At: return Qt::Key_2;
+    case Qt::Key_NumberSign: return Qt::Key_3;
+    case Qt::Key_Dollar: return Qt::Key_4;
+    case Qt::Key_Percent: return Qt::Key_5;
+    case Qt::Key_AsciiCircum: return Qt::Key_6;
+    default: return e.key();
+    }
+}
 
 }  // namespace
 
@@ -337,6 +356,11 @@ void AcceptPage::buildControls()
     setHint(lbHint, QStringLiteral("取件提示表"));
     lbHint->setFocusPolicy(Qt::ClickFocus);
     lbHint->setMinimumHeight(48);
+    // The reminder lines pad names by their GB2312 width (a Chinese character counts two), so
+    // they only line up in a font whose Chinese characters are exactly two columns wide.
+    QFont hintFont(QStringLiteral("Noto Sans Mono CJK SC"));
+    hintFont.setStyleHint(QFont::Monospace);
+    lbHint->setFont(hintFont);
     bbtnAccept = new QPushButton(QStringLiteral(" 确定收件"), pnlHint);
     bbtnAccept->setObjectName("bbtnAccept");
     bbtnAccept->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
@@ -476,7 +500,7 @@ bool AcceptPage::handleCtrlKey(QKeyEvent* event)
     // Digits count only from the main keyboard.
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     int pickupIndex = -1;
-    switch (event->key()) {
+    switch (unshiftedKey(*event)) {
     case Qt::Key_1: pickupIndex = keypad ? -1 : 0; break;
     case Qt::Key_2: pickupIndex = keypad ? -1 : 1; break;
     case Qt::Key_4: pickupIndex = keypad ? -1 : 2; break;

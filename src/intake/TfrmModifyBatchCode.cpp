@@ -3,12 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
-#include "ui/Dialogs.h"
+#include "ui/DialogFrame.h"
 #include "ui/Forms.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
@@ -20,10 +19,7 @@ constexpr int kBatchCodeLength = 12;
 }
 
 TfrmModifyBatchCode::TfrmModifyBatchCode(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TfrmModifyBatchCode"));
-    setWindowTitle(QStringLiteral("修改流水号"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ui::initFixedDialog(*this, QStringLiteral("TfrmModifyBatchCode"), QStringLiteral("修改流水号"));
 
     auto* top = new QVBoxLayout(this);
     labModify = new QLabel(this);
@@ -51,18 +47,9 @@ TfrmModifyBatchCode::TfrmModifyBatchCode(QWidget* parent) : QDialog(parent) {
     edtNewBatchCode->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*")), edtNewBatchCode));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    bbtnOK = new QPushButton(QStringLiteral("确定"), this);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnOK);
-    buttons->addWidget(bbtnCancel);
-    top->addLayout(buttons);
-    connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    ui::setupDialogButtons(*this, bbtnOK);
+    const ui::OkCancelButtons buttons = ui::addOkCancelRow(*this, *top);
+    bbtnOK = buttons.ok;
+    bbtnCancel = buttons.cancel;
 
     setMinimumWidth(300);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

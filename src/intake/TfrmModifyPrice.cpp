@@ -1,12 +1,10 @@
 #include "intake/TfrmModifyPrice.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/Dialogs.h"
+#include "ui/DialogFrame.h"
 #include "ui/Forms.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
@@ -15,10 +13,7 @@
 namespace pd::intake {
 
 TfrmModifyPrice::TfrmModifyPrice(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TfrmModifyPrice"));
-    setWindowTitle(QStringLiteral("修改商品单价"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ui::initFixedDialog(*this, QStringLiteral("TfrmModifyPrice"), QStringLiteral("修改商品单价"));
 
     auto* top = new QVBoxLayout(this);
     labModify = new QLabel(this);
@@ -56,18 +51,9 @@ TfrmModifyPrice::TfrmModifyPrice(QWidget* parent) : QDialog(parent) {
     };
     ui::KeyFilter::install(edtNewPrice, rules);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    bbtnOK = new QPushButton(QStringLiteral("确定"), this);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnCancel = new QPushButton(QStringLiteral("取消"), this);
-    bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
-    buttons->addWidget(bbtnOK);
-    buttons->addWidget(bbtnCancel);
-    top->addLayout(buttons);
-    connect(bbtnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    ui::setupDialogButtons(*this, bbtnOK);
+    const ui::OkCancelButtons buttons = ui::addOkCancelRow(*this, *top);
+    bbtnOK = buttons.ok;
+    bbtnCancel = buttons.cancel;
 
     setMinimumWidth(320);
     layout()->setSizeConstraint(QLayout::SetFixedSize);

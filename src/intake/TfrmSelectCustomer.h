@@ -9,29 +9,20 @@
 //     TfrmSelectCustomer::showPicker();   // or Interaction::instance().execModal(the picker)
 // On a choice the picker closes first and then calls the receiver. Without a receiver a choice
 // does nothing and the picker stays open.
-#include <QDialog>
 #include <QString>
-#include <functional>
+
+#include "intake/PickerBase.h"
 
 class QButtonGroup;
 class QComboBox;
-class QGroupBox;
-class QKeyEvent;
 class QLabel;
-class QPushButton;
 class QToolButton;
-
-namespace pd::ui {
-class DbGrid;
-}
 
 namespace pd::intake {
 
-class TfrmSelectCustomer : public QDialog {
+class TfrmSelectCustomer : public PickerBase {
     Q_OBJECT
 public:
-    using Receiver = std::function<void(const QString& code)>;
-
     explicit TfrmSelectCustomer(QWidget* parent = nullptr);
     ~TfrmSelectCustomer() override;
 
@@ -43,22 +34,19 @@ public:
     // dialog's result (QDialog::Accepted after a choice).
     static int showPicker();
 
-    // The card number handed back by the last choice (empty when the last showing closed
-    // without one).
-    QString chosenCode() const { return chosenCode_; }
+    // chosenCode(): the card number handed back by the last choice (PickerBase).
 
     // --- controls ---
     QToolButton* sbtnM = nullptr;
     QToolButton* sbtnN = nullptr;
     QToolButton* sbtnT = nullptr;
     QButtonGroup* priceTypeGroup = nullptr;
-    QGroupBox* gbFind = nullptr;
+    // gbFind, bbtnClose: PickerBase
     QLabel* labCCode = nullptr;
     QLabel* labCName = nullptr;
     QComboBox* cbCCode = nullptr;
     QComboBox* cbCName = nullptr;
     pd::ui::DbGrid* dxdbgCustomer = nullptr;
-    QPushButton* bbtnClose = nullptr;
 
     // --- handlers ---
     // Lists the customers of the button's price type.
@@ -67,18 +55,11 @@ public:
     void cbCCodeKeyPress(QComboBox* field);
     // Hands the current row's card number back (double-click, or Enter in the grid).
     void dxdbgCustomerDblClick();
-    // Keys the form sees first: Enter while the grid has the focus chooses. True: consumed.
-    bool FormKeyPress(QKeyEvent& event);
-    void bbtnCloseClick();
+    // FormKeyPress (Enter in the grid chooses) and bbtnCloseClick: PickerBase.
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void bindToDataModule();
-    void reload(const QString& sql, const QString& parameter, const QString& value);
-
-    QString chosenCode_;
+    Query& dataset() const override;
+    Receiver currentReceiver() const override;
 };
 
 }  // namespace pd::intake

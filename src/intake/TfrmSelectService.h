@@ -11,29 +11,20 @@
 // On a choice the picker closes first and then calls the receiver of the current tag, so the
 // receiver may move the focus in its own window and show message boxes. With a tag nobody
 // registered, a choice does nothing and the picker stays open.
-#include <QDialog>
 #include <QString>
-#include <functional>
+
+#include "intake/PickerBase.h"
 
 class QButtonGroup;
 class QComboBox;
-class QGroupBox;
-class QKeyEvent;
 class QLabel;
-class QPushButton;
 class QToolButton;
-
-namespace pd::ui {
-class DbGrid;
-}
 
 namespace pd::intake {
 
-class TfrmSelectService : public QDialog {
+class TfrmSelectService : public PickerBase {
     Q_OBJECT
 public:
-    using Receiver = std::function<void(const QString& code)>;
-
     explicit TfrmSelectService(QWidget* parent = nullptr);
     ~TfrmSelectService() override;
 
@@ -46,8 +37,7 @@ public:
     // result (QDialog::Accepted after a choice).
     static int showPicker();
 
-    // The code handed back by the last choice (empty when the last showing closed without one).
-    QString chosenCode() const { return chosenCode_; }
+    // chosenCode(): the code handed back by the last choice (PickerBase).
 
     // --- controls ---
     QToolButton* sbtnT = nullptr;
@@ -56,13 +46,12 @@ public:
     QToolButton* sbtnR = nullptr;
     QToolButton* sbtnS = nullptr;
     QButtonGroup* categoryGroup = nullptr;
-    QGroupBox* gbFind = nullptr;
+    // gbFind, bbtnClose: PickerBase
     QLabel* labSCode = nullptr;
     QLabel* labSName = nullptr;
     QComboBox* cbSCode = nullptr;
     QComboBox* cbSName = nullptr;
     pd::ui::DbGrid* dxdbgService = nullptr;
-    QPushButton* bbtnClose = nullptr;
 
     // --- handlers ---
     // Lists the items whose code begins with the button's letter.
@@ -71,18 +60,11 @@ public:
     void edtSCodeKeyPress(QComboBox* field);
     // Hands the current row's code back (double-click, or Enter in the grid).
     void dxdbgServiceDblClick();
-    // Keys the form sees first: Enter while the grid has the focus chooses. True: consumed.
-    bool FormKeyPress(QKeyEvent& event);
-    void bbtnCloseClick();
+    // FormKeyPress (Enter in the grid chooses) and bbtnCloseClick: PickerBase.
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void bindToDataModule();
-    void reload(const QString& sql, const QString& parameter, const QString& pattern);
-
-    QString chosenCode_;
+    Query& dataset() const override;
+    Receiver currentReceiver() const override;
 };
 
 }  // namespace pd::intake

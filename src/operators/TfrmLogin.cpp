@@ -113,6 +113,8 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     edtoPassword->setObjectName(QStringLiteral("edtoPassword"));
     edtoPassword->setMaxLength(10);
     edtoPassword->setEchoMode(QLineEdit::Password);
+    // The shop's login has always shown "*" for each typed letter, whatever the desktop's style.
+    edtoPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     edtoPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
                                       Qt::ImhSensitiveData);
 

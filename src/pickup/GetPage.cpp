@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "data/Clock.h"
@@ -52,6 +53,22 @@ QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, pa
 Money moneyOfText(const QString& text) {
     return Money::parse(text.trimmed().isEmpty() ? QStringLiteral("0") : text).value_or(Money());
 }
+
+// A double click anywhere in the lines grid, on a line or below the last one.
+class DoubleClickAnywhere : public QObject {
+public:
+    DoubleClickAnywhere(QObject* parent, std::function<void()> onDoubleClick)
+        : QObject(parent), onDoubleClick_(std::move(onDoubleClick)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonDblClick) ui::guard(onDoubleClick_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onDoubleClick_;
+};
 
 }  // namespace
 
@@ -264,8 +281,8 @@ void GetPage::buildControls() {
             staff, [this, staff](QKeyEvent& e) { return staffListKeyPress(staff, e); });
     connect(dxDBGBusinessSec->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             ui::guarded([this](int section) { dxDBGBusinessSecColumnClick(section); }));
-    connect(dxDBGBusinessSec, &ui::DbGrid::doubleClicked, this,
-            ui::guarded([this] { dxDBGBusinessSecDblClick(); }));
+    dxDBGBusinessSec->view()->viewport()->installEventFilter(new DoubleClickAnywhere(
+        dxDBGBusinessSec, [this] { dxDBGBusinessSecDblClick(); }));
     connect(chkAllowGetMoney_, &QCheckBox::toggled, this,
             ui::guarded([this] { chkAllowGetMoney_Click(); }));
     ui::KeyHandler::install(edtGetMoney_, [this](QKeyEvent& e) { return edtGetMoney_KeyPress(e); });
@@ -387,7 +404,7 @@ void GetPage::cbBatchCodeChange() {
         lines.open();
         lines.enableControls();
 
-        edtBSumMoney_->setValue(total - beforePay_);
+        setAmountDue(total - beforePay_);
     }
     setMoneyControlsFromCreditFlag();
 }
@@ -476,20 +493,25 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
     }
 
     Money total;
+    bool jobGone = false;
     std::exception_ptr failure;
     lines.disableControls();
     {
         // The line and the job total change together or not at all.
         Database::Transaction transaction(DM->DSDB);
         try {
-            lines.edit();
-            lines.setDouble(QStringLiteral("bNumber"), quantity->toDouble());
-            lines.setMoney(QStringLiteral("bMoney"),
-                           lineMoney(lines.money(QStringLiteral("bPrice")), *quantity,
-                                     lines.flag(QStringLiteral("bPress")), surcharge));
-            lines.post();
-            total = recomputeJobTotal(batchCode);
-            transaction.commit();
+            // Returned while the dialog was open: its lines are gone with it.
+            jobGone = !isOpenJob(batchCode);
+            if (!jobGone) {
+                lines.edit();
+                lines.setDouble(QStringLiteral("bNumber"), quantity->toDouble());
+                lines.setMoney(QStringLiteral("bMoney"),
+                               lineMoney(lines.money(QStringLiteral("bPrice")), *quantity,
+                                         lines.flag(QStringLiteral("bPress")), surcharge));
+                lines.post();
+                total = recomputeJobTotal(batchCode);
+                transaction.commit();
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -505,12 +527,21 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
         std::rethrow_exception(failure);
     }
     lines.enableControls();
+    if (jobGone) {
+        dropStaleJob(batchCode);
+        return;
+    }
     showJobTotal(total);
 }
 
 void GetPage::showJobTotal(Money total) {
     fedtSumMoney->setText(total.toPlainText());
-    edtBSumMoney_->setValue(total - moneyOfText(fedtBeforePay->text()));
+    setAmountDue(total - moneyOfText(fedtBeforePay->text()));
+}
+
+void GetPage::setAmountDue(Money due) {
+    amountDue_ = due;
+    edtBSumMoney_->setValue(due);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -528,6 +559,8 @@ void GetPage::sbtnAddNewBussinessSecClick() {
     dialog.onLineSaved = [this](Money total) { lineAppended(total); };
     Interaction::instance().execModal(dialog);
     dialog.onLineSaved = nullptr;
+    // Returned while the dialog was open: the dialog saved nothing, the page says why.
+    if (!isOpenJob(batchCode)) dropStaleJob(batchCode);
 }
 
 void GetPage::lineAppended(Money newTotal) {
@@ -551,7 +584,7 @@ void GetPage::chkAllowGetMoney_Click() {
 
 bool GetPage::edtGetMoney_KeyPress(QKeyEvent& event) {
     if (!ui::isEnter(event)) return false;
-    const Money due = edtBSumMoney_->value();
+    const Money due = amountDue_;
     const Money received = edtGetMoney_->value();
     if (due > received) {
         Interaction::instance().information(QStringLiteral("金额不足,请重新输入!"), this);
@@ -584,7 +617,7 @@ void GetPage::bbtnGetClick() {
     }
 
     bool leftOwing = false;
-    const Money due = edtBSumMoney_->value();
+    const Money due = amountDue_;
     if (!selectedJobCredit_ && due > edtGetMoney_->value()) {
         const Answer answer = ui.message(
             MsgKind::Information,
@@ -705,7 +738,7 @@ void GetPage::resetPage() {
     beforePay_ = Money();
     shownJob_.clear();
     DM->BusinessSec.close();
-    edtBSumMoney_->setValue(Money());
+    setAmountDue(Money());
     edtGetMoney_->setValue(Money());
     edtChange_->setValue(Money());
     cbP_->setCurrentIndex(-1);

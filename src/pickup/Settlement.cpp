@@ -1,5 +1,7 @@
 #include "pickup/Settlement.h"
 
+#include <functional>
+
 #include "data/DataModule.h"
 
 namespace pd::pickup {

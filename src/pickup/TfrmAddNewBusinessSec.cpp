@@ -270,10 +270,9 @@ bool TfrmAddNewBusinessSec::saveLine() {
     {
         // The line and the job's new total are written together.
         Database::Transaction transaction(DM->DSDB);
-        if (!isOpenJob(batchCode_)) {
-            ui.warning(staleJobMessage(batchCode_), this);
-            return false;
-        }
+        // Returned meanwhile: nothing is written; the pickup page tells the operator and lets
+        // the serial number go once the dialog has closed.
+        if (!isOpenJob(batchCode_)) return false;
         Query& temp = DM->Temp;
         temp.close();
         temp.setSql(QStringLiteral(

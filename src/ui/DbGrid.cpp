@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,7 +26,9 @@
 #include <algorithm>
 
 #include "data/Query.h"
+#include "data/Clock.h"
 #include "ui/Colors.h"
+#include "ui/DbEdits.h"
 #include "ui/FieldText.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
@@ -198,6 +202,40 @@ private:
     QTableView* view_;
 };
 
+// The in-place date editor: an empty date stays empty (shown blank) until a date is typed or
+// chosen; typing a digit into it starts from today's date on the program's clock.
+class GridDateEditor : public QDateEdit {
+public:
+    static QDate emptyDate() { return QDate(1752, 9, 14); }  // the earliest QDateEdit takes
+    explicit GridDateEditor(QWidget* parent) : QDateEdit(parent) {
+        setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        setCalendarPopup(true);
+        setMinimumDate(emptyDate());
+        setSpecialValueText(QStringLiteral(" "));
+        setDate(emptyDate());
+    }
+    QString text() const {
+        return date() == emptyDate() ? QString() : date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    void setText(const QString& text) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        setDate(d.isValid() ? d : emptyDate());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
+            lineEdit()->selectedText() == lineEdit()->text()) {
+            setDate(emptyDate());
+            event->accept();
+            return;
+        }
+        if (date() == emptyDate() && !event->text().isEmpty() && event->text().at(0).isDigit())
+            setDate(pd::clock::today());
+        QDateEdit::keyPressEvent(event);
+    }
+};
+
 class GridDelegate : public QStyledItemDelegate {
 public:
     GridDelegate(DbGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -206,12 +244,8 @@ public:
                           const QModelIndex& index) const override {
         const GridColumn& c = grid_->column(index.column());
         switch (c.kind) {
-        case ColumnKind::Date: {
-            auto* edit = new QDateEdit(parent);
-            edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            edit->setCalendarPopup(true);
-            return edit;
-        }
+        case ColumnKind::Date:
+            return new GridDateEditor(parent);
         case ColumnKind::PickList: {
             auto* combo = new QComboBox(parent);
             combo->addItems(c.pickItems);
@@ -229,9 +263,8 @@ public:
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         const QString text = index.data(Qt::EditRole).toString();
-        if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-            date->setDate(d.isValid() ? d : QDate::currentDate());
+        if (auto* date = dynamic_cast<GridDateEditor*>(editor)) {
+            date->setText(text);
         } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -240,13 +273,18 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override {
+        // Merely passing through a cell changes nothing: a value longer than the editor takes,
+        // or not among the drop-down's items, is kept as stored.
         QString text;
-        if (auto* date = qobject_cast<QDateEdit*>(editor))
-            text = date->date().toString(QStringLiteral("yyyy-MM-dd"));
-        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+        if (auto* date = dynamic_cast<GridDateEditor*>(editor)) {
+            text = date->text();
+        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (combo->currentIndex() < 0) return;
             text = combo->currentText();
-        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            if (!line->isModified()) return;
             text = line->text();
+        }
         // Unchanged text leaves the row as it is (no edit state for merely passing through).
         if (text == index.data(Qt::EditRole).toString()) return;
         model->setData(index, text, Qt::EditRole);
@@ -284,6 +322,8 @@ struct DbGrid::Impl {
     bool rowSelect = true;
     bool allowInsert = false;
     bool allowDelete = false;
+    bool allowAppend = false;
+    bool insertedUntouched = false;  // the row being inserted has had no value written yet
     bool sorting = false;
     bool filtering = false;
     RowColorHook rowColor;
@@ -534,8 +574,13 @@ struct DbGrid::Impl {
         if (!q || !current.isValid() || current.row() >= int(rows.size())) return;
         const int qr = rows[current.row()];
         if (q->currentRow() != qr) {
-            // Leaving a row posts its edit; a refused post keeps the row (and the selection).
-            guard([&] { q->setCurrentRow(qr); });
+            // Leaving a row posts its edit, with what the window's editors still hold; a refused
+            // post (or a half-typed amount) keeps the row and the selection.
+            guard([&] {
+                if (q->state() == pd::Query::State::Edit || q->state() == pd::Query::State::Insert)
+                    flushEditors(*q);
+                q->setCurrentRow(qr);
+            });
             if (q->currentRow() != qr) {
                 followQuery();
                 return;
@@ -636,6 +681,9 @@ struct DbGrid::Impl {
             QObject::connect(q, &pd::Query::currentRowChanged, self, [this] { followQuery(); }),
             QObject::connect(q, &pd::Query::rowValuesChanged, self,
                              [this](int row) {
+                                 pd::Query* q = query;
+                                 if (q && q->state() == pd::Query::State::Insert && row == q->currentRow())
+                                     insertedUntouched = false;
                                  if (row >= 0 && row < int(rowOf.size())) model->rowChanged(rowOf[row]);
                              }),
             QObject::connect(q, &pd::Query::rowInserted, self, [this](int row) { rowInserted(row); }),
@@ -661,6 +709,7 @@ struct DbGrid::Impl {
                     break;
                 }
         }
+        insertedUntouched = q->state() == pd::Query::State::Insert;
         model->beginInsert(at);
         for (int& r : rows)
             if (r >= row) ++r;
@@ -705,6 +754,7 @@ struct DbGrid::Impl {
         header->filtering = [this] { return filtering; };
         header->openFilter = [this](int column, QPoint at) { showFilterPopup(column, at); };
         QObject::connect(header, &QHeaderView::sectionClicked, self, [this](int column) {
+            guard([&] { emit self->headerClicked(column); });
             if (!sorting) return;
             const Qt::SortOrder order = sortColumn == column && sortOrder == Qt::AscendingOrder
                                             ? Qt::DescendingOrder
@@ -1006,6 +1056,7 @@ void DbGrid::setRowSelect(bool wholeRow) {
 
 void DbGrid::setAllowInsert(bool allow) { d->allowInsert = allow; }
 void DbGrid::setAllowDelete(bool allow) { d->allowDelete = allow; }
+void DbGrid::setAllowAppend(bool allow) { d->allowAppend = allow; }
 
 void DbGrid::setSortingEnabled(bool enabled) {
     d->sorting = enabled;
@@ -1040,8 +1091,10 @@ void DbGrid::setTabStop(bool stop) {
 namespace {
 void postPendingEdit(pd::Query* q) {
     // Reordering the rows leaves the row being edited: its edit is posted first.
-    if (q && (q->state() == pd::Query::State::Edit || q->state() == pd::Query::State::Insert))
+    if (q && (q->state() == pd::Query::State::Edit || q->state() == pd::Query::State::Insert)) {
+        flushEditors(*q);
         q->post();
+    }
 }
 }  // namespace
 
@@ -1083,7 +1136,8 @@ QStringList DbGrid::filterValues(int index) const {
     for (int r = 0; r < count; ++r) {
         if (!d->passesFilters(r, index)) continue;
         const QString text = d->textOf(r, index);
-        if (seen.contains(text.toCaseFolded())) continue;
+        // An empty value is not offered: choosing it would clear the filter instead.
+        if (text.isEmpty() || seen.contains(text.toCaseFolded())) continue;
         seen.insert(text.toCaseFolded());
         values << text;
     }
@@ -1185,6 +1239,9 @@ bool DbGrid::exportToXlsx(const QString& path, QString* error) const {
         // The fixed band's columns come first on screen, as in the file.
         std::stable_partition(shown.begin(), shown.end(), [this](int c) { return isFixedColumn(c); });
 
+        // A folder that does not exist is told here rather than by the library on stderr.
+        if (!QFileInfo(path).absoluteDir().exists())
+            return fail(QStringLiteral("无法保存 %1: 文件夹不存在").arg(path));
         const QByteArray file = QFile::encodeName(path);
         const bool large = rowCount() > 20000;
         lxw_workbook_options options{};
@@ -1273,6 +1330,29 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         pd::Query* q = d->query;
+        if (d->allowAppend && key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier &&
+            q && q->isOpen() && q->canModify() && q->state() != pd::Query::State::Insert &&
+            (rowCount() == 0 || currentRow() == rowCount() - 1)) {
+            guard([&] {
+                if (q->state() == pd::Query::State::Edit) flushEditors(*q);
+                q->append();
+            });
+            return true;
+        }
+        // Up from a new row nothing was typed into drops it, as a data-aware grid does, instead
+        // of storing an empty row.
+        if ((d->allowAppend || d->allowInsert) && key->key() == Qt::Key_Up &&
+            key->modifiers() == Qt::NoModifier && q && q->state() == pd::Query::State::Insert &&
+            d->insertedUntouched) {
+            const int shown = currentRow();
+            guard([&] {
+                flushEditors(*q);
+                if (!d->insertedUntouched) return;  // an editor of the window held a value
+                q->cancel();
+                if (shown > 0) setCurrentRow(shown - 1);
+            });
+            return true;
+        }
         if (key->key() == Qt::Key_Escape && q &&
             (q->state() == pd::Query::State::Edit || q->state() == pd::Query::State::Insert)) {
             guard([&] { q->cancel(); });

@@ -124,6 +124,8 @@ public:
     void setRowSelect(bool wholeRow);         // whole-row selection (default true)
     void setAllowInsert(bool allow);          // Insert key inserts a row (default false)
     void setAllowDelete(bool allow);          // Ctrl+Delete deletes after a question (false)
+    // Down on the last row appends a new row (default false); not again from a row being inserted.
+    void setAllowAppend(bool allow);
     void setSortingEnabled(bool enabled);     // header clicks sort (default false)
     void setFilterEnabled(bool enabled);      // filter drop-downs in the headers (default false)
     void setRowColorHook(RowColorHook hook);  // default: alternatingRowColor
@@ -139,7 +141,7 @@ public:
     // The text offered first in a filter drop-down; choosing it clears that column's filter.
     static QString allFilterText();           // "(全部)"
     // Distinct displayed values of a column among the rows the other filters let through,
-    // without regard to case, sorted; the drop-down offers "(全部)" and these.
+    // without regard to case, sorted, empty ones left out; the drop-down offers "(全部)" and these.
     QStringList filterValues(int index) const;
     // Shows only rows whose displayed value equals `value` without regard to case. An empty
     // value or "(全部)" clears the column's filter.
@@ -181,6 +183,8 @@ signals:
     // event->accept() consumes the key.
     void keyPressed(QKeyEvent* event);
     void sortChanged(int column, Qt::SortOrder order);
+    // A click on a column's caption (not on its filter button), sorting or not.
+    void headerClicked(int column);
     void filterChanged();
 
 protected:

@@ -123,7 +123,9 @@ void DbNavigator::updateButtons() {
         const bool modify = q->canModify();
         on[int(Button::First)] = on[int(Button::Prior)] = row > 0;
         on[int(Button::Next)] = on[int(Button::Last)] = row >= 0 && row < count - 1;
-        on[int(Button::Insert)] = modify && !editing;
+        // As the platform's bar: insert stays offered while a row is edited (that row is
+        // posted first), so the staff list can take one name after another.
+        on[int(Button::Insert)] = modify;
         on[int(Button::Delete)] = modify && count > 0;
         on[int(Button::Edit)] = modify && !editing && count > 0;
         on[int(Button::Post)] = on[int(Button::Cancel)] = editing;
@@ -138,6 +140,14 @@ void DbNavigator::click(Button button) {
     pd::Query* q = d->query;
     bool done = false;
     guard([&] {
+        // Leaving the row posts it: what the editors still hold (a half-typed amount) goes into
+        // the row first, or stops the move with its error instead of being dropped.
+        const bool leavesRow = button == Button::First || button == Button::Prior ||
+                               button == Button::Next || button == Button::Last ||
+                               button == Button::Insert;
+        if (leavesRow && (q->state() == pd::Query::State::Edit ||
+                          q->state() == pd::Query::State::Insert))
+            flushEditors(*q);
         switch (button) {
         case Button::First: q->first(); break;
         case Button::Prior: q->prior(); break;

@@ -49,10 +49,16 @@ public:
 
     QString saveFileName(const QString& caption, const QString& defaultExtension,
                          const QString& filter, QWidget* parent) override {
+        return saveFileName(caption, defaultExtension, filter, QString(), parent);
+    }
+
+    QString saveFileName(const QString& caption, const QString& defaultExtension,
+                         const QString& filter, const QString& initialName,
+                         QWidget* parent) override {
         // Later uses of the same dialog propose the file chosen last.
         QString& last = lastChosen_[caption];
-        QFileDialog dialog(parent ? parent : QApplication::activeWindow(), caption, last,
-                           qtFileFilter(filter));
+        QFileDialog dialog(parent ? parent : QApplication::activeWindow(), caption,
+                           last.isEmpty() ? initialName : last, qtFileFilter(filter));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setDefaultSuffix(defaultExtension);
@@ -79,6 +85,11 @@ private:
 Interaction* installed = nullptr;
 
 }  // namespace
+
+QString Interaction::saveFileName(const QString& caption, const QString& defaultExtension,
+                                  const QString& filter, const QString&, QWidget* parent) {
+    return saveFileName(caption, defaultExtension, filter, parent);
+}
 
 void Interaction::information(const QString& text, QWidget* parent) {
     message(MsgKind::Information, text, Buttons::Ok, parent);

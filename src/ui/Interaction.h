@@ -33,6 +33,11 @@ public:
     // The save-file dialog: an empty text when cancelled. filter as "*.xlsx|*.xlsx".
     virtual QString saveFileName(const QString& caption, const QString& defaultExtension,
                                  const QString& filter, QWidget* parent = nullptr) = 0;
+    // The same dialog proposing `initialName` ("会员表") until a file has been chosen in it;
+    // later uses of that dialog propose the file chosen last.
+    virtual QString saveFileName(const QString& caption, const QString& defaultExtension,
+                                 const QString& filter, const QString& initialName,
+                                 QWidget* parent = nullptr);
     // Shows a window modally and returns its result (QDialog::Accepted / Rejected).
     virtual int execModal(QDialog& dialog) = 0;
     // Shows the pages of a report in the modal print preview; returns when it is closed.

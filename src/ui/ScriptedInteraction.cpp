@@ -85,8 +85,14 @@ std::optional<QString> ScriptedInteraction::inputBox(const QString& caption, con
 }
 
 QString ScriptedInteraction::saveFileName(const QString& caption, const QString& defaultExtension,
-                                          const QString& filter, QWidget*) {
-    SaveCall call{caption, defaultExtension, filter, QString()};
+                                          const QString& filter, QWidget* parent) {
+    return saveFileName(caption, defaultExtension, filter, QString(), parent);
+}
+
+QString ScriptedInteraction::saveFileName(const QString& caption, const QString& defaultExtension,
+                                          const QString& filter, const QString& initialName,
+                                          QWidget*) {
+    SaveCall call{caption, defaultExtension, filter, QString(), initialName};
     if (!saveAnswers_.empty()) {
         call.answer = saveAnswers_.front();
         saveAnswers_.pop_front();

@@ -37,6 +37,7 @@ public:
     struct SaveCall {
         QString caption, defaultExtension, filter;
         QString answer;
+        QString initialName;  // the name the dialog proposed first ("会员表"), if any
     };
     struct ModalCall {
         QString objectName;       // of the dialog shown
@@ -99,6 +100,9 @@ public:
                                     const QString& initial, QWidget* parent = nullptr) override;
     QString saveFileName(const QString& caption, const QString& defaultExtension,
                          const QString& filter, QWidget* parent = nullptr) override;
+    QString saveFileName(const QString& caption, const QString& defaultExtension,
+                         const QString& filter, const QString& initialName,
+                         QWidget* parent = nullptr) override;
     int execModal(QDialog& dialog) override;
     void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
     void openUrl(const QUrl& url) override;

@@ -312,6 +312,10 @@ void TestApp::loginFieldsTakeSixAndTenCharacters() {
     QCOMPARE(s.login.edtoUserName->maxLength(), 6);
     QCOMPARE(s.login.edtoPassword->maxLength(), 10);
     QCOMPARE(s.login.edtoPassword->echoMode(), QLineEdit::Password);
+    // Each typed letter shows as "*", whatever the desktop's own mask character.
+    s.login.edtoPassword->setText(QStringLiteral("ab1"));
+    QCOMPARE(s.login.edtoPassword->displayText(), QStringLiteral("***"));
+    s.login.edtoPassword->clear();
     // A user name longer than six letters cannot be typed, so its operator cannot log in.
     s.shop.addOperatorWithHash(QStringLiteral("longname"), pd::test::ShopFixture::kSupervisorHash,
                                QStringLiteral("长名"), QStringLiteral("09"), 3);
@@ -760,6 +764,12 @@ void TestApp::ctrlKeysReachTheActivePageThroughALineEdit() {
     accept.cbBGetTime->setCurrentIndex(3);
     s.press(Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(accept.cbBGetTime->currentIndex(), 3);
+    // Ctrl+A, which a line edit keeps for itself as "select all", still reaches the pickup page.
+    QSignalSpy appended(get.sbtnAddNewBussinessSec, &QAbstractButton::clicked);
+    get.fedtMemo->setText(QStringLiteral("备注"));
+    s.press(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(appended.count(), 1);
+    QCOMPARE(get.fedtMemo->selectedText(), QString());
 }
 
 void TestApp::keypadDigitsAreNotPickupTimes() {

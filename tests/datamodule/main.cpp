@@ -1,11 +1,12 @@
 // One program for the data module's tests: the schema, the shared services, opening the
-// database and making a new one.
+// database, making a new one, and the fixed statements of the front desk.
 #include <QCoreApplication>
 
 int runSchemaTests(int argc, char** argv);
 int runServicesTests(int argc, char** argv);
 int runOpeningTests(int argc, char** argv);
 int runCreateDatabaseTests(int argc, char** argv);
+int runStatementsTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     failures += runServicesTests(argc, argv);
     failures += runOpeningTests(argc, argv);
     failures += runCreateDatabaseTests(argc, argv);
+    failures += runStatementsTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -431,6 +431,9 @@ private slots:
             QTest::newRow(n) << QString::fromLatin1(n) << "double" << true;
         QTest::newRow("_bMoney as text") << "_bMoney" << "text" << true;
         QTest::newRow("_bPrice as whole number") << "_bPrice" << "int" << true;
+        QTest::newRow("_bPay as a flag") << "_bPay" << "flag" << true;
+        QTest::newRow("_aSumMoney as a date") << "_aSumMoney" << "date" << true;
+        QTest::newRow("_bIfOpenNation as a flag") << "_bIfOpenNation" << "flag" << false;
         QTest::newRow("_bPrice as money") << "_bPrice" << "money" << false;
         QTest::newRow("_bNumber is a quantity") << "_bNumber" << "double" << false;
         QTest::newRow("_cDiscount") << "_cDiscount" << "double" << false;
@@ -446,6 +449,8 @@ private slots:
             if (how == u"double") q->bindDouble(param, 1.5);
             else if (how == u"text") q->bindText(param, QStringLiteral("1.5"));
             else if (how == u"int") q->bindInt(param, 2);
+            else if (how == u"flag") q->bindFlag(param, true);
+            else if (how == u"date") q->bindDate(param, QDate(2026, 3, 17));
             else q->bindMoney(param, yuan("1.5"));
         } catch (const DbError&) {
             threw = true;
@@ -525,6 +530,12 @@ private slots:
         QCOMPARE(q->fieldKind(q->fieldIndex(QStringLiteral("_index"))), FieldKind::AutoNumber);
         QCOMPARE(q->fieldKind(q->fieldIndex(QStringLiteral("lLoginTime"))), FieldKind::TimeText);
         QCOMPARE(q->fieldSize(q->fieldIndex(QStringLiteral("oCode"))), 2);
+
+        // A quantity with no whole value is a conversion error, not a wild stock change.
+        exec(QStringLiteral("INSERT INTO BusinessSec(bBatchCode, bNumber) VALUES ('9', 1e999)"));
+        q->setSql(QStringLiteral("Select * From BusinessSec"));
+        q->open();
+        QVERIFY_THROWS_EXCEPTION(pd::ConversionError, q->integer(QStringLiteral("bNumber")));
     }
 
     void cursor() {
@@ -680,11 +691,29 @@ private slots:
         QCOMPARE(detail.text("sCode"), QStringLiteral("B"));
         q->setCurrentRow(0);
         QCOMPARE(detail.text("sCode"), QStringLiteral("A"));
+        // A walk over the master with its controls disabled leaves the detail alone until the
+        // controls come back.
+        q->disableControls();
+        q->next();
+        QCOMPARE(detail.text("sCode"), QStringLiteral("A"));
+        q->enableControls();
+        QCOMPARE(detail.recordCount(), 2);
+        QCOMPARE(detail.text("sCode"), QStringLiteral("B"));
         q->close();
         QVERIFY(!detail.isOpen());
         q->setSql(QStringLiteral("Select * From BusinessMain Where bBatchCode='none'"));
         q->open();
         QVERIFY(!detail.isOpen());
+        // A master without the serial number still opens; the detail has nothing to show.
+        q->setSql(QStringLiteral("Select cCode, Sum(bSumMoney) AS TotalMoney From BusinessMain Group By cCode"));
+        q->open();
+        QCOMPARE(q->recordCount(), 1);
+        QVERIFY(!detail.isOpen());
+        // A detail given a statement without the parameter reopens as it stands.
+        detail.setSql(QStringLiteral("Select * From BusinessSec Order By sCode"));
+        q->setSql(QStringLiteral("Select * From BusinessMain Order By bBatchCode"));
+        q->open();
+        QCOMPARE(detail.recordCount(), 3);
     }
 
     void sortInMemory() {

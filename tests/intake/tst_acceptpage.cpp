@@ -504,6 +504,52 @@ private slots:
                  item == "T001" ? QStringLiteral("10") : QStringLiteral("30"));
     }
 
+    void overrideRefusedOrCancelledKeepsThePrice_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("checkAccepted");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("price");
+        const QStringList refused{"该超级帐号不存在,请重试!"};
+        QTest::newRow("supervisor check cancelled") << "T001" << "" << "" << false << QStringList{}
+                                                    << "10";
+        QTest::newRow("wrong supervisor password") << "T001" << "admin" << "654321" << true
+                                                   << refused << "10";
+        QTest::newRow("an ordinary operator's own login") << "T001" << "clerk" << "secret1" << true
+                                                          << refused << "10";
+        QTest::newRow("new price cancelled") << "S002" << "" << "" << false << QStringList{} << "30";
+    }
+    void overrideRefusedOrCancelledKeepsThePrice()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, checkAccepted);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, price);
+        Desk desk;
+        desk.typeAndEnter(desk.page->edtSCode, item);
+        desk.ui.queueModal("TfrmAdminUserValidate", [=](QDialog& d) {
+            auto& check = static_cast<pd::operators::TfrmAdminUserValidate&>(d);
+            check.edtoUserName->setText(user);
+            check.edtoPassword->setText(password);
+            return int(checkAccepted ? QDialog::Accepted : QDialog::Rejected);
+        });
+        desk.ui.queueModal("TfrmModifyPrice", [](QDialog& d) {
+            static_cast<pd::intake::TfrmModifyPrice&>(d).edtNewPrice->setTextValue("1");
+            return int(QDialog::Rejected);
+        });
+        desk.page->sbtnModifyPrice->click();
+        QCOMPARE(desk.ui.modals.size(), size_t(1));  // a refused check opens no price dialog
+        QCOMPARE(desk.texts(), messages);
+        if (!messages.isEmpty()) QCOMPARE(desk.ui.lastMessage().kind, MsgKind::Error);
+        QCOMPARE(desk.page->fedtSPrice->text(), price);
+        QTest::keyClick(desk.page->edtBNumber, Qt::Key_Return);
+        QCOMPARE(desk.shop.scalar("Select bPrice From BusinessSec_Temp").value<Money>(), yuan(qPrintable(price)));
+    }
+
     void priceOverrideWithoutAnItemDoesNothing()
     {
         Desk desk;
@@ -595,21 +641,29 @@ private slots:
     void pickupTimeKeys_data()
     {
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("shift");
         QTest::addColumn<QString>("choice");
-        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << "一小时";
-        QTest::newRow("Ctrl+2") << int(Qt::Key_2) << "两小时";
-        QTest::newRow("Ctrl+4") << int(Qt::Key_4) << "四小时";
-        QTest::newRow("Ctrl+3") << int(Qt::Key_3) << "明天上午";
-        QTest::newRow("Ctrl+5") << int(Qt::Key_5) << "明天下午";
-        QTest::newRow("Ctrl+J") << int(Qt::Key_J) << "加急";
-        QTest::newRow("Ctrl+6") << int(Qt::Key_6) << "隔天";
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << false << "一小时";
+        QTest::newRow("Ctrl+2") << int(Qt::Key_2) << false << "两小时";
+        QTest::newRow("Ctrl+4") << int(Qt::Key_4) << false << "四小时";
+        QTest::newRow("Ctrl+3") << int(Qt::Key_3) << false << "明天上午";
+        QTest::newRow("Ctrl+5") << int(Qt::Key_5) << false << "明天下午";
+        QTest::newRow("Ctrl+J") << int(Qt::Key_J) << false << "加急";
+        QTest::newRow("Ctrl+6") << int(Qt::Key_6) << false << "隔天";
+        // Shift held as well changes nothing, although the digit row then reports its symbols.
+        QTest::newRow("Ctrl+Shift+1 reported as !") << int(Qt::Key_Exclam) << true << "一小时";
+        QTest::newRow("Ctrl+Shift+4 reported as $") << int(Qt::Key_Dollar) << true << "四小时";
+        QTest::newRow("Ctrl+Shift+6 reported as ^") << int(Qt::Key_AsciiCircum) << true << "隔天";
+        QTest::newRow("Ctrl+Shift+J") << int(Qt::Key_J) << true << "加急";
     }
     void pickupTimeKeys()
     {
         QFETCH(int, key);
+        QFETCH(bool, shift);
         QFETCH(QString, choice);
         Desk desk;
-        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QKeyEvent event(QEvent::KeyPress, key,
+                        Qt::ControlModifier | (shift ? Qt::ShiftModifier : Qt::NoModifier));
         QVERIFY(desk.page->handleCtrlKey(&event));
         QCOMPARE(desk.page->cbBGetTime->currentText(), choice);
         QVERIFY(desk.page->cbBGetTime->hasFocus());

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Desk.h"
+#include "data/Clock.h"
 #include "IntakeTests.h"
 #include "intake/IntakeCommit.h"
 #include "report/Document.h"
@@ -131,7 +132,9 @@ private slots:
         slip.keep(desk.ui, kLabels);
         QTest::keyClick(desk.page->bbtnAccept, Qt::Key_Return);  // the focused button takes Enter
 
-        QVERIFY(desk.ui.hasMessage("处理完毕,按回车继续!"));
+        // One commit for one Enter.
+        QCOMPARE(desk.texts(), (QStringList{"确定输入完毕,打印清单吗?", "处理完毕,按回车继续!"}));
+        QCOMPARE(desk.ui.previewCount, 1);
         Row job("BusinessMainBAK", "bBatchCode", "1");
         QVERIFY(job.found());
         QCOMPARE(job.q.text("cCode"), QStringLiteral("M01"));
@@ -216,6 +219,21 @@ private slots:
         QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥5.00"));
     }
 
+    void reminderCountsFromTheMomentOfTheCommit()
+    {
+        Desk desk;
+        desk.customer("M01");
+        desk.line("T001");
+        desk.ctrl(Qt::Key_2);  // two hours, chosen at 10:30
+        desk.ctrl(Qt::Key_H);
+        pd::clock::advance(45 * 60);
+        desk.page->bbtnAccept->click();
+        QCOMPARE(Row("Hint", "bBatchCode", "1").q.dateTime("bGetTime"),
+                 QDateTime(QDate(2026, 3, 17), QTime(13, 15)));
+        QCOMPARE(desk.page->lbHint->item(0)->text(), QStringLiteral("【1 张三  】【17 PM 01:15】"));
+        QCOMPARE(Row("BusinessMain", "bBatchCode", "1").q.text("bAcceptTime"), QStringLiteral("11:15"));
+    }
+
     // --- the checks before anything is written ---
 
     void refusedBeforeWriting_data()
@@ -295,25 +313,33 @@ private slots:
 
     void engineFailurePartWayLeavesNothingBehind_data()
     {
+        QTest::addColumn<bool>("paidNow");
         QTest::addColumn<QString>("statement");
-        QTest::newRow("archived header") << "Insert Into BusinessMainBAK(";
-        QTest::newRow("stock") << "Update Service";
-        QTest::newRow("money record") << "Insert Into ZAcc";
-        QTest::newRow("customer's spending") << "Update Customer";
-        QTest::newRow("reminder") << "Insert Into Hint";
-        QTest::newRow("lines into the archive") << "Insert Into BusinessSecBAK";
-        QTest::newRow("emptying the pending lines") << "Delete From BusinessSec_Temp";
+        QTest::newRow("open header") << false << "Insert Into BusinessMain(";
+        QTest::newRow("lines into the open job") << false << "Insert Into BusinessSec ";
+        QTest::newRow("advancing the serial number") << false << "Update Config";
+        QTest::newRow("archived header") << true << "Insert Into BusinessMainBAK(";
+        QTest::newRow("stock") << true << "Update Service";
+        QTest::newRow("money record") << true << "Insert Into ZAcc";
+        QTest::newRow("customer's spending") << true << "Update Customer";
+        QTest::newRow("reminder") << true << "Insert Into Hint";
+        QTest::newRow("lines into the archive") << true << "Insert Into BusinessSecBAK";
+        QTest::newRow("emptying the pending lines") << true << "Delete From BusinessSec_Temp";
     }
     void engineFailurePartWayLeavesNothingBehind()
     {
+        QFETCH(bool, paidNow);
         QFETCH(QString, statement);
         Desk desk;
+        QSignalSpy added(desk.page.get(), &AcceptPage::openJobAdded);
         desk.customer("M01");
         desk.line("C001", "2");
         desk.line("T001");
         desk.ctrl(Qt::Key_H);
-        desk.page->chkAllowGetMoney->setChecked(true);
-        desk.page->edtGetMoney->setValue(yuan("100"));
+        if (paidNow) {
+            desk.page->chkAllowGetMoney->setChecked(true);
+            desk.page->edtGetMoney->setValue(yuan("100"));
+        }
         desk.ui.clearRecords();
         DM->DSDB.failNextStatementContaining(statement);
         desk.page->bbtnAccept->click();
@@ -328,7 +354,9 @@ private slots:
         QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("5"));
         QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"), QStringLiteral("0"));
         QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
+        // Nothing on screen speaks of a job that was not stored.
         QCOMPARE(desk.page->lbHint->count(), 0);
+        QCOMPARE(added.count(), 0);
         // The job is still on the desk, ready to be committed again.
         QCOMPARE(desk.pendingCount(), 2);
         QVERIFY(DM->BusinessSec_Temp.isOpen());
@@ -339,9 +367,11 @@ private slots:
         desk.ui.clearRecords();
         desk.page->bbtnAccept->click();
         QVERIFY(desk.ui.hasMessage("处理完毕,按回车继续!"));
-        QCOMPARE(desk.shop.count("BusinessSecBAK"), 2);
+        QCOMPARE(desk.shop.count(paidNow ? "BusinessSecBAK" : "BusinessSec"), 2);
         QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("3"));
         QCOMPARE(desk.page->lbHint->count(), 1);
+        QCOMPARE(added.count(), paidNow ? 0 : 1);
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("2"));
     }
 
     // --- the receipt ---

@@ -125,6 +125,8 @@ private slots:
     void creditJobIsRedAndGoesOnAccount();
     void staffListsClearWithSpace();
     void staleSerialNumberLeavesTheLists();
+    void jobReturnedWhileADialogIsOpen_data();
+    void jobReturnedWhileADialogIsOpen();
     void ctrlKeysOfThePage();
 
     // --- quantities ---
@@ -133,12 +135,15 @@ private slots:
     void expressLineIsRecomputed();
     void quantityDialogFiltersKeys();
     void cancelledQuantityChangesNothing();
+    void doubleClickBelowTheLinesCorrectsTheCurrentLine();
     void failedLineWriteLeavesTheJobAsItWas_data();
     void failedLineWriteLeavesTheJobAsItWas();
 
     // --- settlement ---
     void settlementMoney_data();
     void settlementMoney();
+    void amountDueKeepsItsTenThousandths_data();
+    void amountDueKeepsItsTenThousandths();
     void shortOfMoneyAnsweredYesWritesNothing();
     void failurePartWayLeavesTheJobOpen();
     void jobReturnedMeanwhileIsNotSettled_data();
@@ -269,6 +274,47 @@ void TestPickup::staleSerialNumberLeavesTheLists() {
     QCOMPARE(desk.shop.count("BusinessSec"), 0);
 }
 
+void TestPickup::jobReturnedWhileADialogIsOpen_data() {
+    QTest::addColumn<bool>("appending");
+    QTest::newRow("quantity dialog") << false;
+    QTest::newRow("append dialog") << true;
+}
+
+void TestPickup::jobReturnedWhileADialogIsOpen() {
+    QFETCH(bool, appending);
+    Desk desk;
+    desk.add(job35("311", "M001", "张三", "会员价", false));
+    GetPage& p = *desk.page;
+    desk.show(0);
+    auto returnTheJob = [&] { desk.shop.exec("DELETE FROM BusinessMain WHERE bBatchCode='311'"); };
+    if (appending) {
+        desk.ui.queueModal("TfrmAddNewBusinessSec", [&](QDialog& d) {
+            auto& dlg = static_cast<TfrmAddNewBusinessSec&>(d);
+            dlg.edtSCode->setText("T001");
+            dlg.edtSCodeEnter();
+            returnTheJob();
+            dlg.bbtnOK->click();
+            return int(ScriptedInteraction::kDialogResult);
+        });
+        p.sbtnAddNewBussinessSecClick();
+    } else {
+        desk.ui.queueModal("TfrmModifyServiceNumber", [&](QDialog& d) {
+            static_cast<TfrmModifyServiceNumber&>(d).edtNewNumber->setTextValue("5");
+            returnTheJob();
+            return int(QDialog::Accepted);
+        });
+        pd::ui::guard([&] { p.dxDBGBusinessSecDblClick(); });
+    }
+    // Said once, as a warning, and the serial number leaves the lists.
+    QCOMPARE(int(desk.ui.messages.size()), 1);
+    QCOMPARE(desk.ui.lastMessage().kind, pd::ui::MsgKind::Warning);
+    QVERIFY(desk.ui.lastMessage().text.contains(QStringLiteral("311")));
+    QCOMPARE(p.cbBatchCode->count(), 0);
+    QCOMPARE(p.fcbCName->count(), 0);
+    QCOMPARE(p.fedtSumMoney->text(), QString());
+    QCOMPARE(desk.shop.count("BusinessSec"), 0);
+}
+
 void TestPickup::ctrlKeysOfThePage() {
     Desk desk;
     desk.add(job35("401", "K001", "公司甲", "行业价", true));
@@ -369,6 +415,10 @@ void TestPickup::quantityDialogFiltersKeys() {
     QCOMPARE(dlg.edtNewNumber->textValue(), QString());
     QTest::keyClicks(dlg.edtNewNumber, "1.5.a");
     QCOMPARE(dlg.edtNewNumber->textValue(), QStringLiteral("1.5"));
+    // Enter in the quantity presses "确定".
+    dlg.show();
+    QTest::keyClick(dlg.edtNewNumber, Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
 }
 
 void TestPickup::cancelledQuantityChangesNothing() {
@@ -386,6 +436,31 @@ void TestPickup::cancelledQuantityChangesNothing() {
     // Any other column header does nothing at all.
     p.dxDBGBusinessSecColumnClick(p.dxDBGBusinessSec->columnIndex("dxDBGridsName"));
     QCOMPARE(int(desk.ui.modals.size()), 1);
+}
+
+void TestPickup::doubleClickBelowTheLinesCorrectsTheCurrentLine() {
+    Desk desk;
+    desk.add(job35("711", "M001", "张三", "会员价", false));
+    GetPage& p = *desk.page;
+    p.resize(900, 600);
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    desk.show(0);
+    const int t001 = p.dxDBGBusinessSec->value(0, "sCode") == "T001" ? 0 : 1;
+    p.dxDBGBusinessSec->setCurrentRow(t001);
+    QString described;
+    desk.ui.queueModal("TfrmModifyServiceNumber", [&](QDialog& d) {
+        auto& dlg = static_cast<TfrmModifyServiceNumber&>(d);
+        described = dlg.labModify->text();
+        dlg.edtNewNumber->setTextValue("3");
+        return int(QDialog::Accepted);
+    });
+    QWidget* viewport = p.dxDBGBusinessSec->view()->viewport();
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() - 5));
+    QCOMPARE(described, QStringLiteral("名称:胶卷冲洗  数量: 2卷"));
+    QCOMPARE(desk.shop.field("BusinessSec", "sCode", "T001", "bMoney"), QStringLiteral("30"));
+    QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "711", "bSumMoney"),
+             QStringLiteral("45"));
 }
 
 void TestPickup::failedLineWriteLeavesTheJobAsItWas_data() {
@@ -591,6 +666,44 @@ void TestPickup::settlementMoney() {
         QCOMPARE(owed.text("qrlabOperation_"), QStringLiteral("营 业 员:02"));
         QCOMPARE(owed.text("qrlabCustomerCode_"), QStringLiteral("卡号:") + customer);
     }
+}
+
+void TestPickup::amountDueKeepsItsTenThousandths_data() {
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<bool>("leftOwing");
+    QTest::addColumn<QString>("bPay");
+    QTest::addColumn<QString>("owedOnSlip");  // empty: no unpaid-balance slip
+    QTest::newRow("paid in full: the archive has the exact amount") << "1" << false << "0.525"
+                                                                    << "";
+    QTest::newRow("0.52 is short of 0.525") << "0.52" << true << "0" << "欠款金额:￥0.525";
+}
+
+void TestPickup::amountDueKeepsItsTenThousandths() {
+    QFETCH(QString, received);
+    QFETCH(bool, leftOwing);
+    QFETCH(QString, bPay);
+    QFETCH(QString, owedOnSlip);
+    Desk desk;
+    OpenJob job;
+    job.batchCode = "811";
+    job.customerCode = "M001";
+    job.customerName = "张三";
+    job.lines = {JobLine{"S001", "照片修复", "小时", "1.5", yuan("0.35")}};  // 0.525
+    desk.add(job);
+    GetPage& p = *desk.page;
+    desk.show(0);
+    QCOMPARE(p.fedtSumMoney->text(), QStringLiteral("0.525"));
+    p.edtGetMoney_->setText(received);
+    if (leftOwing) desk.ui.queueAnswer(Answer::No);  // short of money: book it as owed
+    desk.ui.queueAnswer(Answer::No);                 // no pickup slip
+    p.bbtnGetClick();
+    QCOMPARE(desk.ui.lastMessage().text, QStringLiteral("处理完毕！"));
+    QCOMPARE(desk.archived("811", "bPay"), bPay);
+    QCOMPARE(desk.shop.field("ZAcc", "aBatchCode", "811", "aSumMoney"),
+             leftOwing ? QString() : QStringLiteral("0.525"));
+    QCOMPARE(int(desk.previews.size()), owedOnSlip.isEmpty() ? 0 : 1);
+    if (!owedOnSlip.isEmpty())
+        QCOMPARE(desk.previews[0].text("qrlabLackOfMoney_"), owedOnSlip);
 }
 
 void TestPickup::shortOfMoneyAnsweredYesWritesNothing() {

@@ -35,6 +35,9 @@ private slots:
     void gridEditInPlacePostsWhenRowIsLeft();
     void gridEditorTakesUpperCase();
     void gridRefusesBadAmount();
+    void gridPassingThroughCellKeepsValue_data();
+    void gridPassingThroughCellKeepsValue();
+    void gridLeavingRowTakesEditorsFirst();
     void gridRowColours();
     void gridBandLayout();
     void gridInsertAndDelete();
@@ -48,6 +51,7 @@ private slots:
     void navigatorFollowsState();
     void navigatorDeleteAsks();
     void navigatorHiddenButtons();
+    void navigatorPostsEditorsBeforeLeavingRow();
     void editorsShowCurrentRow();
     void editorTypingEntersEditState();
     void editorsOnReadOnlyQuery();

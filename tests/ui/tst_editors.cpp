@@ -102,7 +102,7 @@ void UiTests::navigatorFollowsState() {
     QCOMPARE(page.q().currentRow(), 2);
     page.nav->click(Button::Edit);
     QCOMPARE(page.q().state(), State::Edit);
-    QCOMPARE(page.enabled(), mask("1111010110"));  // editing: no insert, edit or refresh
+    QCOMPARE(page.enabled(), mask("1111110110"));  // editing: no edit or refresh
     page.nav->click(Button::Cancel);
     QCOMPARE(page.q().state(), State::Browse);
 
@@ -293,4 +293,38 @@ void UiTests::checkBoxAndComboBox() {
     page.credit->click();
     QVERIFY(page.credit->isChecked());
     QCOMPARE(page.q().state(), State::Browse);
+}
+
+void UiTests::navigatorPostsEditorsBeforeLeavingRow() {
+    ScriptedInteraction ui;
+    CardPage page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+
+    // Insert while a row is edited: that row is posted, with what its editors hold, first.
+    page.nav->click(Button::Insert);
+    page.code->setFocus();
+    QTest::keyClicks(page.code, QStringLiteral("c201"));
+    page.nav->click(Button::Insert);
+    QCOMPARE(page.q().state(), State::Insert);
+    QCOMPARE(page.cards.stored("C201", "cCode"), QStringLiteral("C201"));
+    page.nav->click(Button::Cancel);
+    QCOMPARE(page.cards.storedCount(), 5);
+
+    // A half-typed amount stops a move with its error instead of being dropped.
+    page.q().setCurrentRow(0);
+    const QString code = page.q().text("cCode");
+    page.money->setFocus();
+    page.money->selectAll();
+    QTest::keyClicks(page.money, QStringLiteral("1-2"));
+    QVERIFY(page.money->isDirty());
+    page.nav->click(Button::Next);
+    QCOMPARE(ui.lastMessage().text, QStringLiteral("'1-2'不是有效的金额"));
+    QCOMPARE(page.q().currentRow(), 0);
+    QCOMPARE(page.q().state(), State::Edit);
+    QCOMPARE(page.money->text(), QStringLiteral("1-2"));
+    page.money->selectAll();
+    QTest::keyClicks(page.money, QStringLiteral("12"));
+    page.nav->click(Button::Next);
+    QCOMPARE(page.q().currentRow(), 1);
+    QCOMPARE(page.cards.stored(code, "cAddUpMoney"), QStringLiteral("12"));
 }

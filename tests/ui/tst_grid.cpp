@@ -16,6 +16,7 @@
 #include "UiTests.h"
 #include "data/DbError.h"
 #include "ui/Colors.h"
+#include "ui/DbEdits.h"
 #include "ui/DbGrid.h"
 #include "ui/ScriptedInteraction.h"
 
@@ -184,9 +185,12 @@ void UiTests::gridHeaderClicks() {
         const int x = header->sectionViewportPosition(column) + 8;
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
     };
+    QSignalSpy captionClicks(&g.grid, &DbGrid::headerClicked);
     clickCaption(Code);
     QCOMPARE(g.shownColumn(Code), (QStringList{"C003", "c001", "C002", "C004"}));  // not asked to sort
     QCOMPARE(g.grid.sortColumn(), -1);
+    QCOMPARE(captionClicks.count(), 1);  // the window still hears the click
+    QCOMPARE(captionClicks.last().at(0).toInt(), int(Code));
 
     g.grid.setSortingEnabled(true);
     clickCaption(Code);
@@ -204,6 +208,7 @@ void UiTests::gridHeaderClicks() {
     for (int i = 0; i < popup->count(); ++i) offered << popup->item(i)->text();
     QCOMPARE(offered, (QStringList{"(全部)", "False", "True"}));
     QCOMPARE(g.grid.sortColumn(), int(Code));  // the button does not sort
+    QCOMPARE(captionClicks.count(), 3);          // nor count as a click on the caption
     emit popup->itemClicked(popup->item(2));
     QCOMPARE(g.shownColumn(Code), (QStringList{"C003", "C002"}));
     QCOMPARE(g.grid.columnFilter(Credit), QStringLiteral("True"));
@@ -214,6 +219,8 @@ void UiTests::gridFiltersByShownValue() {
     g.grid.setFilterEnabled(true);
     QCOMPARE(g.grid.filterValues(Credit), (QStringList{"False", "True"}));
     QCOMPARE(g.grid.filterValues(Mask), (QStringList{"-￥3.50", "￥0.00", "￥1234.50", "￥35.00"}));
+    // An empty date is not offered (choosing it would only clear the filter).
+    QCOMPARE(g.grid.filterValues(Birthday), (QStringList{"1985-12-24", "1990-05-01", "2001-01-31"}));
 
     g.q().setCurrentRow(3);
     g.grid.setColumnFilter(Name, QStringLiteral("ZHAO"));  // without regard to case
@@ -307,6 +314,73 @@ void UiTests::gridRefusesBadAmount() {
     QCOMPARE(g.grid.displayText(0, Currency), QStringLiteral("￥1,234.50"));
 }
 
+void UiTests::gridPassingThroughCellKeepsValue_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    // Columns: 0 a code editor taking two characters, 1 a date, 2 a pick list of two times.
+    QTest::newRow("code longer than the editor takes") << 0 << 0 << "cCode" << "C003";
+    QTest::newRow("empty date stays empty") << 2 << 1 << "cBirthday" << "";
+    QTest::newRow("date kept") << 1 << 1 << "cBirthday" << "1985-12-24";
+    QTest::newRow("time not among the items") << 0 << 2 << "bAcceptTime" << "09:05";
+}
+
+void UiTests::gridPassingThroughCellKeepsValue() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    ScriptedInteraction ui;
+    CardTable cards;
+    DbGrid grid;
+    GridColumn code = GridColumn::make(QStringLiteral("卡号"), QStringLiteral("cCode")).editable();
+    code.maxLength = 2;
+    grid.setColumns({code,
+                     GridColumn::make(QStringLiteral("生日"), QStringLiteral("cBirthday"), ColumnKind::Date).editable(),
+                     GridColumn::make(QStringLiteral("时间"), QStringLiteral("bAcceptTime"), ColumnKind::PickList)
+                         .items({QStringLiteral("10:00"), QStringLiteral("11:00")})
+                         .editable()});
+    grid.setQuery(cards.query.get());
+    QTableView* view = grid.view();
+    const QModelIndex cell = view->model()->index(row, column);
+    QWidget* editor = view->itemDelegate()->createEditor(view->viewport(), QStyleOptionViewItem(), cell);
+    view->itemDelegate()->setEditorData(editor, cell);
+    view->itemDelegate()->setModelData(editor, view->model(), cell);
+    delete editor;
+    QCOMPARE(cards.query->state(), pd::Query::State::Browse);
+    pd::Query& q = *cards.query;
+    QCOMPARE(q.textAt(grid.queryRow(row), q.fieldIndex(field)), stored);
+    grid.setCurrentRow(row == 0 ? 1 : 0);
+    QCOMPARE(cards.stored(q.textAt(grid.queryRow(row), q.fieldIndex(QStringLiteral("cCode"))), field), stored);
+    QVERIFY(ui.messages.empty());
+}
+
+void UiTests::gridLeavingRowTakesEditorsFirst() {
+    // A money editor of the window over the same rows still holds a half-typed amount: choosing
+    // another row in the grid reports it and stays, instead of posting without it.
+    ScriptedInteraction ui;
+    GridOnCards g;
+    DbMoneyEdit money;
+    money.setField(&g.q(), QStringLiteral("cAddUpMoney"));
+    money.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&money));
+    money.setFocus();
+    money.selectAll();
+    QTest::keyClicks(&money, QStringLiteral("1-2"));
+    QCOMPARE(g.q().state(), pd::Query::State::Edit);
+    g.grid.setCurrentRow(2);
+    QCOMPARE(ui.lastMessage().text, QStringLiteral("'1-2'不是有效的金额"));
+    QCOMPARE(g.q().currentRow(), 0);
+    QCOMPARE(g.grid.currentRow(), 0);
+    QCOMPARE(g.grid.view()->currentIndex().row(), 0);
+
+    money.selectAll();
+    QTest::keyClicks(&money, QStringLiteral("8"));
+    g.grid.sortByColumn(Code, Qt::AscendingOrder);  // reordering posts the row too
+    QCOMPARE(g.cards.stored("C003", "cAddUpMoney"), QStringLiteral("8"));
+}
+
 void UiTests::gridRowColours() {
     GridOnCards g;
     auto background = [&](int row) { return g.index(row, Name).data(Qt::BackgroundRole).value<QColor>(); };
@@ -392,6 +466,48 @@ void UiTests::gridInsertAndDelete() {
     g.grid.setAllowDelete(false);
     QTest::keyClick(view, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(g.cards.storedCount(), 4);
+
+    // Appending: Down on the last row adds a row at the end, once; elsewhere Down just moves.
+    g.grid.setCurrentRow(g.grid.rowCount() - 1);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(g.q().state(), pd::Query::State::Browse);  // not allowed yet
+    QCOMPARE(g.grid.rowCount(), 4);
+    g.grid.setAllowAppend(true);
+    g.grid.setCurrentRow(0);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(g.grid.currentRow(), 1);
+    QCOMPARE(g.grid.rowCount(), 4);
+    g.grid.setCurrentRow(3);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(g.q().state(), pd::Query::State::Insert);
+    QCOMPARE(g.grid.rowCount(), 5);
+    QCOMPARE(g.grid.currentRow(), 4);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(g.grid.rowCount(), 5);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCOMPARE(g.grid.rowCount(), 4);
+    QCOMPARE(g.cards.storedCount(), 4);
+
+    // Up from a new row nothing was typed into drops it; one with a value is posted.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(g.grid.rowCount(), 5);
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(g.q().state(), pd::Query::State::Browse);
+    QCOMPARE(g.grid.rowCount(), 4);
+    QCOMPARE(g.grid.currentRow(), 3);
+    QCOMPARE(g.cards.storedCount(), 4);
+    g.grid.setCurrentRow(1);
+    QTest::keyClick(view, Qt::Key_Insert);
+    QCOMPARE(g.grid.currentRow(), 1);
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(g.grid.rowCount(), 4);
+    QCOMPARE(g.grid.currentRow(), 0);
+    g.grid.setCurrentRow(2);
+    QTest::keyClick(view, Qt::Key_Insert);
+    QVERIFY(view->model()->setData(g.index(g.grid.currentRow(), Code), QStringLiteral("C101")));
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(g.cards.storedCount(), 5);
+    QCOMPARE(g.cards.stored("C101", "cCode"), QStringLiteral("C101"));
 }
 
 void UiTests::gridKeyHookConsumes() {

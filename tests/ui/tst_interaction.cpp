@@ -128,11 +128,13 @@ void UiTests::scriptedInputAndSave() {
                                QStringLiteral("*.xlsx|*.xlsx")),
              QStringLiteral("/tmp/会员表.xlsx"));
     QCOMPARE(seam.saveFileName(QStringLiteral("将商品表存成Excel文件"), QStringLiteral("xlsx"),
-                               QStringLiteral("*.xlsx|*.xlsx")),
+                               QStringLiteral("*.xlsx|*.xlsx"), QStringLiteral("商品表")),
              QString());  // nothing queued: cancelled
     QCOMPARE(ui.saveDialogs.size(), size_t(2));
+    QCOMPARE(ui.saveDialogs[0].initialName, QString());
     QCOMPARE(ui.saveDialogs[1].caption, QStringLiteral("将商品表存成Excel文件"));
     QCOMPARE(ui.saveDialogs[1].filter, QStringLiteral("*.xlsx|*.xlsx"));
+    QCOMPARE(ui.saveDialogs[1].initialName, QStringLiteral("商品表"));
 
     pd::report::Document receipt;
     receipt.name = QStringLiteral("qrepAccept");

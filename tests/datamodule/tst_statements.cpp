@@ -1,0 +1,277 @@
+// Every fixed statement the front desk runs (closing the program, clearing the data, the login's
+// lists, intake commit, pickup settlement, appended sales lines), prepared exactly as the windows
+// write it, its parameters bound the way the windows bind them (amounts as Money), and run on a
+// freshly made database holding one open job, one archived job and their lines.
+#include <QtTest>
+
+#include "data/DataModule.h"
+#include "data/Query.h"
+#include "support/ShopFixture.h"
+
+using pd::FieldKind;
+using pd::Money;
+using pd::Query;
+using pd::test::ShopFixture;
+
+namespace {
+
+// The open job 1001 (two lines, a reminder), the archived job 1000 (one line), a returned job,
+// two pending lines, and one row in each journal.
+void seedShop(ShopFixture& shop) {
+    shop.addCustomer("C001", "张三", "会员价");
+    shop.exec(
+        "INSERT INTO BusinessMain (bBatchCode, cCode, cName, bAcceptDate, bAcceptTime, bGetTime, "
+        "bSumMoney, bBeforePay, oCode, bMemo) VALUES ('1001', 'C001', '张三', '2026-03-17', "
+        "'09:00', '一小时', 350000, 100000, '01', '加急');"
+        "INSERT INTO BusinessSec (bBatchCode, sCode, sName, bNumber, bPrice, bMoney) VALUES "
+        "('1001', 'T001', '冲卷', 1, 150000, 150000), ('1001', 'D001', '数码', 4, 50000, 200000);"
+        "INSERT INTO Hint (bBatchCode, cCode, cName, bAcceptTime, bGetTime, bSumMoney) VALUES "
+        "('1001', 'C001', '张三', '2026-03-17 09:00:00', '2026-03-17 10:00:00', 350000);"
+        "INSERT INTO BusinessMainBAK (bBatchCode, cCode, bSumMoney, bPay) VALUES "
+        "('1000', 'C001', 200000, 200000);"
+        "INSERT INTO BusinessSecBAK (bBatchCode, sCode, bNumber, bPrice, bMoney) VALUES "
+        "('1000', 'C002', 2, 100000, 200000);"
+        "INSERT INTO ReturnMain (bBatchCode, bSumMoney) VALUES ('0999', 50000);"
+        "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, bNumber, bPrice, bMoney) VALUES "
+        "('1002', 'T001', 1, 150000, 150000), ('1002', 'C002', 1, 100000, 100000);"
+        "INSERT INTO UseLog (oCode, oName, lDate) VALUES ('01', '店长', '2026-03-16');"
+        "INSERT INTO ZAcc (aBatchCode, aSumMoney) VALUES ('1000', 200000);"
+        "INSERT INTO ServiceInput (siCode, siNumber) VALUES ('C002', 10);");
+}
+
+// Binds every parameter of `q` after the column of `table` it is named after: the serial
+// number for bBatchCode and aBatchCode, otherwise a plausible value of the column's kind.
+void bindPlausibly(ShopFixture& shop, Query& q, const QString& table, const QString& serial) {
+    if (q.parameterNames().isEmpty()) return;
+    Query columns(shop.dm->DSDB, QStringLiteral("columns"));
+    columns.setSql(QStringLiteral("Select * From ") + table);
+    columns.open();
+    for (const QString& name : q.parameterNames()) {
+        const QString column = name.startsWith(u'_') ? name.mid(1) : name;
+        int index = columns.fieldIndex(column);
+        if (index < 0 && column.endsWith(u'_')) index = columns.fieldIndex(column.chopped(1));
+        if (index < 0) QFAIL(qPrintable("no column for the parameter " + name));
+        if (column.compare("bBatchCode", Qt::CaseInsensitive) == 0 ||
+            column.compare("aBatchCode", Qt::CaseInsensitive) == 0) {
+            q.bindText(name, serial);
+            continue;
+        }
+        switch (columns.fieldKind(index)) {
+        case FieldKind::Money: q.bindMoney(name, Money::fromUnits(123450)); break;
+        case FieldKind::Flag: q.bindFlag(name, true); break;
+        case FieldKind::Integer:
+        case FieldKind::Byte: q.bindInt(name, 10); break;
+        case FieldKind::Double: q.bindDouble(name, 2.5); break;
+        case FieldKind::Date: q.bindDate(name, shop.now.date()); break;
+        case FieldKind::DateTime: q.bindDateTime(name, shop.now); break;
+        case FieldKind::TimeText: q.bindText(name, shop.now.toString("HH:mm")); break;
+        case FieldKind::Text:
+        case FieldKind::Memo:
+            q.bindText(name, column.compare("cCode", Qt::CaseInsensitive) == 0 ? "C001" : "甲");
+            break;
+        default: QFAIL(qPrintable("the column of " + name + " has no kind"));
+        }
+    }
+}
+
+class StatementsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void runsAsWritten_data();
+    void runsAsWritten();
+};
+
+void StatementsTest::runsAsWritten_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");   // whose columns the parameters are named after
+    QTest::addColumn<QString>("serial");  // the value of a serial-number parameter
+    QTest::addColumn<int>("rows");        // rows changed, or rows read by a SELECT
+    QTest::addColumn<QString>("check");   // a SELECT run afterwards, and the text it reads
+    QTest::addColumn<QString>("expected");
+
+    const QString jobColumns =
+        "bBatchCode,  cCode,  cName,  cPriceType,  cDiscount,  cIfChalkItUp,  bAcceptDate,  "
+        "bAcceptTime,  bGetTime,  bSumMoney,  bBeforePay,  oCode,  bHint,  ";
+    const QString jobValues =
+        ":_bBatchcode,:_cCode,:_cName,:_cPriceType,:_cDiscount,:_cIfChalkItUp,:_bAcceptDate,"
+        ":_bAcceptTime,:_bGetTime,:_bSumMoney,:_bBeforePay,:_oCode,:_bHint,";
+    const QString zacc =
+        "Insert Into ZAcc(  aBatchCode,  aDate,  aTime,  aSumMoney,  oCode,  cCode,  aIfOpenNation,  "
+        "aIfOpenArea) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,:_oCode,:_cCode,"
+        ":_aIfOpenNation,:_aIfOpenArea)";
+
+    QTest::newRow("login log at closing")
+        << "Insert Into UseLog(oCode,  oName,  lDate,  lLoginTime, lLogoutTime) "
+           "Values(:_oCode,:_oName,:_lDate,:_lLoginTime,:_lLogOutTime)"
+        << "UseLog" << "" << 1
+        << "Select lLogoutTime From UseLog Where lLoginTime<>''" << "10:30";
+    const struct {
+        const char* name;
+        const char* sql;
+        int rows;
+        const char* check;
+        const char* expected;
+    } clearing[] = {
+        {"clearing open jobs takes their lines", "Delete From BusinessMain", 1,
+         "Select Count(*) From BusinessSec", "0"},
+        {"clearing archived jobs takes their lines", "Delete From BusinessMainBak", 1,
+         "Select Count(*) From BusinessSecBAK", "0"},
+        {"clearing returned jobs", "Delete From ReturnMain", 1, "", ""},
+        {"clearing pending lines", "Delete From BusinessSec_Temp", 2, "", ""},
+        {"clearing reminders", "Delete From Hint", 1, "", ""},
+        {"clearing stock-ins", "Delete From ServiceInput", 1, "", ""},
+        {"clearing the login log", "Delete From UseLog", 1, "", ""},
+        {"clearing the money journal", "Delete From ZAcc", 1, "", ""},
+    };
+    for (const auto& c : clearing)
+        QTest::newRow(c.name) << c.sql << "" << "" << c.rows << c.check << c.expected;
+    QTest::newRow("open jobs for the pickup lists")
+        << "Select * From BusinessMain Order By bBatchCode" << "" << "" << 1 << "" << "";
+    QTest::newRow("reminder list") << "Select * From Hint Order By bGetTime" << "" << "" << 1 << "" << "";
+    QTest::newRow("customer picker") << "Select * From Customer Order By cCode" << "" << "" << 1 << "" << "";
+    QTest::newRow("pending lines") << "Select * From BusinessSec_Temp" << "" << "" << 2 << "" << "";
+
+    QTest::newRow("intake: open job header")
+        << "Insert Into BusinessMain(" + jobColumns + "cjname,  jfname,  dnname,  syname) Values(" +
+               jobValues + ":_cjname,:_jfname,:_dnname,:_syname)"
+        << "BusinessMain" << "1002" << 1
+        << "Select bSumMoney From BusinessMain Where bBatchCode='1002'" << "12.345";
+    QTest::newRow("intake: paid-at-intake job header")
+        << "Insert Into BusinessMainBAK(" + jobColumns +
+               "oCode_,  bGetTime_,  bPay,  bIfOpenNation,  bIfOpenArea,  cjname,  jfname,  dnname,  "
+               "syname)Values(" + jobValues +
+               ":_oCode_,:_bGetTime_,:_bPay,:_bIfOpenNation,:_bIfOpenArea,:_cjname,:_jfname,"
+               ":_dnname,:_syname)"
+        << "BusinessMainBAK" << "1002" << 1
+        << "Select bPay From BusinessMainBAK Where bBatchCode='1002'" << "12.345";
+    QTest::newRow("intake: money record") << zacc << "ZAcc" << "1002" << 1
+        << "Select aSumMoney From ZAcc Where aBatchCode='1002'" << "12.345";
+    QTest::newRow("intake: pickup reminder")
+        << "Insert Into Hint(  bBatchCode,  cCode,  cName,  bAcceptTime,  bGetTime,  bSumMoney) "
+           "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney) "
+        << "Hint" << "1002" << 1
+        << "Select Count(*) From Hint Where bGetTime='2026-03-17 10:30:00'" << "1";
+
+    QTest::newRow("pickup: header into the archive")
+        << "Insert Into BusinessMainBAK Select bBatchCode,cCode,cName,cPriceType,cDiscount,"
+           "cIfChalkItUp,bAcceptDate,bAcceptTime,bGetTime,bSumMoney,bBeforePay,oCode,bMemo,bHint,"
+           "cjname,jfname,dnname,syname From BusinessMain Where bBatchCode=:_bBatchCode"
+        << "BusinessMain" << "1001" << 1
+        << "Select bMemo From BusinessMainBAK Where bBatchCode='1001'" << "加急";
+    QTest::newRow("pickup: payment on the archived header")
+        << "Update BusinessMainBAK Set oCode_=:_oCode_ , bGetTime_=:_bGetTime_ , bPay=:_bPay , "
+           "bIfOpenNation=:_bIfOpenNation , bIfOpenArea=:_bIfOpenArea, cjname=:_cjname, "
+           "jfname=:_jfname, dnname=:_dnname, syname=:_syname Where bBatchCode=:_bBatchCode"
+        << "BusinessMainBAK" << "1000" << 1
+        << "Select bPay From BusinessMainBAK Where bBatchCode='1000'" << "12.345";
+    QTest::newRow("pickup: lines into the archive")
+        << "Insert Into BusinessSecBAK Select bBatchCode,sCode,sName,bNumber,sUnit,bPrice,bMoney,"
+           "bPress,bMemo From BusinessSec Where bBatchCode=:_bBatchCode"
+        << "BusinessSec" << "1001" << 2
+        << "Select Sum(bMoney) AS SumMoney From BusinessSecBAK Where bBatchCode='1001'" << "35";
+    QTest::newRow("pickup: open header goes")
+        << "Delete From BusinessMain Where bBatchCode=:_bBatchCode" << "BusinessMain" << "1001" << 1
+        << "Select Count(*) From BusinessSec Where bBatchCode='1001'" << "0";
+    QTest::newRow("pickup: reminder goes")
+        << "Delete From Hint Where bBatchCode=:_bBatchCode" << "Hint" << "1001" << 1 << "" << "";
+    QTest::newRow("pickup: money record") << zacc << "ZAcc" << "1001" << 1 << "" << "";
+    QTest::newRow("pickup: appended sales line")
+        << "Insert Into BusinessSec(  bBatchCode,  sCode,  sName,  sUnit,  bNumber,  bPrice,  bMoney,  "
+           "bPress,  bMemo) Values(:_bBatchCode,:_sCode,:_sName,:_sUnit,:_bNumber,:_bPrice,:_bMoney,"
+           ":_bPress,:_bMemo)"
+        << "BusinessSec" << "1001" << 1
+        << "Select bMoney From BusinessSec Where bNumber=2.5" << "12.345";
+
+    // The back office and the query windows run on the same tables.
+    QTest::newRow("monthly settlement payment")
+        << "Insert Into MonthPay(CCode,  CName,  pMoney,  pDate,  pTime,  oCode) "
+           "Values(:_CCode,:_CName,:_pMoney,:_pDate,:_pTime,:_oCode)"
+        << "MonthPay" << "" << 1 << "Select pMoney From MonthPay" << "12.345";
+    QTest::newRow("archive detail follows its job")
+        << "Select * From BusinessSecBAK Where bBatchCode=:bBatchCode" << "BusinessSecBAK" << "1000"
+        << 1 << "" << "";
+    QTest::newRow("archive by intake dates")
+        << "Select * From BusinessMainBAK Where bAcceptDate>=:_bAcceptDate And "
+           "bAcceptDate<=:_bAcceptDate_ Order By bGetTime_"
+        << "BusinessMainBAK" << "" << 0 << "" << "";
+    QTest::newRow("archive with optional conditions")
+        << "Select * From BusinessMainBAK Where 1=1" << "" << "" << 1 << "" << "";
+    QTest::newRow("jobs still owing")
+        << "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And "
+           "(bSumMoney>bBeforePay+bPay) Order By bBatchCode"
+        << "" << "" << 0 << "" << "";
+    QTest::newRow("return of an open job: header")
+        << "Insert Into ReturnMain Select bBatchCode,cCode,cName,cPriceType,cDiscount,bAcceptDate,"
+           "bAcceptTime,bGetTime,bSumMoney,bBeforePay,oCode,bMemo,bHint,cjname,jfname,dnname,"
+           "syname From BusinessMain Where bBatchCode=:_bBatchCode"
+        << "BusinessMain" << "1001" << 1
+        << "Select bMemo From ReturnMain Where bBatchCode='1001'" << "加急";
+    QTest::newRow("return: money given back")
+        << "Update ReturnMain Set oCode_=:_oCode_ , bReturnTime_=:_bReturnTime_  , "
+           "bReturnMoney_=:_bReturnMoney_ Where bBatchCode=:_bBatchCode"
+        << "ReturnMain" << "0999" << 1
+        << "Select bReturnMoney_ From ReturnMain" << "12.345";
+    QTest::newRow("return of an open job: lines")
+        << "Insert Into ReturnSec Select bBatchCode,sCode,sName,bNumber,sUnit,bPrice,bMoney,bPress,"
+           "bMemo From BusinessSec Where bBatchCode=:_bBatchCode"
+        << "BusinessSec" << "1001" << 2 << "" << "";
+    QTest::newRow("return of an archived job: lines")
+        << "Insert Into ReturnSec Select bBatchCode,sCode,sName,bNumber,sUnit,bPrice,bMoney,bPress,"
+           "bMemo From BusinessSecBAK Where bBatchCode=:_bBatchCode"
+        << "BusinessSecBAK" << "1000" << 1 << "" << "";
+    QTest::newRow("return of an archived job: header goes with its lines")
+        << "Delete From BusinessMainBAK Where bBatchCode=:_bBatchCode" << "BusinessMainBAK" << "1000"
+        << 1 << "Select Count(*) From BusinessSecBAK" << "0";
+    QTest::newRow("return of an archived job: money records go")
+        << "Delete From ZAcc Where aBatchCode=:_aBatchCode" << "ZAcc" << "1000" << 1 << "" << "";
+    QTest::newRow("birthdays today")
+        << "Select * From Customer Where month(cbirthday) = Month(Date()) and day(cbirthday) = "
+           "day(Date())"
+        << "" << "" << 0 << "" << "";
+    QTest::newRow("birthdays this month")
+        << "Select * From Customer Where month(cbirthday) = Month(Date()) Order By Day(cbirthday)"
+        << "" << "" << 0 << "" << "";
+    QTest::newRow("stock-in record")
+        << "Insert Into ServiceInput(siCode,  siName,  siNumber,  siDate,  siTime,  oiCode,  siMemo) "
+           "Values(:_siCode,:_siName,:_siNumber,:_siDate,:_siTime,:_oiCode,:_siMemo)"
+        << "ServiceInput" << "" << 1 << "Select Sum(siNumber) AS n From ServiceInput" << "20";
+    QTest::newRow("open jobs of one intake day")
+        << "Select * From BusinessMain Where bAcceptDate=:_bAcceptDate" << "BusinessMain" << "" << 1
+        << "" << "";
+    QTest::newRow("login log of one day")
+        << "Select * From UseLog Where lDate=:_lDate" << "UseLog" << "" << 0 << "" << "";
+}
+
+void StatementsTest::runsAsWritten() {
+    QFETCH(QString, sql);
+    QFETCH(QString, table);
+    QFETCH(QString, serial);
+    QFETCH(int, rows);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    ShopFixture shop;
+    seedShop(shop);
+    Query& temp = shop.dm->Temp;
+    temp.close();
+    temp.setSql(sql);
+    bindPlausibly(shop, temp, table, serial);
+    if (QTest::currentTestFailed()) return;
+    if (sql.startsWith("Select", Qt::CaseInsensitive)) {
+        temp.open();
+        QCOMPARE(temp.recordCount(), rows);
+    } else {
+        temp.execSql();
+        QCOMPARE(temp.rowsAffected(), rows);
+    }
+    temp.close();
+    if (!check.isEmpty()) QCOMPARE(shop.scalar(check).toString(), expected);
+}
+
+}  // namespace
+
+int runStatementsTests(int argc, char** argv) {
+    StatementsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_statements.moc"
