@@ -10,17 +10,7 @@
 
 namespace pd::intake {
 
-using report::Align;
-
-void QRDBText4Print(QString& text)
-{
-    if (text == QLatin1String("0")) text = QStringLiteral("X");
-}
-
-namespace {
-
-// The film-yellow square at the top left of the slip.
-QImage logoPicture()
+QImage shopLogoPicture()
 {
     QImage image(160, 100, QImage::Format_RGB32);
     image.fill(QColor(255, 204, 0));
@@ -33,6 +23,15 @@ QImage logoPicture()
     p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("冲印"));
     return image;
 }
+
+using report::Align;
+
+void QRDBText4Print(QString& text)
+{
+    if (text == QLatin1String("0")) text = QStringLiteral("X");
+}
+
+namespace {
 
 QString masked(Money amount) { return amount.toMask(); }
 
@@ -49,7 +48,7 @@ AcceptReceipt::AcceptReceipt(TDM& dm, Query* pendingLines)
 
     // The content is 92 mm wide.
     report::Band& title = rep.titleBand();
-    title.addPicture(QStringLiteral("qrImgKodak"), {0, 0, 16, 10}, logoPicture());
+    title.addPicture(QStringLiteral("qrImgKodak"), {0, 0, 16, 10}, shopLogoPicture());
     title.addLabel(QStringLiteral("qrlabShopName"), {18, 1, 74, 8}).setFont(13, true);
     title.addLabel(QStringLiteral("qrlabBatchCode"), {40, 10, 52, 7}).setFont(13, true)
         .setAlign(Align::Right);

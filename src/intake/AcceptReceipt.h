@@ -1,6 +1,7 @@
 #pragma once
 // The intake receipt qrepAccept: a 100 x 100 mm slip over the pending lines, handed to the
 // customer when a job is taken in.
+#include <QImage>
 #include <QString>
 #include <memory>
 
@@ -20,6 +21,9 @@ namespace pd::intake {
 
 // A quantity printed as "0" is printed as "X" (the slip of the pickup side uses the same rule).
 void QRDBText4Print(QString& text);
+
+// The film-yellow square at the top left of every slip the shop prints.
+QImage shopLogoPicture();
 
 // What the slip shows besides the lines.
 struct AcceptReceiptValues {

@@ -49,7 +49,7 @@ TfrmOperationManage::TfrmOperationManage(QWidget* parent) : QDialog(parent) {
     DBEdit1 = makeEdit(this, "DBEdit1", 12);
     DBEdit2 = new QLineEdit(this);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->setMaxLength(10);
+    DBEdit2->setMaxLength(12);
     DBEdit2->setEchoMode(QLineEdit::Password);
     DBEdit3 = makeEdit(this, "DBEdit3", 8);
     DBEdit4 = makeEdit(this, "DBEdit4", 2);
@@ -127,8 +127,13 @@ void TfrmOperationManage::bindToOperation() {
     // The password field starts empty on every row, and again once a row is posted or
     // cancelled: it never shows what is stored.
     connect(&operation, &Query::currentRowChanged, this, [this] { clearPassword(); });
-    connect(&operation, &Query::stateChanged, this, [this](Query::State state) {
+    connect(&operation, &Query::stateChanged, this, [this, &operation](Query::State state) {
         if (state == Query::State::Browse || state == Query::State::Inactive) clearPassword();
+        // What the row holds before the change: a post that fails leaves the hash of the typed
+        // password in the row, and an emptied field must still keep the old password.
+        storedPassword_ = state == Query::State::Edit
+                              ? operation.text(QStringLiteral("oPassword"))
+                              : QString();
     });
     connect(&operation, &QObject::destroyed, this, [this] { bound_ = nullptr; });
 }
@@ -167,6 +172,8 @@ void TfrmOperationManage::OperationBeforePost(Query& operation) {
         operation.setText(QStringLiteral("oPassword"), TDM::hashPassword(typed));
     else if (operation.state() == Query::State::Insert)
         operation.setText(QStringLiteral("oPassword"), TDM::hashPassword(QString()));
+    else
+        operation.setText(QStringLiteral("oPassword"), storedPassword_);
 }
 
 }  // namespace pd::operators

@@ -48,7 +48,7 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     pd::ui::DbEdit* DBEdit1 = nullptr;  // oUserName, 12
-    // The password, masked, at most 10 characters; not bound to oPassword. Typing into it puts
+    // The password, masked, at most 12 characters; not bound to oPassword. Typing into it puts
     // the row into edit state like the bound fields.
     QLineEdit* DBEdit2 = nullptr;
     pd::ui::DbEdit* DBEdit3 = nullptr;  // oName, 8
@@ -64,6 +64,7 @@ private:
     void passwordEdited();
 
     pd::Query* bound_ = nullptr;
+    QString storedPassword_;  // oPassword of the row being edited, as stored
 };
 
 }  // namespace pd::operators

@@ -1,9 +1,6 @@
 #include "pickup/GetReceipt.h"
 
-#include <QColor>
-#include <QFont>
 #include <QImage>
-#include <QPainter>
 
 #include "data/DataModule.h"
 #include "intake/AcceptReceipt.h"
@@ -12,24 +9,6 @@
 namespace pd::pickup {
 
 using report::Align;
-
-namespace {
-
-// The same film-yellow square as on the intake slip, so both slips look like the shop's.
-QImage logoPicture() {
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(QColor(255, 204, 0));
-    QPainter p(&image);
-    p.setPen(QColor(200, 16, 46));
-    QFont font(report::fontFamilies().value(0));
-    font.setPixelSize(40);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("冲印"));
-    return image;
-}
-
-}  // namespace
 
 GetReceipt::GetReceipt(TDM& dm, Query* jobLines)
     : dm_(dm), report_(std::make_unique<report::Report>(QStringLiteral("qrepGet"))) {
@@ -41,7 +20,7 @@ GetReceipt::GetReceipt(TDM& dm, Query* jobLines)
 
     // 92 mm between the margins.
     report::Band& title = rep.titleBand();
-    title.addPicture(QStringLiteral("qrImgLogo"), {0, 0, 16, 10}, logoPicture());
+    title.addPicture(QStringLiteral("qrImgLogo"), {0, 0, 16, 10}, intake::shopLogoPicture());
     title.addLabel(QStringLiteral("qrlabShopName"), {18, 1, 74, 8}).setFont(13, true);
     title.addLabel(QStringLiteral("qrlabBatchCode_G"), {40, 10, 52, 7})
         .setFont(13, true)

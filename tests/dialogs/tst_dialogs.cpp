@@ -318,12 +318,51 @@ private slots:
                  QString::fromLatin1(ShopFixture::kSupervisorHash));
     }
 
-    void operatorGradeAbove255IsRefused() {
+    // A post the database refuses leaves the row in edit; emptying the password field before
+    // posting again keeps the password the operator had.
+    void operatorPasswordEmptiedAfterARefusedPost() {
+        ui->queueModal(QStringLiteral("TfrmOperationManage"), [&](QDialog& d) {
+            auto& w = as<TfrmOperationManage>(d);
+            QTest::keyClicks(w.DBEdit2, QStringLiteral("typo"));
+            w.DBEdit5->selectAll();
+            QTest::keyClicks(w.DBEdit5, QStringLiteral("256"));
+            w.DBNavigator1->click(DbNavigator::Button::Post);
+            w.DBEdit2->selectAll();
+            QTest::keyClick(w.DBEdit2, Qt::Key_Backspace);
+            w.DBEdit5->selectAll();
+            QTest::keyClicks(w.DBEdit5, QStringLiteral("1"));
+            w.DBNavigator1->click(DbNavigator::Button::Post);
+            return int(QDialog::Rejected);
+        });
+        TfrmOperationManage::openWindow();
+        QCOMPARE(ui->messages.size(), size_t(1));
+        QCOMPARE(shop->field("Operation", "oUserName", "admin", "oPassword"),
+                 QString::fromLatin1(ShopFixture::kSupervisorHash));
+    }
+
+    void operatorFieldsHoldWhatTheirColumnsHold() {
+        TfrmOperationManage w;
+        QCOMPARE(w.DBEdit1->maxLength(), 12);
+        QCOMPARE(w.DBEdit2->maxLength(), 12);
+        QCOMPARE(w.DBEdit3->maxLength(), 8);
+        QCOMPARE(w.DBEdit4->maxLength(), 2);
+        QCOMPARE(w.DBEdit2->echoMode(), QLineEdit::Password);
+    }
+
+    void operatorGradeOutOfRangeIsRefused_data() {
+        QTest::addColumn<QString>("grade");
+        QTest::newRow("above 255") << "256";
+        QTest::newRow("below 0") << "-1";
+        QTest::newRow("letters") << "abc";
+    }
+
+    void operatorGradeOutOfRangeIsRefused() {
+        QFETCH(QString, grade);
         pd::Query::State stateAfterPost = pd::Query::State::Inactive;
         ui->queueModal(QStringLiteral("TfrmOperationManage"), [&](QDialog& d) {
             auto& w = as<TfrmOperationManage>(d);
             w.DBEdit5->selectAll();
-            QTest::keyClicks(w.DBEdit5, QStringLiteral("256"));
+            QTest::keyClicks(w.DBEdit5, grade);
             w.DBNavigator1->click(DbNavigator::Button::Post);
             stateAfterPost = dm().Operation.state();
             return int(QDialog::Rejected);
