@@ -18,7 +18,7 @@ CredentialFields CredentialFields::create(QWidget* parent) {
     f.edtoPassword = new QLineEdit(parent);
     f.edtoPassword->setObjectName(QStringLiteral("edtoPassword"));
     f.edtoPassword->setMaxLength(10);
-    f.edtoPassword->setEchoMode(QLineEdit::Password);
+    maskAsStars(*f.edtoPassword);
     f.Label1->setBuddy(f.edtoUserName);
     f.Label2->setBuddy(f.edtoPassword);
     f.grid = new QGridLayout;
@@ -27,6 +27,12 @@ CredentialFields CredentialFields::create(QWidget* parent) {
     f.grid->addWidget(f.Label2, 1, 0);
     f.grid->addWidget(f.edtoPassword, 1, 1);
     return f;
+}
+
+void maskAsStars(QLineEdit& field) {
+    field.setEchoMode(QLineEdit::Password);
+    field.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    field.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
 }
 
 }  // namespace pd::operators

@@ -21,4 +21,8 @@ struct CredentialFields {
     static CredentialFields create(QWidget* parent);
 };
 
+// A masked password field showing "*" for each typed character, whatever the desktop's style,
+// and kept away from input-method prediction.
+void maskAsStars(QLineEdit& field);
+
 }  // namespace pd::operators

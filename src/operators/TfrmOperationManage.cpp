@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "operators/CredentialFields.h"
 #include "ui/DbEdits.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
@@ -50,7 +51,7 @@ TfrmOperationManage::TfrmOperationManage(QWidget* parent) : QDialog(parent) {
     DBEdit2 = new QLineEdit(this);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setMaxLength(12);
-    DBEdit2->setEchoMode(QLineEdit::Password);
+    maskAsStars(*DBEdit2);
     DBEdit3 = makeEdit(this, "DBEdit3", 8);
     DBEdit4 = makeEdit(this, "DBEdit4", 2);
     DBEdit5 = makeEdit(this, "DBEdit5", 0);
@@ -131,9 +132,8 @@ void TfrmOperationManage::bindToOperation() {
         if (state == Query::State::Browse || state == Query::State::Inactive) clearPassword();
         // What the row holds before the change: a post that fails leaves the hash of the typed
         // password in the row, and an emptied field must still keep the old password.
-        storedPassword_ = state == Query::State::Edit
-                              ? operation.text(QStringLiteral("oPassword"))
-                              : QString();
+        storedPassword_ =
+            state == Query::State::Edit ? operation.text(QStringLiteral("oPassword")) : QString();
     });
     connect(&operation, &QObject::destroyed, this, [this] { bound_ = nullptr; });
 }

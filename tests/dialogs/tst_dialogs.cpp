@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -68,6 +69,13 @@ void doubleClickCell(pd::ui::DbGrid& grid, int row, int col) {
     const QPoint centre = view->visualRect(view->model()->index(row, col)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+}
+
+// A password field that shows "*" for every character typed, as the shop's windows always did.
+bool showsStars(QLineEdit& field) {
+    return field.echoMode() == QLineEdit::Password &&
+           field.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &field) ==
+               int(u'*');
 }
 
 }  // namespace
@@ -205,7 +213,7 @@ private slots:
             nameFocused = v.focusWidget() == v.edtoUserName;
             onlyLoginIsDefault = v.bbtnLogin->isDefault() && !v.bbtnCancel->isDefault() &&
                                  !v.bbtnCancel->autoDefault();
-            masked = v.edtoPassword->echoMode() == QLineEdit::Password;
+            masked = showsStars(*v.edtoPassword);
             return int(QDialog::Rejected);
         });
         QVERIFY(!pd::operators::supervisorCheck());
@@ -346,32 +354,49 @@ private slots:
         QCOMPARE(w.DBEdit2->maxLength(), 12);
         QCOMPARE(w.DBEdit3->maxLength(), 8);
         QCOMPARE(w.DBEdit4->maxLength(), 2);
-        QCOMPARE(w.DBEdit2->echoMode(), QLineEdit::Password);
+        QVERIFY(showsStars(*w.DBEdit2));
     }
 
-    void operatorGradeOutOfRangeIsRefused_data() {
-        QTest::addColumn<QString>("grade");
-        QTest::newRow("above 255") << "256";
-        QTest::newRow("below 0") << "-1";
-        QTest::newRow("letters") << "abc";
+    // What the database refuses when a row is posted comes back in an error box; the row stays
+    // in edit and nothing is stored.
+    void operatorPostRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("grade above 255") << "DBEdit5"
+                                         << "256";
+        QTest::newRow("grade below 0") << "DBEdit5"
+                                       << "-1";
+        QTest::newRow("grade in letters") << "DBEdit5"
+                                          << "abc";
+        QTest::newRow("login name already taken") << "DBEdit1"
+                                                  << "boss";
     }
 
-    void operatorGradeOutOfRangeIsRefused() {
-        QFETCH(QString, grade);
+    void operatorPostRefused() {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        shop->addOperator(QStringLiteral("boss"), QStringLiteral("pw"), QStringLiteral("老板"),
+                          QStringLiteral("02"), 1);
         pd::Query::State stateAfterPost = pd::Query::State::Inactive;
+        bool onAdmin = false;
         ui->queueModal(QStringLiteral("TfrmOperationManage"), [&](QDialog& d) {
             auto& w = as<TfrmOperationManage>(d);
-            w.DBEdit5->selectAll();
-            QTest::keyClicks(w.DBEdit5, grade);
+            onAdmin = dm().Operation.locate(QStringLiteral("oUserName"), QStringLiteral("admin"));
+            auto* edit = w.findChild<pd::ui::DbEdit*>(field);
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
             w.DBNavigator1->click(DbNavigator::Button::Post);
             stateAfterPost = dm().Operation.state();
             return int(QDialog::Rejected);
         });
         TfrmOperationManage::openWindow();
+        QVERIFY(onAdmin);
         QCOMPARE(stateAfterPost, pd::Query::State::Edit);
         QCOMPARE(ui->messages.size(), size_t(1));
         QCOMPARE(ui->lastMessage().kind, MsgKind::Error);
+        // The supervisor's row is as it was.
         QCOMPARE(shop->field("Operation", "oUserName", "admin", "oGrade"), QStringLiteral("1"));
+        QCOMPARE(shop->count("Operation"), 2);
         QVERIFY(!dm().Operation.isOpen());
     }
 
@@ -536,6 +561,12 @@ private slots:
         QTest::newRow("a text that is no number comes back as typed") << "-"
                                                                       << "button"
                                                                       << "-";
+        QTest::newRow("a price beyond the arrows' range is not clamped") << "150"
+                                                                         << "enter"
+                                                                         << "150";
+        QTest::newRow("a negative price is not clamped") << "-5"
+                                                         << "enter"
+                                                         << "-5";
     }
 
     void priceOverride() {
