@@ -13,7 +13,15 @@ CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent) {
     rules.dot = true;
     rules.minus = true;
     KeyFilter::install(this, rules);
-    connect(this, &QLineEdit::textEdited, this, [this] { emit valueChanged(); });
+    // Any text the edit did not format itself (typed, pasted, set from outside) is the amount now.
+    // Typing signals textEdited before textChanged, and the data-aware edit reads on textEdited.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        showingAmount_ = false;
+        emit valueChanged();
+    });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!formatting_) showingAmount_ = false;
+    });
 }
 
 std::optional<pd::Money> CurrencyEdit::parseText(const QString& text) {
@@ -28,21 +36,29 @@ std::optional<pd::Money> CurrencyEdit::parseText(const QString& text) {
 bool CurrencyEdit::isBlank() const { return text().trimmed().isEmpty(); }
 
 std::optional<pd::Money> CurrencyEdit::parsedValue() const {
+    if (showingAmount_) return shownAmount_;
     if (isBlank()) return pd::Money::zero();
     return parseText(text());
 }
 
 pd::Money CurrencyEdit::value() const { return parsedValue().value_or(pd::Money::zero()); }
 
-void CurrencyEdit::setValue(pd::Money value) {
+void CurrencyEdit::showAmount(pd::Money amount) {
     formatting_ = true;
-    setText(hasFocus() ? value.toPlainText() : value.toCurrency());
+    setText(hasFocus() ? amount.toPlainText() : amount.toCurrency());
+    shownAmount_ = amount;
+    showingAmount_ = true;
     formatting_ = false;
+}
+
+void CurrencyEdit::setValue(pd::Money value) {
+    showAmount(value);
     emit valueChanged();
 }
 
 void CurrencyEdit::clearValue() {
     formatting_ = true;
+    showingAmount_ = false;
     clear();
     formatting_ = false;
     emit valueChanged();
@@ -50,11 +66,9 @@ void CurrencyEdit::clearValue() {
 
 void CurrencyEdit::reformat() {
     if (isBlank()) return;
-    auto amount = parseText(text());
+    auto amount = parsedValue();
     if (!amount) return;  // leave a wrong text for the window to report
-    formatting_ = true;
-    setText(hasFocus() ? amount->toPlainText() : amount->toCurrency());
-    formatting_ = false;
+    showAmount(*amount);
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent* event) {

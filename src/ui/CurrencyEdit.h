@@ -1,8 +1,9 @@
 #pragma once
 // A money edit: shows its amount in the display format "￥,0.00;-￥,0.00" ("￥1,234.50") while it
 // does not have the focus, and the plain amount ("1234.5") while it is being typed into. The
-// typed text is read exactly (pd::Money::parse), never through a double. Only digits, "." and
-// "-" can be typed.
+// typed text is read exactly (pd::Money::parse), never through a double. An amount the edit
+// shows rounded to fen (0.525 as "￥0.52") still reads back as the amount itself. Only digits,
+// "." and "-" can be typed.
 #include <QLineEdit>
 #include <optional>
 
@@ -38,7 +39,15 @@ protected:
     bool formatting() const { return formatting_; }
 
 private:
+    // Puts the amount's display (or typing) form into the edit and remembers the amount exactly.
+    void showAmount(pd::Money amount);
+
     bool formatting_ = false;
+    // The amount behind the text the edit formatted itself, as long as that text stands: the
+    // displayed form is rounded to fen, the amount is not. Any other text (typed, or set from
+    // outside) is read as it stands.
+    pd::Money shownAmount_;
+    bool showingAmount_ = false;
 };
 
 }  // namespace pd::ui

@@ -339,7 +339,7 @@ void DbMoneyEdit::writeValue() {
         query()->setNull(field());
         return;
     }
-    auto amount = parseText(text());
+    auto amount = parsedValue();
     if (!amount) throw pd::ConversionError(notAnAmountMessage(text()));
     query()->setMoney(field(), *amount);
 }

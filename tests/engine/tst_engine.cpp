@@ -190,6 +190,15 @@ private slots:
         QTest::newRow("four decimals") << qint64(-30001) << "-3.0001" << "-￥3.00" << "-￥3.00" << "-3.00";
         QTest::newRow("half cent to even: down") << qint64(50) << "0.005" << "￥0.00" << "￥0.00" << "0.00";
         QTest::newRow("half cent to even: up") << qint64(150) << "0.015" << "￥0.02" << "￥0.02" << "0.02";
+        QTest::newRow("0.525 to even: down") << qint64(5250) << "0.525" << "￥0.52" << "￥0.52" << "0.52";
+        QTest::newRow("0.535 to even: up") << qint64(5350) << "0.535" << "￥0.54" << "￥0.54" << "0.54";
+        QTest::newRow("above the half rounds up, not truncated") << qint64(5251) << "0.5251" << "￥0.53"
+                                                                 << "￥0.53" << "0.53";
+        QTest::newRow("below a fen rounds up to one") << qint64(99) << "0.0099" << "￥0.01" << "￥0.01" << "0.01";
+        QTest::newRow("negative below half a fen shows no sign") << qint64(-40) << "-0.004" << "￥0.00"
+                                                                 << "￥0.00" << "0.00";
+        QTest::newRow("negative half cent to even") << qint64(-5250) << "-0.525" << "-￥0.52" << "-￥0.52"
+                                                    << "-0.52";
         QTest::newRow("millions") << qint64(12345678900000) << "1234567890" << "￥1234567890.00"
                                   << "￥1,234,567,890.00" << "1234567890.00";
     }

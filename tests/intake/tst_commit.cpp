@@ -219,6 +219,55 @@ private slots:
         QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥5.00"));
     }
 
+    // The money edits show fen once the operator has left them; the job keeps the amounts typed.
+    void typedMoneyKeepsItsTenThousandths_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("changeOnSlip");
+        QTest::newRow("cash equal to a total with ten-thousandths")
+            << "0.8005" << "0" << "找零:￥0.00";
+        QTest::newRow("change with ten-thousandths rounds once on the slip")
+            << "1" << "0.1995" << "找零:￥0.20";
+    }
+    void typedMoneyKeepsItsTenThousandths()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, change);
+        QFETCH(QString, changeOnSlip);
+        Desk desk;
+        desk.customer("M01");
+        desk.line("D001", "1.0006");  // 0.8 x 1.0006 = 0.80048, stored as 0.8005
+        QCOMPARE(desk.page->runningTotal(), yuan("0.8005"));
+        QCOMPARE(desk.page->edtBSumMoney->text(), QStringLiteral("￥0.80"));
+        desk.page->edtBBeforePay->setFocus();
+        QTest::keyClicks(desk.page->edtBBeforePay, "0.3005");
+        desk.ctrl(Qt::Key_M);
+        QVERIFY(desk.page->edtGetMoney->hasFocus());
+        QCOMPARE(desk.page->edtBBeforePay->text(), QStringLiteral("￥0.30"));
+        QTest::keyClicks(desk.page->edtGetMoney, cash);
+        QTest::keyClick(desk.page->edtGetMoney, Qt::Key_Return);
+        QVERIFY(desk.page->bbtnAccept->hasFocus());
+        QCOMPARE(desk.page->edtChange->value(), *Money::parse(change));
+        KeptReceipt slip;
+        slip.keep(desk.ui, kLabels);
+        QTest::keyClick(desk.page->bbtnAccept, Qt::Key_Return);
+
+        QCOMPARE(desk.texts(), (QStringList{"确定输入完毕,打印清单吗?", "处理完毕,按回车继续!"}));
+        Row job("BusinessMainBAK", "bBatchCode", "1");
+        QVERIFY(job.found());
+        QCOMPARE(job.q.money("bSumMoney"), yuan("0.8005"));
+        QCOMPARE(job.q.money("bBeforePay"), yuan("0.3005"));
+        QCOMPARE(job.q.money("bPay"), yuan("0.8005"));
+        QCOMPARE(Row("ZAcc", "aBatchCode", "1").q.money("aSumMoney"), yuan("0.8005"));
+        QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"),
+                 QStringLiteral("0.8005"));
+        QCOMPARE(slip.text("qrlabSumMoney"), QStringLiteral("合计:￥0.80"));
+        QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥0.30"));
+        QCOMPARE(slip.text("qrlabGetMoney"), QStringLiteral("收银:") + Money::parse(cash)->toMask());
+        QCOMPARE(slip.text("qrlabChange"), changeOnSlip);
+    }
+
     void reminderCountsFromTheMomentOfTheCommit()
     {
         Desk desk;

@@ -144,6 +144,8 @@ private slots:
     void settlementMoney();
     void amountDueKeepsItsTenThousandths_data();
     void amountDueKeepsItsTenThousandths();
+    void typedMoneyKeepsItsTenThousandths_data();
+    void typedMoneyKeepsItsTenThousandths();
     void shortOfMoneyAnsweredYesWritesNothing();
     void failurePartWayLeavesTheJobOpen();
     void jobReturnedMeanwhileIsNotSettled_data();
@@ -382,30 +384,40 @@ void TestPickup::quantityZeroLowersTotalsAndShadesTheRow() {
 
 void TestPickup::expressLineIsRecomputed_data() {
     QTest::addColumn<bool>("itemStillSold");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("money");
-    QTest::newRow("item's own 30 percent") << true << "9.75";
-    QTest::newRow("item gone takes 20 percent") << false << "9";
+    QTest::newRow("item's own 30 percent") << true << "2.5" << "3" << "9.75";
+    QTest::newRow("item gone takes 20 percent") << false << "2.5" << "3" << "9";
+    // 0.0001 x 0.5 x 1.3 = 0.000065: rounded once; rounding 0.00005 first would give 0.
+    QTest::newRow("price, quantity and surcharge rounded once") << true << "0.0001" << "0.5"
+                                                                << "0.0001";
+    QTest::newRow("exact half to even: down") << true << "0.0005" << "1" << "0.0006";  // 6.5
+    QTest::newRow("exact half to even: up") << true << "0.0015" << "1" << "0.002";     // 19.5
 }
 
 void TestPickup::expressLineIsRecomputed() {
     QFETCH(bool, itemStillSold);
+    QFETCH(QString, price);
+    QFETCH(QString, quantity);
     QFETCH(QString, money);
     Desk desk;
     OpenJob job;
     job.batchCode = "601";
-    job.lines = {JobLine{"D001", "数码冲印", "张", "1", yuan("2.5"), true, 30}};
+    job.lines = {JobLine{"D001", "数码冲印", "张", "1", *Money::parse(price), true, 30}};
     desk.add(job);
     if (!itemStillSold) desk.shop.exec("DELETE FROM Service WHERE sCode='D001'");
     GetPage& p = *desk.page;
     desk.show(0);
-    desk.ui.queueModal("TfrmModifyServiceNumber", [](QDialog& d) {
-        static_cast<TfrmModifyServiceNumber&>(d).edtNewNumber->setTextValue("3");
+    desk.ui.queueModal("TfrmModifyServiceNumber", [quantity](QDialog& d) {
+        static_cast<TfrmModifyServiceNumber&>(d).edtNewNumber->setTextValue(quantity);
         return int(QDialog::Accepted);
     });
     p.dxDBGBusinessSecDblClick();
     QCOMPARE(desk.shop.field("BusinessSec", "sCode", "D001", "bMoney"), money);
     QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "601", "bSumMoney"), money);
     QCOMPARE(p.fedtSumMoney->text(), money);
+    QCOMPARE(p.edtBSumMoney_->value(), *Money::parse(money));
 }
 
 void TestPickup::quantityDialogFiltersKeys() {
@@ -704,6 +716,53 @@ void TestPickup::amountDueKeepsItsTenThousandths() {
     QCOMPARE(int(desk.previews.size()), owedOnSlip.isEmpty() ? 0 : 1);
     if (!owedOnSlip.isEmpty())
         QCOMPARE(desk.previews[0].text("qrlabLackOfMoney_"), owedOnSlip);
+}
+
+void TestPickup::typedMoneyKeepsItsTenThousandths_data() {
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("changeOnSlip");
+    QTest::newRow("the exact amount is enough after leaving the edit")
+        << "0.525" << "0" << "找零:￥0.00";
+    QTest::newRow("half a fen of change is kept") << "0.53" << "0.005" << "找零:￥0.00";
+    QTest::newRow("change rounds once on the slip") << "1.0001" << "0.4751" << "找零:￥0.48";
+}
+
+// From the keyboard: the money edits show fen once the focus has left them, but the received
+// money and the change are what was typed and computed.
+void TestPickup::typedMoneyKeepsItsTenThousandths() {
+    QFETCH(QString, received);
+    QFETCH(QString, change);
+    QFETCH(QString, changeOnSlip);
+    Desk desk;
+    OpenJob job;
+    job.batchCode = "812";
+    job.customerCode = "M001";
+    job.customerName = "张三";
+    job.lines = {JobLine{"S001", "照片修复", "小时", "1.5", yuan("0.35")}};  // 0.525
+    desk.add(job);
+    GetPage& p = *desk.page;
+    p.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    desk.show(0);
+    p.focusBatchCode();
+    desk.pressEnterIn(p.cbBatchCode);
+    QVERIFY(p.edtGetMoney_->hasFocus());
+    QTest::keyClicks(p.edtGetMoney_, received);
+    desk.pressEnterIn(p.edtGetMoney_);
+    QVERIFY(p.bbtnGet->hasFocus());
+    QCOMPARE(p.edtGetMoney_->value(), *Money::parse(received));
+    QCOMPARE(p.edtChange_->value(), *Money::parse(change));
+    desk.ui.queueAnswer(Answer::Yes);  // print; no question about money
+    desk.pressEnterIn(p.bbtnGet);
+    QCOMPARE(desk.ui.lastMessage().text, QStringLiteral("处理完毕！"));
+    QCOMPARE(desk.archived("812", "bPay"), QStringLiteral("0.525"));
+    QCOMPARE(desk.shop.field("ZAcc", "aBatchCode", "812", "aSumMoney"), QStringLiteral("0.525"));
+    QCOMPARE(desk.previews.size(), size_t(1));
+    QCOMPARE(desk.previews[0].text("qrlabRequestMoney_G"), QStringLiteral("应补款:￥0.52"));
+    QCOMPARE(desk.previews[0].text("qrlabGetMoney_G"),
+             QStringLiteral("收银:") + Money::parse(received)->toMask());
+    QCOMPARE(desk.previews[0].text("qrlabChange_G"), changeOnSlip);
 }
 
 void TestPickup::shortOfMoneyAnsweredYesWritesNothing() {

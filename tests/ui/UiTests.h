@@ -23,6 +23,8 @@ private slots:
     void currencyEditParses_data();
     void currencyEditParses();
     void currencyEditShowsDisplayFormat();
+    void currencyEditKeepsAmountBehindRoundedDisplay_data();
+    void currencyEditKeepsAmountBehindRoundedDisplay();
 
     // the grid (tst_grid.cpp)
     void gridShowsColumnKinds_data();
@@ -56,6 +58,7 @@ private slots:
     void editorTypingEntersEditState();
     void editorsOnReadOnlyQuery();
     void moneyEditorWritesExactAmount();
+    void moneyEditorTypesOnFromStoredTenThousandths();
     void halfTypedAmountIsReportedAtPost();
     void checkBoxAndComboBox();
 

@@ -320,3 +320,52 @@ void UiTests::currencyEditShowsDisplayFormat() {
     QCOMPARE(edit->text(), QStringLiteral("￥12.25"));
     QCOMPARE(edit->value().units(), qint64(122500));
 }
+
+void UiTests::currencyEditKeepsAmountBehindRoundedDisplay_data() {
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typing");
+    QTest::newRow("half a fen rounds to even, down") << qint64(5250) << "￥0.52" << "0.525";
+    QTest::newRow("half a fen rounds to even, up") << qint64(5350) << "￥0.54" << "0.535";
+    QTest::newRow("less than a fen shows nothing") << qint64(50) << "￥0.00" << "0.005";
+    QTest::newRow("above the half rounds up") << qint64(151) << "￥0.02" << "0.0151";
+    QTest::newRow("negative") << qint64(-5250) << "-￥0.52" << "-0.525";
+    QTest::newRow("thousands") << qint64(12345678) << "￥1,234.57" << "1234.5678";
+}
+
+// The edit shows fen, but what it holds is read back to the ten-thousandth: before, while and
+// after the operator passes through it.
+void UiTests::currencyEditKeepsAmountBehindRoundedDisplay() {
+    QFETCH(qint64, units);
+    QFETCH(QString, shown);
+    QFETCH(QString, typing);
+    QWidget window;
+    auto* edit = new CurrencyEdit(&window);
+    auto* other = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    edit->setValue(pd::Money::fromUnits(units));
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->value().units(), units);
+    QCOMPARE(edit->parsedValue()->units(), units);
+
+    edit->setFocus();
+    QCOMPARE(edit->text(), typing);
+    other->setFocus();
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->value().units(), units);
+
+    // Typed by the operator: the same amount survives leaving the edit.
+    edit->clearValue();
+    edit->setFocus();
+    QTest::keyClicks(edit, typing);
+    other->setFocus();
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->value().units(), units);
+
+    // A text put in from outside is read as it stands.
+    edit->setText(QStringLiteral("￥1.00"));
+    QCOMPARE(edit->value(), pd::Money::fromYuan(1));
+}
