@@ -294,16 +294,16 @@ bool TfrmMainF::eventFilter(QObject* watched, QEvent* event) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (!widget || widget->window() != this) break;
             auto* key = static_cast<QKeyEvent*>(event);
+            // A key reaches the focused control first and climbs to its parents when ignored; it is
+            // previewed (and a lock key counted) once, where it arrives.
+            QWidget* target = focusWidget() ? focusWidget() : this;
+            if (widget != target) break;
             if (key->key() == Qt::Key_CapsLock || key->key() == Qt::Key_NumLock) {
                 keyboard_->keySeen(*key);
                 Panel1->setText(keyboard_->numLock() ? QStringLiteral("Num") : QString());
                 Panel2->setText(keyboard_->capsLock() ? QStringLiteral("Caps") : QString());
             }
             if (event->type() != QEvent::KeyPress) break;
-            // A key reaches the focused control first and climbs to its parents when ignored; it is
-            // previewed once, where it arrives.
-            QWidget* target = focusWidget() ? focusWidget() : this;
-            if (widget != target) break;
             bool consumed = false;
             ui::guard([&] { consumed = FormKeyDown(key); });
             return consumed;
@@ -427,6 +427,9 @@ void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
     show();
     raise();
     activateWindow();
+    // Disabling the window at its first activation took the focus away; the clerk's first key
+    // after logging in belongs in the customer code, the first field of the intake page.
+    if (pcMain->currentWidget() == tsAcceptWindow) accept.focusCustomerCode();
 }
 
 void TfrmMainF::applyGradeRestrictions(int grade) {

@@ -747,6 +747,9 @@ struct DbGrid::Impl {
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setItemDelegate(new GridDelegate(self));
         view->setWordWrap(false);
+        // Tab leaves the grid for the next control, as in the shop's other grids; the arrows
+        // move between rows and cells.
+        view->setTabKeyNavigation(false);
         view->setTextElideMode(Qt::ElideRight);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

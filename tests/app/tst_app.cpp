@@ -28,6 +28,7 @@
 #include "data/Database.h"
 #include "data/Query.h"
 #include "intake/AcceptPage.h"
+#include "ui/ButtonEdit.h"
 #include "operators/TfrmLogin.h"
 #include "pickup/GetPage.h"
 #include "support/ShopFixture.h"
@@ -356,6 +357,8 @@ void TestApp::loginKeepsTheOperatorAndEnablesTheMainWindow() {
     QVERIFY(s.main.isEnabled());
     QVERIFY(!s.login.isVisible());
     QVERIFY(s.login.edtoPassword->text().isEmpty());
+    // The clerk's first key after logging in goes into the customer code.
+    QCOMPARE(s.main.focusWidget(), static_cast<QWidget*>(s.main.tsAcceptWindow->edtCCode));
     // The first activation happens once.
     s.main.FormActivate();
     QVERIFY(s.main.isEnabled());

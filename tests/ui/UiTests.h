@@ -44,6 +44,7 @@ private slots:
     void gridBandLayout();
     void gridInsertAndDelete();
     void gridKeyHookConsumes();
+    void gridTabLeavesForTheNextControl();
     void gridExportReadBack();
     void gridExportFailureIsReported();
     void gridLargeQuery();

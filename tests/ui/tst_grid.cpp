@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QtTest>
 
+#include <QVBoxLayout>
+#include <QApplication>
 #include "CardTable.h"
 #include "UiTests.h"
 #include "data/DbError.h"
@@ -535,6 +537,23 @@ void UiTests::gridKeyHookConsumes() {
     });
     QTest::keyClick(g.grid.view(), Qt::Key_Down);
     QCOMPARE(g.q().currentRow(), 1);
+}
+
+void UiTests::gridTabLeavesForTheNextControl() {
+    // A picker's search boxes follow its grid in the tab order: Tab must get the clerk there.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    GridOnCards g;
+    g.grid.setParent(&window);
+    layout->addWidget(&g.grid);
+    auto* search = new QLineEdit(&window);
+    layout->addWidget(search);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    g.grid.view()->setFocus();
+    QTest::keyClick(g.grid.view(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(search));
+    g.grid.setParent(nullptr);
 }
 
 void UiTests::gridExportReadBack() {
