@@ -133,7 +133,15 @@ bool Statement::step() {
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     const QString msg = utf8(sqlite3_errmsg(db_.db));
+    const int code = sqlite3_extended_errcode(db_.db);
     sqlite3_reset(stmt_);
+    // A refused value is the clerk's to correct: say which in words, not in SQL.
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        const QString column = msg.section(QLatin1Char(':'), 1).trimmed();
+        throw DbError(QStringLiteral("保存失败: %1 的值已经存在,不能重复。\n(%2)").arg(column, msg));
+    }
+    if (code == SQLITE_CONSTRAINT_CHECK)
+        throw DbError(QStringLiteral("保存失败: 输入的值超出允许的范围。\n(%1)").arg(msg));
     throw DbError(msg + QStringLiteral("\n") + sql_.simplified());
 }
 

@@ -76,7 +76,13 @@ public:
         showReportPreview(document, parent ? parent : QApplication::activeWindow());
     }
 
-    void openUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+    void openUrl(const QUrl& url) override {
+        // A desk without a browser or spreadsheet program should say so, not stay silent.
+        if (!QDesktopServices::openUrl(url))
+            message(MsgKind::Error,
+                    QStringLiteral("无法打开“%1”,请检查本机是否装有相应的浏览器或表格程序。")
+                        .arg(url.isLocalFile() ? url.toLocalFile() : url.toString()));
+    }
 
 private:
     QHash<QString, QString> lastChosen_;

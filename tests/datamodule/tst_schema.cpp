@@ -180,6 +180,10 @@ void SchemaTest::duplicateKeysAreRefused() {
         QFAIL("the second row was stored");
     } catch (const DbError& e) {
         QVERIFY2(e.message().contains("UNIQUE", Qt::CaseInsensitive), qPrintable(e.message()));
+        // The clerk reads which value is taken, in words, without the statement behind it.
+        QVERIFY2(e.message().contains(QStringLiteral("已经存在")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(column, Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(!e.message().contains("INSERT", Qt::CaseInsensitive), qPrintable(e.message()));
     }
     QCOMPARE(shop.count(table), before.toInt() + 1);
 }
