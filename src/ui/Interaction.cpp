@@ -81,7 +81,8 @@ public:
         if (!QDesktopServices::openUrl(url))
             message(MsgKind::Error,
                     QStringLiteral("无法打开“%1”,请检查本机是否装有相应的浏览器或表格程序。")
-                        .arg(url.isLocalFile() ? url.toLocalFile() : url.toString()));
+                        .arg(url.isLocalFile() ? url.toLocalFile() : url.toString()),
+                    Buttons::Ok, nullptr);
     }
 
 private:
