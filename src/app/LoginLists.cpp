@@ -1,17 +1,9 @@
 #include "app/LoginLists.h"
 
-#include <QLocale>
-
 #include "data/DataModule.h"
+#include "intake/PickupTime.h"
 
 namespace pd::app {
-
-QString reminderLine(const QString& batchCode, const QString& customerName,
-                     const QDateTime& pickupTime) {
-    return QStringLiteral("【") + batchCode + QLatin1Char(' ') + TDM::StrSize(customerName) +
-           QStringLiteral("】【") +
-           QLocale::c().toString(pickupTime, QStringLiteral("d AP hh:mm")) + QStringLiteral("】");
-}
 
 LoginLists readLoginLists() {
     LoginLists lists;
@@ -42,9 +34,9 @@ LoginLists readLoginLists() {
     temp.setSql(QStringLiteral("Select * From Hint Order By bGetTime"));
     temp.open();
     for (temp.first(); !temp.eof(); temp.next())
-        lists.reminders.append(reminderLine(temp.text(QStringLiteral("bBatchCode")),
-                                            temp.text(QStringLiteral("cName")),
-                                            temp.dateTime(QStringLiteral("bGetTime"))));
+        lists.reminders.append(intake::reminderListEntry(temp.text(QStringLiteral("bBatchCode")),
+                                                          temp.text(QStringLiteral("cName")),
+                                                          temp.dateTime(QStringLiteral("bGetTime"))));
     temp.close();
     return lists;
 }

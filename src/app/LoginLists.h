@@ -1,6 +1,5 @@
 #pragma once
 // What a login reads for the two pages: the open jobs, the four staff lists, the reminders.
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -22,9 +21,5 @@ struct LoginLists {
 // Reads everything through DM->Temp (left closed); DbError when the engine fails, in which case
 // nothing has been put on screen yet.
 LoginLists readLoginLists();
-
-// One line of the reminder list: "【123 张三  】【9 PM 03:05】".
-QString reminderLine(const QString& batchCode, const QString& customerName,
-                     const QDateTime& pickupTime);
 
 }  // namespace pd::app

@@ -32,6 +32,7 @@
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "intake/AcceptPage.h"
+#include "intake/PickupTime.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
 #include "pickup/GetPage.h"
@@ -442,9 +443,8 @@ void TfrmMainF::applyGradeRestrictions(int grade) {
 
 void TfrmMainF::removeReminder(const QString& batchCode) {
     QListWidget* list = tsAcceptWindow->lbHint;
-    const QString start = QStringLiteral("【") + batchCode + QLatin1Char(' ');
     for (int row = 0; row < list->count(); ++row) {
-        if (list->item(row)->text().startsWith(start)) {
+        if (intake::isReminderOf(list->item(row)->text(), batchCode)) {
             delete list->takeItem(row);
             return;
         }

@@ -407,14 +407,9 @@ void AcceptPage::connectHandlers()
     ui::KeyRules quantityKeys;
     quantityKeys.digits = true;
     quantityKeys.dot = true;
-    quantityKeys.accept = [this](QChar c, const QString& text) {
-        if (c != QLatin1Char('.')) return true;
-        if (!decimalQuantity_) return false;
-        // What stays of the text once the typed key replaces the selection.
-        QString remaining = text;
-        if (auto* line = edtBNumber->findChild<QLineEdit*>(); line && line->hasSelectedText())
-            remaining.remove(line->selectionStart(), line->selectedText().size());
-        return !remaining.contains(QLatin1Char('.')) && !remaining.trimmed().isEmpty();
+    quantityKeys.dotOnlyOnceAndNotFirst = true;
+    quantityKeys.accept = [this](QChar c, const QString&) {
+        return c != QLatin1Char('.') || decimalQuantity_;
     };
     ui::KeyFilter::install(edtBNumber, quantityKeys);
     ui::KeyHandler::install(edtBNumber, [this](QKeyEvent& e) {

@@ -35,4 +35,9 @@ QString reminderListEntry(const QString& batchCode, const QString& customerName,
            + QStringLiteral("】");
 }
 
+bool isReminderOf(const QString& entry, const QString& batchCode)
+{
+    return entry.startsWith(QStringLiteral("【") + batchCode + QLatin1Char(' '));
+}
+
 }  // namespace pd::intake

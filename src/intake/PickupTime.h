@@ -17,5 +17,8 @@ QDateTime reminderTime(const QString& pickupTime, const QDateTime& now);
 // One line of the reminder list: "【serial name】【d AP hh:mm】", the name padded to line up.
 QString reminderListEntry(const QString& batchCode, const QString& customerName,
                           const QDateTime& reminder);
+// Whether a line of the reminder list is the reminder of that job (the serial number and its
+// blank open the line, so job 1 is not taken for job 10).
+bool isReminderOf(const QString& entry, const QString& batchCode);
 
 }  // namespace pd::intake

@@ -38,11 +38,7 @@ TfrmModifyBatchCode::TfrmModifyBatchCode(QWidget* parent) : QDialog(parent) {
     top->addLayout(row);
 
     // edtNewBatchCodeKeyPress: a serial number is digits only.
-    ui::KeyRules rules;
-    rules.digits = true;
-    rules.backspace = true;
-    rules.accept = [](QChar key, const QString&) { return batchCodeKeyPasses(key); };
-    ui::KeyFilter::install(edtNewBatchCode, rules);
+    ui::KeyFilter::install(edtNewBatchCode, ui::KeyRules{});
     // A pasted text goes past the key filter; the counter must stay a number it can advance.
     edtNewBatchCode->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*")), edtNewBatchCode));
@@ -58,7 +54,8 @@ TfrmModifyBatchCode::TfrmModifyBatchCode(QWidget* parent) : QDialog(parent) {
 TfrmModifyBatchCode::~TfrmModifyBatchCode() = default;
 
 bool TfrmModifyBatchCode::batchCodeKeyPasses(QChar key) {
-    return key == QChar(8) || (key >= QLatin1Char('0') && key <= QLatin1Char('9'));
+    // The field's filter: the default rules let digits and Backspace through, nothing else.
+    return ui::KeyFilter(ui::KeyRules{}).passes(key, QString());
 }
 
 void TfrmModifyBatchCode::applyBatchCode(const QString& code) {

@@ -12,6 +12,19 @@
 
 namespace pd::intake {
 
+namespace {
+
+// Digits, Backspace and "-"; "." once, and never into an empty field.
+ui::KeyRules priceKeyRules() {
+    ui::KeyRules rules;
+    rules.dot = true;
+    rules.minus = true;
+    rules.dotOnlyOnceAndNotFirst = true;
+    return rules;
+}
+
+}  // namespace
+
 TfrmModifyPrice::TfrmModifyPrice(QWidget* parent) : QDialog(parent) {
     ui::initFixedDialog(*this, QStringLiteral("TfrmModifyPrice"), QStringLiteral("修改商品单价"));
 
@@ -40,16 +53,7 @@ TfrmModifyPrice::TfrmModifyPrice(QWidget* parent) : QDialog(parent) {
     labPrice->setVisible(false);
 
     // edtNewPriceKeyPress
-    ui::KeyRules rules;
-    rules.digits = true;
-    rules.dot = true;
-    rules.minus = true;
-    rules.backspace = true;
-    rules.dotOnlyOnceAndNotFirst = true;
-    rules.accept = [this](QChar key, const QString&) {
-        return priceKeyPasses(key, edtNewPrice->textValue());
-    };
-    ui::KeyFilter::install(edtNewPrice, rules);
+    ui::KeyFilter::install(edtNewPrice, priceKeyRules());
 
     const ui::OkCancelButtons buttons = ui::addOkCancelRow(*this, *top);
     bbtnOK = buttons.ok;
@@ -62,14 +66,8 @@ TfrmModifyPrice::TfrmModifyPrice(QWidget* parent) : QDialog(parent) {
 TfrmModifyPrice::~TfrmModifyPrice() = default;
 
 bool TfrmModifyPrice::priceKeyPasses(QChar key, const QString& currentText) {
-    if (key == QChar(8) || (key >= QLatin1Char('0') && key <= QLatin1Char('9')) ||
-        key == QLatin1Char('-'))
-        return true;
-    if (key == QLatin1Char('.'))
-        return !currentText.contains(QLatin1Char('.')) && !currentText.trimmed().isEmpty();
-    return false;
+    return ui::KeyFilter(priceKeyRules()).passes(key, currentText);
 }
-
 void TfrmModifyPrice::prepare(const QString& itemName, const QString& currentPrice) {
     labModify->setText(QStringLiteral("名称:") + itemName + QStringLiteral("  单价:") +
                        currentPrice);

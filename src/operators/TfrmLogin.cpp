@@ -1,7 +1,6 @@
 #include "operators/TfrmLogin.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "operators/CredentialFields.h"
 #include "ui/Dialogs.h"
 #include "ui/Interaction.h"
 
@@ -99,24 +99,14 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     imgLogin->setObjectName(QStringLiteral("imgLogin"));
     imgLogin->setPixmap(loginPicture());
 
-    Label1 = new QLabel(QStringLiteral("用 户 名:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("用户密码:"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    // The same account fields as the supervisor check, the password shown as "*".
+    const CredentialFields credentials = CredentialFields::create(this);
+    Label1 = credentials.Label1;
+    Label2 = credentials.Label2;
+    edtoUserName = credentials.edtoUserName;
+    edtoPassword = credentials.edtoPassword;
     Label3 = new QLabel(QStringLiteral("请输入你的帐号,登入系统."), this);
     Label3->setObjectName(QStringLiteral("Label3"));
-
-    edtoUserName = new QLineEdit(this);
-    edtoUserName->setObjectName(QStringLiteral("edtoUserName"));
-    edtoUserName->setMaxLength(6);
-    edtoPassword = new QLineEdit(this);
-    edtoPassword->setObjectName(QStringLiteral("edtoPassword"));
-    edtoPassword->setMaxLength(10);
-    edtoPassword->setEchoMode(QLineEdit::Password);
-    // The shop's login has always shown "*" for each typed letter, whatever the desktop's style.
-    edtoPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    edtoPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
-                                      Qt::ImhSensitiveData);
 
     bbtnLogin = new QPushButton(QStringLiteral("登录"), this);
     bbtnLogin->setObjectName(QStringLiteral("bbtnLogin"));
@@ -130,16 +120,11 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     bbtnLogin->setAutoDefault(false);
     bbtnCancel->setAutoDefault(false);
 
-    auto* fields = new QGridLayout;
-    fields->addWidget(Label1, 0, 0);
-    fields->addWidget(edtoUserName, 0, 1);
-    fields->addWidget(Label2, 1, 0);
-    fields->addWidget(edtoPassword, 1, 1);
     auto* top = new QHBoxLayout;
     top->addWidget(imgLogin, 0, Qt::AlignTop);
     auto* right = new QVBoxLayout;
     right->addWidget(Label3);
-    right->addLayout(fields);
+    right->addLayout(credentials.grid);
     top->addLayout(right);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -404,7 +404,7 @@ void GetPage::cbBatchCodeChange() {
         lines.open();
         lines.enableControls();
 
-        setAmountDue(total - beforePay_);
+        edtBSumMoney_->setValue(total - beforePay_);
     }
     setMoneyControlsFromCreditFlag();
 }
@@ -536,12 +536,7 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
 
 void GetPage::showJobTotal(Money total) {
     fedtSumMoney->setText(total.toPlainText());
-    setAmountDue(total - moneyOfText(fedtBeforePay->text()));
-}
-
-void GetPage::setAmountDue(Money due) {
-    amountDue_ = due;
-    edtBSumMoney_->setValue(due);
+    edtBSumMoney_->setValue(total - beforePay_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,7 +579,7 @@ void GetPage::chkAllowGetMoney_Click() {
 
 bool GetPage::edtGetMoney_KeyPress(QKeyEvent& event) {
     if (!ui::isEnter(event)) return false;
-    const Money due = amountDue_;
+    const Money due = edtBSumMoney_->value();
     const Money received = edtGetMoney_->value();
     if (due > received) {
         Interaction::instance().information(QStringLiteral("金额不足,请重新输入!"), this);
@@ -617,7 +612,7 @@ void GetPage::bbtnGetClick() {
     }
 
     bool leftOwing = false;
-    const Money due = amountDue_;
+    const Money due = edtBSumMoney_->value();
     if (!selectedJobCredit_ && due > edtGetMoney_->value()) {
         const Answer answer = ui.message(
             MsgKind::Information,
@@ -654,7 +649,7 @@ void GetPage::bbtnGetClick() {
         v.acceptTime = fedtAcceptTime->text();
         v.total = total;
         v.beforePayText = fedtBeforePay->text();
-        v.beforePay = moneyOfText(fedtBeforePay->text());
+        v.beforePay = beforePay_;
         v.amountDue = due;
         v.collectNow = collectNow;
         v.received = edtGetMoney_->value();
@@ -738,7 +733,7 @@ void GetPage::resetPage() {
     beforePay_ = Money();
     shownJob_.clear();
     DM->BusinessSec.close();
-    setAmountDue(Money());
+    edtBSumMoney_->setValue(Money());
     edtGetMoney_->setValue(Money());
     edtChange_->setValue(Money());
     cbP_->setCurrentIndex(-1);

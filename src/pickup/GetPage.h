@@ -112,7 +112,6 @@ private:
     void showJobTotal(Money total);
     // The amount due, kept exact: the edit shows it rounded to fen, but a line can carry
     // ten-thousandths of a yuan and the archive and the money record take the amount itself.
-    void setAmountDue(Money due);
     // An appended line was saved: the total and the grid follow.
     void lineAppended(Money newTotal);
     // Empties the page after a settlement (or a serial number that is no longer open).
@@ -128,7 +127,6 @@ private:
     // The serial number whose header and lines the page shows; empty when none.
     QString shownJob_;
     Money beforePay_;
-    Money amountDue_;  // what edtBSumMoney_ shows, to the ten-thousandth
     TDM* receiptsFor_ = nullptr;  // the data module the slips were made over
     std::unique_ptr<GetReceipt> qrepGet_;
     std::unique_ptr<LackOfReceipt> qrepLackOf_;

@@ -21,6 +21,17 @@ QString currentTextOf(QObject* watched) {
     return watched->property("text").toString();
 }
 
+// The text that stays once a typed key replaces the selection: typing "." over a selected
+// "1.5" leaves no point behind.
+QString textAroundSelectionOf(QObject* watched) {
+    QString text = currentTextOf(watched);
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    if (!line) line = watched->findChild<QLineEdit*>();
+    if (line && line->hasSelectedText() && line->text() == text)
+        text.remove(line->selectionStart(), line->selectedText().size());
+    return text;
+}
+
 }  // namespace
 
 bool isEnter(const QKeyEvent& event) {
@@ -76,16 +87,23 @@ bool KeyFilter::passes(const QKeyEvent& event, const QString& currentText) const
     return true;
 }
 
+bool KeyFilter::passes(QChar typed, const QString& currentText) const {
+    const bool backspace = typed == QChar(8);
+    const QKeyEvent event(QEvent::KeyPress, backspace ? Qt::Key_Backspace : 0, Qt::NoModifier,
+                          backspace ? QString() : QString(typed));
+    return passes(event, currentText);
+}
+
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (!passes(*key, currentTextOf(watched))) return true;
+        if (!passes(*key, textAroundSelectionOf(watched))) return true;
     } else if (event->type() == QEvent::InputMethod) {
         // Text composed with an input method arrives without key presses: the same rules apply.
         const QString text = static_cast<QInputMethodEvent*>(event)->commitString();
         if (!text.isEmpty()) {
             QKeyEvent asKey(QEvent::KeyPress, 0, Qt::NoModifier, text);
-            if (!passes(asKey, currentTextOf(watched))) return true;
+            if (!passes(asKey, textAroundSelectionOf(watched))) return true;
         }
     }
     return QObject::eventFilter(watched, event);

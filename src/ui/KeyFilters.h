@@ -48,6 +48,8 @@ public:
     void setRules(const KeyRules& rules) { rules_ = rules; }
     // Would this key press on a field with this text pass?
     bool passes(const QKeyEvent& event, const QString& currentText) const;
+    // The same for one typed character (#8 is Backspace), as a dialog's key rule is stated.
+    bool passes(QChar typed, const QString& currentText) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

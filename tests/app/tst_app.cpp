@@ -28,6 +28,7 @@
 #include "data/Database.h"
 #include "data/Query.h"
 #include "intake/AcceptPage.h"
+#include "intake/PickupTime.h"
 #include "ui/ButtonEdit.h"
 #include "operators/TfrmLogin.h"
 #include "pickup/GetPage.h"
@@ -472,7 +473,7 @@ void TestApp::reminderLine() {
     QFETCH(QString, name);
     QFETCH(QDateTime, when);
     QFETCH(QString, line);
-    QCOMPARE(pd::app::reminderLine(batchCode, name, when), line);
+    QCOMPARE(pd::intake::reminderListEntry(batchCode, name, when), line);
 }
 
 // --- backups --------------------------------------------------------------------------------

@@ -113,6 +113,16 @@ void UiTests::keyFilterDropsRefusedTyping() {
     QCOMPARE(edit.text(), QStringLiteral("12."));
     QTest::keyClick(&edit, Qt::Key_Return);
     QCOMPARE(entered.count(), 1);
+
+    // A point typed over a selection is judged by what stays: over ".3" it passes, over the
+    // whole text it would be a leading point.
+    edit.setText(QStringLiteral("12.3"));
+    edit.setSelection(2, 2);
+    QTest::keyClick(&edit, Qt::Key_Period, Qt::NoModifier);
+    QCOMPARE(edit.text(), QStringLiteral("12."));
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Period, Qt::NoModifier);
+    QCOMPARE(edit.text(), QStringLiteral("12."));
 }
 
 void UiTests::upperCaseFields() {

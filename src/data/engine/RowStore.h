@@ -81,7 +81,7 @@ public:
         }
         if (len < kBlockSize / 4 && blockUsed_ + len <= kBlockSize) {
             const uint64_t offset = uint64_t(blocks_.size() - 1) * kBlockSize + blockUsed_;
-            if (len) std::memcpy(blocks_.back().get() + blockUsed_, utf8, len);
+            std::memcpy(blocks_.back().get() + blockUsed_, utf8, len);
             blockUsed_ += len;
             r.tags[col] = TText;
             r.cells[col] = (offset << 24) | uint64_t(len);
