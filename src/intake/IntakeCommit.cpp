@@ -88,24 +88,6 @@ void lowerStock(TDM& dm)
     if (pending.recordCount() > 0) pending.first();
 }
 
-void insertMoneyRecord(TDM& dm, const IntakeJob& job, const QDateTime& now)
-{
-    Query& q = dm.Temp;
-    q.close();
-    q.setSql(QString::fromUtf8(sql::kInsertMoneyRecord));
-    q.bindText("_aBatchCode", job.batchCode);
-    q.bindDate("_aDate", now.date());
-    q.bindText("_aTime", now.time().toString(kTimeText));
-    // The whole job total, also for a credit customer, whatever cash was handed over.
-    q.bindMoney("_aSumMoney", job.total);
-    q.bindText("_oCode", job.operatorCode);
-    q.bindText("_cCode", job.customerCode);
-    q.bindFlag("_aIfOpenNation", job.invoice == QLatin1String("1"));
-    q.bindFlag("_aIfOpenArea", job.invoice == QLatin1String("2"));
-    q.execSql();
-    q.close();
-}
-
 void insertReminder(TDM& dm, const IntakeJob& job, const QDateTime& now, const QDateTime& due)
 {
     Query& q = dm.Temp;
@@ -172,6 +154,23 @@ bool serialNumberInUse(TDM& dm, const QString& batchCode)
                             batchCode);
 }
 
+void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
+{
+    Query& q = dm.Temp;
+    q.close();
+    q.setSql(QString::fromUtf8(sql::kInsertMoneyRecord));
+    q.bindText("_aBatchCode", record.batchCode);
+    q.bindDate("_aDate", record.takenAt.date());
+    q.bindText("_aTime", record.takenAt.time().toString(kTimeText));
+    q.bindMoney("_aSumMoney", record.amount);
+    q.bindText("_oCode", record.operatorCode);
+    q.bindText("_cCode", record.customerCode);
+    q.bindFlag("_aIfOpenNation", record.invoiceN);
+    q.bindFlag("_aIfOpenArea", record.invoiceA);
+    q.execSql();
+    q.close();
+}
+
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
                                 const std::function<void()>& atReceipt)
 {
@@ -186,7 +185,10 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& 
         insertHeader(dm, job, now);
         lowerStock(dm);
         if (job.collectNow) {
-            insertMoneyRecord(dm, job, now);
+            // The whole job total, also for a credit customer, whatever cash was handed over.
+            writeMoneyRecord(dm, {job.batchCode, now, job.total, job.operatorCode,
+                                  job.customerCode, job.invoice == QLatin1String("1"),
+                                  job.invoice == QLatin1String("2")});
             dm.UpdateCustomerAddUpMoney(job.customerCode, job.total);
         }
         if (job.reminder) {

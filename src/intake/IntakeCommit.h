@@ -49,6 +49,18 @@ bool serialNumberInUse(TDM& dm, const QString& batchCode);
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
                                 const std::function<void()>& atReceipt = {});
 
+// One row of the money-received journal ZAcc, written for every payment the desk takes.
+struct MoneyRecord {
+    QString batchCode;
+    QDateTime takenAt;
+    Money amount;
+    QString operatorCode;
+    QString customerCode;  // trimmed; empty for a walk-in customer
+    bool invoiceN = false;  // invoice choice "1"
+    bool invoiceA = false;  // invoice choice "2"
+};
+void writeMoneyRecord(TDM& dm, const MoneyRecord& record);
+
 // The SQL of the commit, kept where tests and the page can see them.
 namespace sql {
 extern const char* const kInsertOpenJob;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "data/DataModule.h"
+#include "intake/IntakeCommit.h"
 
 namespace pd::pickup {
 
@@ -57,20 +58,8 @@ SettleOutcome settleJob(const Settlement& s) {
     execOnTemp("Delete From Hint Where bBatchCode=:_bBatchCode", byBatchCode);
 
     if (!s.leftOwing) {
-        execOnTemp(
-            "Insert Into ZAcc(  aBatchCode,  aDate,  aTime,  aSumMoney,  oCode,  cCode,  "
-            "aIfOpenNation,  aIfOpenArea) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,"
-            ":_oCode,:_cCode,:_aIfOpenNation,:_aIfOpenArea)",
-            [&](Query& q) {
-                q.bindText("_aBatchCode", s.batchCode);
-                q.bindDate("_aDate", s.pickedUpAt.date());
-                q.bindText("_aTime", s.pickedUpAt.time().toString(QStringLiteral("HH:mm")));
-                q.bindMoney("_aSumMoney", s.amountDue);
-                q.bindText("_oCode", s.operatorCode);
-                q.bindText("_cCode", s.customerCode);
-                q.bindFlag("_aIfOpenNation", s.invoiceN);
-                q.bindFlag("_aIfOpenArea", s.invoiceA);
-            });
+        intake::writeMoneyRecord(*DM, {s.batchCode, s.pickedUpAt, s.amountDue, s.operatorCode,
+                                       s.customerCode, s.invoiceN, s.invoiceA});
     }
 
     DM->UpdateCustomerAddUpMoney(s.customerCode, s.jobTotal);
