@@ -6,6 +6,7 @@
 #include "data/Clock.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
+#include "data/schema/SchemaSteps.h"
 
 namespace pd {
 
@@ -31,6 +32,9 @@ QString checkedColumn(const QString& table, const QString& column) {
 
 TDM::TDM(const QString& directory) : settings(Settings::load(directory)) {
     DSDB.open(QDir(directory).filePath(QStringLiteral("DSDB.mdb")), settings.databasePassword);
+    // A file made by an earlier version of the program is brought up to date before any window
+    // reads it; one that cannot be (or is newer than this program) is refused untouched.
+    schema::upgrade(DSDB);
 
     BusinessSec_Temp.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
     Service.setSql(QStringLiteral("Select * From Service"));

@@ -188,17 +188,20 @@ private slots:
         QTest::newRow("thousands") << qint64(12345000) << "1234.5" << "￥1234.50" << "￥1,234.50" << "1234.50";
         QTest::newRow("negative thousands") << qint64(-12345000) << "-1234.5" << "-￥1234.50" << "-￥1,234.50" << "-1234.50";
         QTest::newRow("four decimals") << qint64(-30001) << "-3.0001" << "-￥3.00" << "-￥3.00" << "-3.00";
-        QTest::newRow("half cent to even: down") << qint64(50) << "0.005" << "￥0.00" << "￥0.00" << "0.00";
-        QTest::newRow("half cent to even: up") << qint64(150) << "0.015" << "￥0.02" << "￥0.02" << "0.02";
-        QTest::newRow("0.525 to even: down") << qint64(5250) << "0.525" << "￥0.52" << "￥0.52" << "0.52";
-        QTest::newRow("0.535 to even: up") << qint64(5350) << "0.535" << "￥0.54" << "￥0.54" << "0.54";
+        // Shown as a clerk counts: half a fen away from zero (0.025 shows 0.03).
+        QTest::newRow("half a fen shows one fen") << qint64(50) << "0.005" << "￥0.01" << "￥0.01" << "0.01";
+        QTest::newRow("0.015 up") << qint64(150) << "0.015" << "￥0.02" << "￥0.02" << "0.02";
+        QTest::newRow("0.025 up, not to even") << qint64(250) << "0.025" << "￥0.03" << "￥0.03" << "0.03";
+        QTest::newRow("0.525 up, not to even") << qint64(5250) << "0.525" << "￥0.53" << "￥0.53" << "0.53";
+        QTest::newRow("0.535 up") << qint64(5350) << "0.535" << "￥0.54" << "￥0.54" << "0.54";
+        QTest::newRow("just below half a fen down") << qint64(5249) << "0.5249" << "￥0.52" << "￥0.52" << "0.52";
         QTest::newRow("above the half rounds up, not truncated") << qint64(5251) << "0.5251" << "￥0.53"
                                                                  << "￥0.53" << "0.53";
         QTest::newRow("below a fen rounds up to one") << qint64(99) << "0.0099" << "￥0.01" << "￥0.01" << "0.01";
         QTest::newRow("negative below half a fen shows no sign") << qint64(-40) << "-0.004" << "￥0.00"
                                                                  << "￥0.00" << "0.00";
-        QTest::newRow("negative half cent to even") << qint64(-5250) << "-0.525" << "-￥0.52" << "-￥0.52"
-                                                    << "-0.52";
+        QTest::newRow("negative half a fen away from zero") << qint64(-5250) << "-0.525" << "-￥0.53"
+                                                            << "-￥0.53" << "-0.53";
         QTest::newRow("millions") << qint64(12345678900000) << "1234567890" << "￥1234567890.00"
                                   << "￥1,234,567,890.00" << "1234567890.00";
     }
@@ -467,7 +470,7 @@ private slots:
         QCOMPARE(threw, refused);
         if (!refused && how == u"money") {
             q->open();
-            QCOMPARE(q->textAt(0, 0), QStringLiteral("15000"));  // the stored units
+            QCOMPARE(q->textAt(0, 0), QStringLiteral("1.5"));  // an amount reads as an amount
         }
     }
 
@@ -480,8 +483,14 @@ private slots:
         q->setMoney(QStringLiteral("bMoney"), yuan("2.5"));
         q->post();
         QCOMPARE(scalar(QStringLiteral("Select bMoney From BusinessSec")), QStringLiteral("2.5"));
+        // Stored as whole ten-thousandths; joined to text it reads in yuan.
         QCOMPARE(scalar(QStringLiteral("Select typeof(bMoney) || ':' || bMoney From BusinessSec")),
-                 QStringLiteral("integer:25000"));
+                 QStringLiteral("integer:2.5"));
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(db->handle(), "SELECT bMoney FROM BusinessSec", -1, &raw, nullptr);
+        QCOMPARE(sqlite3_step(raw), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int64(raw, 0), qint64(25000));
+        sqlite3_finalize(raw);
     }
 
     // --- reading fields ---

@@ -724,7 +724,7 @@ void TestPickup::typedMoneyKeepsItsTenThousandths_data() {
     QTest::addColumn<QString>("changeOnSlip");
     QTest::newRow("the exact amount is enough after leaving the edit")
         << "0.525" << "0" << "找零:￥0.00";
-    QTest::newRow("half a fen of change is kept") << "0.53" << "0.005" << "找零:￥0.00";
+    QTest::newRow("half a fen of change is kept") << "0.53" << "0.005" << "找零:￥0.01";
     QTest::newRow("change rounds once on the slip") << "1.0001" << "0.4751" << "找零:￥0.48";
 }
 
@@ -759,7 +759,7 @@ void TestPickup::typedMoneyKeepsItsTenThousandths() {
     QCOMPARE(desk.archived("812", "bPay"), QStringLiteral("0.525"));
     QCOMPARE(desk.shop.field("ZAcc", "aBatchCode", "812", "aSumMoney"), QStringLiteral("0.525"));
     QCOMPARE(desk.previews.size(), size_t(1));
-    QCOMPARE(desk.previews[0].text("qrlabRequestMoney_G"), QStringLiteral("应补款:￥0.52"));
+    QCOMPARE(desk.previews[0].text("qrlabRequestMoney_G"), QStringLiteral("应补款:￥0.53"));
     QCOMPARE(desk.previews[0].text("qrlabGetMoney_G"),
              QStringLiteral("收银:") + Money::parse(received)->toMask());
     QCOMPARE(desk.previews[0].text("qrlabChange_G"), changeOnSlip);
