@@ -96,6 +96,20 @@ void fnMoneyText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     resultText(ctx, Money::fromUnits(units).toPlainText());
 }
 
+void fnMoneyRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) != SQLITE_FLOAT) {
+        sqlite3_result_value(ctx, v);  // a whole number already, or what the column will refuse
+        return;
+    }
+    int64_t units = 0;
+    if (!unitsOf(v, units)) {
+        resultError(ctx, QStringLiteral("金额超出允许的范围"));
+        return;
+    }
+    sqlite3_result_int64(ctx, units);
+}
+
 void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     if (sqlite3_value_type(v) == SQLITE_FLOAT) {
@@ -179,6 +193,8 @@ void registerFunctions(sqlite3* db) {
         rc = sqlite3_create_function(db, "day", 1, det, nullptr, fnDatePart<2>, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "pd_money_text", 1, det, nullptr, fnMoneyText, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "pd_money_round", 1, det, nullptr, fnMoneyRound, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "pd_text", 1, det, nullptr, fnText, nullptr, nullptr);
     if (rc == SQLITE_OK)

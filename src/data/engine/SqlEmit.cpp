@@ -97,6 +97,7 @@ QString Translator::emitNode(int i) const {
     case Coerce::TimeOf: return QStringLiteral("substr(%1,12,5)").arg(body);
     case Coerce::MoneyText: return QStringLiteral("pd_money_text(%1)").arg(body);
     case Coerce::NumberText: return QStringLiteral("pd_text(%1)").arg(body);
+    case Coerce::RoundUnits: return QStringLiteral("pd_money_round(%1)").arg(body);
     }
     return body;
 }

@@ -18,6 +18,7 @@ enum class Coerce : unsigned char {
     TimeOf,       // a date-time meeting a time text: "hh:nn"
     MoneyText,    // an amount used as text: "12.5"
     NumberText,   // a number joined to text: "3", not SQLite's "3.0"
+    RoundUnits,   // a computed amount stored: to a whole ten-thousandth, halves to even
 };
 
 // A change of the expression itself.
@@ -35,6 +36,7 @@ struct NodeInfo {
     Coerce coerce = Coerce::None;
     Rewrite rewrite = Rewrite::None;
     bool unboundParam = false;
+    bool unresolved = false;  // a column no source has: SQLite will say so itself
 };
 
 struct ResultColumn {

@@ -233,7 +233,10 @@ Ty Translator::typeExpr(int i, const Scope* scope) {
         }
         break;
     }
-    case NodeKind::Column: t = typeColumn(n, scope); break;
+    case NodeKind::Column:
+        t = typeColumn(n, scope);
+        f.unresolved = t == Ty::Unknown;
+        break;
     case NodeKind::Unary: {
         const Ty k = typeExpr(n.kids[0], scope);
         if (n.op == u"not") t = Ty::Flag;
@@ -329,6 +332,9 @@ Ty Translator::typeExpr(int i, const Scope* scope) {
         break;
     }
     info_[size_t(i)].type = t;
+    if (t == Ty::Unknown)
+        for (int k : n.kids)
+            if (info_[size_t(k)].unresolved) info_[size_t(i)].unresolved = true;
     return t;
 }
 
@@ -496,6 +502,7 @@ void Translator::toMoney(int other, const QString& amount, const QString& how) {
             out_.moneyParams.insert(n.name.toLower());
             return;
         }
+        if (info_[size_t(u)].unresolved) return;
         refuse(QStringLiteral("无法确定“%1”的单位，不能与金额“%2”%3").arg(text(other), amount, how));
     case Ty::Text:
         if (n.kind == NodeKind::Param) refuseParam(u, amount);
@@ -522,7 +529,8 @@ void Translator::noMoneyIn(int i, const QString& what) const {
 // A factor of an amount: a number, never an amount or a text.
 void Translator::factorOfMoney(int factor, int amount) {
     const Ty t = type(factor);
-    if (isNumeric(t) || t == Ty::Null || (t == Ty::Unknown && info_[size_t(factor)].unboundParam))
+    const NodeInfo& f = info_[size_t(unwrap(factor))];
+    if (isNumeric(t) || t == Ty::Null || (t == Ty::Unknown && (f.unboundParam || f.unresolved)))
         return;
     refuse(QStringLiteral("“%1”不能与金额“%2”相乘除").arg(text(factor), text(amount)));
 }
@@ -590,7 +598,15 @@ Ty Translator::meetAll(const std::vector<int>& nodes, const QString& how) {
 void Translator::assign(Ty target, const QString& column, int value) {
     const Ty t = type(value);
     switch (target) {
-    case Ty::Money: toMoney(value, column, QStringLiteral("存入")); return;
+    case Ty::Money: {
+        const NodeKind k = node(unwrap(value)).kind;
+        // Divided or multiplied by a fraction, an amount has parts of a ten-thousandth: Jet
+        // rounds them away when it stores the amount, and so does this.
+        if (t == Ty::Money && k != NodeKind::Column && k != NodeKind::Param)
+            info_[size_t(value)].coerce = Coerce::RoundUnits;
+        toMoney(value, column, QStringLiteral("存入"));
+        return;
+    }
     case Ty::Date:
     case Ty::DateTime:
     case Ty::Time:
