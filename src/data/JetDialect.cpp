@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace pd::jet {
@@ -120,10 +121,21 @@ void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_value(ctx, v);
 }
 
+// SQLite's aggregate memory is aligned to 8 bytes only: the 128-bit sum is kept as bytes.
 struct MeanOfUnits {
-    __int128 sum;
+    unsigned char sum[sizeof(__int128)];
     int64_t count;
     bool failed;
+
+    __int128 total() const {
+        __int128 v;
+        std::memcpy(&v, sum, sizeof v);
+        return v;
+    }
+    void add(int64_t units) {
+        const __int128 v = total() + units;
+        std::memcpy(sum, &v, sizeof v);
+    }
 };
 
 void avgStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -134,7 +146,7 @@ void avgStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
         acc->failed = true;
         return;
     }
-    acc->sum += units;
+    acc->add(units);
     ++acc->count;
 }
 
@@ -149,7 +161,7 @@ void avgFinal(sqlite3_context* ctx) {
         return;
     }
     try {
-        sqlite3_result_int64(ctx, roundHalfEven(acc->sum, acc->count));
+        sqlite3_result_int64(ctx, roundHalfEven(acc->total(), acc->count));
     } catch (const DbError& e) {
         resultError(ctx, e.message());
     }

@@ -283,7 +283,7 @@ void Query::setDouble(const QString& field, double value) {
     const Column& col = d->columns[size_t(c)];
     switch (col.kind) {
     case FieldKind::Money:
-        d->fail(QStringLiteral("the amount \"%1\" must be set as money, not as a floating-point number").arg(field));
+        d->fail(QStringLiteral("金额“%1”只能按金额(Money)存入，不能按浮点数存入").arg(field));
     case FieldKind::Integer:
     case FieldKind::Byte:
     case FieldKind::AutoNumber: d->put(c, Val::ofInt(wholeOf(value))); break;

@@ -97,6 +97,8 @@ void Query::Impl::describeColumns(sqlite3_stmt* s, const sql::Translation& t) {
             if (m.hasMatch()) c.size = m.captured(1).toInt();
         } else if (typed) {
             c.kind = kindOfType(t.resultTypes[size_t(i)]);
+        } else {
+            c.kind = kindOfType(t.namedResultTypes.value(c.name.toLower(), sql::Ty::Unknown));
         }
         if (tab && origin) {
             c.originTable = QString::fromUtf8(tab);

@@ -41,8 +41,10 @@ using TableColumns = std::function<const std::vector<ColumnType>*(const QString&
 struct Translation {
     QString sql;                  // the SQLite statement
     bool isSelect = false;
-    // One per result column of the SQLite statement, when they could all be told.
+    // One per result column of the SQLite statement, when they could all be told; else the
+    // types of the computed columns by their lower-case names.
     std::vector<Ty> resultTypes;
+    QHash<QString, Ty> namedResultTypes;
     // Set when the rows of this SELECT can be written back: the statement then starts its
     // result with the table's rowid (named kRowidColumn).
     QString writableTable;

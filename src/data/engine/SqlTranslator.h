@@ -1,7 +1,8 @@
 #pragma once
 // The inside of translate(): a typing pass that works out the unit of every expression and
-// marks what must change (SqlTypes.cpp), and an emitting pass that writes the SQLite text,
-// keeping the statement as written wherever nothing changes (SqlEmit.cpp).
+// marks what must change (SqlTypes.cpp, with the meeting of units in SqlUnits.cpp), and an
+// emitting pass that writes the SQLite text, keeping the statement as written wherever nothing
+// changes (SqlEmit.cpp).
 #include <QMap>
 #include <memory>
 
@@ -77,7 +78,7 @@ private:
     QMap<std::pair<int, int>, QString> starText_;   // (core, item) -> column list
     int writableCore_ = -1;
 
-    // --- typing (SqlTypes.cpp) ---
+    // --- typing (SqlTypes.cpp; units meeting in SqlUnits.cpp) ---
     const Node& node(int i) const { return p_.nodes[size_t(i)]; }
     Ty type(int i) const { return info_[size_t(i)].type; }
     QString text(int i) const { return p_.textOf(node(i)); }
