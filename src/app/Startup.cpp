@@ -12,6 +12,10 @@
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectCustomer.h"
 #include "intake/TfrmSelectService.h"
+#include "masterdata/TfrmConfigF.h"
+#include "masterdata/TfrmCustomerManage.h"
+#include "masterdata/TfrmServiceInput.h"
+#include "masterdata/TfrmServiceManage.h"
 #include "operators/TfrmAdminUserValidate.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
@@ -51,6 +55,8 @@ namespace {
 void createWindows() {
     ui::forms::get<TfrmMainF>();
     ui::forms::get<operators::TfrmLogin>();
+    ui::forms::get<masterdata::TfrmServiceManage>();
+    ui::forms::get<masterdata::TfrmCustomerManage>();
     ui::forms::get<operators::TfrmOperationManage>();
     ui::forms::get<intake::TfrmSelectService>();
     ui::forms::get<intake::TfrmSelectCustomer>();
@@ -59,7 +65,9 @@ void createWindows() {
     ui::forms::get<intake::TfrmModifyPrice>();
     ui::forms::get<operators::TfrmAdminUserValidate>();
     ui::forms::get<TfrmAbout>();
+    ui::forms::get<masterdata::TfrmServiceInput>();
     ui::forms::get<pickup::TfrmAddNewBusinessSec>();
+    ui::forms::get<masterdata::TfrmConfigF>();
 }
 
 }  // namespace

@@ -1,0 +1,340 @@
+#include "masterdata/TfrmCustomerManage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "data/DataModule.h"
+#include "masterdata/CodeCheck.h"
+#include "masterdata/DatasetReload.h"
+#include "masterdata/SearchBoxes.h"
+#include "masterdata/WorkbookExport.h"
+#include "ui/DbEdits.h"
+#include "ui/DbGrid.h"
+#include "ui/DbNavigator.h"
+#include "ui/Forms.h"
+#include "ui/HandlerGuard.h"
+#include "ui/Interaction.h"
+
+namespace pd::masterdata {
+
+using ui::ColumnKind;
+using ui::GridColumn;
+
+namespace {
+
+const QString kAllCustomers = QStringLiteral("Select * From Customer Order By cCode");
+const CodeRule kCardNumber{QStringLiteral("Customer"), QStringLiteral("cCode"),
+                           QStringLiteral("卡号")};
+
+// The type box's items and the price type each one lists.
+const QStringList kTypeItems{QStringLiteral("门市"),    QStringLiteral("会员"),
+                             QStringLiteral("行业"),    QStringLiteral("门市VIP"),
+                             QStringLiteral("会员VIP"), QStringLiteral("行业VIP")};
+
+template <class Edit>
+Edit* named(Edit* edit, const char* objectName) {
+    edit->setObjectName(QString::fromLatin1(objectName));
+    return edit;
+}
+
+ui::DbEdit* textEdit(QWidget* parent, const char* objectName, int maxLength) {
+    auto* edit = named(new ui::DbEdit(parent), objectName);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+// A column edited in place takes no more characters than the table's column holds.
+GridColumn limited(GridColumn column, int maxLength) {
+    column.maxLength = maxLength;
+    return column;
+}
+
+QPushButton* button(QWidget* parent, const char* objectName, const QString& caption) {
+    auto* b = named(new QPushButton(caption, parent), objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+const QStringList& TfrmCustomerManage::priceTypes() {
+    static const QStringList types{QStringLiteral("门市价"),    QStringLiteral("会员价"),
+                                   QStringLiteral("行业价"),    QStringLiteral("门市VIP价"),
+                                   QStringLiteral("会员VIP价"), QStringLiteral("行业VIP价")};
+    return types;
+}
+
+TfrmCustomerManage::TfrmCustomerManage(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfrmCustomerManage"));
+    setWindowTitle(QStringLiteral("会员客户管理"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    pcCustomer = named(new QTabWidget(this), "pcCustomer");
+    tsCustomerManage = buildEditPage();
+    tsCustomerTable = buildTablePage();
+    pcCustomer->addTab(tsCustomerManage, QStringLiteral("客户管理"));
+    pcCustomer->addTab(tsCustomerTable, QStringLiteral("客户表"));
+    pcCustomer->setCurrentIndex(0);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(pcCustomer);
+    resize(860, 560);
+
+    bindToCustomer();
+}
+
+TfrmCustomerManage::~TfrmCustomerManage() {
+    if (bound_) bound_->beforePost = nullptr;
+}
+
+QWidget* TfrmCustomerManage::buildEditPage() {
+    auto* page = named(new QWidget(pcCustomer), "tsCustomerManage");
+    dbeCCode = textEdit(page, "dbeCCode", 20);
+    dbeCCode->setUpperCase(true);
+    dbeCName = textEdit(page, "dbeCName", 50);
+    dbeCCompany = textEdit(page, "dbeCCompany", 100);
+    dbcCPriceType = named(new ui::DbComboBox(page), "dbcCPriceType");
+    dbcCPriceType->setItems(priceTypes());
+    dbeCAddress = textEdit(page, "dbeCAddress", 100);
+    dbeCPostCode = textEdit(page, "dbeCPostCode", 10);
+    dbeCTelephone = textEdit(page, "dbeCTelephone", 30);
+    dbeCEMail = textEdit(page, "dbeCEMail", 50);
+    dbeCBirthday = named(new ui::DbDateEdit(page), "dbeCBirthday");
+    dbeCAddUpMoney = named(new ui::DbMoneyEdit(page), "dbeCAddUpMoney");
+    // The spending grows with the jobs paid; the table page is where a figure is corrected.
+    dbeCAddUpMoney->setReadOnly(true);
+    dbeCDiscount = textEdit(page, "dbeCDiscount", 20);
+    dbcCIfChalkItUp = named(new ui::DbCheckBox(QStringLiteral("是否月结()"), page),
+                            "dbcCIfChalkItUp");
+    dbeCMemo = named(new ui::DbMemo(page), "dbeCMemo");
+    dbeCMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    dbeCMemo->setMinimumHeight(90);
+    dbnCustomer = named(new ui::DbNavigator(page), "dbnCustomer");
+
+    auto* grid = new QGridLayout;
+    auto add = [&](const QString& caption, QWidget* editor, int row, int column, int span = 1) {
+        auto* label = new QLabel(caption, page);
+        label->setBuddy(editor);
+        grid->addWidget(label, row, column, Qt::AlignRight | Qt::AlignTop);
+        grid->addWidget(editor, row, column + 1, 1, span);
+    };
+    add(QStringLiteral("卡    号:"), dbeCCode, 0, 0);
+    add(QStringLiteral("姓名:"), dbeCName, 0, 2);
+    add(QStringLiteral("工作单位:"), dbeCCompany, 1, 0, 3);
+    add(QStringLiteral("价格类型:"), dbcCPriceType, 2, 0);
+    add(QStringLiteral("生日:"), dbeCBirthday, 2, 2);
+    add(QStringLiteral("地    址:"), dbeCAddress, 3, 0, 3);
+    add(QStringLiteral("邮编:"), dbeCPostCode, 4, 0);
+    add(QStringLiteral("联系电话:"), dbeCTelephone, 4, 2);
+    add(QStringLiteral("电子邮箱:"), dbeCEMail, 5, 0);
+    add(QStringLiteral("折扣:"), dbeCDiscount, 5, 2);
+    add(QStringLiteral("累计金额:"), dbeCAddUpMoney, 6, 0);
+    grid->addWidget(dbcCIfChalkItUp, 6, 3);
+    add(QStringLiteral("备    注:"), dbeCMemo, 7, 0, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(7, 1);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(grid, 1);
+    layout->addWidget(dbnCustomer);
+
+    QWidget* order[] = {dbeCCode,      dbeCName,  dbeCCompany,    dbcCPriceType, dbeCAddress,
+                        dbeCPostCode,  dbeCTelephone, dbeCEMail,  dbeCBirthday,  dbeCAddUpMoney,
+                        dbeCDiscount,  dbcCIfChalkItUp, dbeCMemo};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    return page;
+}
+
+QWidget* TfrmCustomerManage::buildTablePage() {
+    auto* page = named(new QWidget(pcCustomer), "tsCustomerTable");
+    cbCCode = makeSearchBox(page, "cbCCode", {}, [this] { cbCCodeKeyPress(cbCCode); });
+    cbCName = makeSearchBox(page, "cbCName", {}, [this] { cbCCodeKeyPress(cbCName); });
+    cbCType = makeSearchBox(page, "cbCType", kTypeItems);
+    bbtnExportExcel = button(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
+    bbtnShowNowBirthdayCustomer =
+        button(page, "bbtnShowNowBirthdayCustomer", QStringLiteral("显示今天生日的客户"));
+    bbtnShowBirthdayCustomerByMonth =
+        button(page, "bbtnShowBirthdayCustomerByMonth", QStringLiteral("显示本月生日的客户"));
+
+    auto* search = new QHBoxLayout;
+    auto add = [&](const QString& caption, QComboBox* box) {
+        auto* label = new QLabel(caption, page);
+        label->setBuddy(box);
+        search->addWidget(label);
+        search->addWidget(box, 1);
+    };
+    add(QStringLiteral("代号:"), cbCCode);
+    add(QStringLiteral("名称:"), cbCName);
+    add(QStringLiteral("类型:"), cbCType);
+    search->addWidget(bbtnExportExcel);
+    auto* birthdays = new QHBoxLayout;
+    birthdays->addWidget(bbtnShowNowBirthdayCustomer);
+    birthdays->addWidget(bbtnShowBirthdayCustomerByMonth);
+    birthdays->addStretch();
+
+    dxdCustomer = named(new ui::DbGrid(page), "dxdCustomer");
+    dxdCustomer->setKeyField(QStringLiteral("_index"));
+    dxdCustomer->setColumns({
+        limited(GridColumn::make(QStringLiteral("卡号"), QStringLiteral("cCode"))
+            .named(QStringLiteral("dxdCustomercCode")).upper().editable().inBand(0)
+            .withWidth(90), 20),
+        limited(GridColumn::make(QStringLiteral("姓名"), QStringLiteral("cName"))
+            .named(QStringLiteral("dxdCustomercName")).editable().inBand(0).withWidth(90), 50),
+        limited(GridColumn::make(QStringLiteral("工作单位"), QStringLiteral("cCompany"))
+            .named(QStringLiteral("dxdCustomercCompany")).editable().inBand(1).withWidth(140), 100),
+        GridColumn::make(QStringLiteral("价格类型"), QStringLiteral("cPriceType"),
+                         ColumnKind::PickList)
+            .named(QStringLiteral("dxdCustomercPriceType")).items(priceTypes()).editable()
+            .inBand(1),
+        limited(GridColumn::make(QStringLiteral("联系电话"), QStringLiteral("cTelephone"))
+            .named(QStringLiteral("dxdCustomercTelephone")).editable().inBand(1), 30),
+        GridColumn::make(QStringLiteral("生日"), QStringLiteral("cBirthday"), ColumnKind::Date)
+            .named(QStringLiteral("dxdCustomercBirthday")).editable().inBand(1),
+        GridColumn::make(QStringLiteral("累计金额"), QStringLiteral("cAddUpMoney"),
+                         ColumnKind::Money)
+            .named(QStringLiteral("dxdCustomercAddUpMoney")).right().editable().inBand(1),
+        GridColumn::make(QStringLiteral("月结"), QStringLiteral("cIfChalkItUp"),
+                         ColumnKind::Check)
+            .named(QStringLiteral("dxdCustomercIfChalkItUp")).editable().inBand(1)
+            .withWidth(50),
+        GridColumn::make(QStringLiteral("折扣"), QStringLiteral("cDiscount"), ColumnKind::Number)
+            .named(QStringLiteral("dxdCustomercDiscount")).editable().inBand(1).withWidth(60),
+        limited(GridColumn::make(QStringLiteral("地址"), QStringLiteral("cAddress"))
+            .named(QStringLiteral("dxdCustomercAddress")).editable().inBand(1).withWidth(160), 100),
+        limited(GridColumn::make(QStringLiteral("邮编"), QStringLiteral("cPostCode"))
+            .named(QStringLiteral("dxdCustomercPostCode")).editable().inBand(1).withWidth(70), 10),
+        limited(GridColumn::make(QStringLiteral("电子邮箱"), QStringLiteral("cEMail"))
+            .named(QStringLiteral("dxdCustomercEMail")).editable().inBand(1).withWidth(140), 50),
+        GridColumn::make(QStringLiteral("备注"), QStringLiteral("cMemo"), ColumnKind::Memo)
+            .named(QStringLiteral("dxdCustomercMemo")).editable().inBand(1).withWidth(160),
+    });
+    // The band row shows only in the exported workbook, with the window's caption.
+    dxdCustomer->setBands({{QString(), true}, {QString(), false}});
+    dxdCustomer->setBandHeaderVisible(false);
+    dxdCustomer->setAllowInsert(true);
+    dxdCustomer->setAllowDelete(true);
+    dxdCustomer->setSortingEnabled(true);
+    dxdCustomer->setFilterEnabled(true);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addLayout(search);
+    layout->addLayout(birthdays);
+    layout->addWidget(dxdCustomer, 1);
+
+    connect(cbCType, &QComboBox::editTextChanged, this, ui::guarded([this] { cbCTypeChange(); }));
+    connect(bbtnExportExcel, &QPushButton::clicked, this,
+            ui::guarded([this] { bbtnExportExcelClick(); }));
+    connect(bbtnShowNowBirthdayCustomer, &QPushButton::clicked, this,
+            ui::guarded([this] { bbtnShowNowBirthdayCustomerClick(); }));
+    connect(bbtnShowBirthdayCustomerByMonth, &QPushButton::clicked, this,
+            ui::guarded([this] { bbtnShowBirthdayCustomerByMonthClick(); }));
+    connect(dxdCustomer, &ui::DbGrid::doubleClicked, this,
+            ui::guarded([this] { dxdCustomerDblClick(); }));
+    return page;
+}
+
+void TfrmCustomerManage::bindToCustomer() {
+    if (!DM || bound_ == &DM->Customer) return;
+    Query& customer = DM->Customer;
+    bound_ = &customer;
+    dbeCCode->setField(&customer, QStringLiteral("cCode"));
+    dbeCName->setField(&customer, QStringLiteral("cName"));
+    dbeCCompany->setField(&customer, QStringLiteral("cCompany"));
+    dbcCPriceType->setField(&customer, QStringLiteral("cPriceType"));
+    dbeCAddress->setField(&customer, QStringLiteral("cAddress"));
+    dbeCPostCode->setField(&customer, QStringLiteral("cPostCode"));
+    dbeCTelephone->setField(&customer, QStringLiteral("cTelephone"));
+    dbeCEMail->setField(&customer, QStringLiteral("cEMail"));
+    dbeCBirthday->setField(&customer, QStringLiteral("cBirthday"));
+    dbeCAddUpMoney->setField(&customer, QStringLiteral("cAddUpMoney"));
+    dbeCDiscount->setField(&customer, QStringLiteral("cDiscount"));
+    dbcCIfChalkItUp->setField(&customer, QStringLiteral("cIfChalkItUp"));
+    dbeCMemo->setField(&customer, QStringLiteral("cMemo"));
+    dbnCustomer->setQuery(&customer);
+    dxdCustomer->setQuery(&customer);
+}
+
+void TfrmCustomerManage::openWindow() {
+    auto& window = ui::forms::get<TfrmCustomerManage>();
+    window.openQuery();
+    struct CloseWhenDone {
+        TfrmCustomerManage& window;
+        ~CloseWhenDone() { window.FormClose(); }
+    } closeWhenDone{window};
+    ui::Interaction::instance().execModal(window);
+}
+
+void TfrmCustomerManage::openQuery() {
+    bindToCustomer();
+    // Every opening lists every customer in the table's order, whatever the last use narrowed.
+    dxdCustomer->clearFilters();
+    dxdCustomer->clearSort();
+    reload(kAllCustomers, QString(), QString(), true);
+    bound_->beforePost = [this](Query& customer) { CustomerBeforePost(customer); };
+}
+
+void TfrmCustomerManage::FormClose() {
+    if (!bound_) return;
+    bound_->beforePost = nullptr;
+    bound_->close();  // an edit not yet posted goes with it
+}
+
+void TfrmCustomerManage::reload(const QString& sql, const QString& parameter,
+                                const QString& value, bool quietly) {
+    bindToCustomer();
+    reloadDataset(*bound_, sql, parameter, value, quietly);
+}
+
+void TfrmCustomerManage::cbCCodeKeyPress(QComboBox* box) {
+    const QString pattern = QLatin1Char('%') + box->currentText() + QLatin1Char('%');
+    if (box == cbCName)
+        reload(QStringLiteral("Select * From Customer Where cName Like :_cName Order By cCode"),
+               QStringLiteral("_cName"), pattern);
+    else
+        reload(QStringLiteral("Select * From Customer Where cCode Like :_cCode Order By cCode"),
+               QStringLiteral("_cCode"), pattern);
+}
+
+void TfrmCustomerManage::cbCTypeChange() {
+    const int item = chosenItem(*cbCType);
+    if (item < 0) {
+        reload(kAllCustomers);
+        return;
+    }
+    reload(QStringLiteral(
+               "Select * From Customer Where cPriceType=:_cPriceType Order By cCode"),
+           QStringLiteral("_cPriceType"), priceTypes().at(item));
+}
+
+void TfrmCustomerManage::bbtnShowNowBirthdayCustomerClick() {
+    reload(QStringLiteral("Select * From Customer Where month(cbirthday) = Month(Date()) and "
+                          "day(cbirthday) = day(Date())"),
+           QString(), QString(), true);
+}
+
+void TfrmCustomerManage::bbtnShowBirthdayCustomerByMonthClick() {
+    reload(QStringLiteral("Select * From Customer Where month(cbirthday) = Month(Date()) "
+                          "Order By Day(cbirthday)"),
+           QString(), QString(), true);
+}
+
+void TfrmCustomerManage::bbtnExportExcelClick() {
+    exportGridToWorkbook(*dxdCustomer,
+                         {QStringLiteral("将会员表存成Excel文件"), QStringLiteral("会员表")},
+                         windowTitle(), this);
+}
+
+void TfrmCustomerManage::dxdCustomerDblClick() { pcCustomer->setCurrentIndex(0); }
+
+void TfrmCustomerManage::CustomerBeforePost(Query& customer) {
+    refuseMissingOrTakenCode(customer, kCardNumber);
+}
+
+}  // namespace pd::masterdata
