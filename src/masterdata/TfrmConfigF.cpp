@@ -3,11 +3,13 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "masterdata/WindowParts.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/DialogFrame.h"
@@ -102,16 +104,30 @@ void TfrmConfigF::bindToConfig() {
     bound_ = &DM->Config;
     dxDBGrid1->setQuery(bound_);
     DBNavigator1->setQuery(bound_);
+    // However the row was inserted (navigator or the grid's Insert key), it belongs to the list
+    // shown, and the name can be typed at once.
+    connect(bound_, &Query::rowInserted, this, ui::guarded([this] {
+                if (!bound_) return;
+                fillNewRow(*bound_);
+                focusNameCell();
+            }));
+}
+
+void TfrmConfigF::focusNameCell() {
+    const int row = dxDBGrid1->currentRow();
+    const int column = dxDBGrid1->columnIndex(QStringLiteral("CfgValue"));
+    if (row < 0 || column < 0) return;
+    QTableView* view = dxDBGrid1->view();
+    view->selectionModel()->setCurrentIndex(view->model()->index(row, column),
+                                            QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+    view->setFocus();
 }
 
 void TfrmConfigF::openWindow() {
     auto& window = ui::forms::get<TfrmConfigF>();
     window.prepareToShow();
-    struct CloseWhenDone {
-        TfrmConfigF& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmConfigF::prepareToShow() {
@@ -162,12 +178,15 @@ void TfrmConfigF::RefreshData() {
 void TfrmConfigF::DBNavigator1Click(ui::DbNavigator::Button button) {
     if (button != ui::DbNavigator::Button::Insert || !bound_) return;
     fillNewRow(*bound_);
+    focusNameCell();
 }
 
 void TfrmConfigF::fillNewRow(Query& config) {
     if (config.state() != Query::State::Insert || key_.isEmpty()) return;
-    config.setText(QStringLiteral("CfgName"), key_);
-    config.setText(QStringLiteral("CfgMemo"), caption_);
+    if (config.text(QStringLiteral("CfgName")) != key_)
+        config.setText(QStringLiteral("CfgName"), key_);
+    if (config.text(QStringLiteral("CfgMemo")) != caption_)
+        config.setText(QStringLiteral("CfgMemo"), caption_);
 }
 
 void TfrmConfigF::ConfigBeforePost(Query& config) {

@@ -61,7 +61,8 @@ public:
     void fcbtngfcShapeBtn4Click();
     // The rows of the current list, with the bound controls suspended meanwhile.
     void RefreshData();
-    // After the navigator's own action: a new row gets the list's key and caption.
+    // After the navigator's own action: a new row gets the list's key and caption, and the
+    // name cell the keyboard.
     void DBNavigator1Click(pd::ui::DbNavigator::Button button);
     // Before a row is stored: it belongs to the current list, whoever inserted it.
     void ConfigBeforePost(pd::Query& config);
@@ -70,6 +71,7 @@ private:
     void chooseList(int list);
     void bindToConfig();
     void fillNewRow(pd::Query& config);
+    void focusNameCell();
 
     QPointer<pd::Query> bound_;
     QString key_;

@@ -12,6 +12,7 @@
 #include "masterdata/CodeCheck.h"
 #include "masterdata/DatasetReload.h"
 #include "masterdata/SearchBoxes.h"
+#include "masterdata/WindowParts.h"
 #include "masterdata/WorkbookExport.h"
 #include "ui/DbEdits.h"
 #include "ui/DbGrid.h"
@@ -36,30 +37,6 @@ const QStringList kTypeItems{QStringLiteral("门市"),    QStringLiteral("会员
                              QStringLiteral("行业"),    QStringLiteral("门市VIP"),
                              QStringLiteral("会员VIP"), QStringLiteral("行业VIP")};
 
-template <class Edit>
-Edit* named(Edit* edit, const char* objectName) {
-    edit->setObjectName(QString::fromLatin1(objectName));
-    return edit;
-}
-
-ui::DbEdit* textEdit(QWidget* parent, const char* objectName, int maxLength) {
-    auto* edit = named(new ui::DbEdit(parent), objectName);
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-// A column edited in place takes no more characters than the table's column holds.
-GridColumn limited(GridColumn column, int maxLength) {
-    column.maxLength = maxLength;
-    return column;
-}
-
-QPushButton* button(QWidget* parent, const char* objectName, const QString& caption) {
-    auto* b = named(new QPushButton(caption, parent), objectName);
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 const QStringList& TfrmCustomerManage::priceTypes() {
@@ -70,11 +47,7 @@ const QStringList& TfrmCustomerManage::priceTypes() {
 }
 
 TfrmCustomerManage::TfrmCustomerManage(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TfrmCustomerManage"));
-    setWindowTitle(QStringLiteral("会员客户管理"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    initDataWindow(*this, QStringLiteral("TfrmCustomerManage"), QStringLiteral("会员客户管理"));
 
     pcCustomer = named(new QTabWidget(this), "pcCustomer");
     tsCustomerManage = buildEditPage();
@@ -157,11 +130,11 @@ QWidget* TfrmCustomerManage::buildTablePage() {
     cbCCode = makeSearchBox(page, "cbCCode", {}, [this] { cbCCodeKeyPress(cbCCode); });
     cbCName = makeSearchBox(page, "cbCName", {}, [this] { cbCCodeKeyPress(cbCName); });
     cbCType = makeSearchBox(page, "cbCType", kTypeItems);
-    bbtnExportExcel = button(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
+    bbtnExportExcel = plainButton(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
     bbtnShowNowBirthdayCustomer =
-        button(page, "bbtnShowNowBirthdayCustomer", QStringLiteral("显示今天生日的客户"));
+        plainButton(page, "bbtnShowNowBirthdayCustomer", QStringLiteral("显示今天生日的客户"));
     bbtnShowBirthdayCustomerByMonth =
-        button(page, "bbtnShowBirthdayCustomerByMonth", QStringLiteral("显示本月生日的客户"));
+        plainButton(page, "bbtnShowBirthdayCustomerByMonth", QStringLiteral("显示本月生日的客户"));
 
     auto* search = new QHBoxLayout;
     auto add = [&](const QString& caption, QComboBox* box) {
@@ -264,11 +237,7 @@ void TfrmCustomerManage::bindToCustomer() {
 void TfrmCustomerManage::openWindow() {
     auto& window = ui::forms::get<TfrmCustomerManage>();
     window.openQuery();
-    struct CloseWhenDone {
-        TfrmCustomerManage& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmCustomerManage::openQuery() {

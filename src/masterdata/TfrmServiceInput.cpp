@@ -12,6 +12,7 @@
 #include "data/DataModule.h"
 #include "intake/TfrmSelectService.h"
 #include "masterdata/StockIn.h"
+#include "masterdata/WindowParts.h"
 #include "ui/ButtonEdit.h"
 #include "ui/DialogFrame.h"
 #include "ui/Dialogs.h"
@@ -115,11 +116,7 @@ TfrmServiceInput::~TfrmServiceInput() { intake::TfrmSelectService::setReceiver(k
 void TfrmServiceInput::openWindow() {
     auto& window = ui::forms::get<TfrmServiceInput>();
     window.edtSCode->setFocus();
-    struct CloseWhenDone {
-        TfrmServiceInput& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmServiceInput::FormClose() {
@@ -196,14 +193,8 @@ bool TfrmServiceInput::edtNewNumberKeyPress(QKeyEvent& event) {
 
 void TfrmServiceInput::bbtnOKClick() {
     auto& ui = ui::Interaction::instance();
-    const QString typed = edtNewNumber->textValue();
-    const std::optional<qint64> quantity = wholeQuantity(typed);
-    if (!quantity) {
-        ui.information(QStringLiteral("新进数量'%1'不是有效的数字,请重新输入!").arg(typed), this);
-        edtNewNumber->setFocus();
-        return;
-    }
-    if (*quantity == 0) return;
+    const std::optional<qint64> quantity = typedQuantity(*edtNewNumber, this);
+    if (!quantity || *quantity == 0) return;
     // The code in the field now decides, whatever was looked up before.
     const QString code = edtSCode->text().trimmed();
     if (!isStockCode(code)) return;

@@ -14,6 +14,7 @@
 #include "masterdata/DatasetReload.h"
 #include "masterdata/SearchBoxes.h"
 #include "masterdata/StockIn.h"
+#include "masterdata/WindowParts.h"
 #include "masterdata/WorkbookExport.h"
 #include "ui/DbEdits.h"
 #include "ui/DbGrid.h"
@@ -46,18 +47,6 @@ const QString kTypeLetters = QStringLiteral("TDRCS");
 const char* const kPriceFields[] = {"sNormalPrice",    "sMemberPrice",    "sTradePrice",
                                     "sNormalVIPPrice", "sMemberVIPPrice", "sTradeVIPPrice"};
 
-template <class Widget>
-Widget* named(Widget* widget, const char* objectName) {
-    widget->setObjectName(QString::fromLatin1(objectName));
-    return widget;
-}
-
-ui::DbEdit* textEdit(QWidget* parent, const char* objectName, int maxLength = 0) {
-    auto* edit = named(new ui::DbEdit(parent), objectName);
-    if (maxLength > 0) edit->setMaxLength(maxLength);
-    return edit;
-}
-
 ui::DbComboBox* suggestionEdit(QWidget* parent, const char* objectName,
                                const QStringList& suggestions) {
     auto* box = named(new ui::DbComboBox(parent), objectName);
@@ -66,11 +55,6 @@ ui::DbComboBox* suggestionEdit(QWidget* parent, const char* objectName,
     box->setItems(suggestions);
     box->lineEdit()->setMaxLength(20);
     return box;
-}
-
-GridColumn limited(GridColumn column, int maxLength) {
-    column.maxLength = maxLength;
-    return column;
 }
 
 GridColumn money(const char* caption, const char* field) {
@@ -93,11 +77,7 @@ GridColumn column(const char* caption, const char* field, ColumnKind kind = Colu
 }  // namespace
 
 TfrmServiceManage::TfrmServiceManage(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TfrmServiceManage"));
-    setWindowTitle(QStringLiteral("商品管理"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setModal(true);
+    initDataWindow(*this, QStringLiteral("TfrmServiceManage"), QStringLiteral("商品管理"));
 
     pcService = named(new QTabWidget(this), "pcService");
     tsServiceManage = buildEditPage();
@@ -157,15 +137,16 @@ QWidget* TfrmServiceManage::buildEditPage() {
     dbeSTradeVIPPrice = moneyEdit("dbeSTradeVIPPrice");
     dbeSPress = named(new ui::DbSpinEdit(page), "dbeSPress");
     dbeSPress->setRange(0, 999);
+    dbeSPress->setMinimumWidth(80);
     dbnService = named(new ui::DbNavigator(page), "dbnService");
     edtNewNumber = named(new ui::SpinEdit(page), "edtNewNumber");
     edtNewNumber->setRange(-99999, 99999);
     edtNewNumber->setValue(0);
+    edtNewNumber->setMinimumWidth(90);
     ui::KeyRules quantityKeys;
     quantityKeys.minus = true;  // a negative quantity corrects a count
     ui::KeyFilter::install(edtNewNumber, quantityKeys);
-    BitBtn1 = named(new QPushButton(QStringLiteral("增加库存"), page), "BitBtn1");
-    BitBtn1->setAutoDefault(false);
+    BitBtn1 = plainButton(page, "BitBtn1", QStringLiteral("增加库存"));
 
     auto* grid = new QGridLayout;
     auto label = [&](const QString& caption, QWidget* buddy, int row, int column) {
@@ -257,9 +238,7 @@ QWidget* TfrmServiceManage::buildTablePage() {
          QStringLiteral("反转"), QStringLiteral("放大"), QStringLiteral("全景")},
         [this] { cbSCodeKeyPress(cbSName); });
     cbSType = makeSearchBox(page, "cbSType", kTypeItems);
-    bbtnExportExcel = named(new QPushButton(QStringLiteral("输出到Excel..."), page),
-                            "bbtnExportExcel");
-    bbtnExportExcel->setAutoDefault(false);
+    bbtnExportExcel = plainButton(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
 
     auto* search = new QHBoxLayout;
     auto add = [&](const QString& caption, QComboBox* box) {
@@ -280,8 +259,8 @@ QWidget* TfrmServiceManage::buildTablePage() {
         limited(column("名称", "sName").inBand(0).withWidth(160), 50),
         limited(column("单位", "sUnit").withWidth(60), 20),
         limited(column("类型", "sType").withWidth(80), 20),
-        column("小数", "sDecimal", ColumnKind::Check).withWidth(40),
-        column("改价", "sModifyPrice", ColumnKind::Check).withWidth(40),
+        column("小数", "sDecimal", ColumnKind::Check).withWidth(56),
+        column("改价", "sModifyPrice", ColumnKind::Check).withWidth(56),
         column("数量", "sNumber", ColumnKind::Number).withWidth(60),
         column("最小数量", "sMinNumber", ColumnKind::Number).withWidth(70),
         money("成本价", "sCostPrice"),
@@ -346,11 +325,7 @@ void TfrmServiceManage::bindToService() {
 void TfrmServiceManage::openWindow() {
     auto& window = ui::forms::get<TfrmServiceManage>();
     window.openQuery();
-    struct CloseWhenDone {
-        TfrmServiceManage& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmServiceManage::openQuery() {
@@ -414,14 +389,8 @@ void TfrmServiceManage::cbSTypeChange() {
 
 void TfrmServiceManage::BitBtn1Click() {
     auto& ui = ui::Interaction::instance();
-    const QString typed = edtNewNumber->textValue();
-    const std::optional<qint64> quantity = wholeQuantity(typed);
-    if (!quantity) {
-        ui.information(QStringLiteral("新进数量'%1'不是有效的数字,请重新输入!").arg(typed), this);
-        edtNewNumber->setFocus();
-        return;
-    }
-    if (*quantity == 0) return;
+    const std::optional<qint64> quantity = typedQuantity(*edtNewNumber, this);
+    if (!quantity || *quantity == 0) return;
     bindToService();
     Query& service = *bound_;
     // With no item on the page there is nothing to add stock to.
@@ -448,6 +417,7 @@ void TfrmServiceManage::BitBtn1Click() {
     }
     ui.information(stockAddedMessage(item->name, *quantity), this);
     edtNewNumber->setValue(0);
+    edtNewNumber->setMinimumWidth(90);
 }
 
 void TfrmServiceManage::bbtnExportExcelClick() {

@@ -109,18 +109,19 @@ private slots:
         desk.inWindow<TfrmConfigF>([&](TfrmConfigF& w) {
             listButton(w, 2)->click();
             pd::ui::DbGrid& grid = *w.dxDBGrid1;
-            if (how == "navigator") {
+            if (how == "navigator")
                 w.DBNavigator1->click(DbNavigator::Button::Insert);
-                QCOMPARE(shown(grid, "CfgName"), QStringList{"dn_name"});
-                QCOMPARE(shown(grid, "CfgMemo"), QStringList{"电脑人员"});
-            } else {
+            else
                 QTest::keyClick(grid.view(), Qt::Key_Insert);
-            }
             QCOMPARE(pd::DM->Config.state(), pd::Query::State::Insert);
+            QCOMPARE(shown(grid, "CfgName"), QStringList{"dn_name"});
+            QCOMPARE(shown(grid, "CfgMemo"), QStringList{"电脑人员"});
             QAbstractItemModel* model = grid.view()->model();
             QVERIFY(!(model->flags(model->index(0, grid.columnIndex("CfgName"))) &
                       Qt::ItemIsEditable));
-            QVERIFY(model->setData(model->index(0, grid.columnIndex("CfgValue")), "小陈"));
+            // The keyboard is in the name's cell, ready for the name.
+            QCOMPARE(grid.view()->currentIndex().column(), grid.columnIndex("CfgValue"));
+            QVERIFY(model->setData(grid.view()->currentIndex(), "小陈"));
             w.DBNavigator1->click(DbNavigator::Button::Post);
             QCOMPARE(shown(grid, "CfgMemo"), QStringList{"电脑人员"});
         });
