@@ -20,6 +20,7 @@
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
+#include "ui/KeyFilters.h"
 
 namespace pd::masterdata {
 
@@ -83,6 +84,9 @@ QWidget* TfrmCustomerManage::buildEditPage() {
     // The spending grows with the jobs paid; the table page is where a figure is corrected.
     dbeCAddUpMoney->setReadOnly(true);
     dbeCDiscount = textEdit(page, "dbeCDiscount", 20);
+    ui::KeyRules discountKeys;  // a number (the column holds one)
+    discountKeys.dot = true;
+    ui::KeyFilter::install(dbeCDiscount, discountKeys);
     dbcCIfChalkItUp = named(new ui::DbCheckBox(QStringLiteral("是否月结()"), page),
                             "dbcCIfChalkItUp");
     dbeCMemo = named(new ui::DbMemo(page), "dbeCMemo");

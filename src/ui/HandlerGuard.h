@@ -10,15 +10,23 @@
 
 namespace pd::ui {
 
+namespace detail {
+// Calls f with the signal's arguments when it takes them, else with none. A function template of
+// its own, so that the call not taken is never compiled (clang checks a call that does not
+// depend on the lambda's arguments even in the branch not taken).
+template <class F, class... Args>
+void callWithWhatFits(F& f, Args&&... args) {
+    if constexpr (std::is_invocable_v<F&, Args...>)
+        f(std::forward<Args>(args)...);
+    else
+        f();
+}
+}  // namespace detail
+
 template <class F>
 auto guarded(F f) {
     return [f = std::move(f)](auto&&... args) mutable {
-        guard([&] {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                f(std::forward<decltype(args)>(args)...);
-            else
-                f();
-        });
+        guard([&] { detail::callWithWhatFits(f, std::forward<decltype(args)>(args)...); });
     };
 }
 
