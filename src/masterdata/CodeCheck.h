@@ -21,7 +21,8 @@ struct CodeRule {
 // row already has (as the database compares text: without regard to letter case).
 void refuseMissingOrTakenCode(pd::Query& row, const CodeRule& rule);
 
-QString codeTakenMessage(const QString& caption, const QString& code);    // "卡号'A01'已经存在,不能重复!"
-QString codeMissingMessage(const QString& caption);                       // "卡号不能为空,请输入卡号!"
+QString codeTakenMessage(const QString& caption,
+                         const QString& code);       // "卡号'A01'已经存在,不能重复!"
+QString codeMissingMessage(const QString& caption);  // "卡号不能为空,请输入卡号!"
 
 }  // namespace pd::masterdata

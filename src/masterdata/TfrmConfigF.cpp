@@ -118,9 +118,9 @@ void TfrmConfigF::focusNameCell() {
     const int column = dxDBGrid1->columnIndex(QStringLiteral("CfgValue"));
     if (row < 0 || column < 0) return;
     QTableView* view = dxDBGrid1->view();
-    view->selectionModel()->setCurrentIndex(view->model()->index(row, column),
-                                            QItemSelectionModel::ClearAndSelect |
-                                                QItemSelectionModel::Rows);
+    view->selectionModel()->setCurrentIndex(
+        view->model()->index(row, column),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->setFocus();
 }
 

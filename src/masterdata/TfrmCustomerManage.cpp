@@ -87,8 +87,8 @@ QWidget* TfrmCustomerManage::buildEditPage() {
     ui::KeyRules discountKeys;  // a number (the column holds one)
     discountKeys.dot = true;
     ui::KeyFilter::install(dbeCDiscount, discountKeys);
-    dbcCIfChalkItUp = named(new ui::DbCheckBox(QStringLiteral("是否月结()"), page),
-                            "dbcCIfChalkItUp");
+    dbcCIfChalkItUp =
+        named(new ui::DbCheckBox(QStringLiteral("是否月结()"), page), "dbcCIfChalkItUp");
     dbeCMemo = named(new ui::DbMemo(page), "dbeCMemo");
     dbeCMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dbeCMemo->setMinimumHeight(90);
@@ -122,9 +122,9 @@ QWidget* TfrmCustomerManage::buildEditPage() {
     layout->addLayout(grid, 1);
     layout->addWidget(dbnCustomer);
 
-    QWidget* order[] = {dbeCCode,      dbeCName,  dbeCCompany,    dbcCPriceType, dbeCAddress,
-                        dbeCPostCode,  dbeCTelephone, dbeCEMail,  dbeCBirthday,  dbeCAddUpMoney,
-                        dbeCDiscount,  dbcCIfChalkItUp, dbeCMemo};
+    QWidget* order[] = {dbeCCode,     dbeCName,        dbeCCompany, dbcCPriceType, dbeCAddress,
+                        dbeCPostCode, dbeCTelephone,   dbeCEMail,   dbeCBirthday,  dbeCAddUpMoney,
+                        dbeCDiscount, dbcCIfChalkItUp, dbeCMemo};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     return page;
 }
@@ -158,39 +158,30 @@ QWidget* TfrmCustomerManage::buildTablePage() {
 
     dxdCustomer = named(new ui::DbGrid(page), "dxdCustomer");
     dxdCustomer->setKeyField(QStringLiteral("_index"));
+    // Every column is edited in place; the card number and the name stay at the left.
+    auto column = [](const char* caption, const char* field, int maxLength = 0,
+                     ColumnKind kind = ColumnKind::Text) {
+        GridColumn c =
+            GridColumn::make(QString::fromUtf8(caption), QString::fromLatin1(field), kind)
+                .named(QStringLiteral("dxdCustomer") + QString::fromLatin1(field))
+                .editable()
+                .inBand(1);
+        return limited(c, maxLength);
+    };
     dxdCustomer->setColumns({
-        limited(GridColumn::make(QStringLiteral("卡号"), QStringLiteral("cCode"))
-            .named(QStringLiteral("dxdCustomercCode")).upper().editable().inBand(0)
-            .withWidth(90), 20),
-        limited(GridColumn::make(QStringLiteral("姓名"), QStringLiteral("cName"))
-            .named(QStringLiteral("dxdCustomercName")).editable().inBand(0).withWidth(90), 50),
-        limited(GridColumn::make(QStringLiteral("工作单位"), QStringLiteral("cCompany"))
-            .named(QStringLiteral("dxdCustomercCompany")).editable().inBand(1).withWidth(140), 100),
-        GridColumn::make(QStringLiteral("价格类型"), QStringLiteral("cPriceType"),
-                         ColumnKind::PickList)
-            .named(QStringLiteral("dxdCustomercPriceType")).items(priceTypes()).editable()
-            .inBand(1),
-        limited(GridColumn::make(QStringLiteral("联系电话"), QStringLiteral("cTelephone"))
-            .named(QStringLiteral("dxdCustomercTelephone")).editable().inBand(1), 30),
-        GridColumn::make(QStringLiteral("生日"), QStringLiteral("cBirthday"), ColumnKind::Date)
-            .named(QStringLiteral("dxdCustomercBirthday")).editable().inBand(1),
-        GridColumn::make(QStringLiteral("累计金额"), QStringLiteral("cAddUpMoney"),
-                         ColumnKind::Money)
-            .named(QStringLiteral("dxdCustomercAddUpMoney")).right().editable().inBand(1),
-        GridColumn::make(QStringLiteral("月结"), QStringLiteral("cIfChalkItUp"),
-                         ColumnKind::Check)
-            .named(QStringLiteral("dxdCustomercIfChalkItUp")).editable().inBand(1)
-            .withWidth(50),
-        GridColumn::make(QStringLiteral("折扣"), QStringLiteral("cDiscount"), ColumnKind::Number)
-            .named(QStringLiteral("dxdCustomercDiscount")).editable().inBand(1).withWidth(60),
-        limited(GridColumn::make(QStringLiteral("地址"), QStringLiteral("cAddress"))
-            .named(QStringLiteral("dxdCustomercAddress")).editable().inBand(1).withWidth(160), 100),
-        limited(GridColumn::make(QStringLiteral("邮编"), QStringLiteral("cPostCode"))
-            .named(QStringLiteral("dxdCustomercPostCode")).editable().inBand(1).withWidth(70), 10),
-        limited(GridColumn::make(QStringLiteral("电子邮箱"), QStringLiteral("cEMail"))
-            .named(QStringLiteral("dxdCustomercEMail")).editable().inBand(1).withWidth(140), 50),
-        GridColumn::make(QStringLiteral("备注"), QStringLiteral("cMemo"), ColumnKind::Memo)
-            .named(QStringLiteral("dxdCustomercMemo")).editable().inBand(1).withWidth(160),
+        column("卡号", "cCode", 20).upper().inBand(0).withWidth(90),
+        column("姓名", "cName", 50).inBand(0).withWidth(90),
+        column("工作单位", "cCompany", 100).withWidth(140),
+        column("价格类型", "cPriceType", 0, ColumnKind::PickList).items(priceTypes()),
+        column("联系电话", "cTelephone", 30),
+        column("生日", "cBirthday", 0, ColumnKind::Date),
+        column("累计金额", "cAddUpMoney", 0, ColumnKind::Money).right(),
+        column("月结", "cIfChalkItUp", 0, ColumnKind::Check).withWidth(50),
+        column("折扣", "cDiscount", 20, ColumnKind::Number).withWidth(60),
+        column("地址", "cAddress", 100).withWidth(160),
+        column("邮编", "cPostCode", 10).withWidth(70),
+        column("电子邮箱", "cEMail", 50).withWidth(140),
+        column("备注", "cMemo", 0, ColumnKind::Memo).withWidth(160),
     });
     // The band row shows only in the exported workbook, with the window's caption.
     dxdCustomer->setBands({{QString(), true}, {QString(), false}});
@@ -259,8 +250,8 @@ void TfrmCustomerManage::FormClose() {
     bound_->close();  // an edit not yet posted goes with it
 }
 
-void TfrmCustomerManage::reload(const QString& sql, const QString& parameter,
-                                const QString& value, bool quietly) {
+void TfrmCustomerManage::reload(const QString& sql, const QString& parameter, const QString& value,
+                                bool quietly) {
     bindToCustomer();
     reloadDataset(*bound_, sql, parameter, value, quietly);
 }
@@ -281,8 +272,7 @@ void TfrmCustomerManage::cbCTypeChange() {
         reload(kAllCustomers);
         return;
     }
-    reload(QStringLiteral(
-               "Select * From Customer Where cPriceType=:_cPriceType Order By cCode"),
+    reload(QStringLiteral("Select * From Customer Where cPriceType=:_cPriceType Order By cCode"),
            QStringLiteral("_cPriceType"), priceTypes().at(item));
 }
 
@@ -293,6 +283,8 @@ void TfrmCustomerManage::bbtnShowNowBirthdayCustomerClick() {
 }
 
 void TfrmCustomerManage::bbtnShowBirthdayCustomerByMonthClick() {
+    // The month's list is read in the order of the days, whatever column the table was sorted by.
+    dxdCustomer->clearSort();
     reload(QStringLiteral("Select * From Customer Where month(cbirthday) = Month(Date()) "
                           "Order By Day(cbirthday)"),
            QString(), QString(), true);

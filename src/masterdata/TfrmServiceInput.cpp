@@ -198,15 +198,13 @@ void TfrmServiceInput::bbtnOKClick() {
     // The code in the field now decides, whatever was looked up before.
     const QString code = edtSCode->text().trimmed();
     if (!isStockCode(code)) return;
-    const auto item =
-        raiseStockByCode(*DM, code, {*quantity, DM->operatorCode, pd::clock::now()});
+    const auto item = raiseStockByCode(*DM, code, {*quantity, DM->operatorCode, pd::clock::now()});
     if (!item) {
         ui.information(noSuchItemMessage(code), this);
         edtSCode->setFocus();
         return;
     }
-    showItem(item->name, QString::number(item->stock), item->unit,
-             QString::number(item->minStock));
+    showItem(item->name, QString::number(item->stock), item->unit, QString::number(item->minStock));
     ui.information(stockAddedMessage(item->name, *quantity), this);
     edtNewNumber->setValue(0);
     // The code stays: the next quantity may go to the same item.

@@ -103,15 +103,15 @@ QWidget* TfrmServiceManage::buildEditPage() {
     dbeSCode = textEdit(page, "dbeSCode", 20);
     dbeSCode->setUpperCase(true);
     dbeSName = textEdit(page, "dbeSName", 50);
-    dbeSUnit = suggestionEdit(page, "dbeSUnit",
-                              {QStringLiteral("张"), QStringLiteral("卷"), QStringLiteral("组"),
-                               QStringLiteral("套"), QStringLiteral("平方米"),
-                               QStringLiteral("小时"), QStringLiteral("兆(MB)"),
-                               QStringLiteral("次"), QStringLiteral("盘")});
-    dbeSType = suggestionEdit(page, "dbeSType",
-                              {QStringLiteral("普通胶卷"), QStringLiteral("数码冲印"),
-                               QStringLiteral("反转片"), QStringLiteral("零售商品"),
-                               QStringLiteral("制作"), QStringLiteral("其它")});
+    dbeSUnit =
+        suggestionEdit(page, "dbeSUnit",
+                       {QStringLiteral("张"), QStringLiteral("卷"), QStringLiteral("组"),
+                        QStringLiteral("套"), QStringLiteral("平方米"), QStringLiteral("小时"),
+                        QStringLiteral("兆(MB)"), QStringLiteral("次"), QStringLiteral("盘")});
+    dbeSType = suggestionEdit(
+        page, "dbeSType",
+        {QStringLiteral("普通胶卷"), QStringLiteral("数码冲印"), QStringLiteral("反转片"),
+         QStringLiteral("零售商品"), QStringLiteral("制作"), QStringLiteral("其它")});
     dbeSNumber = textEdit(page, "dbeSNumber");
     dbeSNumber->setReadOnly(true);
     dbeSNumber->setFocusPolicy(Qt::NoFocus);
@@ -212,11 +212,11 @@ QWidget* TfrmServiceManage::buildEditPage() {
     layout->addLayout(grid, 1);
     layout->addLayout(stock);
 
-    QWidget* order[] = {dbeSCode,        dbeSName,           dbeSUnit,        dbeSType,
-                        dbeSMinNumber,   dbeSCostPrice,      dbcSDecimal,     dbcbMidifyPrice,
-                        dbeSNormalPrice, dbeSNormalVIPPrice, dbeSMemberPrice, dbeSMemberVIPPrice,
-                        dbeSTradePrice,  dbeSTradeVIPPrice,  dbeSPress,       dbeSMemo,
-                        edtNewNumber,    BitBtn1};
+    QWidget* order[] = {
+        dbeSCode,        dbeSName,           dbeSUnit,        dbeSType,          dbeSMinNumber,
+        dbeSCostPrice,   dbcSDecimal,        dbcbMidifyPrice, dbeSNormalPrice,   dbeSNormalVIPPrice,
+        dbeSMemberPrice, dbeSMemberVIPPrice, dbeSTradePrice,  dbeSTradeVIPPrice, dbeSPress,
+        dbeSMemo,        edtNewNumber,       BitBtn1};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     connect(BitBtn1, &QPushButton::clicked, this, ui::guarded([this] { BitBtn1Click(); }));
@@ -225,18 +225,18 @@ QWidget* TfrmServiceManage::buildEditPage() {
 
 QWidget* TfrmServiceManage::buildTablePage() {
     auto* page = named(new QWidget(pcService), "tsServiceTable");
-    cbSCode = makeSearchBox(page, "cbSCode",
-                            {QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("R"),
-                             QStringLiteral("C"), QStringLiteral("S"), QStringLiteral("SM"),
-                             QStringLiteral("SS")},
-                            [this] { cbSCodeKeyPress(cbSCode); });
-    cbSName = makeSearchBox(
-        page, "cbSName",
-        {QStringLiteral("柯达"), QStringLiteral("富士"), QStringLiteral("相册"),
-         QStringLiteral("摄影包"), QStringLiteral("电池"), QStringLiteral("数码"),
-         QStringLiteral("证照"), QStringLiteral("120"), QStringLiteral("135"),
-         QStringLiteral("反转"), QStringLiteral("放大"), QStringLiteral("全景")},
-        [this] { cbSCodeKeyPress(cbSName); });
+    cbSCode = makeSearchBox(
+        page, "cbSCode",
+        {QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("R"), QStringLiteral("C"),
+         QStringLiteral("S"), QStringLiteral("SM"), QStringLiteral("SS")},
+        [this] { cbSCodeKeyPress(cbSCode); });
+    cbSName =
+        makeSearchBox(page, "cbSName",
+                      {QStringLiteral("柯达"), QStringLiteral("富士"), QStringLiteral("相册"),
+                       QStringLiteral("摄影包"), QStringLiteral("电池"), QStringLiteral("数码"),
+                       QStringLiteral("证照"), QStringLiteral("120"), QStringLiteral("135"),
+                       QStringLiteral("反转"), QStringLiteral("放大"), QStringLiteral("全景")},
+                      [this] { cbSCodeKeyPress(cbSName); });
     cbSType = makeSearchBox(page, "cbSType", kTypeItems);
     bbtnExportExcel = plainButton(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
 
@@ -359,7 +359,8 @@ void TfrmServiceManage::applyGradeRestriction(int grade) {
     QStringList readOnly{QStringLiteral("sModifyPrice"), QStringLiteral("sNumber"),
                          QStringLiteral("sCostPrice"), QStringLiteral("sPress")};
     for (const char* field : kPriceFields) readOnly << QString::fromLatin1(field);
-    for (const QString& field : readOnly) dxdbgService->setColumnReadOnly(column(field), restricted);
+    for (const QString& field : readOnly)
+        dxdbgService->setColumnReadOnly(column(field), restricted);
     dxdbgService->setColumnVisible(column(QStringLiteral("sCostPrice")), !restricted);
 }
 
@@ -399,8 +400,7 @@ void TfrmServiceManage::BitBtn1Click() {
     // The row's other changes (a new item included) are stored first; a refusal stops here.
     postPendingEdit(service);
     const qint64 index = service.integer(QStringLiteral("_index"));
-    const auto item =
-        raiseStockOfRow(*DM, index, {*quantity, DM->operatorCode, pd::clock::now()});
+    const auto item = raiseStockOfRow(*DM, index, {*quantity, DM->operatorCode, pd::clock::now()});
 
     // The figure shown is read again from the table: it counts sales made meanwhile elsewhere.
     {

@@ -11,5 +11,7 @@ inline std::vector<std::function<QObject*()>>& masterDataTestFactories() {
 
 template <class T>
 struct RegisterMasterDataTests {
-    RegisterMasterDataTests() { masterDataTestFactories().push_back([] { return new T; }); }
+    RegisterMasterDataTests() {
+        masterDataTestFactories().push_back([] { return new T; });
+    }
 };

@@ -74,7 +74,7 @@ inline QList<StockInRecord> stockInRecords(pd::test::ShopFixture& shop) {
     QList<StockInRecord> records;
     for (q.first(); !q.eof(); q.next())
         records << StockInRecord{q.text("siCode"), q.text("siName"), q.text("siNumber"),
-                                 q.text("siDate"),  q.text("siTime"), q.text("oiCode"),
+                                 q.text("siDate"), q.text("siTime"), q.text("oiCode"),
                                  q.text("siMemo")};
     return records;
 }

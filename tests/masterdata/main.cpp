@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QLatin1Char('-'))) {
             options << arg;
-            if ((arg == QLatin1String("-o") || arg == QLatin1String("-maxwarnings")) && i + 1 < argc)
+            if ((arg == QLatin1String("-o") || arg == QLatin1String("-maxwarnings")) &&
+                i + 1 < argc)
                 options << QString::fromLocal8Bit(argv[++i]);
         } else {
             functions << arg;

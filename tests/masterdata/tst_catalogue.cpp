@@ -18,9 +18,9 @@
 
 using mdtest::addCatalogue;
 using mdtest::MasterDesk;
-using mdtest::stockInRecords;
-using mdtest::StockInRecord;
 using mdtest::shown;
+using mdtest::StockInRecord;
+using mdtest::stockInRecords;
 using pd::masterdata::TfrmServiceManage;
 using pd::ui::DbNavigator;
 
@@ -50,15 +50,20 @@ private slots:
         QTest::addColumn<QStringList>("codes");
         const QStringList all{"C001", "C002", "D001", "R001", "S001", "T001", "T120"};
         QTest::newRow("商品零售 lists exactly the stock items")
-            << "cbSType" << "商品零售" << QStringList{"C001", "C002"};
-        QTest::newRow("普通胶卷 lists the T items") << "cbSType" << "普通胶卷"
-                                                     << QStringList{"T001", "T120"};
-        QTest::newRow("制作服务 lists the S items") << "cbSType" << "制作服务"
-                                                     << QStringList{"S001"};
-        QTest::newRow("a type matching no item lists every item") << "cbSType" << "x" << all;
-        QTest::newRow("name contains 120") << "cbSName" << "120" << QStringList{"C001", "T120"};
-        QTest::newRow("code contains 12") << "cbSCode" << "12" << QStringList{"T120"};
-        QTest::newRow("an empty box lists every item") << "cbSCode" << "" << all;
+            << "cbSType"
+            << "商品零售" << QStringList{"C001", "C002"};
+        QTest::newRow("普通胶卷 lists the T items") << "cbSType"
+                                                    << "普通胶卷" << QStringList{"T001", "T120"};
+        QTest::newRow("制作服务 lists the S items") << "cbSType"
+                                                    << "制作服务" << QStringList{"S001"};
+        QTest::newRow("a type matching no item lists every item") << "cbSType"
+                                                                  << "x" << all;
+        QTest::newRow("name contains 120") << "cbSName"
+                                           << "120" << QStringList{"C001", "T120"};
+        QTest::newRow("code contains 12") << "cbSCode"
+                                          << "12" << QStringList{"T120"};
+        QTest::newRow("an empty box lists every item") << "cbSCode"
+                                                       << "" << all;
     }
     void searchAndCategoryFilter() {
         QFETCH(QString, box);
@@ -116,7 +121,8 @@ private slots:
                 if (control.startsWith("grid:")) {
                     pd::ui::DbGrid& grid = *w.dxdbgService;
                     const int c = grid.columnIndex(control.mid(5));
-                    const auto flags = grid.view()->model()->flags(grid.view()->model()->index(0, c));
+                    const auto flags =
+                        grid.view()->model()->flags(grid.view()->model()->index(0, c));
                     QCOMPARE(bool(flags & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)), changes);
                     QCOMPARE(grid.column(c).visible, sees);
                 } else {
@@ -135,16 +141,27 @@ private slots:
         QTest::addColumn<int>("stock");       // of C001 afterwards
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("recorded");  // siNumber, empty: no record
-        QTest::newRow("five come in") << "5" << "" << 15 << "'富士胶卷120'新增库存'5',新增成功!"
+        QTest::newRow("five come in") << "5"
+                                      << "" << 15 << "'富士胶卷120'新增库存'5',新增成功!"
                                       << "5";
         QTest::newRow("a negative quantity corrects the count")
-            << "-2" << "" << 8 << "'富士胶卷120'新增库存'-2',新增成功!" << "-2";
-        QTest::newRow("zero adds nothing") << "0" << "" << 10 << "" << "";
-        QTest::newRow("no item in the list") << "5" << "empty list" << 10 << "" << "";
+            << "-2"
+            << "" << 8 << "'富士胶卷120'新增库存'-2',新增成功!"
+            << "-2";
+        QTest::newRow("zero adds nothing") << "0"
+                                           << "" << 10 << ""
+                                           << "";
+        QTest::newRow("no item in the list") << "5"
+                                             << "empty list" << 10 << ""
+                                             << "";
         QTest::newRow("sold meanwhile at another desk")
-            << "5" << "sale of 3" << 12 << "'富士胶卷120'新增库存'5',新增成功!" << "5";
+            << "5"
+            << "sale of 3" << 12 << "'富士胶卷120'新增库存'5',新增成功!"
+            << "5";
         QTest::newRow("deleted meanwhile at another desk")
-            << "5" << "deleted" << -1 << "该商品已被删除,库存没有增加!" << "";
+            << "5"
+            << "deleted" << -1 << "该商品已被删除,库存没有增加!"
+            << "";
     }
     void addStock() {
         QFETCH(QString, typed);
@@ -174,8 +191,8 @@ private slots:
         QCOMPARE(records.size(), recorded.isEmpty() ? 0 : 1);
         if (!recorded.isEmpty()) {
             const StockInRecord& r = records.front();
-            QCOMPARE(r.all(),
-                     (QStringList{"C001", "富士胶卷120", recorded, "2026-03-17", "10:30", "07", ""}));
+            QCOMPARE(r.all(), (QStringList{"C001", "富士胶卷120", recorded, "2026-03-17", "10:30",
+                                           "07", ""}));
         }
     }
 
@@ -206,7 +223,8 @@ private slots:
         desk.inWindow<TfrmServiceManage>([&](TfrmServiceManage& w) {
             QVERIFY(pd::DM->Service.locate("sCode", "C001"));
             w.edtNewNumber->setTextValue(QStringLiteral("5"));
-            desk.shop.dm->DSDB.failNextStatementContaining(QStringLiteral("Insert Into ServiceInput"));
+            desk.shop.dm->DSDB.failNextStatementContaining(
+                QStringLiteral("Insert Into ServiceInput"));
             w.BitBtn1->click();
         });
         QCOMPARE(desk.ui.messages.size(), size_t(1));

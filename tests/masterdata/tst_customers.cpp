@@ -53,14 +53,17 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("card number contains 01 anywhere")
-            << "cbCCode" << "01" << QStringList{"0123", "A01"};
+        QTest::newRow("card number contains 01 anywhere") << "cbCCode"
+                                                          << "01" << QStringList{"0123", "A01"};
         QTest::newRow("an empty box lists every customer by card number")
-            << "cbCCode" << "" << QStringList{"0123", "A01", "B77", "C05"};
-        QTest::newRow("typed letters become capitals") << "cbCCode" << "a0" << QStringList{"A01"};
-        QTest::newRow("name contains the character anywhere")
-            << "cbCName" << "张" << QStringList{"0123", "A01"};
-        QTest::newRow("name matching nobody") << "cbCName" << "钱" << QStringList{};
+            << "cbCCode"
+            << "" << QStringList{"0123", "A01", "B77", "C05"};
+        QTest::newRow("typed letters become capitals") << "cbCCode"
+                                                       << "a0" << QStringList{"A01"};
+        QTest::newRow("name contains the character anywhere") << "cbCName"
+                                                              << "张" << QStringList{"0123", "A01"};
+        QTest::newRow("name matching nobody") << "cbCName"
+                                              << "钱" << QStringList{};
     }
     void search() {
         QFETCH(QString, box);
@@ -111,14 +114,14 @@ private slots:
         QTest::addColumn<QStringList>("monthList");
         const QStringList february{"F10", "F28", "L29"};
         const QStringList march{"M01", "M15"};
-        QTest::newRow("28 February of a leap year") << QDate(2024, 2, 28) << QStringList{"F28"}
-                                                    << february;
+        QTest::newRow("28 February of a leap year")
+            << QDate(2024, 2, 28) << QStringList{"F28"} << february;
         QTest::newRow("29 February") << QDate(2024, 2, 29) << QStringList{"L29"} << february;
         QTest::newRow("1 March of a leap year") << QDate(2024, 3, 1) << QStringList{"M01"} << march;
         QTest::newRow("28 February of a common year")
             << QDate(2026, 2, 28) << QStringList{"F28"} << february;
-        QTest::newRow("1 March of a common year") << QDate(2026, 3, 1) << QStringList{"M01"}
-                                                  << march;
+        QTest::newRow("1 March of a common year")
+            << QDate(2026, 3, 1) << QStringList{"M01"} << march;
     }
     void birthdayLists() {
         QFETCH(QDate, today);
@@ -137,6 +140,7 @@ private slots:
             QStringList todays = shown(*w.dxdCustomer, "cCode");
             todays.sort();
             QCOMPARE(todays, todayList);
+            w.dxdCustomer->sortByColumn(w.dxdCustomer->columnIndex("cName"));
             w.bbtnShowBirthdayCustomerByMonth->click();
             QCOMPARE(shown(*w.dxdCustomer, "cCode"), monthList);
         });
@@ -175,9 +179,9 @@ private slots:
         const QList<QStringList> rows = mdtest::readWorkbook(path);
         QCOMPARE(rows.size(), 5);
         QCOMPARE(rows[0].value(0), QStringLiteral("会员客户管理"));
-        QCOMPARE(rows[1], (QStringList{"卡号", "姓名", "工作单位", "价格类型", "联系电话", "生日",
-                                       "累计金额", "月结", "折扣", "地址", "邮编", "电子邮箱",
-                                       "备注"}));
+        QCOMPARE(rows[1],
+                 (QStringList{"卡号", "姓名", "工作单位", "价格类型", "联系电话", "生日",
+                              "累计金额", "月结", "折扣", "地址", "邮编", "电子邮箱", "备注"}));
         QCOMPARE(rows[2].mid(0, 4), (QStringList{"A01", "张三", "", "会员价"}));
         QCOMPARE(rows[2].value(6), QStringLiteral("￥1,234.50"));
         QCOMPARE(rows[2].value(7), QStringLiteral("True"));
@@ -212,11 +216,15 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("new customer on the edit page")
-            << "page" << "A01" << "卡号'A01'已经存在,不能重复!";
-        QTest::newRow("card number changed in the grid")
-            << "grid" << "b77" << "卡号'b77'已经存在,不能重复!";
-        QTest::newRow("no card number") << "page" << "" << "卡号不能为空,请输入卡号!";
+        QTest::newRow("new customer on the edit page") << "page"
+                                                       << "A01"
+                                                       << "卡号'A01'已经存在,不能重复!";
+        QTest::newRow("card number changed in the grid") << "grid"
+                                                         << "b77"
+                                                         << "卡号'b77'已经存在,不能重复!";
+        QTest::newRow("no card number") << "page"
+                                        << ""
+                                        << "卡号不能为空,请输入卡号!";
     }
     void takenCardNumberIsRefusedInWords() {
         QFETCH(QString, how);
@@ -262,7 +270,8 @@ private slots:
             grid.setCurrentRow(0);
         });
         QVERIFY(desk.ui.messages.empty());
-        QCOMPARE(desk.shop.field("Customer", "cCode", "A01", "cAddUpMoney"), QStringLiteral("12.34"));
+        QCOMPARE(desk.shop.field("Customer", "cCode", "A01", "cAddUpMoney"),
+                 QStringLiteral("12.34"));
     }
 
     // The page and the search texts stay from the last use; the list is the full list again,

@@ -117,8 +117,8 @@ private slots:
             QCOMPARE(shown(grid, "CfgName"), QStringList{"dn_name"});
             QCOMPARE(shown(grid, "CfgMemo"), QStringList{"电脑人员"});
             QAbstractItemModel* model = grid.view()->model();
-            QVERIFY(!(model->flags(model->index(0, grid.columnIndex("CfgName"))) &
-                      Qt::ItemIsEditable));
+            QVERIFY(
+                !(model->flags(model->index(0, grid.columnIndex("CfgName"))) & Qt::ItemIsEditable));
             // The keyboard is in the name's cell, ready for the name.
             QCOMPARE(grid.view()->currentIndex().column(), grid.columnIndex("CfgValue"));
             QVERIFY(model->setData(grid.view()->currentIndex(), "小陈"));
@@ -126,8 +126,10 @@ private slots:
             QCOMPARE(shown(grid, "CfgMemo"), QStringList{"电脑人员"});
         });
         QVERIFY(desk.ui.messages.empty());
-        QCOMPARE(desk.shop.field("Config", "CfgValue", "小陈", "CfgName"), QStringLiteral("dn_name"));
-        QCOMPARE(desk.shop.field("Config", "CfgValue", "小陈", "CfgMemo"), QStringLiteral("电脑人员"));
+        QCOMPARE(desk.shop.field("Config", "CfgValue", "小陈", "CfgName"),
+                 QStringLiteral("dn_name"));
+        QCOMPARE(desk.shop.field("Config", "CfgValue", "小陈", "CfgMemo"),
+                 QStringLiteral("电脑人员"));
     }
 
     // Names added, changed or removed here are on both pages' lists after the next login.
@@ -170,17 +172,24 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("miCustomerManage (F4)") << "miCustomerManage" << "TfrmCustomerManage"
+        QTest::newRow("miCustomerManage (F4)") << "miCustomerManage"
+                                               << "TfrmCustomerManage"
                                                << "会员客户管理";
-        QTest::newRow("sbtnCustomerManage") << "sbtnCustomerManage" << "TfrmCustomerManage"
+        QTest::newRow("sbtnCustomerManage") << "sbtnCustomerManage"
+                                            << "TfrmCustomerManage"
                                             << "会员客户管理";
-        QTest::newRow("miServiceManage (F5)") << "miServiceManage" << "TfrmServiceManage"
+        QTest::newRow("miServiceManage (F5)") << "miServiceManage"
+                                              << "TfrmServiceManage"
                                               << "商品管理";
-        QTest::newRow("sbtnServiceManage") << "sbtnServiceManage" << "TfrmServiceManage"
+        QTest::newRow("sbtnServiceManage") << "sbtnServiceManage"
+                                           << "TfrmServiceManage"
                                            << "商品管理";
-        QTest::newRow("miServiceInput (F6)") << "miServiceInput" << "TfrmServiceInput"
+        QTest::newRow("miServiceInput (F6)") << "miServiceInput"
+                                             << "TfrmServiceInput"
                                              << "商品入库登记";
-        QTest::newRow("N10") << "N10" << "TfrmConfigF" << "系统配置";
+        QTest::newRow("N10") << "N10"
+                             << "TfrmConfigF"
+                             << "系统配置";
     }
     void entriesOpenTheirWindows() {
         QFETCH(QString, entry);

@@ -47,30 +47,42 @@ private slots:
         QTest::addColumn<QStringList>("shown");   // name, stock, unit, minimum afterwards
         const QString none = QStringLiteral("没有存在代号为'C999'的商品!请重新输入!");
         QTest::newRow("five come in")
-            << "C001" << "C001" << "5" << QStringList{"15", "4"}
-            << QStringList{"'富士胶卷120'新增库存'5',新增成功!"}
-            << QStringList{"C001", "富士胶卷120", "5"} << QStringList{"富士胶卷120", "15", "卷", "0"};
+            << "C001"
+            << "C001"
+            << "5" << QStringList{"15", "4"} << QStringList{"'富士胶卷120'新增库存'5',新增成功!"}
+            << QStringList{"C001", "富士胶卷120", "5"}
+            << QStringList{"富士胶卷120", "15", "卷", "0"};
         QTest::newRow("quantity 0 writes nothing")
-            << "C001" << "C001" << "0" << QStringList{"10", "4"} << QStringList{} << QStringList{}
+            << "C001"
+            << "C001"
+            << "0" << QStringList{"10", "4"} << QStringList{} << QStringList{}
             << QStringList{"富士胶卷120", "10", "卷", "0"};
         QTest::newRow("a negative quantity lowers the stock and is recorded")
-            << "C001" << "C001" << "-2" << QStringList{"8", "4"}
-            << QStringList{"'富士胶卷120'新增库存'-2',新增成功!"}
-            << QStringList{"C001", "富士胶卷120", "-2"} << QStringList{"富士胶卷120", "8", "卷", "0"};
+            << "C001"
+            << "C001"
+            << "-2" << QStringList{"8", "4"} << QStringList{"'富士胶卷120'新增库存'-2',新增成功!"}
+            << QStringList{"C001", "富士胶卷120", "-2"}
+            << QStringList{"富士胶卷120", "8", "卷", "0"};
         QTest::newRow("another category's code is ignored")
-            << "T001" << "T001" << "5" << QStringList{"10", "4"} << QStringList{} << QStringList{}
+            << "T001"
+            << "T001"
+            << "5" << QStringList{"10", "4"} << QStringList{} << QStringList{}
             << QStringList{"", "", "", ""};
         QTest::newRow("an unknown stock code is refused at Enter and at OK")
-            << "C999" << "C999" << "5" << QStringList{"10", "4"} << QStringList{none, none}
-            << QStringList{} << QStringList{"", "", "", ""};
+            << "C999"
+            << "C999"
+            << "5" << QStringList{"10", "4"} << QStringList{none, none} << QStringList{}
+            << QStringList{"", "", "", ""};
         QTest::newRow("code changed after its lookup: the new code's item throughout")
-            << "C001" << "C002" << "3" << QStringList{"10", "7"}
-            << QStringList{"'电池'新增库存'3',新增成功!"} << QStringList{"C002", "电池", "3"}
-            << QStringList{"电池", "7", "节", "0"};
+            << "C001"
+            << "C002"
+            << "3" << QStringList{"10", "7"} << QStringList{"'电池'新增库存'3',新增成功!"}
+            << QStringList{"C002", "电池", "3"} << QStringList{"电池", "7", "节", "0"};
         QTest::newRow("OK before any lookup")
-            << "" << "C002" << "4" << QStringList{"10", "8"}
-            << QStringList{"'电池'新增库存'4',新增成功!"} << QStringList{"C002", "电池", "4"}
-            << QStringList{"电池", "8", "节", "0"};
+            << ""
+            << "C002"
+            << "4" << QStringList{"10", "8"} << QStringList{"'电池'新增库存'4',新增成功!"}
+            << QStringList{"C002", "电池", "4"} << QStringList{"电池", "8", "节", "0"};
     }
     void registerStock() {
         QFETCH(QString, lookedUp);
