@@ -220,6 +220,12 @@ QWidget* TfrmServiceManage::buildEditPage() {
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
     connect(BitBtn1, &QPushButton::clicked, this, ui::guarded([this] { BitBtn1Click(); }));
+    // A quantity typed and Enter adds it, as in the stock-in window.
+    ui::KeyHandler::install(edtNewNumber, [this](QKeyEvent& e) {
+        if (!ui::isEnter(e)) return false;
+        BitBtn1Click();
+        return true;
+    });
     return page;
 }
 

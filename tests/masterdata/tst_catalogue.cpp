@@ -179,7 +179,7 @@ private slots:
             if (before == "deleted") desk.shop.exec("DELETE FROM Service WHERE sCode='C001'");
             w.edtNewNumber->setTextValue(QString());
             QTest::keyClicks(w.edtNewNumber, typed);
-            w.BitBtn1->click();
+            QTest::keyClick(w.edtNewNumber, Qt::Key_Return);  // as "增加库存" does
             if (stock >= 0 && before != "empty list")
                 QCOMPARE(w.dbeSNumber->text(), QString::number(stock));
             if (!message.isEmpty() && stock >= 0) QCOMPARE(w.edtNewNumber->textValue(), "0");
