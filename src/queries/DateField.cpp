@@ -17,6 +17,7 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent) {
     setMinimumDate(kEmptyDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(kEmptyDate);
+    setMinimumWidth(120);  // an empty field is as wide as a date in it
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!quiet_) emit changed();
     });
@@ -40,8 +41,12 @@ void DateField::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (!isReadOnly() && isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit())
+    // A digit typed into an empty field starts a date from today's, the year first: typing
+    // "20260316" gives 2026-03-16, each section taking its digits in turn.
+    if (!isReadOnly() && isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
         setValueQuietly(pd::clock::today());
+        setSelectedSection(QDateTimeEdit::YearSection);
+    }
     QDateEdit::keyPressEvent(event);
 }
 

@@ -24,6 +24,37 @@ void initListWindow(QDialog& window, const QString& objectName, const QString& t
     window.resize(width, height);
 }
 
+void showModal(QDialog& window, const std::function<void()>& formClose) {
+    struct CloseWhenDone {
+        const std::function<void()>& formClose;
+        ~CloseWhenDone() {
+            if (formClose) formClose();
+        }
+    } closeWhenDone{formClose};
+    ui::Interaction::instance().execModal(window);
+}
+
+std::vector<ui::GridColumn> jobLineColumns(const QString& codeCaption, const QString& nameCaption) {
+    using ui::ColumnKind;
+    using ui::GridColumn;
+    return {
+        GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).centred(),
+        GridColumn::make(codeCaption, QStringLiteral("sCode")).centred(),
+        GridColumn::make(nameCaption, QStringLiteral("sName")).withWidth(140),
+        GridColumn::make(QStringLiteral("数量"), QStringLiteral("bNumber"), ColumnKind::Number)
+            .centred(),
+        GridColumn::make(QStringLiteral("单位"), QStringLiteral("sUnit")).centred(),
+        GridColumn::make(QStringLiteral("单价"), QStringLiteral("bPrice"), ColumnKind::Mask)
+            .right(),
+        GridColumn::make(QStringLiteral("金额"), QStringLiteral("bMoney"), ColumnKind::Mask)
+            .right(),
+        GridColumn::make(QStringLiteral("加急"), QStringLiteral("bPress"), ColumnKind::Check)
+            .centred(),
+        GridColumn::make(QStringLiteral("备注"), QStringLiteral("bMemo"), ColumnKind::Memo)
+            .withWidth(200),
+    };
+}
+
 QLabel* addLabelled(QHBoxLayout& row, const QString& label, QWidget* field) {
     auto* caption = new QLabel(label, field->parentWidget());
     caption->setBuddy(field);

@@ -4,6 +4,9 @@
 // locate of a typed key among the rows a grid shows.
 #include <QString>
 #include <functional>
+#include <vector>
+
+#include "ui/DbGrid.h"
 
 class QDialog;
 class QHBoxLayout;
@@ -14,10 +17,6 @@ namespace pd {
 class Query;
 }
 
-namespace pd::ui {
-class DbGrid;
-}
-
 namespace pd::queries {
 
 // Names the window, gives it its caption and the buttons of a window that can be resized and
@@ -25,8 +24,17 @@ namespace pd::queries {
 void initListWindow(QDialog& window, const QString& objectName, const QString& title, int width,
                     int height);
 
+// Shows the window modally (through Interaction) and runs `formClose` once it has closed,
+// however it closed.
+void showModal(QDialog& window, const std::function<void()>& formClose = {});
+
 // A label ("流水号:") for a field, added with the field to a search row.
 QLabel* addLabelled(QHBoxLayout& row, const QString& label, QWidget* field);
+
+// The columns of a job's lines: serial number, item code and name (with the window's captions
+// for these two), quantity, unit, unit price, amount, express and remark.
+std::vector<pd::ui::GridColumn> jobLineColumns(const QString& codeCaption,
+                                               const QString& nameCaption);
 
 // The bound controls stay still while the dataset is closed, given its statement and reopened;
 // they show the new rows once, when this goes.

@@ -58,25 +58,6 @@ std::vector<GridColumn> jobColumns() {
     };
 }
 
-std::vector<GridColumn> lineColumns() {
-    return {
-        GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).centred(),
-        GridColumn::make(QStringLiteral("商品代号"), QStringLiteral("sCode")).centred(),
-        GridColumn::make(QStringLiteral("商品名称"), QStringLiteral("sName")).withWidth(140),
-        GridColumn::make(QStringLiteral("数量"), QStringLiteral("bNumber"), ColumnKind::Number)
-            .centred(),
-        GridColumn::make(QStringLiteral("单位"), QStringLiteral("sUnit")).centred(),
-        GridColumn::make(QStringLiteral("单价"), QStringLiteral("bPrice"), ColumnKind::Mask)
-            .right(),
-        GridColumn::make(QStringLiteral("金额"), QStringLiteral("bMoney"), ColumnKind::Mask)
-            .right(),
-        GridColumn::make(QStringLiteral("加急"), QStringLiteral("bPress"), ColumnKind::Check)
-            .centred(),
-        GridColumn::make(QStringLiteral("备注"), QStringLiteral("bMemo"), ColumnKind::Memo)
-            .withWidth(200),
-    };
-}
-
 }  // namespace
 
 TfrmAcceptFind::TfrmAcceptFind(QWidget* parent) : QDialog(parent) {
@@ -123,13 +104,16 @@ TfrmAcceptFind::TfrmAcceptFind(QWidget* parent) : QDialog(parent) {
     dxdbgBusinessMain->setReadOnly(true);
     dxdbgBusinessMain->setSortingEnabled(true);
     dxdbgBusinessMain->setBands({{QString(), true}, {QString(), false}});
+    dxdbgBusinessMain->setBandHeaderVisible(
+        false);  // the bands only keep the first columns in sight
     dxdbgBusinessMain->setColumns(jobColumns());
 
     dxdbgBusinessSec_ = new ui::DbGrid(split);
     dxdbgBusinessSec_->setObjectName(QStringLiteral("dxdbgBusinessSec_"));
     dxdbgBusinessSec_->setKeyField(QStringLiteral("_index"));
     dxdbgBusinessSec_->setReadOnly(true);
-    dxdbgBusinessSec_->setColumns(lineColumns());
+    dxdbgBusinessSec_->setColumns(
+        jobLineColumns(QStringLiteral("商品代号"), QStringLiteral("商品名称")));
     split->addWidget(dxdbgBusinessMain);
     split->addWidget(dxdbgBusinessSec_);
     split->setStretchFactor(0, 3);
@@ -151,11 +135,7 @@ void TfrmAcceptFind::bindToDataModule() {
 void TfrmAcceptFind::openWindow() {
     auto& window = ui::forms::get<TfrmAcceptFind>();
     window.openQuery();
-    struct CloseWhenDone {
-        TfrmAcceptFind& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmAcceptFind::openQuery() {

@@ -96,6 +96,7 @@ TfrmCustomerFind::TfrmCustomerFind(QWidget* parent) : QDialog(parent) {
     dxdCustomer->setFilterEnabled(true);
     dxdCustomer->setSortingEnabled(true);
     dxdCustomer->setBands({{QString(), true}, {QString(), false}});
+    dxdCustomer->setBandHeaderVisible(false);  // the bands only keep the first columns in sight
     dxdCustomer->setColumns(customerColumns());
     top->addWidget(dxdCustomer, 1);
 
@@ -111,11 +112,7 @@ void TfrmCustomerFind::bindToDataModule() {
 void TfrmCustomerFind::openWindow() {
     auto& window = ui::forms::get<TfrmCustomerFind>();
     window.openQuery();
-    struct CloseWhenDone {
-        TfrmCustomerFind& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmCustomerFind::openQuery() {

@@ -131,7 +131,7 @@ void TfrmHelp::openWindow() {
     auto& window = ui::forms::get<TfrmHelp>();
     window.memHelp->moveCursor(QTextCursor::Start);
     window.memHelp->setFocus();
-    ui::Interaction::instance().execModal(window);
+    showModal(window);
 }
 
 }  // namespace pd::queries

@@ -105,11 +105,7 @@ void TfrmHint::bindToDataModule() {
 void TfrmHint::openWindow() {
     auto& window = ui::forms::get<TfrmHint>();
     window.openQuery();
-    struct CloseWhenDone {
-        TfrmHint& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmHint::openQuery() {

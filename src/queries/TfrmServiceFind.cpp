@@ -110,6 +110,7 @@ TfrmServiceFind::TfrmServiceFind(QWidget* parent) : QDialog(parent) {
     dxdbgService->setFilterEnabled(true);
     dxdbgService->setSortingEnabled(true);
     dxdbgService->setBands({{QString(), true}, {QString(), false}});
+    dxdbgService->setBandHeaderVisible(false);  // the bands only keep the first columns in sight
     dxdbgService->setColumns(itemColumns());
     top->addWidget(dxdbgService, 1);
 
@@ -125,11 +126,7 @@ void TfrmServiceFind::bindToDataModule() {
 void TfrmServiceFind::openWindow() {
     auto& window = ui::forms::get<TfrmServiceFind>();
     window.openQuery();
-    struct CloseWhenDone {
-        TfrmServiceFind& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmServiceFind::openQuery() {

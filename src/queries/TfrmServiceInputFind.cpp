@@ -73,11 +73,7 @@ TfrmServiceInputFind::~TfrmServiceInputFind() { dxdbgServiceInput->setQuery(null
 void TfrmServiceInputFind::openWindow() {
     auto& window = ui::forms::get<TfrmServiceInputFind>();
     window.openQuery();
-    struct CloseWhenDone {
-        TfrmServiceInputFind& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmServiceInputFind::openQuery() {

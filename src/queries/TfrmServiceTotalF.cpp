@@ -60,11 +60,7 @@ void TfrmServiceTotalF::openWindow() {
     auto& window = ui::forms::get<TfrmServiceTotalF>();
     window.bindToDataModule();
     window.bbtnTotal->setFocus();
-    struct CloseWhenDone {
-        TfrmServiceTotalF& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmServiceTotalF::FormClose() {

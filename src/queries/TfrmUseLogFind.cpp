@@ -94,11 +94,7 @@ void TfrmUseLogFind::bindToDataModule() {
 void TfrmUseLogFind::openWindow() {
     auto& window = ui::forms::get<TfrmUseLogFind>();
     window.openQuery();
-    struct CloseWhenDone {
-        TfrmUseLogFind& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmUseLogFind::openQuery() {

@@ -48,23 +48,11 @@ TfrmWareFindF::TfrmWareFindF(QWidget* parent) : QDialog(parent) {
     dxDBGrid1->setKeyField(QStringLiteral("_index"));
     dxDBGrid1->setReadOnly(true);
     dxDBGrid1->setSortingEnabled(true);
-    dxDBGrid1->setColumns({
-        GridColumn::make(QString(), QStringLiteral("_index"), ColumnKind::Number).hidden(),
-        GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).centred(),
-        GridColumn::make(QStringLiteral("代号"), QStringLiteral("sCode")).centred(),
-        GridColumn::make(QStringLiteral("名称"), QStringLiteral("sName")).withWidth(140),
-        GridColumn::make(QStringLiteral("数量"), QStringLiteral("bNumber"), ColumnKind::Number)
-            .centred(),
-        GridColumn::make(QStringLiteral("单位"), QStringLiteral("sUnit")).centred(),
-        GridColumn::make(QStringLiteral("单价"), QStringLiteral("bPrice"), ColumnKind::Mask)
-            .right(),
-        GridColumn::make(QStringLiteral("金额"), QStringLiteral("bMoney"), ColumnKind::Mask)
-            .right(),
-        GridColumn::make(QStringLiteral("加急"), QStringLiteral("bPress"), ColumnKind::Check)
-            .centred(),
-        GridColumn::make(QStringLiteral("备注"), QStringLiteral("bMemo"), ColumnKind::Memo)
-            .withWidth(200),
-    });
+    std::vector<GridColumn> columns{
+        GridColumn::make(QString(), QStringLiteral("_index"), ColumnKind::Number).hidden()};
+    for (GridColumn& c : jobLineColumns(QStringLiteral("代号"), QStringLiteral("名称")))
+        columns.push_back(c);
+    dxDBGrid1->setColumns(columns);
     top->addWidget(dxDBGrid1, 1);
 
     // Enter belongs to the code field (it runs 查询) and to a focused button.
@@ -82,11 +70,7 @@ void TfrmWareFindF::openWindow() {
     auto& window = ui::forms::get<TfrmWareFindF>();
     window.bindToDataModule();
     window.edtSCode->setFocus();
-    struct CloseWhenDone {
-        TfrmWareFindF& window;
-        ~CloseWhenDone() { window.FormClose(); }
-    } closeWhenDone{window};
-    ui::Interaction::instance().execModal(window);
+    showModal(window, [&window] { window.FormClose(); });
 }
 
 void TfrmWareFindF::FormClose() {

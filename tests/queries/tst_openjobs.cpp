@@ -50,6 +50,8 @@ private slots:
             << "select all, Delete" << QStringList{"1001", "1002", "1003"};
         QTest::newRow("another date lists that day's jobs")
             << "yesterday" << QStringList{"1002", "1003"};
+        QTest::newRow("a date typed into the emptied field")
+            << "empty, type 20260316" << QStringList{"1002", "1003"};
         QTest::newRow("second opening the same day lists today's jobs again")
             << "close, open" << QStringList{};
     }
@@ -63,6 +65,11 @@ private slots:
         auto& window = pd::ui::forms::get<TfrmAcceptFind>();
         window.openQuery();
         if (step == "empty") window.dedtAcceptDate->setValue(QDate());
+        if (step == "empty, type 20260316") {
+            window.dedtAcceptDate->setValue(QDate());
+            QTest::keyClicks(window.dedtAcceptDate, "20260316");
+            QCOMPARE(window.dedtAcceptDate->value(), QDate(2026, 3, 16));
+        }
         if (step == "select all, Delete") {
             window.dedtAcceptDate->selectAll();
             QTest::keyClick(window.dedtAcceptDate, Qt::Key_Delete);
