@@ -187,7 +187,10 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
     QCOMPARE(made, (QStringList{"TfrmMainF", "TfrmLogin", "TfrmOperationManage",
                                 "TfrmSelectService", "TfrmSelectCustomer",
                                 "TfrmModifyServiceNumber", "TfrmModifyBatchCode", "TfrmModifyPrice",
-                                "TfrmAdminUserValidate", "TfrmAbout", "TfrmAddNewBusinessSec"}));
+                                "TfrmAdminUserValidate", "TfrmAcceptFind", "TfrmUseLogFind",
+                                "TfrmAbout", "TfrmCustomerFind", "TfrmServiceFind", "TfrmHint",
+                                "TfrmAddNewBusinessSec", "TfrmServiceTotalF", "TfrmWareFindF",
+                                "TfrmServiceInputFind", "TfrmHelp"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }
