@@ -11,13 +11,12 @@
 namespace pd::ui {
 
 namespace detail {
-// Calls f with the signal's arguments when it takes them, else with none. A function template of
-// its own, so that the call not taken is never compiled (clang checks a call that does not
-// depend on the lambda's arguments even in the branch not taken).
-template <class F, class... Args>
-void callWithWhatFits(F& f, Args&&... args) {
-    if constexpr (std::is_invocable_v<F&, Args...>)
-        f(std::forward<Args>(args)...);
+// A call that depends on the signal's arguments, so that a compiler checks the branch not taken
+// only where it is taken (clang checks a call that depends on nothing eagerly).
+template <class F, class... A>
+void callIgnoringExtra(F& f, A&&... args) {
+    if constexpr (std::is_invocable_v<F&, A...>)
+        f(std::forward<A>(args)...);
     else
         f();
 }
@@ -26,7 +25,7 @@ void callWithWhatFits(F& f, Args&&... args) {
 template <class F>
 auto guarded(F f) {
     return [f = std::move(f)](auto&&... args) mutable {
-        guard([&] { detail::callWithWhatFits(f, std::forward<decltype(args)>(args)...); });
+        guard([&] { detail::callIgnoringExtra(f, std::forward<decltype(args)>(args)...); });
     };
 }
 

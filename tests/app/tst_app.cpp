@@ -188,8 +188,11 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
                                 "TfrmCustomerManage", "TfrmOperationManage",
                                 "TfrmSelectService", "TfrmSelectCustomer",
                                 "TfrmModifyServiceNumber", "TfrmModifyBatchCode", "TfrmModifyPrice",
-                                "TfrmAdminUserValidate", "TfrmAbout", "TfrmServiceInput",
-                                "TfrmAddNewBusinessSec", "TfrmConfigF"}));
+                                "TfrmAdminUserValidate", "TfrmAcceptFind", "TfrmUseLogFind",
+                                "TfrmAbout", "TfrmCustomerFind", "TfrmServiceFind",
+                                "TfrmServiceInput", "TfrmHint", "TfrmAddNewBusinessSec",
+                                "TfrmServiceTotalF", "TfrmWareFindF", "TfrmConfigF",
+                                "TfrmServiceInputFind", "TfrmHelp"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }
