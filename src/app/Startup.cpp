@@ -12,6 +12,10 @@
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectCustomer.h"
 #include "intake/TfrmSelectService.h"
+#include "masterdata/TfrmConfigF.h"
+#include "masterdata/TfrmCustomerManage.h"
+#include "masterdata/TfrmServiceInput.h"
+#include "masterdata/TfrmServiceManage.h"
 #include "operators/TfrmAdminUserValidate.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
@@ -60,6 +64,8 @@ namespace {
 void createWindows() {
     ui::forms::get<TfrmMainF>();
     ui::forms::get<operators::TfrmLogin>();
+    ui::forms::get<masterdata::TfrmServiceManage>();
+    ui::forms::get<masterdata::TfrmCustomerManage>();
     ui::forms::get<operators::TfrmOperationManage>();
     ui::forms::get<intake::TfrmSelectService>();
     ui::forms::get<intake::TfrmSelectCustomer>();
@@ -72,10 +78,12 @@ void createWindows() {
     ui::forms::get<TfrmAbout>();
     ui::forms::get<queries::TfrmCustomerFind>();
     ui::forms::get<queries::TfrmServiceFind>();
+    ui::forms::get<masterdata::TfrmServiceInput>();
     ui::forms::get<queries::TfrmHint>();
     ui::forms::get<pickup::TfrmAddNewBusinessSec>();
     ui::forms::get<queries::TfrmServiceTotalF>();
     ui::forms::get<queries::TfrmWareFindF>();
+    ui::forms::get<masterdata::TfrmConfigF>();
     // The stock-in query and the guide have no place in the old order: they come last.
     ui::forms::get<queries::TfrmServiceInputFind>();
     ui::forms::get<queries::TfrmHelp>();

@@ -33,6 +33,10 @@
 #include "data/DataModule.h"
 #include "intake/AcceptPage.h"
 #include "intake/PickupTime.h"
+#include "masterdata/TfrmConfigF.h"
+#include "masterdata/TfrmCustomerManage.h"
+#include "masterdata/TfrmServiceInput.h"
+#include "masterdata/TfrmServiceManage.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
 #include "pickup/GetPage.h"
@@ -199,6 +203,13 @@ void TfrmMainF::buildMenu() {
     connect(N7, &QAction::triggered, this, ui::guarded([this] { N7Click(); }));
     connect(miExit, &QAction::triggered, this, ui::guarded([this] { close(); }));
     connect(AboutItem, &QAction::triggered, this, ui::guarded([this] { AboutItemClick(); }));
+    connect(miCustomerManage, &QAction::triggered, this,
+            ui::guarded([this] { sbtnCustomerManageClick(); }));
+    connect(miServiceManage, &QAction::triggered, this,
+            ui::guarded([this] { sbtnServiceManageClick(); }));
+    connect(miServiceInput, &QAction::triggered, this,
+            ui::guarded([this] { miServiceInputClick(); }));
+    connect(N10, &QAction::triggered, this, ui::guarded([this] { N10Click(); }));
 
     // The query windows and the guide.
     connect(miAcceptFind, &QAction::triggered, this, ui::guarded([this] { miAcceptFindClick(); }));
@@ -256,6 +267,10 @@ void TfrmMainF::buildToolBar() {
     connect(sbtnUserManage, &QToolButton::clicked, this,
             ui::guarded([this] { miUserManageClick(); }));
     connect(sbtnWWW, &QToolButton::clicked, this, ui::guarded([this] { sbtnWWWClick(); }));
+    connect(sbtnCustomerManage, &QToolButton::clicked, this,
+            ui::guarded([this] { sbtnCustomerManageClick(); }));
+    connect(sbtnServiceManage, &QToolButton::clicked, this,
+            ui::guarded([this] { sbtnServiceManageClick(); }));
     connect(sbtnExit, &QToolButton::clicked, this, ui::guarded([this] { close(); }));
 }
 
@@ -574,6 +589,14 @@ void TfrmMainF::miUserManageClick() { operators::TfrmOperationManage::openWindow
 
 // The intake page shows the new number once the dialog has stored it.
 void TfrmMainF::miMidofyBatchCodeClick() { tsAcceptWindow->miMidofyBatchCodeClick(); }
+
+void TfrmMainF::sbtnCustomerManageClick() { masterdata::TfrmCustomerManage::openWindow(); }
+
+void TfrmMainF::sbtnServiceManageClick() { masterdata::TfrmServiceManage::openWindow(); }
+
+void TfrmMainF::miServiceInputClick() { masterdata::TfrmServiceInput::openWindow(); }
+
+void TfrmMainF::N10Click() { masterdata::TfrmConfigF::openWindow(); }
 
 // --- the query windows ----------------------------------------------------------------------
 

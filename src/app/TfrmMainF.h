@@ -106,6 +106,11 @@ public:
     void sbtnWWWClick();
     void miUserManageClick();
     void miMidofyBatchCodeClick();
+    // Master data: member customers (F4), the catalogue (F5), stock-in (F6), the staff lists.
+    void sbtnCustomerManageClick();
+    void sbtnServiceManageClick();
+    void miServiceInputClick();
+    void N10Click();
     // The query windows and the guide.
     void miAcceptFindClick();
     void miCustomerFindClick();

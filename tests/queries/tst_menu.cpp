@@ -20,18 +20,8 @@ using pd::ui::Answer;
 
 namespace {
 
-// Entries whose windows the accounts and master-data work wires; until then they open nothing.
-const QSet<QString> kStillToCome{"N10",
-                                 "miCustomerManage",
-                                 "miServiceManage",
-                                 "miServiceInput",
-                                 "N4",
-                                 "N6",
-                                 "miBackupDataBase",
-                                 "miZAccFind",
-                                 "sbtnGetFind",
-                                 "sbtnCustomerManage",
-                                 "sbtnServiceManage"};
+// Entries whose windows the accounts work wires; until then they open nothing.
+const QSet<QString> kStillToCome{"N4", "N6", "miBackupDataBase", "miZAccFind", "sbtnGetFind"};
 
 struct Entry {
     const char* entry;
