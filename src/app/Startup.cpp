@@ -4,6 +4,9 @@
 #include <QTimer>
 #include <utility>
 
+#include "accounts/TfrmReturnBusiness.h"
+#include "accounts/TfrmReturnMoney.h"
+#include "accounts/TfrmZAccFind.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmMainF.h"
 #include "app/TfrmStart.h"
@@ -58,7 +61,10 @@ void createWindows() {
     ui::forms::get<intake::TfrmModifyBatchCode>();
     ui::forms::get<intake::TfrmModifyPrice>();
     ui::forms::get<operators::TfrmAdminUserValidate>();
+    ui::forms::get<accounts::TfrmZAccFind>();
     ui::forms::get<TfrmAbout>();
+    ui::forms::get<accounts::TfrmReturnMoney>();
+    ui::forms::get<accounts::TfrmReturnBusiness>();
     ui::forms::get<pickup::TfrmAddNewBusinessSec>();
 }
 

@@ -28,6 +28,9 @@
 #include "app/LoginLists.h"
 #include "app/Maintenance.h"
 #include "app/Pictures.h"
+#include "accounts/TfrmReturnBusiness.h"
+#include "accounts/TfrmReturnMoney.h"
+#include "accounts/TfrmZAccFind.h"
 #include "app/TfrmAbout.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
@@ -189,6 +192,11 @@ void TfrmMainF::buildMenu() {
     connect(N7, &QAction::triggered, this, ui::guarded([this] { N7Click(); }));
     connect(miExit, &QAction::triggered, this, ui::guarded([this] { close(); }));
     connect(AboutItem, &QAction::triggered, this, ui::guarded([this] { AboutItemClick(); }));
+    connect(miZAccFind, &QAction::triggered, this, ui::guarded([this] { miZAccFindClick(); }));
+    connect(miBackupDataBase, &QAction::triggered, this,
+            ui::guarded([this] { miZAccFindClick(); }));
+    connect(N4, &QAction::triggered, this, ui::guarded([this] { N4Click(); }));
+    connect(N6, &QAction::triggered, this, ui::guarded([this] { N6Click(); }));
 }
 
 void TfrmMainF::buildToolBar() {
@@ -229,6 +237,7 @@ void TfrmMainF::buildToolBar() {
 
     connect(sbtnUserManage, &QToolButton::clicked, this,
             ui::guarded([this] { miUserManageClick(); }));
+    connect(sbtnGetFind, &QToolButton::clicked, this, ui::guarded([this] { miZAccFindClick(); }));
     connect(sbtnWWW, &QToolButton::clicked, this, ui::guarded([this] { sbtnWWWClick(); }));
     connect(sbtnExit, &QToolButton::clicked, this, ui::guarded([this] { close(); }));
 }
@@ -548,5 +557,9 @@ void TfrmMainF::miUserManageClick() { operators::TfrmOperationManage::openWindow
 
 // The intake page shows the new number once the dialog has stored it.
 void TfrmMainF::miMidofyBatchCodeClick() { tsAcceptWindow->miMidofyBatchCodeClick(); }
+
+void TfrmMainF::miZAccFindClick() { accounts::TfrmZAccFind::openWindow(); }
+void TfrmMainF::N4Click() { accounts::TfrmReturnMoney::openWindow(); }
+void TfrmMainF::N6Click() { accounts::TfrmReturnBusiness::openWindow(); }
 
 }  // namespace pd::app
