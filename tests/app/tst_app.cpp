@@ -187,7 +187,9 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
     QCOMPARE(made, (QStringList{"TfrmMainF", "TfrmLogin", "TfrmOperationManage",
                                 "TfrmSelectService", "TfrmSelectCustomer",
                                 "TfrmModifyServiceNumber", "TfrmModifyBatchCode", "TfrmModifyPrice",
-                                "TfrmAdminUserValidate", "TfrmAbout", "TfrmAddNewBusinessSec"}));
+                                "TfrmAdminUserValidate", "TfrmZAccFind", "TfrmAbout",
+                                "TfrmReturnMoney", "TfrmReturnBusiness",
+                                "TfrmAddNewBusinessSec"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }
