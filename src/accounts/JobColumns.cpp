@@ -68,18 +68,19 @@ std::vector<GridColumn> businessQueryColumns() {
 }
 
 std::vector<GridColumn> openJobColumns() {
+    // Narrow enough that every column fits the returns window, which scrolls only downwards.
     return {
         column("流水号", "bBatchCode").inBand(0).withWidth(96),
-        column("会员号", "cCode").inBand(0),
-        column("姓名", "cName").inBand(0),
-        column("价格类型", "cPriceType").inBand(1),
-        column("收件日期", "bAcceptDate", ColumnKind::Date).inBand(1).centred(),
-        column("时间", "bAcceptTime", ColumnKind::Time).inBand(1).centred(),
-        column("取件时间", "bGetTime").inBand(1),
-        column("总金额", "bSumMoney", ColumnKind::Mask).inBand(1).right(),
-        column("预付款", "bBeforePay", ColumnKind::Mask).inBand(1).right(),
-        column("操作员代号", "oCode").inBand(1).centred(),
-        column("备注", "bMemo", ColumnKind::Memo).inBand(1).withWidth(240),
+        column("会员号", "cCode").inBand(0).withWidth(72),
+        column("姓名", "cName").inBand(0).withWidth(80),
+        column("价格类型", "cPriceType").inBand(1).withWidth(72),
+        column("收件日期", "bAcceptDate", ColumnKind::Date).inBand(1).centred().withWidth(84),
+        column("时间", "bAcceptTime", ColumnKind::Time).inBand(1).centred().withWidth(50),
+        column("取件时间", "bGetTime").inBand(1).withWidth(72),
+        column("总金额", "bSumMoney", ColumnKind::Mask).inBand(1).right().withWidth(76),
+        column("预付款", "bBeforePay", ColumnKind::Mask).inBand(1).right().withWidth(76),
+        column("操作员代号", "oCode").inBand(1).centred().withWidth(76),
+        column("备注", "bMemo", ColumnKind::Memo).inBand(1).withWidth(140),
     };
 }
 

@@ -63,6 +63,7 @@ ui::DbGrid* makeGrid(QWidget* parent, const char* objectName,
     grid->setRowSelect(true);
     grid->setSortingEnabled(true);
     grid->setBands(jobBands());
+    grid->setBandHeaderVisible(false);
     grid->setColumns(columns);
     return grid;
 }
@@ -123,6 +124,11 @@ TfrmReturnBusiness::TfrmReturnBusiness(QWidget* parent) : QDialog(parent) {
     gridArea->setMinimumSize(900, 400);
     top->addWidget(gridArea, 1);
 
+    // The list comes first (the arrows choose the job), then the serial number and the buttons.
+    QWidget* const order[] = {dxdbgBusinessMain, dxdbgBusinessMainBAK, dbedtBBatchCode, bbtnOK,
+                              bbtnClose,         sbtnAccept,           sbtnGet};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
     ui::setupDialogButtons(*this, nullptr);
     connect(sbtnAccept, &QToolButton::clicked, this, ui::guarded([this] { sbtnAcceptClick(); }));
     connect(sbtnGet, &QToolButton::clicked, this, ui::guarded([this] { sbtnGetClick(); }));
@@ -147,6 +153,7 @@ void TfrmReturnBusiness::openWindow() {
         TfrmReturnBusiness& window;
         ~CloseWhenDone() { window.FormClose(); }
     } closeWhenDone{window};
+    (window.archivedView() ? window.dxdbgBusinessMainBAK : window.dxdbgBusinessMain)->setFocus();
     Interaction::instance().execModal(window);
 }
 

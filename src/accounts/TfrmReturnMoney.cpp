@@ -98,6 +98,7 @@ TfrmReturnMoney::TfrmReturnMoney(QWidget* parent) : QDialog(parent) {
     dxdbgBusinessMainBAK->setRowSelect(true);
     dxdbgBusinessMainBAK->setSortingEnabled(true);
     dxdbgBusinessMainBAK->setBands(jobBands());
+    dxdbgBusinessMainBAK->setBandHeaderVisible(false);
     dxdbgBusinessMainBAK->setColumns(archivedJobColumns());
     dxdbgBusinessMainBAK->setMinimumSize(860, 360);
     top->addWidget(dxdbgBusinessMainBAK, 1);

@@ -100,6 +100,15 @@ TfrmZAccFind::TfrmZAccFind(QWidget* parent) : QDialog(parent) {
     buildTotalsPanel();
     top->addWidget(pnlAccount);
 
+    // Tab follows the fields as they stand, row by row.
+    QWidget* const order[] = {edtBatchCode,           dedtAcceptDate,         dedtAcceptDate_,
+                              edtCCode,               labDate,                dedtGetDate,
+                              dedtGetDate_,           edtOCode,               rgFindItems->button(0),
+                              rgFindItems->button(1), rgFindItems->button(2), sbtnRefresh,
+                              bbtnPrint,              bbtnPay,                dedtDeleteDate,
+                              sbtnDelete,             bbtnClose,              dxdbgBusinessMainBAK};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
     // Enter belongs to the fields (locate, customer filter): no default button.
     ui::setupDialogButtons(*this, nullptr);
 
@@ -227,6 +236,7 @@ void TfrmZAccFind::buildLists() {
     dxdbgBusinessMainBAK->setRowSelect(true);
     dxdbgBusinessMainBAK->setSortingEnabled(true);
     dxdbgBusinessMainBAK->setBands(jobBands());
+    dxdbgBusinessMainBAK->setBandHeaderVisible(false);
     dxdbgBusinessMainBAK->setColumns(businessQueryColumns());
     dxdbgBusinessMainBAK->setRowColorHook([](const ui::DbGrid& grid, int row) -> QColor {
         // The comparison leaves the prepayment out: a prepaid job shows here even when

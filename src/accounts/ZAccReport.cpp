@@ -59,10 +59,12 @@ ZAccReport::ZAccReport(TDM& dm, Query* jobs)
         return detail.addField(QString::fromLatin1(name), {x, 0.5, width, 5}, QString::fromLatin1(column))
             .setFont(8);
     };
-    detail.addSystem(QStringLiteral("QRSysData3"), {0, 0.5, 10, 5}, report::SystemField::DetailNumber)
-        .setFont(8);
-    field("QRDBText1", "bBatchCode", 10, 24).setFont(8, true);
-    field("QRDBText2", "cCode", 34, 20);
+    // Room for a six-digit running number before the serial number.
+    detail.addSystem(QStringLiteral("QRSysData3"), {0, 0.5, 11, 5}, report::SystemField::DetailNumber)
+        .setFont(8)
+        .setAlign(Align::Right);
+    field("QRDBText1", "bBatchCode", 13, 23).setFont(8, true);
+    field("QRDBText2", "cCode", 36, 18);
     field("QRDBText3", "cName", 54, 26);
     field("QRDBText4", "bAcceptDate", 80, 20);
     field("QRDBText5", "bAcceptTime", 100, 10);

@@ -53,8 +53,39 @@ void OptionalDateEdit::keyPressEvent(QKeyEvent* event) {
         // (report() then compares with the empty date he started from).
         const QSignalBlocker quiet(this);
         setDate(pd::clock::today());
+        // Typed over from the year on: "2026-03-10" as the clerk types it.
+        setSelectedSection(QDateTimeEdit::YearSection);
+    }
+    // "2026-03-10" typed with its dashes: a full part of the date already moves on to the next,
+    // so a dash typed at the start of a part is not a second step.
+    const QString typed = event->text();
+    if (typed.size() == 1 && QStringLiteral("-/.").contains(typed.at(0)) && !isEmpty()) {
+        const int position = lineEdit()->cursorPosition();
+        const bool atPartStart = (currentSection() == QDateTimeEdit::MonthSection && position == 5) ||
+                                 (currentSection() == QDateTimeEdit::DaySection && position == 8);
+        if (atPartStart) {
+            event->accept();
+            return;
+        }
     }
     QDateEdit::keyPressEvent(event);
+}
+
+bool OptionalDateEdit::event(QEvent* event) {
+    // Tab leaves the field, as in every other field of the shop's windows (a date edit would step
+    // through its parts); the arrows and the separators still move between the parts.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrlOrAlt = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (!ctrlOrAlt && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            interpretText();  // what was typed counts before the focus moves on
+            report();
+            QWidget::focusNextPrevChild(!back);
+            return true;
+        }
+    }
+    return QDateEdit::event(event);
 }
 
 }  // namespace pd::ui

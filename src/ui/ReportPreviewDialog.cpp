@@ -83,7 +83,7 @@ void ReportPreviewDialog::setUp() {
                               QStringLiteral("上一页(PgUp)"));
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("labPage"));
-    pageLabel_->setMinimumWidth(60);
+    pageLabel_->setMinimumWidth(120);  // "14546 / 14546" of a long business report
     pageLabel_->setAlignment(Qt::AlignCenter);
     bar->addWidget(pageLabel_);
     nextButton_ = makeButton(this, bar, QStringLiteral("btnNextPage"), QStringLiteral("下一页"),

@@ -1,4 +1,6 @@
 // The business query: the lists, their totals, the purge and the business report.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +44,7 @@ private slots:
     void refreshCombinesTheFilters_data();
     void refreshCombinesTheFilters();
     void fieldFiltersActOnTheirOwn();
+    void tabFollowsTheFieldsRowByRow();
     void locateMovesWithinTheList();
     void rowsOwingWithoutAccountAreRed();
     void closingKeepsOperatorDeleteDateAndMode();
@@ -166,6 +169,32 @@ void TestBusinessQuery::fieldFiltersActOnTheirOwn() {
     QCOMPARE(ui.messageTexts(), QStringList{QStringLiteral("请输入收件的起始日期!")});
     QCOMPARE(ui.lastMessage().kind, pd::ui::MsgKind::Information);
     QCOMPARE(listed().size(), 7);
+}
+
+void TestBusinessQuery::tabFollowsTheFieldsRowByRow() {
+    Desk desk;
+    TfrmZAccFind& w = openedWindow();
+    w.show();
+    w.edtBatchCode->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 16; ++i) {
+        QWidget* focused = w.focusWidget();
+        visited << focused->objectName();
+        if (i == 8) {  // the arrows choose 仅包括月结, and Tab goes on from there
+            w.setCreditFilter(CreditFilter::OnlyUnpaidCredit);
+            w.rgFindItems->button(2)->setFocus();
+            continue;
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QStringList{"edtBatchCode", "dedtAcceptDate", "dedtAcceptDate_", "edtCCode",
+                                   "labDate", "dedtGetDate", "dedtGetDate_", "edtOCode", "rgFind0",
+                                   "rgFind2", "sbtnRefresh", "bbtnPrint", "bbtnPay",
+                                   "dedtDeleteDate", "sbtnDelete", "bbtnClose"}));
+    // The date mode switches from the keyboard too.
+    w.labDate->setFocus();
+    QTest::keyClick(w.labDate, Qt::Key_Space);
+    QCOMPARE(w.dateMode(), DateMode::Intake);
 }
 
 void TestBusinessQuery::locateMovesWithinTheList() {
