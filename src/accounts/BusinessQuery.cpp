@@ -1,24 +1,11 @@
 #include "accounts/BusinessQuery.h"
 
-#include <functional>
-
+#include "accounts/ReopenList.h"
 #include "data/Query.h"
 
 namespace pd::accounts {
 
 namespace {
-
-// Refills the list with its grids and the lines below it updated once, at the end.
-void reopen(Query& list, const std::function<void()>& prepare) {
-    list.disableControls();
-    struct Enable {
-        Query& q;
-        ~Enable() { q.enableControls(); }
-    } enable{list};
-    list.close();
-    prepare();
-    list.open();
-}
 
 const QString kAllByGetTime = QStringLiteral("Select * From BusinessMainBAK Order By bGetTime_");
 
@@ -29,11 +16,11 @@ QString dateModeCaption(DateMode mode) {
 }
 
 void openAllJobs(Query& list) {
-    reopen(list, [&] { list.setSql(QStringLiteral("Select * From BusinessMainBAK Order By bBatchCode")); });
+    reopenList(list, QStringLiteral("Select * From BusinessMainBAK Order By bBatchCode"));
 }
 
 void openCustomerJobs(Query& list, const QString& customerCode) {
-    reopen(list, [&] {
+    reopenList(list, [&] {
         if (customerCode.isEmpty()) {
             list.setSql(kAllByGetTime);
             return;
@@ -45,7 +32,7 @@ void openCustomerJobs(Query& list, const QString& customerCode) {
 }
 
 void openAcceptDayJobs(Query& list, const QDate& day) {
-    reopen(list, [&] {
+    reopenList(list, [&] {
         if (!day.isValid()) {
             list.setSql(kAllByGetTime);
             return;
@@ -57,7 +44,7 @@ void openAcceptDayJobs(Query& list, const QDate& day) {
 }
 
 void openAcceptRangeJobs(Query& list, const QDate& start, const QDate& end) {
-    reopen(list, [&] {
+    reopenList(list, [&] {
         if (!start.isValid() || !end.isValid()) {
             list.setSql(kAllByGetTime);
             return;
@@ -79,7 +66,7 @@ void openFilteredJobs(Query& list, const QueryFilter& f) {
     const bool fromStart = f.start.isValid() && f.end.isValid() && f.start <= f.end;
     const bool upToEnd = fromStart || (!f.start.isValid() && f.end.isValid());
 
-    reopen(list, [&] {
+    reopenList(list, [&] {
         list.clearSql();
         list.addSql(QStringLiteral("Select * From BusinessMainBAK Where 1=1"));
         if (!f.customerCode.isEmpty()) list.addSql(QStringLiteral(" And CCode=:_CCode"));

@@ -1,5 +1,6 @@
 #include "accounts/ListTotals.h"
 
+#include "accounts/ReopenList.h"
 #include "data/Query.h"
 
 namespace pd::accounts {
@@ -22,11 +23,7 @@ Money owedBy(const Query& job) {
 ListTotals account(Query& list) {
     ListTotals totals;
     if (!list.isOpen()) return totals;
-    list.disableControls();
-    struct Enable {
-        Query& q;
-        ~Enable() { q.enableControls(); }
-    } enable{list};
+    const ControlsSuspended suspended(list);
     const int rows = list.recordCount();
     for (int row = 0; row < rows; ++row) {
         list.setCurrentRow(row);

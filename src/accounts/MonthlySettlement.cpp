@@ -1,5 +1,6 @@
 #include "accounts/MonthlySettlement.h"
 
+#include "accounts/ReopenList.h"
 #include "data/DataModule.h"
 
 namespace pd::accounts {
@@ -23,16 +24,11 @@ void bindRange(Query& q, const SettlementRange& range) {
 }  // namespace
 
 void openSettlementList(Query& list, const SettlementRange& range) {
-    list.disableControls();
-    struct Enable {
-        Query& q;
-        ~Enable() { q.enableControls(); }
-    } enable{list};
-    list.close();
-    list.setSql(QStringLiteral("Select * From BusinessMainBAK Where ") + kCovered +
-                QStringLiteral(" Order By bGetTime_"));
-    bindRange(list, range);
-    list.open();
+    reopenList(list, [&] {
+        list.setSql(QStringLiteral("Select * From BusinessMainBAK Where ") + kCovered +
+                    QStringLiteral(" Order By bGetTime_"));
+        bindRange(list, range);
+    });
 }
 
 MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {

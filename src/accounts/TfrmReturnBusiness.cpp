@@ -12,6 +12,8 @@
 
 #include "accounts/JobColumns.h"
 #include "accounts/JobReturn.h"
+#include "accounts/ReopenList.h"
+#include "accounts/WindowParts.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "ui/CurrencyEdit.h"
@@ -32,17 +34,6 @@ namespace {
 
 const QString kOpenListSql = QStringLiteral("Select * From BusinessMain Order By bBatchCode");
 const QString kArchivedListSql = QStringLiteral("Select * From BusinessMainBAK Order By bBatchCode");
-
-void reopen(Query& list, const QString& sql) {
-    list.disableControls();
-    struct Enable {
-        Query& q;
-        ~Enable() { q.enableControls(); }
-    } enable{list};
-    list.close();
-    list.setSql(sql);
-    list.open();
-}
 
 QToolButton* makeViewButton(QWidget* parent, const char* objectName, const QString& text) {
     auto* button = new QToolButton(parent);
@@ -86,28 +77,21 @@ TfrmReturnBusiness::TfrmReturnBusiness(QWidget* parent) : QDialog(parent) {
     viewRow->addWidget(sbtnGet);
     viewRow->addSpacing(24);
 
-    labBatchCode = new QLabel(QStringLiteral("流水号:"), this);
-    labBatchCode->setObjectName(QStringLiteral("labBatchCode"));
+    labBatchCode = makeLabel(this, "labBatchCode", QStringLiteral("流水号:"));
     dbedtBBatchCode = new ui::DbButtonEdit(this);
     dbedtBBatchCode->setObjectName(QStringLiteral("dbedtBBatchCode"));
     dbedtBBatchCode->setReadOnly(true);
     dbedtBBatchCode->setToolTip(QStringLiteral("按回车键或右端的按钮查询流水号"));
     labBatchCode->setBuddy(dbedtBBatchCode);
-    labReturnMoney = new QLabel(QStringLiteral("退  款:"), this);
-    labReturnMoney->setObjectName(QStringLiteral("labReturnMoney"));
-    edtReturnMoney = new ui::CurrencyEdit(this);
-    edtReturnMoney->setObjectName(QStringLiteral("edtReturnMoney"));
-    edtReturnMoney->setReadOnly(true);
-    edtReturnMoney->setFocusPolicy(Qt::NoFocus);
+    labReturnMoney = makeLabel(this, "labReturnMoney", QStringLiteral("退  款:"));
+    edtReturnMoney = makeMoneyEdit(this, "edtReturnMoney", true);
     viewRow->addWidget(labBatchCode);
     viewRow->addWidget(dbedtBBatchCode);
     viewRow->addWidget(labReturnMoney);
     viewRow->addWidget(edtReturnMoney);
     viewRow->addStretch();
-    bbtnOK = new QPushButton(QStringLiteral("确定"), this);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnClose = new QPushButton(QStringLiteral("退出"), this);
-    bbtnClose->setObjectName(QStringLiteral("bbtnClose"));
+    bbtnOK = makeButton(this, "bbtnOK", QStringLiteral("确定"));
+    bbtnClose = makeButton(this, "bbtnClose", QStringLiteral("退出"));
     viewRow->addWidget(bbtnOK);
     viewRow->addWidget(bbtnClose);
     top->addLayout(viewRow);
@@ -181,8 +165,8 @@ void TfrmReturnBusiness::unbindLists() {
 
 void TfrmReturnBusiness::openLists() {
     bindLists();
-    reopen(DM->BusinessMain, kOpenListSql);
-    reopen(DM->BusinessMainBAK, kArchivedListSql);
+    reopenList(DM->BusinessMain, kOpenListSql);
+    reopenList(DM->BusinessMainBAK, kArchivedListSql);
     showView();
 }
 
@@ -239,7 +223,7 @@ void TfrmReturnBusiness::dbedtBBatchCodeButtonClick() {
 }
 
 void TfrmReturnBusiness::rereadActiveList() {
-    reopen(activeList(), archivedView_ ? kArchivedListSql : kOpenListSql);
+    reopenList(activeList(), archivedView_ ? kArchivedListSql : kOpenListSql);
 }
 
 void TfrmReturnBusiness::bbtnOKClick() {

@@ -10,7 +10,9 @@
 
 #include "accounts/JobColumns.h"
 #include "accounts/ListTotals.h"
+#include "accounts/ReopenList.h"
 #include "accounts/Repayment.h"
+#include "accounts/WindowParts.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "ui/CurrencyEdit.h"
@@ -29,25 +31,10 @@ using ui::Interaction;
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(objectName));
-    return label;
-}
-
 ui::DbEdit* makeShownEdit(QWidget* parent, const char* objectName) {
     auto* edit = new ui::DbEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
     edit->setReadOnly(true);
-    return edit;
-}
-
-ui::CurrencyEdit* makeMoneyEdit(QWidget* parent, const char* objectName, bool readOnly) {
-    auto* edit = new ui::CurrencyEdit(parent);
-    edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setReadOnly(readOnly);
-    if (readOnly) edit->setFocusPolicy(Qt::NoFocus);
-    edit->setValue(Money());
     return edit;
 }
 
@@ -105,10 +92,8 @@ TfrmReturnMoney::TfrmReturnMoney(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    bbtnOK = new QPushButton(QStringLiteral("确定"), this);
-    bbtnOK->setObjectName(QStringLiteral("bbtnOK"));
-    bbtnClose = new QPushButton(QStringLiteral("退出"), this);
-    bbtnClose->setObjectName(QStringLiteral("bbtnClose"));
+    bbtnOK = makeButton(this, "bbtnOK", QStringLiteral("确定"));
+    bbtnClose = makeButton(this, "bbtnClose", QStringLiteral("退出"));
     buttons->addWidget(bbtnOK);
     buttons->addWidget(bbtnClose);
     top->addLayout(buttons);
@@ -164,15 +149,7 @@ void TfrmReturnMoney::openList() {
 }
 
 void TfrmReturnMoney::rereadList() {
-    Query& list = DM->ReturnMoney;
-    list.disableControls();
-    struct Enable {
-        Query& q;
-        ~Enable() { q.enableControls(); }
-    } enable{list};
-    list.close();
-    list.setSql(QString::fromUtf8(kArrearsListSql));
-    list.open();
+    reopenList(DM->ReturnMoney, QString::fromUtf8(kArrearsListSql));
 }
 
 void TfrmReturnMoney::FormClose() {

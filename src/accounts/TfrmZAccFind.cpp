@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/JobColumns.h"
+#include "accounts/WindowParts.h"
 #include "accounts/ZAccReport.h"
 #include "data/DataModule.h"
 #include "report/PageSource.h"
@@ -35,22 +36,10 @@ namespace {
 // A job of a customer without a monthly account that is not fully paid stands out in the list.
 constexpr uint32_t kUnpaidRowColor = 14466754;  // $DCBEC2
 
-QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(objectName));
-    return label;
-}
-
 ui::OptionalDateEdit* makeDate(QWidget* parent, const char* objectName) {
     auto* edit = new ui::OptionalDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
     return edit;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& text) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(objectName));
-    return button;
 }
 
 // Runs `click` when the label is clicked, or when it has the focus and Space or Enter is pressed.

@@ -5,6 +5,7 @@
 
 #include "accounts/MonthlySettlement.h"
 #include "accounts/Purge.h"
+#include "accounts/ReopenList.h"
 #include "accounts/TfrmZAccFind.h"
 #include "accounts/ZAccReport.h"
 #include "data/Clock.h"
@@ -120,12 +121,7 @@ void TfrmZAccFind::bbtnPrintClick() {
     report_->setTotals(labNum->text(), labSumMoney->text(), labPay->text(), labArrearage->text());
     // The report walks the list's cursor page by page; the grids and the lines below them stay
     // where they are until the preview closes.
-    Query& list = DM->BusinessMainBAK;
-    list.disableControls();
-    struct Enable {
-        Query& q;
-        ~Enable() { q.enableControls(); }
-    } enable{list};
+    const ControlsSuspended suspended(DM->BusinessMainBAK);
     const auto pages = report_->pages();
     Interaction::instance().previewPages(*pages, this);
 }

@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "AccountsTests.h"
@@ -13,6 +16,7 @@
 #include "accounts/ZAccReport.h"
 #include "report/PageSource.h"
 #include "report/Report.h"
+#include "ui/ReportPreviewDialog.h"
 #include "ui/CodeEdit.h"
 #include "ui/Colors.h"
 #include "ui/DbGrid.h"
@@ -52,6 +56,7 @@ private slots:
     void purge();
     void reportPrintsEachJobWithItsLines();
     void reportPagesMatchTheWholeLayout();
+    void previewTurnsThePagesOfALongReport();
 };
 
 void TestBusinessQuery::openingListsEveryJobWithItsTotals() {
@@ -412,6 +417,44 @@ void TestBusinessQuery::reportPagesMatchTheWholeLayout() {
             brokeAmongLines = true;
     QVERIFY(brokeAmongLines);
     QCOMPARE(whole.texts("QRDBText1").size(), 97);
+}
+
+void TestBusinessQuery::previewTurnsThePagesOfALongReport() {
+    Desk desk;
+    for (int i = 0; i < 150; ++i) {
+        pd::test::Job job;
+        job.batchCode = QStringLiteral("3%1").arg(i, 3, 10, QLatin1Char('0'));
+        job.acceptedOn = QDate(2026, 3, 1);
+        job.pickedUpAt = pd::test::at(3, 2, 9);
+        job.total = job.pay = pd::test::yuan("10");
+        job.lines.push_back({QStringLiteral("T001"), QStringLiteral("冲洗"), QStringLiteral("卷"), 1,
+                             pd::test::yuan("10")});
+        pd::test::addArchivedJob(job);
+    }
+    TfrmZAccFind& w = openedWindow();
+    const int whole = w.report().report().layout().pageCount();
+    QVERIFY(whole >= 5);
+    const auto pages = w.report().pages();
+    pd::ui::ReportPreviewDialog preview(*pages);
+    // The first page shows at once; how many there are is not known until they are counted.
+    QCOMPARE(preview.pageText(), QStringLiteral("1 / 2…"));
+    QVERIFY(preview.findChild<QPushButton*>("btnNextPage")->isEnabled());
+    preview.nextPage();
+    preview.nextPage();
+    QCOMPARE(preview.pageText(), QStringLiteral("3 / 4…"));
+    preview.lastPage();
+    QCOMPARE(preview.pageText(), QStringLiteral("%1 / %1").arg(whole));
+    QVERIFY(!preview.findChild<QPushButton*>("btnNextPage")->isEnabled());
+    preview.firstPage();
+    QCOMPARE(preview.currentPage(), 0);
+
+    // Printed or saved, every page is there.
+    QTemporaryDir dir;
+    QVERIFY(pd::report::exportPdf(*pages, dir.filePath("report.pdf")));
+    QFile pdf(dir.filePath("report.pdf"));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(pdf.readAll());
+    QCOMPARE(int(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")))), whole);
 }
 
 static RegisterAccountsTests<TestBusinessQuery> registerBusinessQuery;
