@@ -6,6 +6,7 @@
 //    (which must not grow with the archive: pages are laid out and dropped).
 // Peak memory from VmHWM, reset before each measured step.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QApplication>
 #include <QDir>
@@ -13,14 +14,13 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <memory>
-#include <sqlite3.h>
 #include <string>
 
 #include "accounts/BusinessQuery.h"
 #include "accounts/ListTotals.h"
 #include "accounts/ZAccReport.h"
-#include "data/Database.h"
 #include "data/DataModule.h"
+#include "data/Database.h"
 #include "data/Schema.h"
 #include "report/PageSource.h"
 
@@ -68,22 +68,24 @@ struct Shop {
         sqlite3* h = db.handle();
         check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
         sqlite3_stmt* job = nullptr;
-        check(sqlite3_prepare_v2(
-                  h,
-                  "INSERT INTO BusinessMainBAK(bBatchCode, cCode, cName, cPriceType, cDiscount, "
-                  "cIfChalkItUp, bAcceptDate, bAcceptTime, bGetTime, bSumMoney, bBeforePay, oCode, "
-                  "bHint, bMemo, cjname, jfname, dnname, syname, oCode_, bGetTime_, bPay, "
-                  "bIfOpenNation, bIfOpenArea) VALUES (?1, ?2, '张三丰', '会员价', 10, ?3, ?4, "
-                  "'09:35', '明天上午', ?5, ?6, '01', 0, '', '王冲', '', '', '', '02', ?7, ?8, 0, 0)",
-                  -1, &job, nullptr),
-              h);
+        check(
+            sqlite3_prepare_v2(
+                h,
+                "INSERT INTO BusinessMainBAK(bBatchCode, cCode, cName, cPriceType, cDiscount, "
+                "cIfChalkItUp, bAcceptDate, bAcceptTime, bGetTime, bSumMoney, bBeforePay, oCode, "
+                "bHint, bMemo, cjname, jfname, dnname, syname, oCode_, bGetTime_, bPay, "
+                "bIfOpenNation, bIfOpenArea) VALUES (?1, ?2, '张三丰', '会员价', 10, ?3, ?4, "
+                "'09:35', '明天上午', ?5, ?6, '01', 0, '', '王冲', '', '', '', '02', ?7, ?8, 0, 0)",
+                -1, &job, nullptr),
+            h);
         sqlite3_stmt* line = nullptr;
-        check(sqlite3_prepare_v2(h,
-                                 "INSERT INTO BusinessSecBAK(bBatchCode, sCode, sName, bNumber, "
-                                 "sUnit, bPrice, bMoney, bPress, bMemo) VALUES (?1, ?2, '数码冲印', "
-                                 "?3, '张', 25000, ?4, 0, '')",
-                                 -1, &line, nullptr),
-              h);
+        check(
+            sqlite3_prepare_v2(h,
+                               "INSERT INTO BusinessSecBAK(bBatchCode, sCode, sName, bNumber, "
+                               "sUnit, bPrice, bMoney, bPress, bMemo) VALUES (?1, ?2, '数码冲印', "
+                               "?3, '张', 25000, ?4, 0, '')",
+                               -1, &line, nullptr),
+            h);
         for (int i = 0; i < kJobs; ++i) {
             const std::string code = std::to_string(100000000 + i);
             const std::string customer = "VIP" + std::to_string(i % 3000);

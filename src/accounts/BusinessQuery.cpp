@@ -25,8 +25,8 @@ void openCustomerJobs(Query& list, const QString& customerCode) {
             list.setSql(kAllByGetTime);
             return;
         }
-        list.setSql(QStringLiteral(
-            "Select * From BusinessMainBAK Where cCode=:_cCode Order By bGetTime_"));
+        list.setSql(
+            QStringLiteral("Select * From BusinessMainBAK Where cCode=:_cCode Order By bGetTime_"));
         list.bindText(QStringLiteral("_cCode"), customerCode);
     });
 }
@@ -49,9 +49,9 @@ void openAcceptRangeJobs(Query& list, const QDate& start, const QDate& end) {
             list.setSql(kAllByGetTime);
             return;
         }
-        list.setSql(QStringLiteral(
-            "Select * From BusinessMainBAK Where bAcceptDate>=:_bAcceptDate And "
-            "bAcceptDate<=:_bAcceptDate_ Order By bGetTime_"));
+        list.setSql(
+            QStringLiteral("Select * From BusinessMainBAK Where bAcceptDate>=:_bAcceptDate And "
+                           "bAcceptDate<=:_bAcceptDate_ Order By bGetTime_"));
         list.bindDate(QStringLiteral("_bAcceptDate"), start);
         list.bindDate(QStringLiteral("_bAcceptDate_"), end);
     });

@@ -10,8 +10,8 @@ namespace pd::accounts {
 Money openJobRefund(const Query& openJob) { return openJob.money(QStringLiteral("bBeforePay")); }
 
 Money archivedJobRefund(const Query& archivedJob) {
-    const Money taken = archivedJob.money(QStringLiteral("bBeforePay")) +
-                        archivedJob.money(QStringLiteral("bPay"));
+    const Money taken =
+        archivedJob.money(QStringLiteral("bBeforePay")) + archivedJob.money(QStringLiteral("bPay"));
     return std::min(taken, archivedJob.money(QStringLiteral("bSumMoney")));
 }
 
@@ -30,10 +30,10 @@ void execOnTemp(TDM& dm, const QString& sql, const std::function<void(Query&)>& 
 
 ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
     Database::Transaction transaction(dm.DSDB);
-    const QString header = r.archived ? QStringLiteral("BusinessMainBAK")
-                                      : QStringLiteral("BusinessMain");
-    const QString lines = r.archived ? QStringLiteral("BusinessSecBAK")
-                                     : QStringLiteral("BusinessSec");
+    const QString header =
+        r.archived ? QStringLiteral("BusinessMainBAK") : QStringLiteral("BusinessMain");
+    const QString lines =
+        r.archived ? QStringLiteral("BusinessSecBAK") : QStringLiteral("BusinessSec");
 
     Query& q = dm.Temp;
     q.close();
@@ -48,26 +48,29 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
     q.close();
     if (refund != r.refund) return ReturnOutcome::Changed;
 
-    const auto byBatchCode = [&](Query& s) { s.bindText(QStringLiteral("_bBatchCode"), r.batchCode); };
-    execOnTemp(dm,
-               QStringLiteral(
-                   "Insert Into ReturnMain Select bBatchCode,cCode,cName,cPriceType,cDiscount,"
-                   "bAcceptDate,bAcceptTime,bGetTime,bSumMoney,bBeforePay,oCode,bMemo,bHint,"
-                   "cjname,jfname,dnname,syname From %1 Where bBatchCode=:_bBatchCode")
-                   .arg(header),
-               byBatchCode);
+    const auto byBatchCode = [&](Query& s) {
+        s.bindText(QStringLiteral("_bBatchCode"), r.batchCode);
+    };
+    execOnTemp(
+        dm,
+        QStringLiteral("Insert Into ReturnMain Select bBatchCode,cCode,cName,cPriceType,cDiscount,"
+                       "bAcceptDate,bAcceptTime,bGetTime,bSumMoney,bBeforePay,oCode,bMemo,bHint,"
+                       "cjname,jfname,dnname,syname From %1 Where bBatchCode=:_bBatchCode")
+            .arg(header),
+        byBatchCode);
     // Every return stamps its row in its own transaction, so the one row of this number not yet
     // stamped is the row just inserted; earlier returns of the number keep their own stamps.
-    execOnTemp(dm,
-               QStringLiteral("Update ReturnMain Set oCode_=:_oCode_ , bReturnTime_=:_bReturnTime_  "
-                              ", bReturnMoney_=:_bReturnMoney_ Where bBatchCode=:_bBatchCode And "
-                              "bReturnTime_ Is Null"),
-               [&](Query& s) {
-                   s.bindText(QStringLiteral("_oCode_"), r.operatorCode);
-                   s.bindDateTime(QStringLiteral("_bReturnTime_"), r.returnedAt);
-                   s.bindMoney(QStringLiteral("_bReturnMoney_"), refund);
-                   s.bindText(QStringLiteral("_bBatchCode"), r.batchCode);
-               });
+    execOnTemp(
+        dm,
+        QStringLiteral("Update ReturnMain Set oCode_=:_oCode_ , bReturnTime_=:_bReturnTime_  "
+                       ", bReturnMoney_=:_bReturnMoney_ Where bBatchCode=:_bBatchCode And "
+                       "bReturnTime_ Is Null"),
+        [&](Query& s) {
+            s.bindText(QStringLiteral("_oCode_"), r.operatorCode);
+            s.bindDateTime(QStringLiteral("_bReturnTime_"), r.returnedAt);
+            s.bindMoney(QStringLiteral("_bReturnMoney_"), refund);
+            s.bindText(QStringLiteral("_bBatchCode"), r.batchCode);
+        });
     execOnTemp(dm,
                QStringLiteral("Insert Into ReturnSec Select bBatchCode,sCode,sName,bNumber,sUnit,"
                               "bPrice,bMoney,bPress,bMemo From %1 Where bBatchCode=:_bBatchCode")

@@ -52,12 +52,13 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
         return result;  // rolled back: nothing was written
     }
 
-    const QString customerName = dm.GetFieldValue(QStringLiteral("Customer"), QStringLiteral("CCode"),
-                                                  s.range.customerCode, QStringLiteral("CName"));
+    const QString customerName =
+        dm.GetFieldValue(QStringLiteral("Customer"), QStringLiteral("CCode"), s.range.customerCode,
+                         QStringLiteral("CName"));
     q.close();
-    q.setSql(QStringLiteral(
-        "Insert Into MonthPay(CCode,  CName,  pMoney,  pDate,  pTime,  oCode) "
-        "Values(:_CCode,:_CName,:_pMoney,:_pDate,:_pTime,:_oCode)"));
+    q.setSql(
+        QStringLiteral("Insert Into MonthPay(CCode,  CName,  pMoney,  pDate,  pTime,  oCode) "
+                       "Values(:_CCode,:_CName,:_pMoney,:_pDate,:_pTime,:_oCode)"));
     q.bindText(QStringLiteral("_CCode"), s.range.customerCode);
     q.bindText(QStringLiteral("_CName"), customerName);
     q.bindMoney(QStringLiteral("_pMoney"), result.amount);
@@ -67,9 +68,10 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
     q.execSql();
     q.close();
 
-    q.setSql(QStringLiteral(
-        "Update BusinessMainBAK Set bPay=bSumMoney-bBeforePay, oCode_=:_oCode_, "
-        "bGetTime_=:_bGetTime_ Where ") + kOwing);
+    q.setSql(
+        QStringLiteral("Update BusinessMainBAK Set bPay=bSumMoney-bBeforePay, oCode_=:_oCode_, "
+                       "bGetTime_=:_bGetTime_ Where ") +
+        kOwing);
     q.bindText(QStringLiteral("_oCode_"), s.operatorCode);
     q.bindDateTime(QStringLiteral("_bGetTime_"), s.settledAt);
     bindRange(q, s.range);

@@ -8,8 +8,9 @@ int purgeSettledJobs(TDM& dm, const QDate& before) {
     Database::Transaction transaction(dm.DSDB);
     Query& q = dm.Temp;
     q.close();
-    q.setSql(QStringLiteral(
-        "Delete From BusinessMainBAK Where bSumMoney+bBeforePay=bPay And bGetTime_<:_dedtDeleteDate"));
+    q.setSql(
+        QStringLiteral("Delete From BusinessMainBAK Where bSumMoney+bBeforePay=bPay And "
+                       "bGetTime_<:_dedtDeleteDate"));
     q.bindDate(QStringLiteral("_dedtDeleteDate"), before);
     q.execSql();
     const int deleted = q.rowsAffected();

@@ -35,14 +35,14 @@ RepaymentOutcome repay(TDM& dm, const Repayment& r) {
     if (owed != r.owed) return RepaymentOutcome::Changed;
 
     // The pickup moment the job had before, kept in its memo.
-    const QString pickedUpAt = dm.GetFieldValue(QStringLiteral("BusinessMainBAK"),
-                                                QStringLiteral("bBatchCode"), r.batchCode,
-                                                QStringLiteral("bGetTime_"));
+    const QString pickedUpAt =
+        dm.GetFieldValue(QStringLiteral("BusinessMainBAK"), QStringLiteral("bBatchCode"),
+                         r.batchCode, QStringLiteral("bGetTime_"));
     q.close();
-    q.setSql(QStringLiteral(
-        "Update BusinessMainBAK Set bPay=bSumMoney-bBeforePay, oCode_=:_oCode_, "
-        "bGetTime_=:_bGetTime_, bMemo=bMemo+:_bMemo, bIfOpenNation=:_bIfOpenNation, "
-        "bIfOpenArea=:_bIfOpenArea Where bBatchCode=:_bBatchCode"));
+    q.setSql(
+        QStringLiteral("Update BusinessMainBAK Set bPay=bSumMoney-bBeforePay, oCode_=:_oCode_, "
+                       "bGetTime_=:_bGetTime_, bMemo=bMemo+:_bMemo, bIfOpenNation=:_bIfOpenNation, "
+                       "bIfOpenArea=:_bIfOpenArea Where bBatchCode=:_bBatchCode"));
     q.bindText(QStringLiteral("_oCode_"), r.operatorCode);
     q.bindDateTime(QStringLiteral("_bGetTime_"), r.repaidAt);
     q.bindText(QStringLiteral("_bMemo"), QStringLiteral("真正的取件日期:") + pickedUpAt);

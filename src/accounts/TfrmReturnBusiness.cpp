@@ -33,7 +33,8 @@ using ui::Interaction;
 namespace {
 
 const QString kOpenListSql = QStringLiteral("Select * From BusinessMain Order By bBatchCode");
-const QString kArchivedListSql = QStringLiteral("Select * From BusinessMainBAK Order By bBatchCode");
+const QString kArchivedListSql =
+    QStringLiteral("Select * From BusinessMainBAK Order By bBatchCode");
 
 QToolButton* makeViewButton(QWidget* parent, const char* objectName, const QString& text) {
     auto* button = new QToolButton(parent);

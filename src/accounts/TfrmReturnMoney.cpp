@@ -216,13 +216,13 @@ void TfrmReturnMoney::bbtnOKClick() {
         return;
     }
     if (outcome != RepaymentOutcome::Repaid) {
-        ui.information(outcome == RepaymentOutcome::NotOwing
-                           ? QStringLiteral("流水号'%1'的欠款已在别处处理,未作任何改动!")
-                                 .arg(r.batchCode)
-                           : QStringLiteral("流水号'%1'的欠款金额已在别处改动,未作任何改动,"
-                                            "请核对后重新收银!")
-                                 .arg(r.batchCode),
-                       this);
+        ui.information(
+            outcome == RepaymentOutcome::NotOwing
+                ? QStringLiteral("流水号'%1'的欠款已在别处处理,未作任何改动!").arg(r.batchCode)
+                : QStringLiteral("流水号'%1'的欠款金额已在别处改动,未作任何改动,"
+                                 "请核对后重新收银!")
+                      .arg(r.batchCode),
+            this);
         rereadList();
         return;
     }

@@ -45,7 +45,8 @@ ui::OptionalDateEdit* makeDate(QWidget* parent, const char* objectName) {
 // Runs `click` when the label is clicked, or when it has the focus and Space or Enter is pressed.
 class LabelClicks : public QObject {
 public:
-    LabelClicks(QLabel* label, std::function<void()> click) : QObject(label), click_(std::move(click)) {
+    LabelClicks(QLabel* label, std::function<void()> click)
+        : QObject(label), click_(std::move(click)) {
         label->installEventFilter(this);
     }
 
@@ -90,12 +91,24 @@ TfrmZAccFind::TfrmZAccFind(QWidget* parent) : QDialog(parent) {
     top->addWidget(pnlAccount);
 
     // Tab follows the fields as they stand, row by row.
-    QWidget* const order[] = {edtBatchCode,           dedtAcceptDate,         dedtAcceptDate_,
-                              edtCCode,               labDate,                dedtGetDate,
-                              dedtGetDate_,           edtOCode,               rgFindItems->button(0),
-                              rgFindItems->button(1), rgFindItems->button(2), sbtnRefresh,
-                              bbtnPrint,              bbtnPay,                dedtDeleteDate,
-                              sbtnDelete,             bbtnClose,              dxdbgBusinessMainBAK};
+    QWidget* const order[] = {edtBatchCode,
+                              dedtAcceptDate,
+                              dedtAcceptDate_,
+                              edtCCode,
+                              labDate,
+                              dedtGetDate,
+                              dedtGetDate_,
+                              edtOCode,
+                              rgFindItems->button(0),
+                              rgFindItems->button(1),
+                              rgFindItems->button(2),
+                              sbtnRefresh,
+                              bbtnPrint,
+                              bbtnPay,
+                              dedtDeleteDate,
+                              sbtnDelete,
+                              bbtnClose,
+                              dxdbgBusinessMainBAK};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     // Enter belongs to the fields (locate, customer filter): no default button.
@@ -205,7 +218,8 @@ void TfrmZAccFind::buildFilterPanel() {
     panel->addLayout(buttonRow);
 
     ui::installCodeKeys(edtBatchCode, [this] { edtBatchCodeKeyPress(); });
-    connect(edtCCode, &ui::CodeEdit::enterPressed, this, ui::guarded([this] { edtCCodeKeyPress(); }));
+    connect(edtCCode, &ui::CodeEdit::enterPressed, this,
+            ui::guarded([this] { edtCCodeKeyPress(); }));
     connect(dedtAcceptDate, &ui::OptionalDateEdit::dateValueChanged, this,
             ui::guarded([this] { dedtAcceptDateChange(); }));
     connect(dedtAcceptDate_, &ui::OptionalDateEdit::dateValueChanged, this,
@@ -239,10 +253,9 @@ void TfrmZAccFind::buildLists() {
 
     dbnBusinessMainBAK = new ui::DbNavigator(this);
     dbnBusinessMainBAK->setObjectName(QStringLiteral("dbnBusinessMainBAK"));
-    dbnBusinessMainBAK->setVisibleButtons({ui::DbNavigator::Button::First,
-                                           ui::DbNavigator::Button::Prior,
-                                           ui::DbNavigator::Button::Next,
-                                           ui::DbNavigator::Button::Last});
+    dbnBusinessMainBAK->setVisibleButtons(
+        {ui::DbNavigator::Button::First, ui::DbNavigator::Button::Prior,
+         ui::DbNavigator::Button::Next, ui::DbNavigator::Button::Last});
 
     dxdbgBusinessSecBAK = new ui::DbGrid(this);
     dxdbgBusinessSecBAK->setObjectName(QStringLiteral("dxdbgBusinessSecBAK"));
@@ -336,8 +349,9 @@ void TfrmZAccFind::bbtnCloseClick() { reject(); }
 
 CreditFilter TfrmZAccFind::creditFilter() const {
     const int id = rgFindItems->checkedId();
-    return id == 1 ? CreditFilter::WithoutCredit
-                   : id == 2 ? CreditFilter::OnlyUnpaidCredit : CreditFilter::All;
+    return id == 1   ? CreditFilter::WithoutCredit
+           : id == 2 ? CreditFilter::OnlyUnpaidCredit
+                     : CreditFilter::All;
 }
 
 void TfrmZAccFind::setCreditFilter(CreditFilter filter) {
@@ -367,7 +381,8 @@ QueryFilter TfrmZAccFind::currentFilter() const {
 void TfrmZAccFind::edtBatchCodeKeyPress() {
     const QString code = edtBatchCode->text().trimmed();
     if (code.isEmpty()) return;
-    if (!DM->BusinessMainBAK.isOpen() || !DM->BusinessMainBAK.locate(QStringLiteral("bBatchCode"), code))
+    if (!DM->BusinessMainBAK.isOpen() ||
+        !DM->BusinessMainBAK.locate(QStringLiteral("bBatchCode"), code))
         ui::Interaction::instance().information(
             QStringLiteral("不存在流水号为'%1'的销售记录!").arg(code), this);
 }

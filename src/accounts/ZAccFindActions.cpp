@@ -26,10 +26,9 @@ void TfrmZAccFind::sbtnDeleteClick() {
         ui.information(QStringLiteral("请输入删除的终止日期!"), this);
         return;
     }
-    const bool yes = ui.ask(ui::MsgKind::Information,
-                            QStringLiteral("你真的要删除'%1'日期以前的记录吗?")
-                                .arg(dedtDeleteDate->dateText()),
-                            this);
+    const bool yes = ui.ask(
+        ui::MsgKind::Information,
+        QStringLiteral("你真的要删除'%1'日期以前的记录吗?").arg(dedtDeleteDate->dateText()), this);
     // The list is refreshed whatever the answer, and whatever became of the deletion.
     struct RefreshAfter {
         TfrmZAccFind& window;
@@ -53,8 +52,8 @@ void TfrmZAccFind::bbtnPayClick() {
     const QDate start = dedtGetDate->dateValue();
     const QDate end = dedtGetDate_->dateValue();
     if (code.isEmpty()) {
-        ui.information(
-            QStringLiteral("会员号不能为空,请输入月结会员的会员号!再\"查询刷新\"！"), this);
+        ui.information(QStringLiteral("会员号不能为空,请输入月结会员的会员号!再\"查询刷新\"！"),
+                       this);
         edtCCode->setFocus();
         return;
     }
@@ -87,9 +86,10 @@ void TfrmZAccFind::bbtnPayClick() {
         ui.information(QStringLiteral("该客户非月结客户或者没有未付款项!"), this);
         return;
     }
-    if (!ui.ask(ui::MsgKind::Information,
-                QStringLiteral("'%1'客户欠款总额:￥%2,是否立即结帐!").arg(code, amount.toPlainText()),
-                this))
+    if (!ui.ask(
+            ui::MsgKind::Information,
+            QStringLiteral("'%1'客户欠款总额:￥%2,是否立即结帐!").arg(code, amount.toPlainText()),
+            this))
         return;
 
     MonthlySettlement settlement;

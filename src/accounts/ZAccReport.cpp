@@ -42,8 +42,9 @@ ZAccReport::ZAccReport(TDM& dm, Query* jobs)
     title.addText(QStringLiteral("QRLabel1"), {0, 0, 190, 10}, QStringLiteral("营业情况报表"))
         .setFont(16, true)
         .setAlign(Align::Center);
-    title.addSystem(QStringLiteral("QRSysData1"), {150, 2, 40, 5}, report::SystemField::PageNumber,
-                    QStringLiteral("Page:"))
+    title
+        .addSystem(QStringLiteral("QRSysData1"), {150, 2, 40, 5}, report::SystemField::PageNumber,
+                   QStringLiteral("Page:"))
         .setFont(8)
         .setAlign(Align::Right);
     title.addLabel(QStringLiteral("qrlabShopName"), {0, 11, 120, 6}).setFont(11, true);
@@ -55,12 +56,15 @@ ZAccReport::ZAccReport(TDM& dm, Query* jobs)
     title.setHeight(26);
 
     report::Band& detail = rep.detailBand();
-    auto field = [&detail](const char* name, const char* column, double x, double width) -> report::Element& {
-        return detail.addField(QString::fromLatin1(name), {x, 0.5, width, 5}, QString::fromLatin1(column))
+    auto field = [&detail](const char* name, const char* column, double x,
+                           double width) -> report::Element& {
+        return detail
+            .addField(QString::fromLatin1(name), {x, 0.5, width, 5}, QString::fromLatin1(column))
             .setFont(8);
     };
     // Room for a six-digit running number before the serial number.
-    detail.addSystem(QStringLiteral("QRSysData3"), {0, 0.5, 11, 5}, report::SystemField::DetailNumber)
+    detail
+        .addSystem(QStringLiteral("QRSysData3"), {0, 0.5, 11, 5}, report::SystemField::DetailNumber)
         .setFont(8)
         .setAlign(Align::Right);
     field("QRDBText1", "bBatchCode", 13, 23).setFont(8, true);
@@ -77,8 +81,10 @@ ZAccReport::ZAccReport(TDM& dm, Query* jobs)
     detail.setBeforePrint([this] { refillLines(); });
 
     report::Band& lines = rep.subDetailBand();
-    auto line = [&lines](const char* name, const char* column, double x, double width) -> report::Element& {
-        return lines.addField(QString::fromLatin1(name), {x, 0, width, 4.5}, QString::fromLatin1(column))
+    auto line = [&lines](const char* name, const char* column, double x,
+                         double width) -> report::Element& {
+        return lines
+            .addField(QString::fromLatin1(name), {x, 0, width, 4.5}, QString::fromLatin1(column))
             .setFont(8);
     };
     line("QRDBText10", "sCode", 14, 20);

@@ -61,8 +61,9 @@ void OptionalDateEdit::keyPressEvent(QKeyEvent* event) {
     const QString typed = event->text();
     if (typed.size() == 1 && QStringLiteral("-/.").contains(typed.at(0)) && !isEmpty()) {
         const int position = lineEdit()->cursorPosition();
-        const bool atPartStart = (currentSection() == QDateTimeEdit::MonthSection && position == 5) ||
-                                 (currentSection() == QDateTimeEdit::DaySection && position == 8);
+        const bool atPartStart =
+            (currentSection() == QDateTimeEdit::MonthSection && position == 5) ||
+            (currentSection() == QDateTimeEdit::DaySection && position == 8);
         if (atPartStart) {
             event->accept();
             return;
@@ -78,7 +79,8 @@ bool OptionalDateEdit::event(QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrlOrAlt = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
         if (!ctrlOrAlt && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
-            const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            const bool back =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
             interpretText();  // what was typed counts before the focus moves on
             report();
             QWidget::focusNextPrevChild(!back);

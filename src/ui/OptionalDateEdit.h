@@ -2,9 +2,9 @@
 // A date field that may be left empty (the filter dates of the query windows): "yyyy-MM-dd" with
 // a calendar pop-up, blank while empty. Delete or Backspace over the whole text empties it;
 // typing a digit into an empty field starts from today's date, typed over from the year; Tab
-// leaves the field (the arrows and separators move between its parts). The date counts as changed when
-// the operator has finished with it (Enter, leaving the field, the arrows or the calendar), not
-// at every digit, so a filter that follows it runs once per date.
+// leaves the field (the arrows and separators move between its parts). The date counts as changed
+// when the operator has finished with it (Enter, leaving the field, the arrows or the calendar),
+// not at every digit, so a filter that follows it runs once per date.
 #include <QDate>
 #include <QDateEdit>
 

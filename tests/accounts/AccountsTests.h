@@ -11,5 +11,7 @@ inline std::vector<std::function<QObject*()>>& accountsTestFactories() {
 
 template <class T>
 struct RegisterAccountsTests {
-    RegisterAccountsTests() { accountsTestFactories().push_back([] { return new T; }); }
+    RegisterAccountsTests() {
+        accountsTestFactories().push_back([] { return new T; });
+    }
 };

@@ -184,14 +184,16 @@ inline void addStandardArchive() {
     j103.oCode = QStringLiteral("04");
     j103.lines = {battery};
     Job j104 = job("104", "K001", "公司甲", true, QDate(2026, 3, 8), at(3, 10, 11), "50", "0", "0");
-    Job j105 = job("105", "K001", "公司甲", true, QDate(2026, 3, 9), at(3, 12, 17, 45), "40", "10",
-                   "0");
+    Job j105 =
+        job("105", "K001", "公司甲", true, QDate(2026, 3, 9), at(3, 12, 17, 45), "40", "10", "0");
     j105.oCode_ = QStringLiteral("03");
     j105.lines = {battery, battery};
-    Job j106 = job("106", "K001", "公司甲", true, QDate(2026, 3, 11), at(3, 12, 10), "20", "20", "0");
+    Job j106 =
+        job("106", "K001", "公司甲", true, QDate(2026, 3, 11), at(3, 12, 10), "20", "20", "0");
     j106.oCode_ = QStringLiteral("03");
     j106.lines = {battery};
-    Job j107 = job("107", "K001", "公司甲", true, QDate(2026, 2, 20), at(2, 25, 16), "30", "0", "30");
+    Job j107 =
+        job("107", "K001", "公司甲", true, QDate(2026, 2, 20), at(2, 25, 16), "30", "0", "30");
     j107.lines = {film};
     for (const Job& j : {j101, j102, j103, j104, j105, j106, j107}) addArchivedJob(j);
     addMoneyRecord(QStringLiteral("101"), yuan("35"));
@@ -238,7 +240,8 @@ struct Desk {
         return codes;
     }
     // The serial numbers of a table's rows, in serial-number order.
-    QStringList codesIn(const QString& table, const QString& column = QStringLiteral("bBatchCode")) {
+    QStringList codesIn(const QString& table,
+                        const QString& column = QStringLiteral("bBatchCode")) {
         Query q(DM->DSDB, QStringLiteral("Desk"));
         q.setSql(QStringLiteral("Select %1 From %2 Order By %1").arg(column, table));
         q.open();

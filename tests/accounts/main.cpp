@@ -11,8 +11,7 @@
 
 namespace {
 
-bool hasTestFunction(const QObject& tests, const QString& name)
-{
+bool hasTestFunction(const QObject& tests, const QString& name) {
     const QMetaObject* meta = tests.metaObject();
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
         if (QString::fromLatin1(meta->method(i).name()) == name) return true;
@@ -21,15 +20,15 @@ bool hasTestFunction(const QObject& tests, const QString& name)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList options, functions;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg.startsWith(QLatin1Char('-'))) {
             options << arg;
-            if ((arg == QLatin1String("-o") || arg == QLatin1String("-maxwarnings")) && i + 1 < argc)
+            if ((arg == QLatin1String("-o") || arg == QLatin1String("-maxwarnings")) &&
+                i + 1 < argc)
                 options << QString::fromLocal8Bit(argv[++i]);
         } else {
             functions << arg;

@@ -1,12 +1,12 @@
 // The business query: the lists, their totals, the purge and the business report.
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
-#include <QFile>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,11 +16,11 @@
 #include "accounts/ZAccReport.h"
 #include "report/PageSource.h"
 #include "report/Report.h"
-#include "ui/ReportPreviewDialog.h"
 #include "ui/CodeEdit.h"
 #include "ui/Colors.h"
 #include "ui/DbGrid.h"
 #include "ui/OptionalDateEdit.h"
+#include "ui/ReportPreviewDialog.h"
 
 using pd::DM;
 using pd::accounts::CreditFilter;
@@ -86,33 +86,44 @@ void TestBusinessQuery::refreshCombinesTheFilters_data() {
     const QDate none;
     const QDate d10(2026, 3, 10), d12(2026, 3, 12);
     QTest::newRow("no filter: every job by pickup time")
-        << "" << "" << false << none << none << 0
+        << ""
+        << "" << false << none << none << 0
         << QStringList{"107", "101", "102", "104", "103", "106", "105"};
     QTest::newRow("start only: no date condition at all")
-        << "" << "" << false << d10 << none << 0
+        << ""
+        << "" << false << d10 << none << 0
         << QStringList{"107", "101", "102", "104", "103", "106", "105"};
     QTest::newRow("end only: up to and including the end day")
-        << "" << "" << false << none << d10 << 0 << QStringList{"107", "101", "102", "104", "103"};
+        << ""
+        << "" << false << none << d10 << 0 << QStringList{"107", "101", "102", "104", "103"};
     QTest::newRow("one day: the whole end day is in")
-        << "" << "" << false << d12 << d12 << 0 << QStringList{"106", "105"};
+        << ""
+        << "" << false << d12 << d12 << 0 << QStringList{"106", "105"};
     QTest::newRow("start after end: no date condition")
-        << "" << "" << false << d12 << d10 << 0
+        << ""
+        << "" << false << d12 << d10 << 0
         << QStringList{"107", "101", "102", "104", "103", "106", "105"};
     QTest::newRow("pickup mode: the operator is the pickup operator")
-        << "" << "03" << false << none << none << 0 << QStringList{"106", "105"};
+        << ""
+        << "03" << false << none << none << 0 << QStringList{"106", "105"};
     QTest::newRow("intake mode: intake dates and intake operator, by intake date")
-        << "" << "01" << true << QDate(2026, 3, 5) << QDate(2026, 3, 8) << 0
-        << QStringList{"102", "104"};
+        << ""
+        << "01" << true << QDate(2026, 3, 5) << QDate(2026, 3, 8) << 0 << QStringList{"102", "104"};
     QTest::newRow("intake mode: the whole end day of intake is in")
-        << "" << "" << true << QDate(2026, 3, 11) << QDate(2026, 3, 11) << 0 << QStringList{"106"};
-    QTest::newRow("customer") << "k001" << "" << false << none << none << 0
+        << ""
+        << "" << true << QDate(2026, 3, 11) << QDate(2026, 3, 11) << 0 << QStringList{"106"};
+    QTest::newRow("customer") << "k001"
+                              << "" << false << none << none << 0
                               << QStringList{"107", "104", "106", "105"};
     QTest::newRow("without credit customers")
-        << "" << "" << false << none << none << 1 << QStringList{"101", "102", "103"};
+        << ""
+        << "" << false << none << none << 1 << QStringList{"101", "102", "103"};
     QTest::newRow("credit customers' unpaid jobs only")
-        << "" << "" << false << none << none << 2 << QStringList{"104", "106", "105"};
+        << ""
+        << "" << false << none << none << 2 << QStringList{"104", "106", "105"};
     QTest::newRow("customer, range and credit together")
-        << "K001" << "02" << false << d10 << d12 << 2 << QStringList{"104"};
+        << "K001"
+        << "02" << false << d10 << d12 << 2 << QStringList{"104"};
 }
 
 void TestBusinessQuery::refreshCombinesTheFilters() {
@@ -128,7 +139,8 @@ void TestBusinessQuery::refreshCombinesTheFilters() {
     QTest::keyClicks(w.edtCCode, customer);  // typed letters become capitals
     w.edtOCode->setText(operatorCode);
     if (intakeMode) QTest::mouseClick(w.labDate, Qt::LeftButton);
-    QCOMPARE(w.labDate->text(), intakeMode ? QStringLiteral("收件日期:") : QStringLiteral("取件日期:"));
+    QCOMPARE(w.labDate->text(),
+             intakeMode ? QStringLiteral("收件日期:") : QStringLiteral("取件日期:"));
     w.dedtGetDate->setDateValue(start);
     w.dedtGetDate_->setDateValue(end);
     w.setCreditFilter(CreditFilter(credit));
@@ -296,17 +308,20 @@ void TestBusinessQuery::purge() {
     w.sbtnDelete->click();
 
     const QStringList texts = desk.ui.messageTexts();
-    QCOMPARE(texts.first(), QStringLiteral("你真的要删除'%1'日期以前的记录吗?")
-                                .arg(before.toString("yyyy-MM-dd")));
+    QCOMPARE(
+        texts.first(),
+        QStringLiteral("你真的要删除'%1'日期以前的记录吗?").arg(before.toString("yyyy-MM-dd")));
     QCOMPARE(desk.ui.messages.front().buttons, pd::ui::Buttons::YesNo);
     QCOMPARE(texts.contains(QStringLiteral("删除完毕!")), answer == Answer::Yes);
     QCOMPARE(desk.codesIn("BusinessMainBAK"), kept);
     // The lines of a purged job go with it; every other job keeps its lines.
-    QCOMPARE(desk.shop.scalar("Select Count(*) From BusinessSecBAK Where bBatchCode Not In "
-                              "(Select bBatchCode From BusinessMainBAK)")
+    QCOMPARE(desk.shop
+                 .scalar("Select Count(*) From BusinessSecBAK Where bBatchCode Not In "
+                         "(Select bBatchCode From BusinessMainBAK)")
                  .toInt(),
              0);
-    QCOMPARE(desk.shop.scalar("Select Count(*) From BusinessSecBAK Where bBatchCode='102'").toInt(), 2);
+    QCOMPARE(desk.shop.scalar("Select Count(*) From BusinessSecBAK Where bBatchCode='102'").toInt(),
+             2);
     QStringList customersJobs;
     for (const QString& code : kept)
         if (code == "101" || code == "102") customersJobs << code;
@@ -335,7 +350,8 @@ void TestBusinessQuery::reportPrintsEachJobWithItsLines() {
         QCOMPARE(doc.text("qrlabPay" + suffix), QStringLiteral("付款总额:￥35.00"));
         QCOMPARE(doc.text("qrlabArrearage" + suffix), QStringLiteral("欠款总额:￥25.00"));
     }
-    QVERIFY(!doc.containsText(QStringLiteral("预付总额:￥10.00")));  // the prepaid total is not printed
+    QVERIFY(
+        !doc.containsText(QStringLiteral("预付总额:￥10.00")));  // the prepaid total is not printed
 
     // One detail band per job, each followed by its own lines.
     QCOMPARE(doc.texts("QRSysData3"), (QStringList{"1", "2"}));
@@ -386,7 +402,8 @@ void TestBusinessQuery::reportPagesMatchTheWholeLayout() {
     }
     TfrmZAccFind& w = openedWindow();
     pd::accounts::ZAccReport& rep = w.report();
-    rep.setTotals(w.labNum->text(), w.labSumMoney->text(), w.labPay->text(), w.labArrearage->text());
+    rep.setTotals(w.labNum->text(), w.labSumMoney->text(), w.labPay->text(),
+                  w.labArrearage->text());
     rep.pages();  // sets the shop name label
     const pd::report::Document whole = rep.report().layout();
     QVERIFY(whole.pageCount() >= 4);
@@ -427,8 +444,8 @@ void TestBusinessQuery::previewTurnsThePagesOfALongReport() {
         job.acceptedOn = QDate(2026, 3, 1);
         job.pickedUpAt = pd::test::at(3, 2, 9);
         job.total = job.pay = pd::test::yuan("10");
-        job.lines.push_back({QStringLiteral("T001"), QStringLiteral("冲洗"), QStringLiteral("卷"), 1,
-                             pd::test::yuan("10")});
+        job.lines.push_back({QStringLiteral("T001"), QStringLiteral("冲洗"), QStringLiteral("卷"),
+                             1, pd::test::yuan("10")});
         pd::test::addArchivedJob(job);
     }
     TfrmZAccFind& w = openedWindow();

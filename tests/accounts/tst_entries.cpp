@@ -51,7 +51,8 @@ void TestEntries::menuAndToolBarOpenTheWindows() {
     QCOMPARE(desk.ui.modals.back().windowTitle, QStringLiteral("退件处理"));
     QCOMPARE(desk.ui.modals[3].windowTitle, QStringLiteral("还款处理"));
     QCOMPARE(desk.ui.modals[0].windowTitle, QStringLiteral("营业情况查询"));
-    QVERIFY(!DM->BusinessMainBAK.isOpen() && !DM->ReturnMoney.isOpen() && !DM->BusinessMain.isOpen());
+    QVERIFY(!DM->BusinessMainBAK.isOpen() && !DM->ReturnMoney.isOpen() &&
+            !DM->BusinessMain.isOpen());
     QVERIFY(desk.ui.messages.empty());
 }
 

@@ -35,8 +35,8 @@ TfrmZAccFind& windowFor(const QString& customer, const QDate& start, const QDate
 QString archiveState(Desk& desk) {
     QStringList rows;
     for (const QString& code : desk.codesIn("BusinessMainBAK"))
-        rows << code + ":" + desk.archived(code, "bPay") + "," + desk.archived(code, "oCode_") + "," +
-                    desk.archived(code, "bGetTime_");
+        rows << code + ":" + desk.archived(code, "bPay") + "," + desk.archived(code, "oCode_") +
+                    "," + desk.archived(code, "bGetTime_");
     return rows.join(QLatin1Char(';'));
 }
 
@@ -60,23 +60,23 @@ void TestMonthlySettlement::refusals_data() {
     QTest::addColumn<int>("credit");
     QTest::addColumn<QString>("message");
     const QDate d1(2026, 3, 1), d31(2026, 3, 31), none;
-    QTest::newRow("1 no customer") << "  " << d1 << d31 << 2
-                                   << "会员号不能为空,请输入月结会员的会员号!再\"查询刷新\"！";
-    QTest::newRow("2 no start date") << "K001" << none << d31 << 2
-                                     << "请输入取件的起始日期!再\"查询刷新\"！";
-    QTest::newRow("3 no end date") << "K001" << d1 << none << 2
-                                   << "请输入取件的终止日期!再\"查询刷新\"！";
+    QTest::newRow("1 no customer")
+        << "  " << d1 << d31 << 2 << "会员号不能为空,请输入月结会员的会员号!再\"查询刷新\"！";
+    QTest::newRow("2 no start date")
+        << "K001" << none << d31 << 2 << "请输入取件的起始日期!再\"查询刷新\"！";
+    QTest::newRow("3 no end date")
+        << "K001" << d1 << none << 2 << "请输入取件的终止日期!再\"查询刷新\"！";
     QTest::newRow("4 start after end")
         << "K001" << d31 << d1 << 2
         << "取件的终止日期不能小于收件的起始日期,请重新输入!再\"查询刷新\"！";
-    QTest::newRow("5 all jobs chosen") << "K001" << d1 << d31 << 0
-                                       << "请选择\"仅包括月结\"!再\"查询刷新\"！";
-    QTest::newRow("5 credit customers left out") << "K001" << d1 << d31 << 1
-                                                 << "请选择\"仅包括月结\"!再\"查询刷新\"！";
-    QTest::newRow("6 not a credit customer") << "M001" << d1 << d31 << 2
-                                             << "该客户非月结客户或者没有未付款项!";
-    QTest::newRow("6 nothing in the range") << "K001" << QDate(2026, 1, 1) << QDate(2026, 1, 31) << 2
-                                            << "该客户非月结客户或者没有未付款项!";
+    QTest::newRow("5 all jobs chosen")
+        << "K001" << d1 << d31 << 0 << "请选择\"仅包括月结\"!再\"查询刷新\"！";
+    QTest::newRow("5 credit customers left out")
+        << "K001" << d1 << d31 << 1 << "请选择\"仅包括月结\"!再\"查询刷新\"！";
+    QTest::newRow("6 not a credit customer")
+        << "M001" << d1 << d31 << 2 << "该客户非月结客户或者没有未付款项!";
+    QTest::newRow("6 nothing in the range") << "K001" << QDate(2026, 1, 1) << QDate(2026, 1, 31)
+                                            << 2 << "该客户非月结客户或者没有未付款项!";
 }
 
 void TestMonthlySettlement::refusals() {
@@ -98,8 +98,8 @@ void TestMonthlySettlement::refusals() {
 
 void TestMonthlySettlement::settlesTheCreditJobsOfTheRange() {
     Desk desk;
-    TfrmZAccFind& w = windowFor("K001", QDate(2026, 3, 10), QDate(2026, 3, 12),
-                                CreditFilter::OnlyUnpaidCredit);
+    TfrmZAccFind& w =
+        windowFor("K001", QDate(2026, 3, 10), QDate(2026, 3, 12), CreditFilter::OnlyUnpaidCredit);
     // Whatever the date mode and the operator field, the jobs settled are those picked up in the
     // range; 105 was picked up late on the end day.
     w.labDateClick();
@@ -140,8 +140,8 @@ void TestMonthlySettlement::settlesTheCreditJobsOfTheRange() {
 void TestMonthlySettlement::answerNoWritesNothing() {
     Desk desk;
     const QString before = archiveState(desk);
-    TfrmZAccFind& w = windowFor("K001", QDate(2026, 3, 1), QDate(2026, 3, 31),
-                                CreditFilter::OnlyUnpaidCredit);
+    TfrmZAccFind& w =
+        windowFor("K001", QDate(2026, 3, 1), QDate(2026, 3, 31), CreditFilter::OnlyUnpaidCredit);
     desk.ui.queueAnswer(Answer::No);
     w.bbtnPay->click();
     QCOMPARE(desk.ui.messageTexts(),
@@ -155,8 +155,8 @@ void TestMonthlySettlement::answerNoWritesNothing() {
 void TestMonthlySettlement::failureBetweenTheWritesLeavesNothing() {
     Desk desk;
     const QString before = archiveState(desk);
-    TfrmZAccFind& w = windowFor("K001", QDate(2026, 3, 1), QDate(2026, 3, 31),
-                                CreditFilter::OnlyUnpaidCredit);
+    TfrmZAccFind& w =
+        windowFor("K001", QDate(2026, 3, 1), QDate(2026, 3, 31), CreditFilter::OnlyUnpaidCredit);
     DM->DSDB.failNextStatementContaining("Update BusinessMainBAK");
     w.bbtnPay->click();
     QCOMPARE(desk.ui.lastMessage().kind, pd::ui::MsgKind::Error);
@@ -168,8 +168,8 @@ void TestMonthlySettlement::failureBetweenTheWritesLeavesNothing() {
 
 void TestMonthlySettlement::jobsChangedMeanwhileAreNotSettled() {
     Desk desk;
-    TfrmZAccFind& w = windowFor("K001", QDate(2026, 3, 1), QDate(2026, 3, 31),
-                                CreditFilter::OnlyUnpaidCredit);
+    TfrmZAccFind& w =
+        windowFor("K001", QDate(2026, 3, 1), QDate(2026, 3, 31), CreditFilter::OnlyUnpaidCredit);
     // While the question is open, another desk takes a prepayment on 104.
     desk.ui.onMessage = [&](const pd::ui::ScriptedInteraction::Message& m) {
         if (m.text.contains(QStringLiteral("是否立即结帐")))

@@ -45,7 +45,8 @@ struct ArrearsDesk : Desk {
 // once it reads "+" between texts as a join.
 bool engineJoinsTextWithPlus() {
     pd::Query q(DM->DSDB, QStringLiteral("Probe"));
-    q.setSql(QStringLiteral("Select bMemo+:_note As joined From BusinessMainBAK Where bBatchCode='102'"));
+    q.setSql(QStringLiteral(
+        "Select bMemo+:_note As joined From BusinessMainBAK Where bBatchCode='102'"));
     q.bindText(QStringLiteral("_note"), QStringLiteral("!"));
     q.open();
     return q.text(QStringLiteral("joined")) == QStringLiteral("老客户!");
@@ -87,12 +88,18 @@ void TestRepayment::moneyReceived_data() {
     QTest::addColumn<QString>("received");
     QTest::addColumn<bool>("enough");
     QTest::addColumn<QString>("change");
-    QTest::newRow("40 for 25 owed: change 15") << "102" << "40" << true << "15";
-    QTest::newRow("exactly what is owed passes") << "102" << "25" << true << "0";
-    QTest::newRow("the whole total is not asked for") << "102" << "30" << true << "5";
-    QTest::newRow("20 for 25 owed is short") << "102" << "20" << false << "0";
-    QTest::newRow("counted to the fen: 12.50 pays 12.4951") << "109" << "12.50" << true << "0";
-    QTest::newRow("counted to the fen: 12.49 is short") << "109" << "12.49" << false << "0";
+    QTest::newRow("40 for 25 owed: change 15") << "102"
+                                               << "40" << true << "15";
+    QTest::newRow("exactly what is owed passes") << "102"
+                                                 << "25" << true << "0";
+    QTest::newRow("the whole total is not asked for") << "102"
+                                                      << "30" << true << "5";
+    QTest::newRow("20 for 25 owed is short") << "102"
+                                             << "20" << false << "0";
+    QTest::newRow("counted to the fen: 12.50 pays 12.4951") << "109"
+                                                            << "12.50" << true << "0";
+    QTest::newRow("counted to the fen: 12.49 is short") << "109"
+                                                        << "12.49" << false << "0";
 }
 
 void TestRepayment::moneyReceived() {
@@ -120,10 +127,15 @@ void TestRepayment::repaymentSettlesWhatIsOwed_data() {
     QTest::addColumn<QString>("pay");
     QTest::addColumn<QString>("recorded");
     QTest::addColumn<QString>("memo");
-    QTest::newRow("prepaid job owing 25, invoice 2")
-        << "102" << "30" << 1 << "25" << "25" << "老客户真正的取件日期:2026-03-06 09:00:00";
+    QTest::newRow("prepaid job owing 25, invoice 2") << "102"
+                                                     << "30" << 1 << "25"
+                                                     << "25"
+                                                     << "老客户真正的取件日期:2026-03-06 09:00:00";
     QTest::newRow("job without a memo holds the note alone, invoice 1")
-        << "109" << "20" << 0 << "12.4951" << "12.4951" << "真正的取件日期:2026-03-15 08:05:00";
+        << "109"
+        << "20" << 0 << "12.4951"
+        << "12.4951"
+        << "真正的取件日期:2026-03-15 08:05:00";
 }
 
 void TestRepayment::repaymentSettlesWhatIsOwed() {
@@ -147,10 +159,13 @@ void TestRepayment::repaymentSettlesWhatIsOwed() {
     if (!engineJoinsTextWithPlus())
         QEXPECT_FAIL("", "the engine does not yet read Jet's + between texts as a join", Continue);
     QCOMPARE(desk.archived(job, "bMemo"), memo);
-    QCOMPARE(desk.archived(job, "bIfOpenNation"), invoice == 0 ? QStringLiteral("True") : QStringLiteral("False"));
-    QCOMPARE(desk.archived(job, "bIfOpenArea"), invoice == 1 ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(desk.archived(job, "bIfOpenNation"),
+             invoice == 0 ? QStringLiteral("True") : QStringLiteral("False"));
+    QCOMPARE(desk.archived(job, "bIfOpenArea"),
+             invoice == 1 ? QStringLiteral("True") : QStringLiteral("False"));
     // One money record of what was owed, not of the cash handed over.
-    QCOMPARE(desk.shop.scalar("Select Count(*) From ZAcc Where aBatchCode='" + job + "'").toInt(), 1);
+    QCOMPARE(desk.shop.scalar("Select Count(*) From ZAcc Where aBatchCode='" + job + "'").toInt(),
+             1);
     QCOMPARE(desk.shop.field("ZAcc", "aBatchCode", job, "aSumMoney"), recorded);
     QCOMPARE(desk.shop.field("ZAcc", "aBatchCode", job, "aDate"), QStringLiteral("2026-03-17"));
     QCOMPARE(desk.shop.field("ZAcc", "aBatchCode", job, "aTime"), QStringLiteral("10:30"));

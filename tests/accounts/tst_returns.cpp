@@ -30,8 +30,10 @@ struct ReturnsDesk : Desk {
         open.total = yuan("35");
         open.beforePay = yuan("10");
         open.hint = true;
-        open.lines = {{QStringLiteral("T001"), QStringLiteral("胶卷冲洗"), QStringLiteral("卷"), 2, yuan("10")},
-                      {QStringLiteral("D001"), QStringLiteral("数码冲印"), QStringLiteral("张"), 6, yuan("2.5")}};
+        open.lines = {{QStringLiteral("T001"), QStringLiteral("胶卷冲洗"), QStringLiteral("卷"), 2,
+                       yuan("10")},
+                      {QStringLiteral("D001"), QStringLiteral("数码冲印"), QStringLiteral("张"), 6,
+                       yuan("2.5")}};
         pd::test::addOpenJob(open);
         open.batchCode = QStringLiteral("202");
         open.beforePay = Money();
@@ -112,10 +114,14 @@ void TestReturns::archivedJobRefundsTheMoneyTaken_data() {
     QTest::addColumn<QString>("job");
     QTest::addColumn<QString>("refund");
     QTest::addColumn<int>("lines");
-    QTest::newRow("paid in full: its total") << "101" << "35" << 2;
-    QTest::newRow("prepaid and left owing: the prepayment") << "102" << "10" << 2;
-    QTest::newRow("prepaid, the rest at pickup: prepayment and payment") << "103" << "20" << 1;
-    QTest::newRow("on a credit account: nothing") << "104" << "0" << 0;
+    QTest::newRow("paid in full: its total") << "101"
+                                             << "35" << 2;
+    QTest::newRow("prepaid and left owing: the prepayment") << "102"
+                                                            << "10" << 2;
+    QTest::newRow("prepaid, the rest at pickup: prepayment and payment") << "103"
+                                                                         << "20" << 1;
+    QTest::newRow("on a credit account: nothing") << "104"
+                                                  << "0" << 0;
 }
 
 void TestReturns::archivedJobRefundsTheMoneyTaken() {
@@ -143,7 +149,8 @@ void TestReturns::archivedJobRefundsTheMoneyTaken() {
                  .toInt(),
              0);
     // Every money record of the job goes, and only those.
-    QCOMPARE(desk.shop.scalar("Select Count(*) From ZAcc Where aBatchCode='" + job + "'").toInt(), 0);
+    QCOMPARE(desk.shop.scalar("Select Count(*) From ZAcc Where aBatchCode='" + job + "'").toInt(),
+             0);
     QCOMPARE(desk.shop.count("ZAcc"), moneyRecords - ofThisJob);
     QVERIFY(!Desk::codesOf(DM->BusinessMainBAK).contains(job));
     QCOMPARE(desk.shop.count("BusinessMain"), 2);
@@ -218,8 +225,9 @@ void TestReturns::secondReturnOfAReusedNumberKeepsTheFirst() {
     w.bbtnOK->click();
 
     pd::Query rows(DM->DSDB, "Returns");
-    rows.setSql("Select oCode_, bReturnTime_, bReturnMoney_, bSumMoney From ReturnMain "
-                "Order By bReturnTime_");
+    rows.setSql(
+        "Select oCode_, bReturnTime_, bReturnMoney_, bSumMoney From ReturnMain "
+        "Order By bReturnTime_");
     rows.open();
     QCOMPARE(rows.recordCount(), 2);
     QCOMPARE(rows.textAt(0, 0), QStringLiteral("02"));
@@ -238,8 +246,9 @@ void TestReturns::jobGoneMeanwhileIsNotReturned() {
     // Another desk returned 201 after this window listed it.
     desk.shop.exec("Delete From BusinessMain Where bBatchCode='201'");
     w.bbtnOK->click();
-    QCOMPARE(desk.ui.lastMessage().text,
-             QStringLiteral("流水号为'201'的业务信息已不在本列表中(已在别处退件或取件),未作任何改动!"));
+    QCOMPARE(
+        desk.ui.lastMessage().text,
+        QStringLiteral("流水号为'201'的业务信息已不在本列表中(已在别处退件或取件),未作任何改动!"));
     QCOMPARE(desk.shop.count("ReturnMain"), 0);
     QCOMPARE(desk.shop.count("ReturnSec"), 0);
     QCOMPARE(Desk::codesOf(DM->BusinessMain), QStringList{"202"});
@@ -270,7 +279,8 @@ void TestReturns::failurePartWayLeavesTheJobWhereItWas() {
     QCOMPARE(desk.shop.count("ReturnMain"), 0);
     QCOMPARE(desk.shop.count("ReturnSec"), 0);
     QVERIFY(desk.codesIn("BusinessMainBAK").contains("101"));
-    QCOMPARE(desk.shop.scalar("Select Count(*) From BusinessSecBAK Where bBatchCode='101'").toInt(), 2);
+    QCOMPARE(desk.shop.scalar("Select Count(*) From BusinessSecBAK Where bBatchCode='101'").toInt(),
+             2);
     QCOMPARE(desk.shop.count("ZAcc"), 4);
 }
 
