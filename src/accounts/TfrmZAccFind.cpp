@@ -313,6 +313,7 @@ void TfrmZAccFind::unbindLists() {
 }
 
 void TfrmZAccFind::openQuery() {
+    if (!report_) report_ = std::make_unique<ZAccReport>(*DM, &DM->BusinessMainBAK);
     bindLists();
     Query& lines = DM->BusinessSecBAK;
     lines.close();
