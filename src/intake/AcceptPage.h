@@ -122,6 +122,10 @@ public:
     // The receipt as the commit lays it out (for tests and fine tuning).
     AcceptReceipt& receipt();
 
+    // After the business data was cleared: the job being assembled (its pending lines, total and
+    // customer) is dropped and the page starts afresh.
+    void dropJobInProgress();
+
 signals:
     // A job committed as open: the pickup page's three lists take it at their end.
     void openJobAdded(const QString& batchCode, const QString& customerCode,
@@ -141,6 +145,7 @@ private:
     void openItemPicker();
     void resetItemPanel();
     void resetAfterCommit();
+    void resetForNextJob();
     void showTotal();
     pd::Money cashHandedOver() const;
 

@@ -608,9 +608,9 @@ void TestApp::initialisationClearsBusinessDataOnly() {
     QCOMPARE(s.shop.count(QStringLiteral("Operation")), 1);
     QCOMPARE(s.shop.count(QStringLiteral("MonthPay")), 1);
     QCOMPARE(s.shop.field("Config", "CfgName", "cj_name", "CfgValue"), QStringLiteral("阿明"));
-    // The lists on screen stay until the next run.
-    QCOMPARE(s.main.tsGetWindow->cbBatchCode->count(), 1);
-    QCOMPARE(s.main.tsAcceptWindow->lbHint->count(), 1);
+    // The lists on screen hold no job that is gone.
+    QCOMPARE(s.main.tsGetWindow->cbBatchCode->count(), 0);
+    QCOMPARE(s.main.tsAcceptWindow->lbHint->count(), 0);
 }
 
 void TestApp::initialisationStopsAtAFailingDelete() {

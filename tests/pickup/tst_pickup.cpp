@@ -144,8 +144,10 @@ private slots:
     void settlementMoney();
     void amountDueKeepsItsTenThousandths_data();
     void amountDueKeepsItsTenThousandths();
-    void typedMoneyKeepsItsTenThousandths_data();
-    void typedMoneyKeepsItsTenThousandths();
+    void typedMoneyCountsAsShown_data();
+    void typedMoneyCountsAsShown();
+    void cashCountedToTheFen_data();
+    void cashCountedToTheFen();
     void shortOfMoneyAnsweredYesWritesNothing();
     void failurePartWayLeavesTheJobOpen();
     void jobReturnedMeanwhileIsNotSettled_data();
@@ -718,21 +720,24 @@ void TestPickup::amountDueKeepsItsTenThousandths() {
         QCOMPARE(desk.previews[0].text("qrlabLackOfMoney_"), owedOnSlip);
 }
 
-void TestPickup::typedMoneyKeepsItsTenThousandths_data() {
+void TestPickup::typedMoneyCountsAsShown_data() {
     QTest::addColumn<QString>("received");
     QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("receivedOnSlip");
     QTest::addColumn<QString>("changeOnSlip");
-    QTest::newRow("the exact amount is enough after leaving the edit")
-        << "0.525" << "0" << "找零:￥0.00";
-    QTest::newRow("half a fen of change is kept") << "0.53" << "0.005" << "找零:￥0.00";
-    QTest::newRow("change rounds once on the slip") << "1.0001" << "0.4751" << "找零:￥0.48";
+    QTest::newRow("the amount itself is enough after leaving the edit")
+        << "0.525" << "0" << "收银:￥0.53" << "找零:￥0.00";
+    QTest::newRow("the due as shown is enough") << "0.53" << "0" << "收银:￥0.53" << "找零:￥0.00";
+    QTest::newRow("change from the amounts as shown")
+        << "1.0001" << "0.47" << "收银:￥1.00" << "找零:￥0.47";
 }
 
-// From the keyboard: the money edits show fen once the focus has left them, but the received
-// money and the change are what was typed and computed.
-void TestPickup::typedMoneyKeepsItsTenThousandths() {
+// From the keyboard: the money edits show fen once the focus has left them, and the money
+// received and the change are counted as shown; the archive keeps the exact amount due.
+void TestPickup::typedMoneyCountsAsShown() {
     QFETCH(QString, received);
     QFETCH(QString, change);
+    QFETCH(QString, receivedOnSlip);
     QFETCH(QString, changeOnSlip);
     Desk desk;
     OpenJob job;
@@ -745,13 +750,13 @@ void TestPickup::typedMoneyKeepsItsTenThousandths() {
     p.show();
     QVERIFY(QTest::qWaitForWindowActive(&p));
     desk.show(0);
+    QCOMPARE(p.edtBSumMoney_->text(), QStringLiteral("￥0.53"));
     p.focusBatchCode();
     desk.pressEnterIn(p.cbBatchCode);
     QVERIFY(p.edtGetMoney_->hasFocus());
     QTest::keyClicks(p.edtGetMoney_, received);
     desk.pressEnterIn(p.edtGetMoney_);
     QVERIFY(p.bbtnGet->hasFocus());
-    QCOMPARE(p.edtGetMoney_->value(), *Money::parse(received));
     QCOMPARE(p.edtChange_->value(), *Money::parse(change));
     desk.ui.queueAnswer(Answer::Yes);  // print; no question about money
     desk.pressEnterIn(p.bbtnGet);
@@ -759,10 +764,57 @@ void TestPickup::typedMoneyKeepsItsTenThousandths() {
     QCOMPARE(desk.archived("812", "bPay"), QStringLiteral("0.525"));
     QCOMPARE(desk.shop.field("ZAcc", "aBatchCode", "812", "aSumMoney"), QStringLiteral("0.525"));
     QCOMPARE(desk.previews.size(), size_t(1));
-    QCOMPARE(desk.previews[0].text("qrlabRequestMoney_G"), QStringLiteral("应补款:￥0.52"));
-    QCOMPARE(desk.previews[0].text("qrlabGetMoney_G"),
-             QStringLiteral("收银:") + Money::parse(received)->toMask());
+    QCOMPARE(desk.previews[0].text("qrlabGetMoney_G"), receivedOnSlip);
     QCOMPARE(desk.previews[0].text("qrlabChange_G"), changeOnSlip);
+}
+
+void TestPickup::cashCountedToTheFen_data() {
+    QTest::addColumn<qint64>("dueUnits");  // the job's one line, in ten-thousandths
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<bool>("isShort");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("9.999 received on a 10.00 due") << qint64(100000) << "9.999" << false << "0";
+    QTest::newRow("0.62 on a due of 0.6249 shown as 0.62") << qint64(6249) << "0.62" << false << "0";
+    QTest::newRow("0.61 is short of 0.6249") << qint64(6249) << "0.61" << true << "";
+    QTest::newRow("half a fen due counts as a fen") << qint64(6250) << "0.62" << true << "";
+    QTest::newRow("9.994 is short of 10.00") << qint64(100000) << "9.994" << true << "";
+    QTest::newRow("change never below zero") << qint64(6249) << "0.624" << false << "0";
+    QTest::newRow("change from the due as shown") << qint64(6249) << "1" << false << "0.38";
+}
+
+// The checks compare the money received with the amount due as the clerk sees them; the
+// archive and the money record keep the due's ten-thousandths.
+void TestPickup::cashCountedToTheFen() {
+    QFETCH(qint64, dueUnits);
+    QFETCH(QString, received);
+    QFETCH(bool, isShort);
+    QFETCH(QString, change);
+    Desk desk;
+    OpenJob job;
+    job.batchCode = "813";
+    job.customerCode = "M001";
+    job.customerName = "张三";
+    job.lines = {JobLine{"T001", "胶卷冲洗", "卷", "1", Money::fromUnits(dueUnits)}};
+    desk.add(job);
+    GetPage& p = *desk.page;
+    desk.show(0);
+    p.edtGetMoney_->setText(received);
+    desk.pressEnterIn(p.edtGetMoney_);
+    if (isShort) {
+        QCOMPARE(desk.ui.messageTexts(), QStringList{"金额不足,请重新输入!"});
+        desk.ui.queueAnswer(Answer::Yes);  // the settlement asks again: enter it again
+        p.bbtnGetClick();
+        QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "813", "bBatchCode"), QString("813"));
+        return;
+    }
+    QVERIFY(desk.ui.messages.empty());
+    QCOMPARE(p.edtChange_->value(), *Money::parse(change));
+    desk.ui.queueAnswer(Answer::No);  // no slip; and no question about money
+    p.bbtnGetClick();
+    QCOMPARE(desk.ui.messageTexts(), (QStringList{"是否打印单据?", "处理完毕！"}));
+    QCOMPARE(desk.archived("813", "bPay"), Money::fromUnits(dueUnits).toPlainText());
+    QCOMPARE(desk.shop.field("ZAcc", "aBatchCode", "813", "aSumMoney"),
+             Money::fromUnits(dueUnits).toPlainText());
 }
 
 void TestPickup::shortOfMoneyAnsweredYesWritesNothing() {
