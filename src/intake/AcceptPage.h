@@ -1,6 +1,7 @@
 #pragma once
 // The intake page (收件窗): the job being taken in, line by line, and its commit.
 #include <QWidget>
+#include <exception>
 #include <memory>
 
 #include "data/Money.h"
@@ -146,6 +147,7 @@ private:
     void resetItemPanel();
     void resetAfterCommit();
     void resetForNextJob();
+    void reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure);
     void showTotal();
     pd::Money cashHandedOver() const;
 

@@ -25,6 +25,7 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Log.h"
 #include "intake/AcceptPageShared.h"
 #include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
@@ -211,18 +212,27 @@ void AcceptPage::bbtnAcceptClick()
     if (result.reminderTime) lbHint->addItem(result.reminderEntry);
     if (!collectNow) emit openJobAdded(batchCode, edtCCode->text(), fedtCName->text());
     resetAfterCommit();
-    if (previewFailed) {
-        try {
-            std::rethrow_exception(previewFailed);
-        } catch (const std::exception& e) {
-            ui::showFailure(QStringLiteral("收件已保存(流水号%1),但收件单未能显示:").arg(quoted(batchCode)),
-                            e, this, QStringLiteral("显示收件单 %1").arg(batchCode));
-        } catch (...) {
-            Interaction::instance().error(
-                QStringLiteral("收件已保存(流水号%1),但收件单未能显示。").arg(quoted(batchCode)), this);
-        }
-    }
+    if (previewFailed) reportReceiptNotShown(batchCode, previewFailed);
     info(QStringLiteral("处理完毕,按回车继续!"), this);
+}
+
+// The job is stored; only its slip is missing. The clerk is told so (the engine's or the
+// preview's own text in the details), not that the commit failed.
+void AcceptPage::reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure)
+{
+    QString detail = QStringLiteral("unknown exception");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        const ui::FailureText text = ui::failureText(e);
+        detail = text.detail.isEmpty() ? text.reason : text.detail;
+    } catch (...) {
+    }
+    log::write(QStringLiteral("显示收件单 %1").arg(batchCode), detail);
+    Interaction::instance().message(
+        ui::MsgKind::Error,
+        QStringLiteral("收件已保存(流水号%1),但收件单未能显示。").arg(quoted(batchCode)),
+        ui::Buttons::Ok, this, detail);
 }
 
 void AcceptPage::resetAfterCommit()

@@ -17,6 +17,7 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Log.h"
 #include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
 #include "pickup/LackOfReceipt.h"
@@ -700,20 +701,27 @@ void GetPage::bbtnGetClick() {
         return;
     }
 
-    // The job is archived now: the page lets it go even if a preview fails.
-    const auto letTheJobGo = [&] {
-        emit jobSettled(batchCode);
-        removeListEntry(index);
-        resetPage();
-    };
+    // The job is archived now: the page lets it go even if a preview fails, and the clerk is
+    // told that only the slip is missing.
+    QString previewFailure;
     try {
         if (pickupSlip) ui.previewReport(*pickupSlip, this);
         if (unpaidSlip) ui.previewReport(*unpaidSlip, this);
+    } catch (const std::exception& e) {
+        const ui::FailureText text = ui::failureText(e);
+        previewFailure = text.detail.isEmpty() ? text.reason : text.detail;
     } catch (...) {
-        letTheJobGo();
-        throw;
+        previewFailure = QStringLiteral("unknown exception");
     }
-    letTheJobGo();
+    emit jobSettled(batchCode);
+    removeListEntry(index);
+    resetPage();
+    if (!previewFailure.isEmpty()) {
+        log::write(QStringLiteral("显示取件单据 %1").arg(batchCode), previewFailure);
+        ui.message(MsgKind::Error,
+                   QStringLiteral("取件已处理(流水号'%1'),但单据未能显示。").arg(batchCode),
+                   Buttons::Ok, this, previewFailure);
+    }
     ui.information(QStringLiteral("处理完毕！"), this);
 }
 
