@@ -431,7 +431,9 @@ void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
         const ui::FailureText failure = ui::failureText(e);
         pd::log::write(QStringLiteral("自动备份"),
                        failure.detail.isEmpty() ? failure.reason : failure.detail);
-        setStandingNotice(QStringLiteral("自动备份失败: ") + failure.reason);
+        // The panel is narrow: the reason is in its tool tip.
+        setStandingNotice(QStringLiteral("自动备份失败!请从菜单再备份一次。"),
+                          QStringLiteral("自动备份失败: ") + failure.reason);
     }
 
     setEnabled(true);
@@ -571,15 +573,20 @@ void TfrmMainF::N7Click() {
     showHint(QString());
 }
 
-void TfrmMainF::setStandingNotice(const QString& notice) {
+void TfrmMainF::setStandingNotice(const QString& notice, const QString& why) {
     standingNotice_ = notice;
-    Panel0->setToolTip(notice);
-    Panel0->setStyleSheet(notice.isEmpty() ? QString() : QStringLiteral("color: rgb(200, 0, 0);"));
+    Panel0->setToolTip(why.isEmpty() ? notice : why);
     showHint(QString());
 }
 
 void TfrmMainF::showHint(const QString& hint) {
-    Panel0->setText(hint.isEmpty() ? standingNotice_ : hint);
+    // The pages' own hints cover the whole of them: the notice stands above those, and gives
+    // way only to the hint of a control pointed at.
+    const bool background = hint.isEmpty() || hint == tsAcceptWindow->statusTip() ||
+                            hint == tsGetWindow->statusTip();
+    const bool notice = background && !standingNotice_.isEmpty();
+    Panel0->setText(notice ? standingNotice_ : hint);
+    Panel0->setStyleSheet(notice ? QStringLiteral("color: rgb(200, 0, 0);") : QString());
 }
 
 void TfrmMainF::AboutItemClick() {

@@ -111,8 +111,8 @@ public:
     // The date-time and keyboard panels.
     void updateStatusPanels();
     // A notice that stays in the hint panel (Panel0) whenever no control's hint is shown there:
-    // a failed automatic backup. Empty: none.
-    void setStandingNotice(const QString& notice);
+    // a failed automatic backup, with why in the panel's tool tip. Empty: none.
+    void setStandingNotice(const QString& notice, const QString& why = QString());
     const QString& standingNotice() const { return standingNotice_; }
 
     bool firstActivation() const { return firstActivation_; }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtGlobal>
 
 namespace pd {
@@ -201,7 +202,7 @@ Database::~Database() = default;
 void Database::open(const QString& path, const QString& password) {
     close();
     const QFileInfo info(path);
-    const QString shown = QDir::toNativeSeparators(path);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (info.isDir())
         throw DbError(QStringLiteral("“%1”是一个文件夹,不是数据库文件。请把数据库文件 %2 放在这里,"
                                      "或把这个文件夹改名。")
@@ -284,28 +285,16 @@ void Database::open(const QString& path, const QString& password) {
         refuse(DbError::causeText(DbError::Cause::Damaged),
                problems.mid(0, 3).join(QStringLiteral("; ")), DbError::Cause::Damaged);
 
-    // The journal of every write is made in the database's folder: a write (undone at once)
-    // shows whether the folder lets it.
-    try {
-        execRaw(db, "BEGIN IMMEDIATE");
-        const QStringList version = rowsOf(db, "PRAGMA user_version");
-        execRaw(db, QStringLiteral("PRAGMA user_version=%1")
-                        .arg(version.isEmpty() ? 0 : version.first().toLongLong())
-                        .toUtf8()
-                        .constData());
-        execRaw(db, "ROLLBACK");
-    } catch (const DbError& e) {
-        const int code = sqlite3_extended_errcode(db);
-        if (code == SQLITE_READONLY_DIRECTORY || (code & 0xff) == SQLITE_CANTOPEN ||
-            (e.cause() == DbError::Cause::ReadOnly && !QFileInfo(info.absolutePath()).isWritable()))
+    // The journal of every write is made in the database's folder: a file made (and removed at
+    // once) there shows whether the folder lets it. A write of the database itself would have
+    // to wait for every other desk's transaction to end.
+    {
+        QTemporaryFile probe(QDir(info.absolutePath()).filePath(QStringLiteral(".photodesk-XXXXXX")));
+        if (!probe.open())
             refuse(QStringLiteral("数据库所在的文件夹“%1”不允许写入,本系统无法在其中保存数据。"
                                   "请检查文件夹的权限。")
                        .arg(QDir::toNativeSeparators(info.absolutePath())),
-                   e.detail(), DbError::Cause::ReadOnly);
-        if (e.cause() == DbError::Cause::ReadOnly)
-            refuse(QStringLiteral("数据库文件是只读的,本系统无法在其中保存数据。请检查文件的权限。"),
-                   e.detail(), DbError::Cause::ReadOnly);
-        refuseWith(e);
+                   probe.errorString(), DbError::Cause::ReadOnly);
     }
 
     try {
@@ -319,7 +308,7 @@ void Database::open(const QString& path, const QString& password) {
 
 void Database::create(const QString& path) {
     close();
-    const QString shown = QDir::toNativeSeparators(path);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(shown));
     sqlite3* db = nullptr;

@@ -2,25 +2,14 @@
 // page made ready for the next customer.
 #include "intake/AcceptPage.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
-#include <QFont>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStyle>
-#include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 #include <exception>
 
 #include "data/Clock.h"
@@ -29,24 +18,13 @@
 #include "intake/AcceptPageShared.h"
 #include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
-#include "intake/PickupTime.h"
-#include "intake/Pricing.h"
-#include "intake/TfrmModifyBatchCode.h"
-#include "intake/TfrmModifyPrice.h"
-#include "intake/TfrmSelectCustomer.h"
-#include "intake/TfrmSelectService.h"
-#include "operators/SupervisorCheck.h"
 #include "report/Report.h"
 #include "ui/ButtonEdit.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
-#include "ui/Dialogs.h"
 #include "ui/FlatEdit.h"
-#include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
-#include "ui/KeyFilters.h"
-#include "ui/SpinEdit.h"
 
 namespace pd::intake {
 

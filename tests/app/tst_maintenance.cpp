@@ -168,10 +168,15 @@ void TestMaintenance::failedAutomaticBackupIsShownInTheHintPanel() {
     const QString log = QString::fromUtf8(logFile.readAll());
     QVERIFY2(log.contains(QStringLiteral("\t01\t自动备份\tinjected failure")), qPrintable(log));
 
-    // A control's hint takes the panel while it is pointed at; the notice comes back after.
-    QStatusTipEvent hint(QStringLiteral("收件窗(快捷键F2)"));
+    // A control's hint takes the panel while it is pointed at; the notice comes back after,
+    // and stands above the hint that covers a whole page.
+    QStatusTipEvent hint(QStringLiteral("保存收件记录,并打印单据(快捷键:Ctrl+P)"));
     QApplication::sendEvent(&s.main, &hint);
-    QCOMPARE(s.main.Panel0->text(), QStringLiteral("收件窗(快捷键F2)"));
+    QCOMPARE(s.main.Panel0->text(), QStringLiteral("保存收件记录,并打印单据(快捷键:Ctrl+P)"));
+    QStatusTipEvent page(QStringLiteral("收件窗(快捷键F2)"));
+    QApplication::sendEvent(&s.main, &page);
+    QVERIFY(s.main.Panel0->text().startsWith(QStringLiteral("自动备份失败")));
+    QApplication::sendEvent(&s.main, &hint);
     QStatusTipEvent none{QString()};
     QApplication::sendEvent(&s.main, &none);
     QVERIFY(s.main.Panel0->text().startsWith(QStringLiteral("自动备份失败")));
