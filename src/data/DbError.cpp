@@ -29,13 +29,13 @@ QString columnInWords(const QString& engineMessage) {
     return caption.isEmpty() ? column : caption + QLatin1Char('(') + column + QLatin1Char(')');
 }
 
-bool hasChinese(const QString& text) {
+}  // namespace
+
+bool DbError::isShopWords(const QString& text) {
     for (QChar c : text)
         if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) return true;
     return false;
 }
-
-}  // namespace
 
 QString DbError::causeText(Cause cause) {
     switch (cause) {
@@ -74,7 +74,7 @@ DbError DbError::fromEngine(int resultCode, const QString& engineMessage) {
                        Cause::Refused);
     case SQLITE_CONSTRAINT_TRIGGER:
         // A trigger of ours refuses in the shop's words already.
-        if (hasChinese(engineMessage)) return DbError(engineMessage, engineMessage, Cause::Refused);
+        if (isShopWords(engineMessage)) return DbError(engineMessage, engineMessage, Cause::Refused);
         break;
     default:
         break;

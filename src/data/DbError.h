@@ -42,6 +42,8 @@ public:
     static DbError fromEngine(int resultCode, const QString& engineMessage);
     // The shop's words for a cause ("数据库正被另一台电脑或程序使用,请稍后再试。").
     static QString causeText(Cause cause);
+    // Is the text written for the clerk (Chinese), rather than an engine's or a program's own?
+    static bool isShopWords(const QString& text);
 
 private:
     QString message_;

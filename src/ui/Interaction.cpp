@@ -50,12 +50,6 @@ void installShopTranslations() {
     QCoreApplication::installTranslator(&translator);
 }
 
-bool hasChinese(const QString& text) {
-    for (QChar c : text)
-        if (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF) return true;
-    return false;
-}
-
 // The window the clerk was working in, named for the log.
 QString activeWindowName() {
     const QWidget* w = QApplication::activeModalWidget();
@@ -165,7 +159,7 @@ void Interaction::install(Interaction* interaction) { installed = interaction; }
 FailureText failureText(const std::exception& e) {
     if (const auto* db = dynamic_cast<const pd::DbError*>(&e)) {
         // A message in the shop's words is shown as it is; the engine's text stays behind it.
-        if (hasChinese(db->message())) return {db->message(), db->detail()};
+        if (pd::DbError::isShopWords(db->message())) return {db->message(), db->detail()};
         const QString reason =
             dynamic_cast<const pd::ConversionError*>(&e)
                 ? QStringLiteral("有一个值无法识别(不是有效的数字、金额或日期),这项操作没有完成。")
@@ -175,7 +169,7 @@ FailureText failureText(const std::exception& e) {
         return {reason, detail};
     }
     const QString what = QString::fromUtf8(e.what());
-    if (hasChinese(what)) return {what, QString()};
+    if (pd::DbError::isShopWords(what)) return {what, QString()};
     return {pd::DbError::causeText(pd::DbError::Cause::Internal), what};
 }
 

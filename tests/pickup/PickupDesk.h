@@ -114,4 +114,14 @@ inline OpenJob job35(const QString& batchCode, const QString& customer, const QS
     return job;  // 20 + 15 = 35
 }
 
+// A member's job of one line (张三, M001).
+inline OpenJob memberJob(const QString& batchCode, const JobLine& line) {
+    OpenJob job;
+    job.batchCode = batchCode;
+    job.customerCode = "M001";
+    job.customerName = "张三";
+    job.lines = {line};
+    return job;
+}
+
 }  // namespace pickup_test

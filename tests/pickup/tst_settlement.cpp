@@ -198,12 +198,7 @@ void TestSettlement::amountDueKeepsItsTenThousandths() {
     QFETCH(QString, bPay);
     QFETCH(QString, owedOnSlip);
     Desk desk;
-    OpenJob job;
-    job.batchCode = "811";
-    job.customerCode = "M001";
-    job.customerName = "张三";
-    job.lines = {JobLine{"S001", "照片修复", "小时", "1.5", yuan("0.35")}};  // 0.525
-    desk.add(job);
+    desk.add(memberJob("811", JobLine{"S001", "照片修复", "小时", "1.5", yuan("0.35")}));  // 0.525
     GetPage& p = *desk.page;
     desk.show(0);
     QCOMPARE(p.fedtSumMoney->text(), QStringLiteral("0.525"));
@@ -240,12 +235,7 @@ void TestSettlement::typedMoneyCountsAsShown() {
     QFETCH(QString, receivedOnSlip);
     QFETCH(QString, changeOnSlip);
     Desk desk;
-    OpenJob job;
-    job.batchCode = "812";
-    job.customerCode = "M001";
-    job.customerName = "张三";
-    job.lines = {JobLine{"S001", "照片修复", "小时", "1.5", yuan("0.35")}};  // 0.525
-    desk.add(job);
+    desk.add(memberJob("812", JobLine{"S001", "照片修复", "小时", "1.5", yuan("0.35")}));  // 0.525
     GetPage& p = *desk.page;
     p.show();
     QVERIFY(QTest::qWaitForWindowActive(&p));
@@ -290,12 +280,8 @@ void TestSettlement::cashCountedToTheFen() {
     QFETCH(bool, isShort);
     QFETCH(QString, change);
     Desk desk;
-    OpenJob job;
-    job.batchCode = "813";
-    job.customerCode = "M001";
-    job.customerName = "张三";
-    job.lines = {JobLine{"T001", "胶卷冲洗", "卷", "1", Money::fromUnits(dueUnits)}};
-    desk.add(job);
+    desk.add(memberJob("813", JobLine{"T001", "胶卷冲洗", "卷", "1",
+                                      Money::fromUnits(dueUnits)}));
     GetPage& p = *desk.page;
     desk.show(0);
     p.edtGetMoney_->setText(received);
