@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "accounts/TfrmReturnBusiness.h"
+#include "accounts/TfrmReturnMoney.h"
+#include "accounts/TfrmZAccFind.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmMainF.h"
 #include "app/TfrmStart.h"
@@ -18,11 +21,24 @@
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectCustomer.h"
 #include "intake/TfrmSelectService.h"
+#include "masterdata/TfrmConfigF.h"
+#include "masterdata/TfrmCustomerManage.h"
+#include "masterdata/TfrmServiceInput.h"
+#include "masterdata/TfrmServiceManage.h"
 #include "operators/TfrmAdminUserValidate.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
+#include "queries/TfrmAcceptFind.h"
+#include "queries/TfrmCustomerFind.h"
+#include "queries/TfrmHelp.h"
+#include "queries/TfrmHint.h"
+#include "queries/TfrmServiceFind.h"
+#include "queries/TfrmServiceInputFind.h"
+#include "queries/TfrmServiceTotalF.h"
+#include "queries/TfrmUseLogFind.h"
+#include "queries/TfrmWareFindF.h"
 #include "ui/Forms.h"
 #include "ui/Interaction.h"
 
@@ -57,6 +73,8 @@ namespace {
 void createWindows() {
     ui::forms::get<TfrmMainF>();
     ui::forms::get<operators::TfrmLogin>();
+    ui::forms::get<masterdata::TfrmServiceManage>();
+    ui::forms::get<masterdata::TfrmCustomerManage>();
     ui::forms::get<operators::TfrmOperationManage>();
     ui::forms::get<intake::TfrmSelectService>();
     ui::forms::get<intake::TfrmSelectCustomer>();
@@ -64,8 +82,23 @@ void createWindows() {
     ui::forms::get<intake::TfrmModifyBatchCode>();
     ui::forms::get<intake::TfrmModifyPrice>();
     ui::forms::get<operators::TfrmAdminUserValidate>();
+    ui::forms::get<queries::TfrmAcceptFind>();
+    ui::forms::get<queries::TfrmUseLogFind>();
+    ui::forms::get<accounts::TfrmZAccFind>();
     ui::forms::get<TfrmAbout>();
+    ui::forms::get<queries::TfrmCustomerFind>();
+    ui::forms::get<queries::TfrmServiceFind>();
+    ui::forms::get<masterdata::TfrmServiceInput>();
+    ui::forms::get<queries::TfrmHint>();
+    ui::forms::get<accounts::TfrmReturnMoney>();
+    ui::forms::get<accounts::TfrmReturnBusiness>();
     ui::forms::get<pickup::TfrmAddNewBusinessSec>();
+    ui::forms::get<queries::TfrmServiceTotalF>();
+    ui::forms::get<queries::TfrmWareFindF>();
+    ui::forms::get<masterdata::TfrmConfigF>();
+    // The stock-in query and the guide have no place in the old order: they come last.
+    ui::forms::get<queries::TfrmServiceInputFind>();
+    ui::forms::get<queries::TfrmHelp>();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 namespace pd::ui {
 // Written with the report engine (ui/ReportPreviewDialog.h).
 void showReportPreview(const pd::report::Document& document, QWidget* parent);
+void showReportPreview(pd::report::PageSource& pages, QWidget* parent);
 }  // namespace pd::ui
 #endif
 
@@ -108,6 +109,10 @@ public:
 
     void previewReport(const pd::report::Document& document, QWidget* parent) override {
         showReportPreview(document, parent ? parent : QApplication::activeWindow());
+    }
+
+    void previewPages(pd::report::PageSource& pages, QWidget* parent) override {
+        showReportPreview(pages, parent ? parent : QApplication::activeWindow());
     }
 
     void openUrl(const QUrl& url) override {

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace pd::report {
 class Document;
+class PageSource;
 }
 
 namespace pd::ui {
@@ -45,6 +46,8 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
     // Shows the pages of a report in the modal print preview; returns when it is closed.
     virtual void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) = 0;
+    // The same for a long report whose pages are laid out as the preview turns to them.
+    virtual void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) = 0;
     // Asks the desktop to open a file or a web address.
     virtual void openUrl(const QUrl& url) = 0;
 

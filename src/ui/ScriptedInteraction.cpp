@@ -1,5 +1,7 @@
 #include "ui/ScriptedInteraction.h"
 
+#include "report/PageSource.h"
+
 #include <QDialog>
 #include <stdexcept>
 
@@ -142,6 +144,15 @@ void ScriptedInteraction::previewReport(const pd::report::Document& document, QW
     ++previewCount;
     previews.push_back(document);
     if (onPreview) onPreview(document);
+}
+
+void ScriptedInteraction::previewPages(pd::report::PageSource& pages, QWidget* parent) {
+    if (onPagedPreview) {
+        ++previewCount;
+        onPagedPreview(pages);
+        return;
+    }
+    previewReport(pd::report::collectPages(pages), parent);
 }
 
 void ScriptedInteraction::openUrl(const QUrl& url) { openedUrls << url; }

@@ -71,6 +71,10 @@ public:
     void setDefaultModalResult(int result) { defaultModalResult_ = result; }
     // Runs on each report preview (also kept as a copy in `previews`).
     std::function<void(const pd::report::Document&)> onPreview;
+    // Runs on each preview of a page source instead of the default, which lays out every page
+    // into a Document and treats it as a preview of that (previews, onPreview). A test of a
+    // long report looks at the pages it needs only.
+    std::function<void(pd::report::PageSource&)> onPagedPreview;
     // Runs on each message box after it is recorded (e.g. to fail a test on an error box).
     std::function<void(const Message&)> onMessage;
 
@@ -106,6 +110,7 @@ public:
                          QWidget* parent = nullptr) override;
     int execModal(QDialog& dialog) override;
     void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
+    void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) override;
     void openUrl(const QUrl& url) override;
 
 private:
