@@ -20,9 +20,11 @@ void resultText(sqlite3_context* ctx, const QString& s) {
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
+// A refusal in the shop's words, marked as coming from one of our functions.
 void resultError(sqlite3_context* ctx, const QString& s) {
     const QByteArray u = s.toUtf8();
     sqlite3_result_error(ctx, u.constData(), int(u.size()));
+    sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT_FUNCTION);
 }
 
 void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -122,7 +124,7 @@ void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }
 
 // SQLite's aggregate memory is aligned to 8 bytes only: the 128-bit sum is kept as bytes.
-struct MeanOfUnits {
+struct SumOfUnits {
     unsigned char sum[sizeof(__int128)];
     int64_t count;
     bool failed;
@@ -138,8 +140,8 @@ struct MeanOfUnits {
     }
 };
 
-void avgStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto* acc = static_cast<MeanOfUnits*>(sqlite3_aggregate_context(ctx, sizeof(MeanOfUnits)));
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* acc = static_cast<SumOfUnits*>(sqlite3_aggregate_context(ctx, sizeof(SumOfUnits)));
     if (!acc || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
     int64_t units = 0;
     if (!unitsOf(argv[0], units)) {
@@ -150,8 +152,27 @@ void avgStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
     ++acc->count;
 }
 
+// The sum of amounts, exact, and an error beyond 64 bits (SQLite's sum() says only "integer
+// overflow", and turns a float amount into a float sum).
+void sumFinal(sqlite3_context* ctx) {
+    auto* acc = static_cast<SumOfUnits*>(sqlite3_aggregate_context(ctx, 0));
+    if (acc && acc->failed) {
+        resultError(ctx, QStringLiteral("金额无法相加: 有一个值不是金额"));
+        return;
+    }
+    if (!acc || acc->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        sqlite3_result_int64(ctx, roundHalfEven(acc->total(), 1));
+    } catch (const DbError& e) {
+        resultError(ctx, e.message());
+    }
+}
+
 void avgFinal(sqlite3_context* ctx) {
-    auto* acc = static_cast<MeanOfUnits*>(sqlite3_aggregate_context(ctx, 0));
+    auto* acc = static_cast<SumOfUnits*>(sqlite3_aggregate_context(ctx, 0));
     if (acc && acc->failed) {
         resultError(ctx, QStringLiteral("金额的平均值无法计算: 有一个值不是金额"));
         return;
@@ -173,7 +194,7 @@ std::vector<sql::ColumnType> readColumns(sqlite3* db, const QString& table, bool
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) !=
         SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DbError::fromEngine(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     const QByteArray t = table.toUtf8();
     sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
     while (sqlite3_step(st) == SQLITE_ROW) {
@@ -210,8 +231,11 @@ void registerFunctions(sqlite3* db) {
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "pd_text", 1, det, nullptr, fnText, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(db, "pd_money_avg", 1, det, nullptr, nullptr, avgStep, avgFinal);
-    if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        rc = sqlite3_create_function(db, "pd_money_sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "pd_money_avg", 1, det, nullptr, nullptr, sumStep, avgFinal);
+    if (rc != SQLITE_OK)
+        throw DbError::fromEngine(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 QStringList parameterNames(const QString& sql) { return sql::parameterNames(sql); }

@@ -60,8 +60,10 @@ void Query::Impl::bind(const QString& paramName, Val value, BindKind kind) {
             amount = moneyParams && moneyParams->contains(key);
         }
         if (amount)
-            fail(QStringLiteral("参数“:%1”是金额，只能按金额(Money)传入，不能按%2传入")
-                     .arg(*it, kindName(kind)));
+            throw DbError(DbError::causeText(DbError::Cause::Internal),
+                          QStringLiteral("%1: 参数“:%2”是金额，只能按金额(Money)传入，不能按%3传入")
+                              .arg(name, *it, kindName(kind)),
+                          DbError::Cause::Internal);
     }
     params.insert(key, Param{*it, std::move(value), kind});
 }
@@ -102,7 +104,7 @@ void Query::Impl::bindVal(sqlite3_stmt* s, int i, const Val& v) {
         break;
     }
     }
-    if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK) throw DbError::fromEngine(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 // --- Query ---

@@ -175,9 +175,9 @@ void TestStatements::statements_data() {
         {"25"}, {}, "Select bMoney From BusinessSecBAK Where bBatchCode='1009'");
 
     // --- beyond 64 bits ---
-    refused("a sum beyond 64 bits", "Update BusinessMainBAK Set bPay=:big", "integer overflow",
+    refused("a sum beyond 64 bits", "Update BusinessMainBAK Set bPay=:big", "金额超出允许的范围",
         {"big=units:4611686018427387904"}, "Select Sum(bPay) From BusinessMainBAK");
-    refused("two amounts added beyond 64 bits", "Update BusinessMainBAK Set bPay=:big", "超出",
+    refused("two amounts added beyond 64 bits", "Update BusinessMainBAK Set bPay=:big", "金额超出允许的范围",
         {"big=units:4611686018427387904"}, "Select bPay+bPay From BusinessMainBAK");
 }
 
@@ -204,7 +204,8 @@ void TestStatements::statements() {
             got = firstColumn(after);
         }
     } catch (const DbError& e) {
-        message = e.message();
+        // What the clerk reads, then the reason behind it.
+        message = e.message() + u'\n' + e.detail();
     }
     if (error.isEmpty()) {
         QCOMPARE(message, QString());

@@ -240,8 +240,8 @@ void UiTests::moneyEditorWritesExactAmount() {
     QCOMPARE(page.cards.stored("C003", "cAddUpMoney"), QStringLiteral("0.0003"));
 }
 
-// A stored 0.525 shows as "￥0.53"; going into the edit shows the amount itself, so typing on
-// extends it and does not start from the rounded fen.
+// A stored 0.525 shows as "￥0.53" (half a fen counts as a fen); going into the edit shows the
+// amount itself, so typing on extends it and does not start from the rounded fen.
 void UiTests::moneyEditorTypesOnFromStoredTenThousandths() {
     CardPage page;
     QVERIFY(QTest::qWaitForWindowActive(&page.window));

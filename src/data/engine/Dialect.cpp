@@ -27,7 +27,8 @@ void Dialect::validate(sqlite3* h, const QString& path) {
         if (rc == SQLITE_ROW) version = sqlite3_column_int(st, 0);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_ROW) throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+    if (rc != SQLITE_ROW)
+        throw DbError::fromEngine(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
     if (h != handle_ || version != schemaVersion_ || path != path_) {
         handle_ = h;
         path_ = path;

@@ -54,7 +54,8 @@ QString Translator::scaledLiteral(int i) const {
         int64_t m = units.mantissa;
         for (int k = units.scale; k < 4; ++k)
             if (__builtin_mul_overflow(m, int64_t(10), &m))
-                throw DbError(QStringLiteral("金额“%1”超出允许的范围").arg(text(i)));
+                throw DbError(DbError::causeText(DbError::Cause::Internal),
+                              QStringLiteral("金额“%1”超出允许的范围").arg(text(i)), DbError::Cause::Internal);
         units.mantissa = m;
         units.scale = 0;
     }
@@ -110,8 +111,9 @@ QString Translator::emitBody(int i) const {
     case Rewrite::JetConcat:
         return QStringLiteral("(coalesce(%1,'')||coalesce(%2,''))").arg(arg(0), arg(1));
     case Rewrite::MoneyDivide: return QStringLiteral("(CAST(%1 AS REAL)/(%2))").arg(arg(0), arg(1));
+    case Rewrite::SumMoney: return QStringLiteral("pd_money_sum(%1%2)").arg(distinct, arg(0));
     case Rewrite::AvgMoney: return QStringLiteral("pd_money_avg(%1%2)").arg(distinct, arg(0));
-    case Rewrite::TotalMoney: return QStringLiteral("coalesce(sum(%1%2),0)").arg(distinct, arg(0));
+    case Rewrite::TotalMoney: return QStringLiteral("coalesce(pd_money_sum(%1%2),0)").arg(distinct, arg(0));
     case Rewrite::Modulo: return QStringLiteral("(%1%%2)").arg(arg(0), arg(1));
     case Rewrite::None: break;
     }

@@ -66,12 +66,17 @@ private:
         return t_[i_++].text;
     }
 
+    // The detail names the place, and the word there unless it is a text (which may hold the
+    // shop's data); never the statement itself.
     [[noreturn]] void fail() const {
         const Token& t = cur();
-        const QString near = t.type == Tok::End
-                                 ? QStringLiteral("语句的结尾")
-                                 : QStringLiteral("“%1”").arg(p_.sql.mid(t.start, 40).simplified());
-        throw DbError(QStringLiteral("无法识别的SQL语句: 在%1处有错误").arg(near));
+        const QString near = t.type == Tok::End     ? QStringLiteral("在语句的结尾")
+                             : t.type == Tok::String ? QStringLiteral("在第 %1 个字符的文字处").arg(t.start + 1)
+                                                     : QStringLiteral("在第 %1 个字符“%2”处")
+                                                           .arg(t.start + 1)
+                                                           .arg(p_.sql.mid(t.start, t.length));
+        throw DbError(DbError::causeText(DbError::Cause::Internal),
+                      QStringLiteral("无法识别的SQL语句: %1有错误").arg(near), DbError::Cause::Internal);
     }
 
     int add(Node n) {

@@ -27,6 +27,7 @@ enum class Rewrite : unsigned char {
     None,
     JetConcat,    // & (and + between texts): ||, an empty value joining as ''
     MoneyDivide,  // an amount divided: in floating point, rounded when read
+    SumMoney,     // exact sum of amounts, refused beyond 64 bits
     AvgMoney,     // exact mean of amounts, rounded half to even
     TotalMoney,   // SQLite's Total() is a float; for amounts a checked integer sum
     Modulo,       // Jet's Mod

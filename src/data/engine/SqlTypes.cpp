@@ -14,7 +14,11 @@ bool isDateish(Ty t) { return t == Ty::Date || t == Ty::DateTime || t == Ty::Tim
 bool isNumeric(Ty t) { return t == Ty::Number || t == Ty::Flag; }
 bool isTexty(Ty t) { return t == Ty::Text || t == Ty::Time; }
 
-[[noreturn]] void refuse(const QString& message) { throw DbError(message); }
+// A statement the program wrote that cannot be given one unit is the program's fault: the clerk
+// reads that the operation failed, the reason goes to the details and the log.
+[[noreturn]] void refuse(const QString& reason) {
+    throw DbError(DbError::causeText(DbError::Cause::Internal), reason, DbError::Cause::Internal);
+}
 
 bool isAggregateName(const QString& f) {
     return f == u"sum" || f == u"total" || f == u"avg" || f == u"count" || f == u"group_concat";
@@ -431,7 +435,11 @@ Ty Translator::typeFunction(int i, const Scope* scope) {
     if (fn == u"log")
         refuse(QStringLiteral("不能使用 Log(): Jet 的 Log() 是自然对数，SQLite 的 log() 是常用对数。"));
 
-    if (fn == u"sum") return argType(0) == Ty::Money ? Ty::Money : Ty::Number;
+    if (fn == u"sum") {
+        if (argType(0) != Ty::Money) return Ty::Number;
+        f.rewrite = Rewrite::SumMoney;
+        return Ty::Money;
+    }
     if (fn == u"total" || fn == u"avg") {
         if (argType(0) != Ty::Money) return Ty::Number;
         f.rewrite = fn == u"avg" ? Rewrite::AvgMoney : Rewrite::TotalMoney;

@@ -21,7 +21,11 @@ QString bindKindName(BindKind k) {
     }
 }
 
-[[noreturn]] void refuse(const QString& message) { throw DbError(message); }
+// A statement the program wrote that cannot be given one unit is the program's fault: the clerk
+// reads that the operation failed, the reason goes to the details and the log.
+[[noreturn]] void refuse(const QString& reason) {
+    throw DbError(DbError::causeText(DbError::Cause::Internal), reason, DbError::Cause::Internal);
+}
 
 }  // namespace
 

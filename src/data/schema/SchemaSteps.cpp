@@ -25,8 +25,9 @@ int fileVersion(Database& db) {
         sqlite3_step(st) == SQLITE_ROW)
         version = sqlite3_column_int(st, 0);
     const QString error = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    const int code = sqlite3_extended_errcode(db.handle());
     sqlite3_finalize(st);
-    if (version < 0) throw DbError(QStringLiteral("无法读出数据库的版本: %1").arg(error));
+    if (version < 0) throw DbError::fromEngine(code, error);
     return version;
 }
 
@@ -54,7 +55,8 @@ void upgrade(Database& db) {
             step.run(db);
         } catch (const DbError& e) {
             throw DbError(QStringLiteral("数据库“%1”需要更新到新的格式，但无法完成，数据库没有改动: %2")
-                              .arg(QFileInfo(db.path()).fileName(), e.message()));
+                              .arg(QFileInfo(db.path()).fileName(), e.message()),
+                          e.detail(), e.cause());
         }
     }
     db.exec(QStringLiteral("PRAGMA user_version = %1").arg(current));

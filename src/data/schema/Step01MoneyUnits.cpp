@@ -63,7 +63,7 @@ void checkEveryAmount(Database& db, const QStringList& tables) {
                                        .toUtf8();
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+                throw DbError::fromEngine(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
                 try {
@@ -72,12 +72,14 @@ void checkEveryAmount(Database& db, const QStringList& tables) {
                     const QString row = QString::number(sqlite3_column_int64(st, 0));
                     sqlite3_finalize(st);
                     throw DbError(QStringLiteral("表 %1 第 %2 行的 %3 无法换算成金额 (%4)")
-                                      .arg(table, row, column, e.message()));
+                                      .arg(table, row, column, e.message()),
+                                  QString(), DbError::Cause::Refused);
                 }
             }
             const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+            const int code = sqlite3_extended_errcode(h);
             sqlite3_finalize(st);
-            if (rc != SQLITE_DONE) throw DbError(error);
+            if (rc != SQLITE_DONE) throw DbError::fromEngine(code, error);
         }
     }
 }
@@ -93,7 +95,7 @@ void step01MoneyInTenThousandths(Database& db) {
     sqlite3* h = db.handle();
     if (sqlite3_create_function(h, kConvert, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, convert,
                                 nullptr, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw DbError::fromEngine(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
     struct Unregister {
         sqlite3* h;
         ~Unregister() { sqlite3_create_function(h, kConvert, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr); }

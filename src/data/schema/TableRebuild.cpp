@@ -21,7 +21,7 @@ std::vector<QStringList> rows(Database& db, const char* sql, const QString& arg 
     sqlite3* h = db.handle();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw DbError::fromEngine(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
     const QByteArray a = arg.toUtf8();
     if (sqlite3_bind_parameter_count(st) > 0)
         sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
@@ -36,8 +36,9 @@ std::vector<QStringList> rows(Database& db, const char* sql, const QString& arg 
         out.push_back(row);
     }
     const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+    const int code = sqlite3_extended_errcode(h);
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw DbError(error);
+    if (rc != SQLITE_DONE) throw DbError::fromEngine(code, error);
     return out;
 }
 
