@@ -3,6 +3,7 @@
 #include "data/JetDialect.h"
 #include "data/Passwords.h"
 #include "data/engine/DatabaseImpl.h"
+#include "data/engine/Dialect.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +93,7 @@ void configure(sqlite3* db) {
 
 void Database::Impl::closeHandle() {
     clearCaches();
+    if (dialect) dialect->release();
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -211,8 +213,10 @@ void Database::open(const QString& path, const QString& password) {
 
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
-    // Never create: an existing file only.
-    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Never create: an existing file only. One thread uses a connection, so SQLite's own
+    // serialising mutex (taken at every column read) is left out.
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
                                                    utf8(sqlite3_errmsg(db)))
                              : DbError(QStringLiteral("内存不足"));
@@ -313,7 +317,8 @@ void Database::create(const QString& path) {
         throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(shown));
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
-    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    if (sqlite3_open_v2(native.constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
                                                    utf8(sqlite3_errmsg(db)))

@@ -93,6 +93,7 @@ void Query::setSql(const QString& sql) {
     close();
     d->sql = sql;
     d->namesValid = false;
+    d->statementsValid = false;
     d->moneyParamsRead = false;
     d->params.clear();
 }
@@ -103,6 +104,7 @@ void Query::addSql(const QString& line) {
     close();
     d->sql = d->sql.isEmpty() ? line : d->sql + u'\n' + line;
     d->namesValid = false;
+    d->statementsValid = false;
     d->moneyParamsRead = false;
     // Values already bound stay bound while their names still occur.
     QSet<QString> keys;
@@ -155,7 +157,7 @@ void Query::execSql() {
     if (d->open) close();
     d->dbi().handle();
     d->dbi().checkInjected(d->sql);  // the seam sees the text as the program wrote it
-    const QStringList statements = sql::splitStatements(d->sql);
+    const QStringList& statements = d->statementTexts();
     if (statements.isEmpty()) d->fail(QStringLiteral("the statement is empty"));
     // Each statement is translated before any runs, so one that cannot be translated stops the
     // text before it has written anything.
@@ -182,14 +184,14 @@ void Query::refresh() {
     int64_t oldRowid = 0;
     bool keyed = false;
     if (d->hasRowid && oldRow >= 0 && d->order[size_t(oldRow)] != kPendingRow) {
-        oldRowid = d->store.rowid(d->order[size_t(oldRow)]);
+        oldRowid = d->rowidOf(d->order[size_t(oldRow)]);
         keyed = true;
     }
     d->load();
     int row = -1;
     if (keyed) {
         for (int r = 0; r < d->rowCount(); ++r)
-            if (d->store.rowid(d->order[size_t(r)]) == oldRowid) { row = r; break; }
+            if (d->rowidOf(d->order[size_t(r)]) == oldRowid) { row = r; break; }
     }
     if (row < 0 && !d->order.empty()) row = std::clamp(oldRow, 0, d->rowCount() - 1);
     d->cur = row;
@@ -211,7 +213,16 @@ void Query::setCurrentRow(int row) {
     if (d->order.empty()) return;
     row = std::clamp(row, 0, d->rowCount() - 1);
     if (d->editing() && row != d->cur) post();
-    row = std::clamp(row, 0, d->rowCount() - 1);
+    // A row deleted since the open is dropped on the way: the row after it takes its place.
+    for (;;) {
+        d->settle(row);
+        if (d->order.empty()) {
+            d->eof = d->bof = true;
+            return;
+        }
+        if (row < d->rowCount()) break;
+        row = d->rowCount() - 1;
+    }
     d->eof = d->bof = false;
     if (row == d->cur) return;
     d->cur = row;
@@ -228,21 +239,30 @@ void Query::first() {
 void Query::next() {
     d->requireOpen();
     if (d->editing()) post();
-    if (d->cur + 1 >= d->rowCount()) {
+    int row = d->cur + 1;
+    d->settle(row);  // the rows after the current one that were deleted meanwhile go first
+    if (row >= d->rowCount()) {
         d->eof = true;
         return;
     }
-    setCurrentRow(d->cur + 1);
+    setCurrentRow(row);
 }
 
 void Query::prior() {
     d->requireOpen();
     if (d->editing()) post();
-    if (d->cur <= 0) {
-        d->bof = true;
-        return;
+    int row = -1;
+    for (;;) {
+        if (d->cur <= 0) {
+            d->bof = true;
+            return;
+        }
+        row = d->cur - 1;
+        const uint32_t phys = d->order[size_t(row)];
+        d->settle(row);  // a row deleted meanwhile goes, and the one before it is tried
+        if (row < d->rowCount() && d->order[size_t(row)] == phys) break;
     }
-    setCurrentRow(d->cur - 1);
+    setCurrentRow(row);
 }
 
 void Query::last() {

@@ -43,16 +43,12 @@ void Query::Impl::put(int col, Val v) {
     emitRowValues(cur);
 }
 
-// Re-reads one stored row from the table by its rowid; false when it is gone.
-bool Query::Impl::reread(uint32_t phys, int64_t rowid) {
-    QStringList cols;
-    for (const Column& c : columns) cols << quoteName(c.originName);
-    const QString text = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid=?1")
-                             .arg(cols.join(u", "), quoteName(table));
-    Statement st(dbi(), text);
+// Re-reads one row of the store from the table by its rowid; false when it is gone.
+bool Query::Impl::reread(uint32_t slot, int64_t rowid) {
+    Statement st(dbi(), rereadSql);
     sqlite3_bind_int64(st.get(), 1, rowid);
     if (!st.step()) return false;
-    readRow(st.get(), phys);
+    readRow(st.get(), slot);
     return true;
 }
 
@@ -118,10 +114,16 @@ void Query::edit() {
     d->requireModifiable();
     if (d->editing()) return;
     if (d->cur < 0) d->fail(QStringLiteral("there is no row to edit"));
+    const uint32_t wanted = d->order[size_t(d->cur)];
+    int row = d->cur;
+    d->settle(row);
+    if (d->cur < 0 || d->order[size_t(d->cur)] != wanted)
+        throw DbError(QStringLiteral("这条记录已被删除(可能是另一台电脑删除的)。"),
+                      QStringLiteral("%1: the row was deleted meanwhile").arg(d->name));
     d->beginEdit();
     const uint32_t phys = d->order[size_t(d->cur)];
     for (size_t c = 0; c < d->columns.size(); ++c)
-        d->buf[c] = d->store.valAt(phys, int(c) + 1);
+        d->buf[c] = d->storedVal(phys, int(c) + 1);
     d->setState(State::Edit);
 }
 
@@ -184,10 +186,9 @@ void Query::post() {
             st.step();
         }
         const int64_t rowid = sqlite3_last_insert_rowid(dbi.db);
-        const uint32_t phys = d->store.addRow();
-        d->store.setRowid(phys, rowid);
-        if (!d->reread(phys, rowid)) {
-            for (size_t c = 0; c < d->columns.size(); ++c) d->store.set(phys, int(c) + 1, d->buf[c]);
+        const uint32_t phys = d->addStoredRow(rowid);
+        if (!d->rereadStored(phys)) {
+            for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
         }
         d->order[size_t(row)] = phys;
     } else if (!which.empty()) {
@@ -197,7 +198,7 @@ void Query::post() {
                                  .arg(quoteName(d->table), sets.join(u", "))
                                  .arg(which.size() + 1);
         const uint32_t phys = d->order[size_t(row)];
-        const int64_t rowid = d->store.rowid(phys);
+        const int64_t rowid = d->rowidOf(phys);
         {
             Statement st(dbi, text);
             for (size_t i = 0; i < which.size(); ++i)
@@ -205,8 +206,8 @@ void Query::post() {
             sqlite3_bind_int64(st.get(), int(which.size()) + 1, rowid);
             st.step();
         }
-        if (!d->reread(phys, rowid)) {
-            for (size_t c = 0; c < d->columns.size(); ++c) d->store.set(phys, int(c) + 1, d->buf[c]);
+        if (!d->rereadStored(phys)) {
+            for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
         }
     }
     d->buf.clear();
@@ -247,7 +248,7 @@ void Query::deleteRow() {
     const uint32_t phys = d->order[size_t(row)];
     {
         Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(quoteName(d->table)));
-        sqlite3_bind_int64(st.get(), 1, d->store.rowid(phys));
+        sqlite3_bind_int64(st.get(), 1, d->rowidOf(phys));
         st.step();
     }
     d->order.erase(d->order.begin() + row);

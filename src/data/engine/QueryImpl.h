@@ -8,14 +8,17 @@
 #include <QString>
 #include <QStringList>
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "data/Database.h"
 #include "data/Query.h"
+#include "data/engine/Columns.h"
 #include "data/engine/DatabaseImpl.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/RowStore.h"
+#include "data/engine/SqlLexer.h"
 #include "data/engine/SqlTranslate.h"
 
 namespace pd {
@@ -37,13 +40,19 @@ inline bool isTextKind(FieldKind k) {
     return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::TimeText;
 }
 
-struct Column {
-    QString name;
-    FieldKind kind = FieldKind::Unknown;
-    int size = 0;
-    QString originTable;
-    QString originName;
-    bool writable = false;
+// How a list over a table is read: the rows of its first kWholeRows are read as the statement
+// runs; a longer one keeps the rowids of all its rows, in the statement's order, and reads the
+// rows themselves kWindowRows at a time as they are looked at, keeping at most kCachedRows.
+inline constexpr uint32_t kWholeRows = 256;
+inline constexpr uint32_t kWindowRows = 128;
+inline constexpr uint32_t kCachedRows = 4096;
+inline constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
+inline constexpr uint32_t kGoneSlot = kNoSlot - 1;  // deleted since the open: dropped when seen
+
+// One column of every row of a list read by itself (for sorting, filters and locate).
+struct PinnedColumn {
+    RowStore values;          // one row per stored row of the list, one column
+    std::vector<char> has;    // whether the row's value was read
 };
 
 }  // namespace engine
@@ -58,6 +67,15 @@ struct Query::Impl {
     QString sql;
     bool namesValid = false;
     QStringList names;  // parameter names as spelled
+    bool statementsValid = false;
+    QStringList statements;  // the text split into its statements
+    const QStringList& statementTexts() {
+        if (!statementsValid) {
+            statements = sql::splitStatements(sql);
+            statementsValid = true;
+        }
+        return statements;
+    }
 
     struct Param {
         QString spelled;
@@ -73,8 +91,19 @@ struct Query::Impl {
     State state = State::Inactive;
     std::vector<Column> columns;
     QHash<QString, int> columnIndex;  // lower-case name -> column
-    engine::RowStore store;
+    // A whole list: every row in `store`, a stored row is a row of the store. A list read a
+    // window at a time (`lazy`): a stored row is a key, `store` holds the rows read lately.
+    mutable engine::RowStore store;
     std::vector<uint32_t> order;      // visible row -> stored row (kPendingRow for a new row)
+    bool lazy = false;
+    std::vector<int64_t> keys;              // lazy: stored row -> rowid
+    mutable std::vector<uint32_t> slotOf;    // lazy: stored row -> row of `store`, or kNoSlot / kGoneSlot
+    mutable std::vector<uint32_t> slotKey;  // lazy: row of `store` -> stored row
+    mutable bool purgeQueued = false;
+    mutable bool anyGone = false;
+    mutable std::map<int, engine::PinnedColumn> pinned;  // lazy: by column
+    std::shared_ptr<const sql::Translation> openedAs;  // the statement the list was read with
+    QString rereadSql;  // one row of the table by its rowid, in the list's columns
     int cur = -1;
     bool eof = true;
     bool bof = true;
@@ -141,10 +170,31 @@ struct Query::Impl {
     bool editing() const { return state == State::Edit || state == State::Insert; }
     Val valAt(int row, int col) const;
     Val current(int col) const { return valAt(cur, col); }
-    void readRow(sqlite3_stmt* s, uint32_t phys);
-    void describeColumns(sqlite3_stmt* s, const sql::Translation& t);
+    void readRow(sqlite3_stmt* s, uint32_t slot) const;
+    void describeColumns(sqlite3_stmt* s, const std::shared_ptr<const sql::Translation>& t);
     void load();
+    void readKeys();
     void forgetRows();
+    uint32_t storedRows() const { return lazy ? uint32_t(keys.size()) : store.rows(); }
+    int64_t rowidOf(uint32_t phys) const { return lazy ? keys[phys] : store.rowid(phys); }
+    // The value of a stored row already read (column of the store, the rowid being column 0).
+    Val storedVal(uint32_t phys, int storeCol) const;
+    // A stored row for a row just inserted into the table.
+    uint32_t addStoredRow(int64_t rowid);
+    void setStored(uint32_t phys, int col, const Val& v);
+    bool rereadStored(uint32_t phys);
+    // --- a list read a window at a time ---
+    void readWindow(int row) const;
+    uint32_t takeSlot(uint32_t phys) const;
+    void dropCache() const;
+    // Drops the rows found deleted, moving the current row and `*row` with the rows around them.
+    void purgeGone(int* row = nullptr);
+    void queuePurge() const;
+    // Reads the rows around `row` (dropping those deleted meanwhile, `row` following): after it
+    // `row` is a row that is read, or rowCount() when none is left from there on.
+    void settle(int& row);
+    // Reads one column of every row by itself (for sorting, filters and locate).
+    void pinColumn(int col) const;
 
     // --- values by kind (QueryFields.cpp) ---
     QString textOf(const Val& v, const Column& c) const;
@@ -162,7 +212,7 @@ struct Query::Impl {
     void requireModifiable() const;
     void autoEdit();
     void put(int col, Val v);
-    bool reread(uint32_t phys, int64_t rowid);
+    bool reread(uint32_t slot, int64_t rowid);
     static void bindVal(sqlite3_stmt* s, int i, const Val& v);
     Val fromText(const QString& s, const Column& c) const;
 
