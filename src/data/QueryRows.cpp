@@ -16,12 +16,9 @@
 
 namespace pd {
 
-using engine::kCachedRows;
 using engine::kGoneSlot;
 using engine::kNoSlot;
 using engine::kPendingRow;
-using engine::kWholeRows;
-using engine::kWindowRows;
 using engine::quoteName;
 using Val = engine::Val;
 using Column = engine::Column;
@@ -147,9 +144,10 @@ void Query::Impl::load() {
         describeColumns(st.get(), t);
         store.reset(sqlite3_column_count(st.get()));
         // Only a list whose rows are the table's own can be read again row by row.
-        const bool windowed = !table.isEmpty();
+        const bool windowed = !table.isEmpty() && windowing.wholeRows >= 0;
+        const uint32_t wholeRows = uint32_t(std::max(0, windowing.wholeRows));
         while (st.step()) {
-            if (windowed && store.rows() == kWholeRows) {
+            if (windowed && store.rows() == wholeRows) {
                 longList = true;
                 break;
             }
@@ -277,7 +275,7 @@ void Query::Impl::dropCache() const {
 // A row of the store for a stored row (making room when the store is full).
 uint32_t Query::Impl::takeSlot(uint32_t phys) const {
     if (slotOf[phys] < kGoneSlot) return slotOf[phys];
-    if (store.rows() >= kCachedRows) {
+    if (store.rows() >= cachedRows()) {
         // The row being edited keeps its values in the edit buffer, not here.
         dropCache();
     }
@@ -288,9 +286,10 @@ uint32_t Query::Impl::takeSlot(uint32_t phys) const {
 }
 
 void Query::Impl::readWindow(int row) const {
-    const int start = row - row % int(kWindowRows);
-    const int end = std::min(rowCount(), start + int(kWindowRows));
-    if (store.rows() + kWindowRows > kCachedRows) dropCache();
+    const int window = std::max(1, windowing.windowRows);
+    const int start = row - row % window;
+    const int end = std::min(rowCount(), start + window);
+    if (store.rows() + uint32_t(window) > cachedRows()) dropCache();
     Statement st(dbi(), rereadSql);
     bool gone = false;
     for (int r = start; r < end; ++r) {
@@ -422,5 +421,15 @@ void Query::Impl::pinColumn(int col) const {
     }
     pinned.insert_or_assign(col, std::move(p));
 }
+
+// --- Query ---
+
+void Query::readColumnAhead(int column) {
+    if (d->open) d->pinColumn(column);
+}
+
+void Query::setWindowing(const Windowing& windowing) { d->windowing = windowing; }
+Query::Windowing Query::windowing() const { return d->windowing; }
+bool Query::isWindowed() const { return d->open && d->lazy; }
 
 }  // namespace pd

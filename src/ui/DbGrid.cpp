@@ -495,6 +495,16 @@ struct DbGrid::Impl {
         return true;
     }
 
+    void readColumnAhead(int column) const {
+        const int f = fieldIndexOf(column);
+        if (query && query->isOpen() && f >= 0) query->readColumnAhead(f);
+    }
+
+    void readFilterColumnsAhead(int exceptColumn) const {
+        for (int c = 0; c < int(filters.size()); ++c)
+            if (c != exceptColumn && !filters[c].isEmpty()) readColumnAhead(c);
+    }
+
     bool hasFilter() const {
         return std::any_of(filters.begin(), filters.end(), [](const QString& f) { return !f.isEmpty(); });
     }
@@ -512,6 +522,10 @@ struct DbGrid::Impl {
         const int count = q && q->isOpen() ? q->recordCount() : 0;
         rows.reserve(count);
         const bool filtered = hasFilter();
+        // A long list reads the rowids and the columns the pass looks at, not every row.
+        if (filtered) readFilterColumnsAhead(-1);
+        if (sortColumn >= 0 && sortColumn < int(columns.size()) && count > 0)
+            readColumnAhead(sortColumn);
         for (int r = 0; r < count; ++r)
             if (!filtered || passesFilters(r)) rows.push_back(r);
         if (sortColumn >= 0 && sortColumn < int(columns.size()) && !rows.empty()) {
@@ -1135,6 +1149,8 @@ QStringList DbGrid::filterValues(int index) const {
     pd::Query* q = d->query;
     if (index < 0 || index >= columnCount() || !q || !q->isOpen()) return values;
     QSet<QString> seen;
+    d->readFilterColumnsAhead(index);
+    d->readColumnAhead(index);
     const int count = q->recordCount();
     for (int r = 0; r < count; ++r) {
         if (!d->passesFilters(r, index)) continue;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
@@ -40,12 +41,6 @@ inline bool isTextKind(FieldKind k) {
     return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::TimeText;
 }
 
-// How a list over a table is read: the rows of its first kWholeRows are read as the statement
-// runs; a longer one keeps the rowids of all its rows, in the statement's order, and reads the
-// rows themselves kWindowRows at a time as they are looked at, keeping at most kCachedRows.
-inline constexpr uint32_t kWholeRows = 256;
-inline constexpr uint32_t kWindowRows = 128;
-inline constexpr uint32_t kCachedRows = 4096;
 inline constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
 inline constexpr uint32_t kGoneSlot = kNoSlot - 1;  // deleted since the open: dropped when seen
 
@@ -96,6 +91,7 @@ struct Query::Impl {
     mutable engine::RowStore store;
     std::vector<uint32_t> order;      // visible row -> stored row (kPendingRow for a new row)
     bool lazy = false;
+    Query::Windowing windowing;
     std::vector<int64_t> keys;              // lazy: stored row -> rowid
     mutable std::vector<uint32_t> slotOf;    // lazy: stored row -> row of `store`, or kNoSlot / kGoneSlot
     mutable std::vector<uint32_t> slotKey;  // lazy: row of `store` -> stored row
@@ -185,6 +181,9 @@ struct Query::Impl {
     bool rereadStored(uint32_t phys);
     // --- a list read a window at a time ---
     void readWindow(int row) const;
+    uint32_t cachedRows() const {
+        return uint32_t(std::max({1, windowing.cachedRows, windowing.windowRows}));
+    }
     uint32_t takeSlot(uint32_t phys) const;
     void dropCache() const;
     // Drops the rows found deleted, moving the current row and `*row` with the rows around them.
