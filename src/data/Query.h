@@ -67,6 +67,10 @@ public:
     // engine, amounts exact in ten-thousandths. The list need not be open.
     void openTotalsOf(const Query& list, const QString& columns);
 
+    // The engine's plan for the first statement (and, for a list over one table, for reading its
+    // rowids): one line per step, "SCAN BusinessMainBAK", "SEARCH ... USING INDEX ...". For tests.
+    QStringList queryPlan();
+
     // --- opening ---
     void open();                 // runs the SELECT (reading its rows, or their rowids)
     void close();                // abandons an unposted edit

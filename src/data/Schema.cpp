@@ -281,6 +281,36 @@ QString indexAndLineTriggerScript() {
     return sql;
 }
 
+QString searchIndexScript() {
+    // Every filter and order of the windows over the years' rows: the business query's customer,
+    // intake day, pickup time and operators, the goods sales, reminders, the login log, the
+    // money journal, the monthly payments and the returns. Without them each of those lists
+    // reads the whole archive.
+    static const char* const indexes[][3] = {
+        {"BusinessMainBAK_by_customer", "BusinessMainBAK", "cCode, bGetTime_"},
+        {"BusinessMainBAK_by_accept_date", "BusinessMainBAK", "bAcceptDate"},
+        {"BusinessMainBAK_by_pickup_time", "BusinessMainBAK", "bGetTime_"},
+        {"BusinessMainBAK_by_operator", "BusinessMainBAK", "oCode"},
+        {"BusinessMainBAK_by_pickup_operator", "BusinessMainBAK", "oCode_"},
+        {"BusinessMain_by_accept_date", "BusinessMain", "bAcceptDate"},
+        // Item codes are compared without regard to case ("sCode Like 'C%'").
+        {"BusinessSecBAK_by_item", "BusinessSecBAK", "sCode COLLATE NOCASE"},
+        {"BusinessSec_by_item", "BusinessSec", "sCode COLLATE NOCASE"},
+        {"Hint_by_pickup_time", "Hint", "bGetTime"},
+        {"UseLog_by_operator", "UseLog", "oCode"},
+        {"UseLog_by_date", "UseLog", "lDate"},
+        {"ZAcc_by_batch", "ZAcc", "aBatchCode"},
+        {"ZAcc_by_date", "ZAcc", "aDate"},
+        {"MonthPay_by_date", "MonthPay", "pDate"},
+        {"ReturnMain_by_return_time", "ReturnMain", "bReturnTime_"},
+    };
+    QString sql;
+    for (const auto& ix : indexes)
+        sql += QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3);\n")
+                   .arg(QLatin1String(ix[0]), QLatin1String(ix[1]), QLatin1String(ix[2]));
+    return sql;
+}
+
 QString serialNumberTriggerScript() {
     // A serial number belongs to one job, open or archived. The pickup moves a job by copying its
     // header into the archive before deleting the open one: that copy (same number, same intake
@@ -313,6 +343,7 @@ QString createScript() {
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
     sql += indexAndLineTriggerScript();
     sql += serialNumberTriggerScript();
+    sql += searchIndexScript();
     return sql;
 }
 

@@ -30,8 +30,10 @@ QString declaredType(const QString& table, const QString& column);
 QString tableDefinition(const QString& table, const QString& createAs = QString());
 // the indexes and the triggers that take a job's lines with its header;
 QString indexAndLineTriggerScript();
-// the triggers that keep a serial number to one job across open and archived jobs.
+// the triggers that keep a serial number to one job across open and archived jobs;
 QString serialNumberTriggerScript();
+// the indexes that serve the windows' filters and orders.
+QString searchIndexScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current
