@@ -92,6 +92,7 @@ void configure(sqlite3* db) {
 // --- Impl ---
 
 void Database::Impl::closeHandle() {
+    finishReaders();
     clearCaches();
     if (dialect) dialect->release();
     if (db) {
@@ -354,6 +355,7 @@ sqlite3* Database::handle() const { return d->db; }
 void Database::exec(const QString& sql) {
     sqlite3* db = d->handle();
     d->checkInjected(sql);
+    d->finishReaders();
     // A script may change the tables: statements and rewrites are made afresh afterwards.
     d->clearCaches();
     char* err = nullptr;
@@ -439,6 +441,7 @@ Database::Transaction::Transaction(Database& db) : db_(db) {
         throw DbError(DbError::causeText(DbError::Cause::Internal),
                       QStringLiteral("a transaction was begun inside another"),
                       DbError::Cause::Internal);
+    db.d->finishReaders();
     Statement st(*db_.d, QStringLiteral("BEGIN IMMEDIATE"));
     st.step();
 }

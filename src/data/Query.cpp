@@ -76,6 +76,7 @@ Query::Query(Database& db, const QString& name, QObject* parent)
 }
 
 Query::~Query() {
+    d->abandonKeys();
     for (auto& det : d->details)
         if (det) det->d->master = nullptr;
     if (d->master) {
@@ -156,6 +157,7 @@ Query::State Query::state() const { return d->state; }
 void Query::execSql() {
     if (d->open) close();
     d->dbi().handle();
+    d->dbi().finishReaders();
     d->dbi().checkInjected(d->sql);  // the seam sees the text as the program wrote it
     const QStringList& statements = d->statementTexts();
     if (statements.isEmpty()) d->fail(QStringLiteral("the statement is empty"));
@@ -205,12 +207,16 @@ void Query::refresh() {
 // --- cursor ---
 
 bool Query::isEmpty() const { return d->order.empty(); }
-int Query::recordCount() const { return d->rowCount(); }
+int Query::recordCount() const {
+    d->finishKeys();
+    return d->rowCount();
+}
 int Query::currentRow() const { return d->cur; }
 
 void Query::setCurrentRow(int row) {
     d->requireOpen();
     if (d->order.empty()) return;
+    if (row >= d->rowCount()) d->finishKeys();
     row = std::clamp(row, 0, d->rowCount() - 1);
     if (d->editing() && row != d->cur) post();
     // A row deleted since the open is dropped on the way: the row after it takes its place.
@@ -240,7 +246,9 @@ void Query::next() {
     d->requireOpen();
     if (d->editing()) post();
     int row = d->cur + 1;
+    if (row >= d->rowCount()) d->finishKeys();
     d->settle(row);  // the rows after the current one that were deleted meanwhile go first
+    if (row >= d->rowCount()) d->finishKeys();
     if (row >= d->rowCount()) {
         d->eof = true;
         return;
@@ -267,6 +275,7 @@ void Query::prior() {
 
 void Query::last() {
     d->requireOpen();
+    d->finishKeys();
     if (d->order.empty()) { d->eof = d->bof = true; return; }
     setCurrentRow(d->rowCount() - 1);
 }

@@ -82,7 +82,7 @@ public:
 
     // --- cursor ---
     bool isEmpty() const;
-    int recordCount() const;
+    int recordCount() const;     // every row (a long list reads the rest of its rowids first)
     int currentRow() const;      // -1 when empty or closed
     void setCurrentRow(int row); // moves (posting a pending edit first)
     void first();
@@ -138,6 +138,11 @@ public:
     void setWindowing(const Windowing& windowing);
     Windowing windowing() const;
     bool isWindowed() const;     // open with its rows read a window at a time
+    // The rows known so far: a long list reads the rest of its rowids a few milliseconds at a
+    // time while the event loop turns (rowsAppended says when), or at once when the record
+    // count, a walk to the end, a sort or a write needs them. A grid paints what is known.
+    int loadedRowCount() const;
+    bool allRowsLoaded() const;
 
     // --- editing the current row ---
     bool canModify() const;      // a single-table SELECT whose rows can be written back
@@ -178,6 +183,7 @@ signals:
     void currentRowChanged(int row);
     void rowValuesChanged(int row);     // edit buffer changed, posted, or cancelled
     void rowInserted(int row);
+    void rowsAppended(int first, int last);  // the rest of a long list's rows, now known
     void rowRemoved(int row);
     void stateChanged(pd::Query::State state);
 

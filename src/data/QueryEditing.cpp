@@ -144,6 +144,7 @@ void Query::insert() {
 void Query::append() {
     d->requireModifiable();
     if (d->editing()) post();
+    d->finishKeys();
     const int pos = d->rowCount();
     d->order.push_back(kPendingRow);
     d->beginEdit();
@@ -161,6 +162,7 @@ void Query::post() {
     if (!d->editing()) return;  // the hook cancelled
     const int row = d->cur;
     Database::Impl& dbi = d->dbi();
+    dbi.finishReaders();
     QStringList cols;
     std::vector<int> which;
     for (size_t c = 0; c < d->columns.size(); ++c) {
@@ -244,6 +246,7 @@ void Query::deleteRow() {
     }
     if (d->state == State::Edit) cancel();
     if (d->cur < 0) d->fail(QStringLiteral("there is no row to delete"));
+    d->dbi().finishReaders();
     const int row = d->cur;
     const uint32_t phys = d->order[size_t(row)];
     {

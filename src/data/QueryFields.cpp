@@ -244,6 +244,7 @@ bool Query::locate(const QString& field, const QVariant& value) {
     const int col = d->requireField(field);
     if (d->editing()) post();
     const Column& c = d->columns[size_t(col)];
+    d->finishKeys();
     d->pinColumn(col);  // a long list reads the one column, not every row
     for (int r = 0; r < d->rowCount(); ++r) {
         if (d->matches(d->valAt(r, col), c, value)) {
@@ -347,6 +348,7 @@ void Query::sort(int column, bool ascending) {
     if (column < 0 || column >= fieldCount()) return;
     if (d->editing()) post();
     const uint32_t curPhys = d->cur >= 0 ? d->order[size_t(d->cur)] : kPendingRow;
+    d->finishKeys();
     const int stored = column + (d->hasRowid ? 1 : 0);
     const uint32_t n = d->storedRows();
     std::vector<Val> keys(n);

@@ -6,8 +6,10 @@
 // the list when it would be read; a refresh reads the rowids again.
 #include "data/Query.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 
@@ -164,18 +166,27 @@ void Query::Impl::load() {
 }
 
 // The rowids of every row, in the statement's order; the rows already read stay read where
-// they are the same rows.
+// they are the same rows. The first few thousand are read now, enough for the first screens;
+// the rest a few milliseconds at a time while the event loop turns (the grid paints meanwhile),
+// or at once when a walk, the record count or a write needs them.
 void Query::Impl::readKeys() {
-    const QString text = QStringLiteral("SELECT %1 FROM (%2)")
-                             .arg(QLatin1String(sql::kRowidColumn), openedAs->sql);
-    std::vector<int64_t> found;
-    found.reserve(std::max<size_t>(store.rows(), keys.capacity()));
-    {
-        Statement st(dbi(), text);
-        bindAll(st.get());
-        while (st.step()) found.push_back(sqlite3_column_int64(st.get(), 0));
+    const QByteArray text = QStringLiteral("SELECT %1 FROM (%2)")
+                                .arg(QLatin1String(sql::kRowidColumn), openedAs->sql)
+                                .toUtf8();
+    sqlite3* h = dbi().handle();
+    if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), 0, &keyReader, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(keyReader);
+        keyReader = nullptr;
+        dbi().fail(QString());
     }
-    keys = std::move(found);
+    keys.clear();
+    try {
+        bindAll(keyReader);
+        stepKeys(size_t(std::max({1, windowing.wholeRows, windowing.windowRows})) * 8, 0);
+    } catch (...) {
+        abandonKeys();
+        throw;
+    }
     slotOf.assign(keys.size(), kNoSlot);
     slotKey.clear();
     uint32_t same = 0;
@@ -192,9 +203,80 @@ void Query::Impl::readKeys() {
     order.resize(keys.size());
     std::iota(order.begin(), order.end(), 0u);
     lazy = true;
+    unannounced = 0;
+    if (keyReader) {
+        dbi().keyReaders.insert(this, [this] { finishKeys(); });
+        QMetaObject::invokeMethod(q, [this] { continueKeys(); }, Qt::QueuedConnection);
+    }
+}
+
+bool Query::Impl::stepKeys(size_t maxRows, qint64 maxNs) {
+    if (!keyReader) return true;
+    QElapsedTimer clock;
+    if (maxNs > 0) clock.start();
+    const size_t before = keys.size();
+    for (;;) {
+        const int rc = sqlite3_step(keyReader);
+        if (rc == SQLITE_ROW) {
+            keys.push_back(sqlite3_column_int64(keyReader, 0));
+            const size_t n = keys.size() - before;
+            if (n >= maxRows) break;
+            if (maxNs > 0 && (n & 1023) == 0 && clock.nsecsElapsed() >= maxNs) break;
+            continue;
+        }
+        if (rc == SQLITE_DONE) {
+            abandonKeys();
+            break;
+        }
+        const int code = sqlite3_extended_errcode(dbi().db);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(dbi().db));
+        abandonKeys();
+        throw DbError::fromEngine(code, msg);
+    }
+    const size_t added = keys.size() - before;
+    if (added && lazy) {
+        slotOf.resize(keys.size(), kNoSlot);
+        const size_t from = order.size();
+        order.resize(from + added);
+        std::iota(order.begin() + qsizetype(from), order.end(), uint32_t(before));
+        unannounced += int(added);
+    }
+    return keyReader == nullptr;
+}
+
+void Query::Impl::continueKeys() {
+    if (!keyReader) return;
+    try {
+        // A slice of a few milliseconds: the desk stays responsive while a long list reads on.
+        if (!stepKeys(std::numeric_limits<size_t>::max(), 3'000'000)) {
+            QMetaObject::invokeMethod(q, [this] { continueKeys(); }, Qt::QueuedConnection);
+            return;
+        }
+    } catch (const DbError&) {
+        // The list keeps the rows it has; the next statement reports what is wrong.
+    }
+    finishKeys();
+}
+
+void Query::Impl::finishKeys() {
+    if (keyReader) stepKeys(std::numeric_limits<size_t>::max(), 0);
+    if (unannounced > 0) {
+        const int first = rowCount() - unannounced;
+        unannounced = 0;
+        if (!disabled) emit q->rowsAppended(first, rowCount() - 1);
+    }
+}
+
+void Query::Impl::abandonKeys() {
+    if (!keyReader) return;
+    sqlite3_finalize(keyReader);
+    keyReader = nullptr;
+    dbi().keyReaders.remove(this);
 }
 
 void Query::Impl::forgetRows() {
+    abandonKeys();
+    unannounced = 0;
     store.reset(0);
     order.clear();
     columns.clear();
@@ -216,6 +298,7 @@ void Query::Impl::forgetRows() {
 // --- stored rows ---
 
 Val Query::Impl::valAt(int row, int col) const {
+    if (row >= rowCount() && keyReader) const_cast<Impl*>(this)->finishKeys();
     if (row < 0 || row >= rowCount() || col < 0 || col >= int(columns.size())) return {};
     if (row == cur && editing()) return buf[size_t(col)];
     const uint32_t phys = order[size_t(row)];
@@ -336,7 +419,9 @@ void Query::Impl::purgeGone(int* row) {
             ++i;
             continue;
         }
+        const bool announced = i < rowCount() - unannounced;
         order.erase(order.begin() + i);
+        if (!announced) --unannounced;
         if (row && i < *row) --*row;
         if (i < cur) {
             --cur;
@@ -344,7 +429,7 @@ void Query::Impl::purgeGone(int* row) {
             moved = true;
             if (cur >= rowCount()) cur = rowCount() - 1;
         }
-        emitRowRemoved(i);
+        if (announced) emitRowRemoved(i);
     }
     if (order.empty()) eof = bof = true;
     if (moved || cur != oldCur) emitCurrentRow();
@@ -364,6 +449,7 @@ void Query::Impl::settle(int& row) {
 
 void Query::Impl::pinColumn(int col) const {
     if (!lazy || pinned.contains(col) || col < 0 || col >= int(columns.size())) return;
+    const_cast<Impl*>(this)->finishKeys();
     const uint32_t n = uint32_t(keys.size());
     engine::PinnedColumn p;
     p.values.reset(1);
@@ -429,6 +515,8 @@ void Query::readColumnAhead(int column) {
 }
 
 void Query::setWindowing(const Windowing& windowing) { d->windowing = windowing; }
+int Query::loadedRowCount() const { return d->rowCount(); }
+bool Query::allRowsLoaded() const { return !d->keyReader; }
 Query::Windowing Query::windowing() const { return d->windowing; }
 bool Query::isWindowed() const { return d->open && d->lazy; }
 

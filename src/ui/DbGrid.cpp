@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <QScopedValueRollback>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -72,6 +73,8 @@ public:
     void endReset() { endResetModel(); }
     void beginInsert(int row) { beginInsertRows({}, row, row); }
     void endInsert() { endInsertRows(); }
+    void beginAppend(int first, int last) { beginInsertRows({}, first, last); }
+    void endAppend() { endInsertRows(); }
     void beginRemove(int row) { beginRemoveRows({}, row, row); }
     void endRemove() { endRemoveRows(); }
     void rowChanged(int row) {
@@ -329,6 +332,7 @@ struct DbGrid::Impl {
     RowColorHook rowColor;
     KeyHook keyHook;
     bool syncing = false;
+    bool computingRows = false;
 
     GridModel* model = nullptr;
     QTableView* main = nullptr;
@@ -346,7 +350,7 @@ struct DbGrid::Impl {
     QString textOf(int queryRow, int column) const {
         pd::Query* q = query;
         const int f = fieldIndexOf(column);
-        if (!q || f < 0 || queryRow < 0 || queryRow >= q->recordCount()) return {};
+        if (!q || f < 0 || queryRow < 0 || queryRow >= q->loadedRowCount()) return {};
         const GridColumn& c = columns[column];
         switch (c.kind) {
         case ColumnKind::Mask:
@@ -510,18 +514,23 @@ struct DbGrid::Impl {
     }
 
     void rebuildRowOf() {
-        const int count = query ? std::max(0, query->recordCount()) : 0;
+        const int count = query ? std::max(0, query->loadedRowCount()) : 0;
         rowOf.assign(count, -1);
         for (int i = 0; i < int(rows.size()); ++i)
             if (rows[i] >= 0 && rows[i] < count) rowOf[rows[i]] = i;
     }
 
     void computeRows() {
+        // Rows arriving while they are counted here are counted here.
+        const QScopedValueRollback<bool> counting(computingRows, true);
         rows.clear();
         pd::Query* q = query;
-        const int count = q && q->isOpen() ? q->recordCount() : 0;
-        rows.reserve(count);
         const bool filtered = hasFilter();
+        const bool sorted = sortColumn >= 0 && sortColumn < int(columns.size());
+        // The rows known so far, unless a sort or filter must see them all: a long list reads
+        // the rest of its rowids while the first screen is shown (rowsAppended).
+        const int count = !q || !q->isOpen() ? 0 : filtered || sorted ? q->recordCount() : q->loadedRowCount();
+        rows.reserve(count);
         // A long list reads the rowids and the columns the pass looks at, not every row.
         if (filtered) readFilterColumnsAhead(-1);
         if (sortColumn >= 0 && sortColumn < int(columns.size()) && count > 0)
@@ -702,6 +711,8 @@ struct DbGrid::Impl {
                              }),
             QObject::connect(q, &pd::Query::rowInserted, self, [this](int row) { rowInserted(row); }),
             QObject::connect(q, &pd::Query::rowRemoved, self, [this](int row) { rowRemoved(row); }),
+            QObject::connect(q, &pd::Query::rowsAppended, self,
+                             [this](int first, int last) { rowsAppended(first, last); }),
             QObject::connect(q, &QObject::destroyed, self, [this] {
                 connections.clear();
                 reset();
@@ -715,7 +726,7 @@ struct DbGrid::Impl {
         // The new row is shown where the query put it relative to its neighbour (or at the end);
         // sorting and filters apply to it at the next sort or filter.
         int at = int(rows.size());
-        if (row + 1 < q->recordCount()) {
+        if (row + 1 < q->loadedRowCount()) {
             // The row that was at `row` before the insertion.
             for (int i = 0; i < int(rows.size()); ++i)
                 if (rows[i] == row) {
@@ -731,6 +742,18 @@ struct DbGrid::Impl {
         rebuildRowOf();
         model->endInsert();
         followQuery();
+    }
+
+    void rowsAppended(int first, int last) {
+        if (computingRows) return;
+        if (hasFilter() || (sortColumn >= 0 && sortColumn < int(columns.size()))) {
+            reset();
+            return;
+        }
+        model->beginAppend(int(rows.size()), int(rows.size()) + last - first);
+        for (int r = first; r <= last; ++r) rows.push_back(r);
+        rebuildRowOf();
+        model->endAppend();
     }
 
     void rowRemoved(int row) {
@@ -1189,7 +1212,12 @@ void DbGrid::clearFilters() {
     emit filterChanged();
 }
 
-int DbGrid::rowCount() const { return int(d->rows.size()); }
+int DbGrid::rowCount() const {
+    // A window walking the rows shown sees them all: the rest of a long list's rowids are read
+    // now (and arrive through rowsAppended) rather than at the next turn of the event loop.
+    if (d->query && d->query->isOpen() && !d->query->allRowsLoaded()) d->query->recordCount();
+    return int(d->rows.size());
+}
 
 int DbGrid::queryRow(int row) const {
     return row >= 0 && row < rowCount() ? d->rows[row] : -1;

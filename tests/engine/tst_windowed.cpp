@@ -229,6 +229,25 @@ private slots:
         QCOMPARE(q->currentRow(), 23);
     }
 
+    // The rowids past the first few are read while the event loop turns, and announced once.
+    void rowidsArriveWhileTheEventLoopTurns() {
+        openList(*q, kTiny);
+        QCOMPARE(q->loadedRowCount(), 32);
+        QVERIFY(!q->allRowsLoaded());
+        QSignalSpy appended(q.get(), &Query::rowsAppended);
+        for (int turn = 0; turn < 100 && !q->allRowsLoaded(); ++turn) QCoreApplication::processEvents();
+        QVERIFY(q->allRowsLoaded());
+        QCOMPARE(appended.count(), 1);
+        QCOMPARE(appended.first().at(0).toInt(), 32);
+        QCOMPARE(appended.first().at(1).toInt(), kJobs - 1);
+        // A write on the connection lets a list still reading finish first.
+        openList(*q, kTiny);
+        QVERIFY(!q->allRowsLoaded());
+        exec(QStringLiteral("DELETE FROM BusinessMainBAK WHERE bBatchCode='J40'"));
+        QVERIFY(q->allRowsLoaded());
+        QCOMPARE(q->recordCount(), kJobs);
+    }
+
     // Only the rowids are kept for a long list: a list over the archive reads its rows by
     // windows and keeps no more than it was told to.
     void readsOnlyWhatIsLookedAt() {

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -31,6 +32,16 @@ struct Database::Impl {
     // The Jet dialect's translations on this connection (engine/Dialect.h), made on first use;
     // it notices by itself when the connection or the schema changes.
     std::shared_ptr<engine::Dialect> dialect;
+    // Lists still reading their rowids (a statement left open between turns of the event
+    // loop): every write on the connection, and its closing, lets them finish first.
+    QHash<const void*, std::function<void()>> keyReaders;
+    void finishReaders() {
+        while (!keyReaders.isEmpty()) {
+            const auto finish = keyReaders.begin().value();
+            keyReaders.erase(keyReaders.begin());
+            finish();
+        }
+    }
 
     ~Impl() { closeHandle(); }
 

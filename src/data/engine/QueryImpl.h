@@ -99,6 +99,10 @@ struct Query::Impl {
     mutable bool anyGone = false;
     mutable std::map<int, engine::PinnedColumn> pinned;  // lazy: by column
     std::shared_ptr<const sql::Translation> openedAs;  // the statement the list was read with
+    // lazy: the rowids still being read, a slice at a time between turns of the event loop, and
+    // how many of the rows read so far were not yet announced (rowsAppended).
+    sqlite3_stmt* keyReader = nullptr;
+    int unannounced = 0;
     QString rereadSql;  // one row of the table by its rowid, in the list's columns
     int cur = -1;
     bool eof = true;
@@ -170,6 +174,12 @@ struct Query::Impl {
     void describeColumns(sqlite3_stmt* s, const std::shared_ptr<const sql::Translation>& t);
     void load();
     void readKeys();
+    // Reads rowids until the statement is done, `maxRows` more are read, or `maxNs` have
+    // passed (0: no limit); true when every rowid is read.
+    bool stepKeys(size_t maxRows, qint64 maxNs);
+    void continueKeys();
+    void finishKeys();   // reads the rest of the rowids now
+    void abandonKeys();  // lets the statement go, keeping the rowids read
     void forgetRows();
     uint32_t storedRows() const { return lazy ? uint32_t(keys.size()) : store.rows(); }
     int64_t rowidOf(uint32_t phys) const { return lazy ? keys[phys] : store.rowid(phys); }
