@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -206,8 +207,13 @@ void Query::Impl::readKeys() {
     unannounced = 0;
     if (keyReader) {
         dbi().keyReaders.insert(this, [this] { finishKeys(); });
-        QMetaObject::invokeMethod(q, [this] { continueKeys(); }, Qt::QueuedConnection);
+        nextKeySlice();
     }
+}
+
+// A timer rather than a posted call, so that the paints waiting in the event loop come first.
+void Query::Impl::nextKeySlice() {
+    QTimer::singleShot(0, q, [this] { continueKeys(); });
 }
 
 bool Query::Impl::stepKeys(size_t maxRows, qint64 maxNs) {
@@ -249,7 +255,7 @@ void Query::Impl::continueKeys() {
     try {
         // A slice of a few milliseconds: the desk stays responsive while a long list reads on.
         if (!stepKeys(std::numeric_limits<size_t>::max(), 3'000'000)) {
-            QMetaObject::invokeMethod(q, [this] { continueKeys(); }, Qt::QueuedConnection);
+            nextKeySlice();
             return;
         }
     } catch (const DbError&) {

@@ -68,6 +68,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Scrolled to the end of a long list whose rowids are still arriving: the rest now.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
@@ -843,6 +846,19 @@ struct DbGrid::Impl {
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(grid_->d->rows.size());
+}
+
+bool GridModel::canFetchMore(const QModelIndex& parent) const {
+    const pd::Query* q = grid_->d->query;
+    return !parent.isValid() && q && q->isOpen() && !q->allRowsLoaded();
+}
+
+void GridModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    QScrollBar* bar = grid_->d->main->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    grid_->d->query->recordCount();  // the rows arrive through rowsAppended
+    if (atEnd) grid_->d->main->scrollToBottom();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
