@@ -213,7 +213,9 @@ void Query::Impl::readKeys() {
 
 // A timer rather than a posted call, so that the paints waiting in the event loop come first.
 void Query::Impl::nextKeySlice() {
-    QTimer::singleShot(0, q, [this] { continueKeys(); });
+    QTimer::singleShot(0, q, [this, generation = keyGeneration] {
+        if (generation == keyGeneration) continueKeys();
+    });
 }
 
 bool Query::Impl::stepKeys(size_t maxRows, qint64 maxNs) {
@@ -275,6 +277,7 @@ void Query::Impl::finishKeys() {
 
 void Query::Impl::abandonKeys() {
     if (!keyReader) return;
+    ++keyGeneration;
     sqlite3_finalize(keyReader);
     keyReader = nullptr;
     dbi().keyReaders.remove(this);

@@ -502,6 +502,15 @@ struct DbGrid::Impl {
         return true;
     }
 
+    // A row shown, or one of the rest of a long list (read now): the rows a paint asks for
+    // are always known, so painting never waits for the rest.
+    bool hasRow(int row) const {
+        if (row < 0) return false;
+        if (row >= int(rows.size()) && query && query->isOpen() && !query->allRowsLoaded())
+            query->recordCount();
+        return row < int(rows.size());
+    }
+
     void readColumnAhead(int column) const {
         const int f = fieldIndexOf(column);
         if (query && query->isOpen() && f >= 0) query->readColumnAhead(f);
@@ -1236,7 +1245,7 @@ int DbGrid::rowCount() const {
 }
 
 int DbGrid::queryRow(int row) const {
-    return row >= 0 && row < rowCount() ? d->rows[row] : -1;
+    return d->hasRow(row) ? d->rows[row] : -1;
 }
 
 int DbGrid::rowOfQueryRow(int queryRow) const {
@@ -1250,7 +1259,7 @@ int DbGrid::currentRow() const {
 }
 
 void DbGrid::setCurrentRow(int row) {
-    if (row < 0 || row >= rowCount()) return;
+    if (!d->hasRow(row)) return;
     QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
     if (d->rowSelect) flags |= QItemSelectionModel::Rows;
     const int column = std::max(0, d->firstVisibleColumn());
@@ -1258,13 +1267,13 @@ void DbGrid::setCurrentRow(int row) {
 }
 
 QString DbGrid::displayText(int row, int columnIndex) const {
-    if (row < 0 || row >= rowCount() || columnIndex < 0 || columnIndex >= columnCount()) return {};
+    if (!d->hasRow(row) || columnIndex < 0 || columnIndex >= columnCount()) return {};
     return d->textOf(d->rows[row], columnIndex);
 }
 
 QVariant DbGrid::value(int row, const QString& field) const {
     pd::Query* q = d->query;
-    if (!q || row < 0 || row >= rowCount()) return {};
+    if (!q || !d->hasRow(row)) return {};
     const int f = q->fieldIndex(field);
     if (f < 0) return {};
     return q->valueAt(d->rows[row], f);

@@ -103,6 +103,7 @@ struct Query::Impl {
     // how many of the rows read so far were not yet announced (rowsAppended).
     sqlite3_stmt* keyReader = nullptr;
     int unannounced = 0;
+    int keyGeneration = 0;  // a slice scheduled for an earlier reader finds nothing to do
     QString rereadSql;  // one row of the table by its rowid, in the list's columns
     int cur = -1;
     bool eof = true;
