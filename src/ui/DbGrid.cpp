@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUrl>
@@ -867,7 +868,9 @@ void GridModel::fetchMore(const QModelIndex& parent) {
     QScrollBar* bar = grid_->d->main->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
     grid_->d->query->recordCount();  // the rows arrive through rowsAppended
-    if (atEnd) grid_->d->main->scrollToBottom();
+    // Once the scroll bar is done with the move that asked for more, on to the new end.
+    QTableView* view = grid_->d->main;
+    if (atEnd) QTimer::singleShot(0, view, [view] { view->scrollToBottom(); });
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {

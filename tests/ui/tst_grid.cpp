@@ -672,4 +672,12 @@ void UiTests::gridShowsALongListAsItsRowsArrive() {
     cards.query->refresh();
     grid.clearSort();
     QCOMPARE(grid.rowCount(), 100);  // a walk over the rows shown sees them all
+
+    // Scrolled to the end before the rest arrived: the end is the list's last row.
+    cards.query->refresh();
+    QCOMPARE(model->rowCount(), 32);
+    grid.view()->scrollToBottom();
+    QCoreApplication::processEvents();
+    QTableView* view = grid.view();
+    QCOMPARE(view->rowAt(view->viewport()->height() - 2), 99);
 }
