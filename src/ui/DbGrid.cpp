@@ -69,9 +69,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    // Scrolled to the end of a long list whose rowids are still arriving: the rest now.
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
     void beginReset() { beginResetModel(); }
     void endReset() { endResetModel(); }
@@ -574,6 +571,9 @@ struct DbGrid::Impl {
         resolveFields();
         computeRows();
         model->endReset();
+        // New rows start from the top (then the current row is brought into view): a scroll
+        // position left from the rows before is no place in these.
+        main->verticalScrollBar()->setValue(0);
         applyColumnLayout();
         followQuery();
         self->updateGeometry();
@@ -858,21 +858,6 @@ int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(grid_->d->rows.size());
 }
 
-bool GridModel::canFetchMore(const QModelIndex& parent) const {
-    const pd::Query* q = grid_->d->query;
-    return !parent.isValid() && q && q->isOpen() && !q->allRowsLoaded();
-}
-
-void GridModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
-    QScrollBar* bar = grid_->d->main->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();
-    grid_->d->query->recordCount();  // the rows arrive through rowsAppended
-    // Once the scroll bar is done with the move that asked for more, on to the new end.
-    QTableView* view = grid_->d->main;
-    if (atEnd) QTimer::singleShot(0, view, [view] { view->scrollToBottom(); });
-}
-
 int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(grid_->d->columns.size());
 }
@@ -972,6 +957,16 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>()) {
     layout->setRowStretch(1, 1);
 
     // The two parts scroll up and down together.
+    // Scrolled to the end of a long list whose rowids are still arriving: the rest now, and,
+    // once the scroll bar is done with this move, on to the new end.
+    connect(d->main->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        QScrollBar* bar = d->main->verticalScrollBar();
+        pd::Query* q = d->query;
+        if (value == 0 || value != bar->maximum() || !q || !q->isOpen() || q->allRowsLoaded()) return;
+        q->recordCount();  // the rows arrive through rowsAppended
+        QTableView* view = d->main;
+        QTimer::singleShot(0, view, [view] { view->scrollToBottom(); });
+    });
     connect(d->main->verticalScrollBar(), &QScrollBar::valueChanged, d->fixed->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(d->fixed->verticalScrollBar(), &QScrollBar::valueChanged, d->main->verticalScrollBar(),

@@ -680,4 +680,9 @@ void UiTests::gridShowsALongListAsItsRowsArrive() {
     QCoreApplication::processEvents();
     QTableView* view = grid.view();
     QCOMPARE(view->rowAt(view->viewport()->height() - 2), 99);
+    // Opened again, it starts at the top.
+    cards.query->close();
+    cards.query->open();
+    QCoreApplication::processEvents();
+    QCOMPARE(view->rowAt(1), 0);
 }
