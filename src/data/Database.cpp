@@ -4,6 +4,7 @@
 #include "data/Passwords.h"
 #include "data/engine/DatabaseImpl.h"
 #include "data/engine/Dialect.h"
+#include "data/engine/SqlLexer.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,7 @@
 namespace pd {
 namespace {
 
-constexpr qsizetype kMaxCachedStatements = 64;
+constexpr qsizetype kMaxCachedStatements = 256;
 
 QString utf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
@@ -104,7 +105,10 @@ void Database::Impl::closeHandle() {
 void Database::Impl::clearCaches() {
     // A statement in use is finalized by its holder when it lets go of it.
     for (sqlite3_stmt* st : std::as_const(statements))
-        if (!inUse.contains(st)) sqlite3_finalize(st);
+        if (!inUse.contains(st)) {
+            boundNames.remove(st);
+            sqlite3_finalize(st);
+        }
     statements.clear();
     rewritten.clear();
 }
@@ -140,6 +144,29 @@ const QStringList& Database::Impl::parametersOf(const QString& sql) {
     if (it == parameterNames.end()) {
         if (parameterNames.size() > 512) parameterNames.clear();
         it = parameterNames.insert(sql, jet::parameterNames(sql));
+    }
+    return *it;
+}
+
+const QStringList& Database::Impl::statementsOf(const QString& sql) {
+    auto it = split.find(sql);
+    if (it == split.end()) {
+        if (split.size() > 512) split.clear();
+        it = split.insert(sql, sql::splitStatements(sql));
+    }
+    return *it;
+}
+
+const QStringList& Database::Impl::parameterKeys(sqlite3_stmt* st) {
+    auto it = boundNames.find(st);
+    if (it == boundNames.end()) {
+        QStringList keys;
+        const int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n; ++i) {
+            const char* raw = sqlite3_bind_parameter_name(st, i);
+            keys << (raw ? QString::fromUtf8(raw + 1).toLower() : QString());
+        }
+        it = boundNames.insert(st, keys);
     }
     return *it;
 }
@@ -181,6 +208,7 @@ Statement::~Statement() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     } else {
+        db_.boundNames.remove(stmt_);
         sqlite3_finalize(stmt_);
     }
 }

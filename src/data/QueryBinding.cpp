@@ -80,14 +80,15 @@ std::shared_ptr<const sql::Translation> Query::Impl::translated(const QString& s
 
 void Query::Impl::bindAll(sqlite3_stmt* s) {
     if (!s) return;
-    const int n = sqlite3_bind_parameter_count(s);
-    for (int i = 1; i <= n; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(s, i);
-        if (!raw) fail(QStringLiteral("the statement has a parameter without a name"));
-        const QString spelled = QString::fromUtf8(raw + 1);
-        const auto it = params.constFind(spelled.toLower());
+    // The names are told once per prepared statement, already in lower case.
+    const QStringList& keys = dbi().parameterKeys(s);
+    for (int i = 1; i <= int(keys.size()); ++i) {
+        const QString& key = keys[i - 1];
+        if (key.isEmpty()) fail(QStringLiteral("the statement has a parameter without a name"));
+        const auto it = params.constFind(key);
         if (it == params.constEnd())
-            fail(QStringLiteral("the parameter \":%1\" has no value").arg(spelled));
+            fail(QStringLiteral("the parameter \":%1\" has no value")
+                     .arg(QString::fromUtf8(sqlite3_bind_parameter_name(s, i) + 1)));
         bindVal(s, i, it->value);
     }
 }

@@ -178,7 +178,7 @@ void Query::Impl::readKeys() {
     if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), 0, &keyReader, nullptr) != SQLITE_OK) {
         sqlite3_finalize(keyReader);
         keyReader = nullptr;
-        dbi().fail(QString());
+        dbi().fail(QString());  // not yet bound: no names told
     }
     keys.clear();
     try {
@@ -278,6 +278,7 @@ void Query::Impl::finishKeys() {
 void Query::Impl::abandonKeys() {
     if (!keyReader) return;
     ++keyGeneration;
+    dbi().boundNames.remove(keyReader);
     sqlite3_finalize(keyReader);
     keyReader = nullptr;
     dbi().keyReaders.remove(this);

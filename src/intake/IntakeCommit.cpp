@@ -179,14 +179,13 @@ void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
                                 const std::function<void()>& atReceipt)
 {
-    // Fails (with the data module's error) before anything is written when the stored serial
-    // number cannot be advanced.
-    dm.NextBatchCode();
-
     IntakeCommitResult result;
     const bool pendingWasOpen = dm.BusinessSec_Temp.isOpen();
     try {
         Database::Transaction transaction(dm.DSDB);
+        // The serial counter is read once, under the transaction's lock (no other desk moves it
+        // meanwhile); one that cannot be advanced fails here, before anything is written.
+        const QString nextBatchCode = dm.NextBatchCode();
         // The page checked the number before asking; another desk may have taken it since.
         if (serialNumberInUse(dm, job.batchCode)) throw SerialNumberTaken(job.batchCode);
         insertHeader(dm, job, now);
@@ -206,7 +205,7 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& 
         }
         if (atReceipt) atReceipt();
         moveLines(dm, job);
-        dm.UpdateBatchCode();
+        if (!nextBatchCode.isEmpty()) dm.SetBatchCode(nextBatchCode);
         transaction.commit();
     } catch (...) {
         dm.Temp.close();

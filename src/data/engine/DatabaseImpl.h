@@ -59,6 +59,14 @@ struct Database::Impl {
     QString rewrite(const QString& sql);
     // The parameter names of a statement (see jet::parameterNames), remembered by text.
     const QStringList& parametersOf(const QString& sql);
+    // A text split into its statements (sql::splitStatements), remembered by text: the
+    // windows run the same few texts over and over.
+    QHash<QString, QStringList> split;
+    const QStringList& statementsOf(const QString& sql);
+    // The lower-case names of a prepared statement's parameters, by position from 1, told once
+    // per statement (forgotten when it is finalized).
+    QHash<sqlite3_stmt*, QStringList> boundNames;
+    const QStringList& parameterKeys(sqlite3_stmt* st);
 };
 
 // A prepared statement, taken from the connection's cache when it is free; reset on release.

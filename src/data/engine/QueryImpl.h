@@ -66,7 +66,7 @@ struct Query::Impl {
     QStringList statements;  // the text split into its statements
     const QStringList& statementTexts() {
         if (!statementsValid) {
-            statements = sql::splitStatements(sql);
+            statements = db.d->statementsOf(sql);
             statementsValid = true;
         }
         return statements;
