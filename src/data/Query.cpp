@@ -94,6 +94,7 @@ void Query::setSql(const QString& sql) {
     close();
     d->sql = sql;
     d->namesValid = false;
+    d->resolved.reset();
     d->statementsValid = false;
     d->moneyParamsRead = false;
     d->params.clear();
@@ -105,6 +106,7 @@ void Query::addSql(const QString& line) {
     close();
     d->sql = d->sql.isEmpty() ? line : d->sql + u'\n' + line;
     d->namesValid = false;
+    d->resolved.reset();
     d->statementsValid = false;
     d->moneyParamsRead = false;
     // Values already bound stay bound while their names still occur.

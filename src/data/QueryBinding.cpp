@@ -40,18 +40,26 @@ const QStringList& Query::Impl::parameterNames() {
 }
 
 void Query::Impl::bind(const QString& paramName, Val value, BindKind kind) {
-    const QString key = paramKey(paramName);
-    const QStringList& ns = parameterNames();
-    const auto it = std::find_if(ns.begin(), ns.end(), [&](const QString& n) {
-        return n.compare(key, Qt::CaseInsensitive) == 0;
-    });
-    if (it == ns.end())
-        fail(QStringLiteral("the parameter \":%1\" does not occur in the statement").arg(paramName));
+    // Resolved once per name and text: the same statements bind the same names all day.
+    if (!resolved) resolved = dbi().paramsOfText(sql);
+    auto found = resolved->constFind(paramName);
+    if (found == resolved->constEnd()) {
+        const QString key = paramKey(paramName);
+        const QStringList& ns = parameterNames();
+        const auto it = std::find_if(ns.begin(), ns.end(), [&](const QString& n) {
+            return n.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (it == ns.end())
+            fail(QStringLiteral("the parameter \":%1\" does not occur in the statement").arg(paramName));
+        found = resolved->insert(paramName, {key, *it, isMoneyColumnName(key)});
+    }
+    const QString& key = found->key;
+    const QString& spelled = found->spelled;
     if (kind != BindKind::Money && kind != BindKind::Null) {
         // An amount bound as a text or a number would be taken for ten-thousandths (or refused
         // by the column): a parameter named after a money column, or meeting one anywhere in the
         // statement, takes Money only.
-        bool amount = isMoneyColumnName(key);
+        bool amount = found->moneyByName;
         if (!amount && dbi().db) {
             if (!moneyParamsRead) {
                 moneyParams = dialect().moneyParameters(dbi().db, dbi().path, sql);
@@ -62,10 +70,10 @@ void Query::Impl::bind(const QString& paramName, Val value, BindKind kind) {
         if (amount)
             throw DbError(DbError::causeText(DbError::Cause::Internal),
                           QStringLiteral("%1: 参数“:%2”是金额，只能按金额(Money)传入，不能按%3传入")
-                              .arg(name, *it, kindName(kind)),
+                              .arg(name, spelled, kindName(kind)),
                           DbError::Cause::Internal);
     }
-    params.insert(key, Param{*it, std::move(value), kind});
+    params.insert(key, Param{spelled, std::move(value), kind});
 }
 
 sql::ParamKinds Query::Impl::boundKinds() const {

@@ -105,6 +105,12 @@ void Query::Impl::describeColumns(sqlite3_stmt* s, const std::shared_ptr<const s
             desc->columns.push_back(std::move(c));
         }
         desc->table = allWritable ? t.writableTable : QString();
+        if (!desc->table.isEmpty()) {
+            QStringList cols;
+            for (const Column& c : desc->columns) cols << quoteName(c.originName);
+            desc->rereadSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid=?1")
+                                  .arg(cols.join(u", "), quoteName(desc->table));
+        }
         dialect().remember(tr, desc);
         known = std::move(desc);
     }
@@ -112,13 +118,7 @@ void Query::Impl::describeColumns(sqlite3_stmt* s, const std::shared_ptr<const s
     columnIndex = known->columnIndex;
     hasRowid = known->hasRowid;
     table = known->table;
-    rereadSql.clear();
-    if (!table.isEmpty()) {
-        QStringList cols;
-        for (const Column& c : columns) cols << quoteName(c.originName);
-        rereadSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid=?1")
-                        .arg(cols.join(u", "), quoteName(table));
-    }
+    rereadSql = known->rereadSql;
 }
 
 // --- reading ---

@@ -23,6 +23,7 @@ struct Description {
     QHash<QString, int> columnIndex;  // lower-case name -> column (the first of that name)
     bool hasRowid = false;            // the statement's first column is the table's rowid
     QString table;                    // set when every column can be written back
+    QString rereadSql;                // one row of `table` by its rowid, in these columns
 };
 
 }  // namespace pd::engine

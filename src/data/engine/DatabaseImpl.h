@@ -59,6 +59,26 @@ struct Database::Impl {
     QString rewrite(const QString& sql);
     // The parameter names of a statement (see jet::parameterNames), remembered by text.
     const QStringList& parametersOf(const QString& sql);
+    // How the names a program binds resolve in a text: the parameter's lower-case key, its
+    // spelling in the text, and whether its name is a money column's; told once per name.
+    struct ParamInfo {
+        QString key;
+        QString spelled;
+        bool moneyByName = false;
+    };
+    using TextParams = QHash<QString, ParamInfo>;  // by the name as the program binds it
+    QHash<QString, std::shared_ptr<TextParams>> textParams;
+    std::shared_ptr<TextParams> paramsOfText(const QString& sql) {
+        auto& p = textParams[sql];
+        if (!p) {
+            if (textParams.size() > 512) {
+                textParams.clear();
+                return textParams[sql] = std::make_shared<TextParams>();
+            }
+            p = std::make_shared<TextParams>();
+        }
+        return p;
+    }
     // A text split into its statements (sql::splitStatements), remembered by text: the
     // windows run the same few texts over and over.
     QHash<QString, QStringList> split;

@@ -62,6 +62,7 @@ struct Query::Impl {
     QString sql;
     bool namesValid = false;
     QStringList names;  // parameter names as spelled
+    std::shared_ptr<Database::Impl::TextParams> resolved;  // names bound so far, resolved
     bool statementsValid = false;
     QStringList statements;  // the text split into its statements
     const QStringList& statementTexts() {
