@@ -83,7 +83,13 @@ sql::ParamKinds Query::Impl::boundKinds() const {
 }
 
 std::shared_ptr<const sql::Translation> Query::Impl::translated(const QString& statement) {
-    return dialect().translate(dbi().handle(), dbi().path, statement, boundKinds());
+    return dialect().translate(
+        dbi().handle(), dbi().path, statement,
+        [this](const QString& key) {
+            const auto it = params.constFind(key);
+            return it == params.constEnd() ? BindKind::Unbound : it->kind;
+        },
+        [this] { return boundKinds(); });
 }
 
 void Query::Impl::bindAll(sqlite3_stmt* s) {

@@ -89,28 +89,39 @@ const std::vector<sql::ColumnType>* Dialect::columns(const QString& table) {
     return it->has_value() ? &**it : nullptr;
 }
 
-std::shared_ptr<const sql::Parsed> Dialect::parsed(const QString& statement) {
+const Dialect::ParsedText& Dialect::parsed(const QString& statement) {
     auto it = parsed_.constFind(statement);
     if (it != parsed_.constEnd()) return *it;
-    auto p = sql::parse(statement);
+    ParsedText p;
+    p.parsed = sql::parse(statement);
+    for (const sql::Token& t : p.parsed->toks)
+        if (t.type == sql::Tok::Param) p.paramKeys << t.text.toLower();
     bound(parsed_);
-    parsed_.insert(statement, p);
-    return p;
+    return *parsed_.insert(statement, std::move(p));
 }
 
 std::shared_ptr<const sql::Translation> Dialect::translate(sqlite3* db, const QString& path,
                                                            const QString& statement,
                                                            const sql::ParamKinds& kinds) {
+    return translate(
+        db, path, statement, [&](const QString& key) { return kinds.value(key); },
+        [&] { return kinds; });
+}
+
+std::shared_ptr<const sql::Translation> Dialect::translate(
+    sqlite3* db, const QString& path, const QString& statement,
+    const std::function<sql::BindKind(const QString&)>& kindOf,
+    const std::function<sql::ParamKinds()>& allKinds) {
     validate(db, path);
-    const auto p = parsed(statement);
+    const ParsedText& p = parsed(statement);
+    const std::shared_ptr<const sql::Parsed> parsedStatement = p.parsed;
     QString key = statement;
     key += QChar(0x1f);
-    for (const sql::Token& t : p->toks)
-        if (t.type == sql::Tok::Param) key += kindCode(kinds.value(t.text.toLower()));
+    for (const QString& name : p.paramKeys) key += kindCode(kindOf(name));
     auto it = translations_.constFind(key);
     if (it != translations_.constEnd()) return *it;
     const sql::TableColumns tables = [this](const QString& table) { return columns(table); };
-    auto t = std::make_shared<const sql::Translation>(sql::translate(*p, tables, kinds));
+    auto t = std::make_shared<const sql::Translation>(sql::translate(*parsedStatement, tables, allKinds()));
     if (translations_.size() > kMaxRemembered) {
         // A description is keyed by its translation: both go together.
         translations_.clear();
