@@ -22,6 +22,48 @@ QString shortestNumber(double r) {
     return QString::number(r, 'g', 15);
 }
 
+namespace {
+void putDigits(QChar*& out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+}  // namespace
+
+QString dateText(const QDate& d) {
+    if (d.year() < 1 || d.year() > 9999) return d.toString(kDateFormat);
+    QString s(10, Qt::Uninitialized);
+    QChar* out = s.data();
+    putDigits(out, d.year(), 4);
+    *out++ = u'-';
+    putDigits(out, d.month(), 2);
+    *out++ = u'-';
+    putDigits(out, d.day(), 2);
+    return s;
+}
+
+QString dateTimeText(const QDateTime& dt) {
+    const QDate d = dt.date();
+    if (d.year() < 1 || d.year() > 9999) return dt.toString(kDateTimeFormat);
+    const QTime t = dt.time();
+    QString s(19, Qt::Uninitialized);
+    QChar* out = s.data();
+    putDigits(out, d.year(), 4);
+    *out++ = u'-';
+    putDigits(out, d.month(), 2);
+    *out++ = u'-';
+    putDigits(out, d.day(), 2);
+    *out++ = u' ';
+    putDigits(out, t.hour(), 2);
+    *out++ = u':';
+    putDigits(out, t.minute(), 2);
+    *out++ = u':';
+    putDigits(out, t.second(), 2);
+    return s;
+}
+
 QString quoteName(const QString& name) {
     QString q = name;
     q.replace(u'"', QStringLiteral("\"\""));

@@ -145,12 +145,12 @@ void Query::bindFlag(const QString& name, bool value) {
 }
 
 void Query::bindDate(const QString& name, const QDate& value) {
-    d->bind(name, value.isValid() ? Val::ofText(value.toString(engine::kDateFormat)) : Val(),
+    d->bind(name, value.isValid() ? Val::ofText(engine::dateText(value)) : Val(),
             value.isValid() ? BindKind::Date : BindKind::Null);
 }
 
 void Query::bindDateTime(const QString& name, const QDateTime& value) {
-    d->bind(name, value.isValid() ? Val::ofText(value.toString(engine::kDateTimeFormat)) : Val(),
+    d->bind(name, value.isValid() ? Val::ofText(engine::dateTimeText(value)) : Val(),
             value.isValid() ? BindKind::DateTime : BindKind::Null);
 }
 

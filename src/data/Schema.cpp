@@ -228,7 +228,7 @@ QStringList columnNames(const QString& table) {
 bool isTable(const QString& name) { return findTable(name) != nullptr; }
 
 bool isColumn(const QString& table, const QString& column) {
-    return columnNames(table).contains(column, Qt::CaseInsensitive);
+    return !columnName(table, column).isEmpty();
 }
 
 QString tableName(const QString& name) {
@@ -237,8 +237,11 @@ QString tableName(const QString& name) {
 }
 
 QString columnName(const QString& table, const QString& column) {
-    for (const QString& c : columnNames(table))
-        if (c.compare(column, Qt::CaseInsensitive) == 0) return c;
+    // Asked at every lookup the data module makes: no list is built for it.
+    if (const Table* t = findTable(table))
+        for (const Column& c : t->columns)
+            if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(c.name);
     return QString();
 }
 
