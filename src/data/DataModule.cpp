@@ -200,7 +200,8 @@ bool TDM::RecIfExist(const QString& table, const QString& column, const QString&
     const QString t = checkedTable(table);
     const QString c = checkedColumn(table, column);
     Temp.close();
-    Temp.setSql(QStringLiteral("Select * From %1 Where %2=:_%2").arg(t, c));
+    // Only whether a row is there: the one column is read, not the whole row.
+    Temp.setSql(QStringLiteral("Select %2 From %1 Where %2=:_%2").arg(t, c));
     Temp.bindText(QStringLiteral("_") + c, value);
     Temp.open();
     const bool found = !Temp.isEmpty();
