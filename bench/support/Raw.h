@@ -1,0 +1,62 @@
+#pragma once
+// The reference side: the same work through the sqlite3 C API, as lean as a careful hand would
+// write it. A connection without the serialising mutex (one thread uses it), set up like the
+// engine's own connection; statements prepared once; rows read where they lie.
+#include <QString>
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pd::bench::raw {
+
+class Connection {
+public:
+    // Opens the file read-write. `like`, when given, is the engine's connection: its page cache
+    // size, memory mapping and synchronous mode are taken over, so both sides read through the
+    // same cache.
+    explicit Connection(const QString& path, sqlite3* like = nullptr);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* get() const { return db_; }
+    void exec(const char* sql);
+    int64_t number(const char* sql);  // first column of the first row
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class Statement {
+public:
+    Statement(Connection& db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* get() const { return st_; }
+    int parameter(const char* name) const;               // its index, looked up once by the caller
+    int column(const char* name) const;                  // -1 when the statement has no such column
+    void bindText(int index, const std::string& value);  // the value must outlive the step
+    void bindInt(int index, int64_t value);
+    bool step();  // true for a row
+    void run();   // steps a statement that returns no rows, then resets it
+    void reset();
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+// Every column of every row read where it lies (numbers as numbers, texts as pointer and
+// length), nothing copied, and the three money columns summed as they pass.
+struct StepThrough {
+    int64_t rows = 0;
+    uint64_t checksum = 0;  // keeps the reads from being optimised away
+    int64_t sums[3] = {0, 0, 0};
+};
+StepThrough stepThrough(Statement& st, const int sumColumns[3]);
+
+}  // namespace pd::bench::raw
