@@ -40,7 +40,7 @@ struct JobOnThePage {
     std::string customerCode, customerName, priceType;
 };
 
-JobOnThePage jobOnThePage(raw::Connection& db, bool paidAtIntake, const QDateTime& now) {
+JobOnThePage jobOnThePage(raw::Connection& db, bool paidAtIntake) {
     JobOnThePage p;
     raw::Statement customer(db,
                             "SELECT cCode, cName, cPriceType FROM Customer WHERE "
@@ -78,7 +78,6 @@ JobOnThePage jobOnThePage(raw::Connection& db, bool paidAtIntake, const QDateTim
     j.cjName = QStringLiteral("王冲");
     j.jfName = QStringLiteral("李机");
     j.operatorCode = QStringLiteral("02");
-    Q_UNUSED(now);
     return p;
 }
 
@@ -160,7 +159,7 @@ Body ours(const QString& folder, bool paid, bool syncOff, const QDateTime& now) 
     if (syncOff) dm->DSDB.exec(QStringLiteral("PRAGMA synchronous=OFF"));
     auto page = [&] {
         raw::Connection db(dm->DSDB.path());
-        return std::make_shared<JobOnThePage>(jobOnThePage(db, paid, now));
+        return std::make_shared<JobOnThePage>(jobOnThePage(db, paid));
     }();
     auto check = std::make_shared<Check>(dm->DSDB.path(), *page);
     return [dm, page, check, now](Probe& p) {
@@ -211,7 +210,7 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
         return std::make_shared<raw::Connection>(like.DSDB.path(), like.DSDB.handle());
     }();
     const QString path = QDir(folder).filePath(QStringLiteral("DSDB.mdb"));
-    auto page = std::make_shared<JobOnThePage>(jobOnThePage(*db, paid, now));
+    auto page = std::make_shared<JobOnThePage>(jobOnThePage(*db, paid));
     auto check = std::make_shared<Check>(path, *page);
     auto st = std::make_shared<RawCommit>(*db, paid);
 

@@ -180,45 +180,36 @@ ShopCounts countShop(const QString& databasePath) {
 QStringList verifyShop(const QString& databasePath) {
     Reader r(databasePath);
     QStringList problems;
-    auto none = [&](const char* what, const char* sql) {
-        const qint64 n = r.number(sql);
-        if (n != 0) problems << QStringLiteral("%1: %2").arg(QString::fromUtf8(what)).arg(n);
+    auto none = [&](const QString& what, const QString& sql) {
+        const qint64 n = r.number(sql.toUtf8().constData());
+        if (n != 0) problems << QStringLiteral("%1: %2").arg(what).arg(n);
     };
-    auto some = [&](const char* what, const char* sql) {
-        if (r.number(sql) <= 0) problems << QString::fromUtf8(what);
+    auto some = [&](const QString& what, const QString& sql) {
+        if (r.number(sql.toUtf8().constData()) <= 0) problems << what;
     };
-    for (const char* header : {"BusinessMain", "BusinessMainBAK", "ReturnMain"}) {
-        const char* lines = QByteArray(header) == "BusinessMain"      ? "BusinessSec"
-                            : QByteArray(header) == "BusinessMainBAK" ? "BusinessSecBAK"
-                                                                      : "ReturnSec";
-        const QByteArray totals =
-            QStringLiteral(
-                "SELECT count(*) FROM %1 m WHERE bSumMoney IS NOT (SELECT sum(bMoney) "
-                "FROM %2 s WHERE s.bBatchCode=m.bBatchCode)")
-                .arg(QLatin1String(header), QLatin1String(lines))
-                .toUtf8();
-        none(qPrintable(QStringLiteral("%1 jobs whose total is not the sum of their lines")
-                            .arg(QLatin1String(header))),
-             totals.constData());
-        const QByteArray counts =
-            QStringLiteral(
-                "SELECT count(*) FROM %1 m WHERE (SELECT count(*) FROM %2 s WHERE "
-                "s.bBatchCode=m.bBatchCode) NOT BETWEEN 1 AND 6")
-                .arg(QLatin1String(header), QLatin1String(lines))
-                .toUtf8();
-        none(qPrintable(
-                 QStringLiteral("%1 jobs without one to six lines").arg(QLatin1String(header))),
-             counts.constData());
-        const QByteArray dates =
-            QStringLiteral(
-                "SELECT count(*) FROM %1 WHERE bAcceptDate NOT GLOB "
-                "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' OR bAcceptTime NOT GLOB "
-                "'[0-2][0-9]:[0-5][0-9]'")
-                .arg(QLatin1String(header))
-                .toUtf8();
-        none(qPrintable(QStringLiteral("%1 jobs with a malformed intake date or time")
-                            .arg(QLatin1String(header))),
-             dates.constData());
+    // Each place of jobs, its header table (%1) with its lines (%2).
+    const char* const places[3][2] = {{"BusinessMain", "BusinessSec"},
+                                      {"BusinessMainBAK", "BusinessSecBAK"},
+                                      {"ReturnMain", "ReturnSec"}};
+    const char* const perPlace[3][2] = {
+        {"%1 jobs whose total is not the sum of their lines",
+         "SELECT count(*) FROM %1 m WHERE bSumMoney IS NOT (SELECT sum(bMoney) FROM %2 s WHERE "
+         "s.bBatchCode=m.bBatchCode)"},
+        {"%1 jobs without one to six lines",
+         "SELECT count(*) FROM %1 m WHERE (SELECT count(*) FROM %2 s WHERE "
+         "s.bBatchCode=m.bBatchCode) NOT BETWEEN 1 AND 6"},
+        {"%1 jobs with a malformed intake date or time",
+         "SELECT count(*) FROM %1 WHERE bAcceptDate NOT GLOB "
+         "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]' OR bAcceptTime NOT GLOB "
+         "'[0-2][0-9]:[0-5][0-9]'"},
+    };
+    for (const auto& place : places) {
+        const QString header = QLatin1String(place[0]), lines = QLatin1String(place[1]);
+        for (const auto& check : perPlace)
+            none(QString::fromLatin1(check[0]).arg(header),
+                 QString::fromLatin1(check[1])
+                     .replace(QLatin1String("%1"), header)
+                     .replace(QLatin1String("%2"), lines));
     }
     none("serial numbers both open and archived",
          "SELECT count(*) FROM BusinessMain m JOIN BusinessMainBAK b USING (bBatchCode)");
@@ -246,23 +237,14 @@ QStringList verifyShop(const QString& databasePath) {
          "<= (SELECT max(CAST(bBatchCode AS INTEGER)) FROM (SELECT bBatchCode FROM BusinessMain "
          "UNION ALL SELECT bBatchCode FROM BusinessMainBAK UNION ALL SELECT bBatchCode FROM "
          "ReturnMain))");
-    for (const char* letter : {"T", "D", "R", "C", "S"}) {
-        const QByteArray sql =
-            QStringLiteral("SELECT count(*) FROM BusinessSecBAK WHERE sCode LIKE '%1%'")
-                .arg(QLatin1String(letter))
-                .toUtf8();
-        if (r.number(sql.constData()) <= 0)
-            problems
-                << QStringLiteral("no archived line of category %1").arg(QLatin1String(letter));
-    }
-    for (const char* type : plan::kPriceTypes) {
-        const QByteArray sql = QStringLiteral("SELECT count(*) FROM Customer WHERE cPriceType='%1'")
-                                   .arg(QString::fromUtf8(type))
-                                   .toUtf8();
-        if (r.number(sql.constData()) <= 0)
-            problems
-                << QStringLiteral("no customer of the price type %1").arg(QString::fromUtf8(type));
-    }
+    for (const char* letter : {"T", "D", "R", "C", "S"})
+        some(QStringLiteral("no archived line of category %1").arg(QLatin1String(letter)),
+             QStringLiteral("SELECT count(*) FROM BusinessSecBAK WHERE sCode LIKE '%1%'")
+                 .arg(QLatin1String(letter)));
+    for (const char* type : plan::kPriceTypes)
+        some(QStringLiteral("no customer of the price type %1").arg(QString::fromUtf8(type)),
+             QStringLiteral("SELECT count(*) FROM Customer WHERE cPriceType='%1'")
+                 .arg(QString::fromUtf8(type)));
     some("no credit customer", "SELECT count(*) FROM Customer WHERE cIfChalkItUp=1");
     some("no unsettled credit job",
          "SELECT count(*) FROM BusinessMainBAK WHERE cIfChalkItUp=1 AND bPay=0");

@@ -51,6 +51,12 @@ QString megabytes(long kb) {
     return QStringLiteral("+%1 MB").arg(kb / 1024.0, 0, 'f', 1);
 }
 
+// 2.05×, 0.01×, 0.0021×: small ratios keep two significant digits.
+QString factor(double ratio) {
+    return (ratio >= 0.1 ? QString::number(ratio, 'f', 2) : QString::number(ratio, 'g', 2)) +
+           QStringLiteral("×");
+}
+
 QString times(const std::vector<double>& s) {
     if (s.empty()) return QStringLiteral("—");
     return duration(minimum(s)) + QStringLiteral(" / ") + duration(median(s));
@@ -249,9 +255,8 @@ void Harness::printTable() const {
             }
             QString ratio = QStringLiteral("—");
             if (!a.seconds.empty() && !b.seconds.empty())
-                ratio = QStringLiteral("%1× / %2×")
-                            .arg(minimum(a.seconds) / minimum(b.seconds), 0, 'f', 2)
-                            .arg(median(a.seconds) / median(b.seconds), 0, 'f', 2);
+                ratio = factor(minimum(a.seconds) / minimum(b.seconds)) + QStringLiteral(" / ") +
+                        factor(median(a.seconds) / median(b.seconds));
             auto memoryOf = [](const Result& m) {
                 return m.memoryMeasured
                            ? megabytes(m.afterKb) + QStringLiteral(" / ") + megabytes(m.peakKb)
