@@ -1,12 +1,14 @@
 // The business query opening over the archive: "Select * From BusinessMainBAK Order By
 // bBatchCode" with the job lines following, then the totals the window shows (count, Σ total,
-// Σ prepaid, Σ paid and the owed total), as the window does it through the data module, against
+// Σ prepaid, Σ paid and what is owed), with the business window's own functions, against
 // the same rows stepped through with the C API and summed on the way, copying nothing. Peak
 // memory growth of one opening is measured in a fresh process (SQLite's page cache included).
 #include <QCoreApplication>
 #include <QDir>
 #include <memory>
 
+#include "accounts/BusinessQuery.h"
+#include "accounts/ListTotals.h"
 #include "data/DataModule.h"
 #include "support/Harness.h"
 #include "support/Raw.h"
@@ -17,40 +19,18 @@ using namespace pd::bench;
 namespace {
 
 const char* const kListSql = "Select * From BusinessMainBAK Order By bBatchCode";
-const char* const kLinesSql = "Select * From BusinessSecBAK Where bBatchCode=:bBatchCode";
 
-struct ListTotals {
-    int64_t count = 0;
-    Money sum, beforePay, pay;
-    Money owed() const { return sum - beforePay - pay; }
-    bool operator==(const ListTotals&) const = default;
-};
+using accounts::ListTotals;
 
-// What the window does when it opens: the list and its lines reopened with the controls
-// suspended, then the totals walked over every row of the list and the list back on its first
-// row.
+// What the business window does when it opens (TfrmZAccFind::openQuery without the grids): the
+// lines set to follow the list, the whole archive listed in serial order, and the totals of its
+// panel (accounts::account walks the list and leaves it on its first row).
 ListTotals openBusinessQuery(TDM& dm) {
-    Query& list = dm.BusinessMainBAK;
     Query& lines = dm.BusinessSecBAK;
-    list.disableControls();
-    list.close();
     lines.close();
-    lines.setSql(QString::fromLatin1(kLinesSql));
-    list.setSql(QString::fromLatin1(kListSql));
-    list.open();
-    list.enableControls();
-
-    ListTotals t;
-    list.disableControls();
-    for (list.first(); !list.eof(); list.next()) {
-        t.sum += list.money(QStringLiteral("bSumMoney"));
-        t.beforePay += list.money(QStringLiteral("bBeforePay"));
-        t.pay += list.money(QStringLiteral("bPay"));
-    }
-    list.first();
-    t.count = list.recordCount();
-    list.enableControls();
-    return t;
+    lines.setSql(QStringLiteral("Select * From BusinessSecBAK Where bBatchCode=:bBatchCode"));
+    accounts::openAllJobs(dm.BusinessMainBAK);
+    return accounts::account(dm.BusinessMainBAK);
 }
 
 // The totals straight from the file, to check both sides against; read on a connection of its
@@ -58,23 +38,29 @@ ListTotals openBusinessQuery(TDM& dm) {
 ListTotals expectedTotals(const QString& folder) {
     raw::Connection db(QDir(folder).filePath(QStringLiteral("DSDB.mdb")));
     ListTotals t;
-    t.count = db.number("SELECT count(*) FROM BusinessMainBAK");
-    t.sum = Money::fromUnits(db.number("SELECT sum(bSumMoney) FROM BusinessMainBAK"));
+    t.count = int(db.number("SELECT count(*) FROM BusinessMainBAK"));
+    t.sumMoney = Money::fromUnits(db.number("SELECT sum(bSumMoney) FROM BusinessMainBAK"));
     t.beforePay = Money::fromUnits(db.number("SELECT sum(bBeforePay) FROM BusinessMainBAK"));
     t.pay = Money::fromUnits(db.number("SELECT sum(bPay) FROM BusinessMainBAK"));
+    t.stillOwed = Money::fromUnits(
+        db.number("SELECT sum(max(bSumMoney-bBeforePay-bPay, 0)) FROM BusinessMainBAK"));
     return t;
 }
 
 void checkTotals(const ListTotals& got, const ListTotals& expected, const char* side) {
-    if (got == expected) return;
-    fatal(QStringLiteral("%1: the totals are wrong: %2 jobs, %3 / %4 / %5 instead of %6 jobs, "
-                         "%7 / %8 / %9")
+    if (got.count == expected.count && got.sumMoney == expected.sumMoney &&
+        got.beforePay == expected.beforePay && got.pay == expected.pay &&
+        got.stillOwed == expected.stillOwed && got.arrearage() == expected.arrearage())
+        return;
+    fatal(QStringLiteral("%1: the totals are wrong: %2 jobs, %3 / %4 / %5 (owed %6) instead of "
+                         "%7 jobs, %8 / %9 / %10 (owed %11)")
               .arg(QLatin1String(side))
               .arg(got.count)
-              .arg(got.sum.toPlainText(), got.beforePay.toPlainText(), got.pay.toPlainText())
+              .arg(got.sumMoney.toPlainText(), got.beforePay.toPlainText(), got.pay.toPlainText(),
+                   got.stillOwed.toPlainText())
               .arg(expected.count)
-              .arg(expected.sum.toPlainText(), expected.beforePay.toPlainText(),
-                   expected.pay.toPlainText()));
+              .arg(expected.sumMoney.toPlainText(), expected.beforePay.toPlainText(),
+                   expected.pay.toPlainText(), expected.stillOwed.toPlainText()));
 }
 
 Body ours(const QString& folder) {
@@ -104,10 +90,11 @@ Body reference(const QString& folder) {
         p.start();
         const raw::StepThrough r = raw::stepThrough(*st, sums);
         ListTotals t;
-        t.count = r.rows;
-        t.sum = Money::fromUnits(r.sums[0]);
+        t.count = int(r.rows);
+        t.sumMoney = Money::fromUnits(r.sums[0]);
         t.beforePay = Money::fromUnits(r.sums[1]);
         t.pay = Money::fromUnits(r.sums[2]);
+        t.stillOwed = Money::fromUnits(r.owed);
         p.stop();
         checkTotals(t, expected, "reference");
     };

@@ -1,8 +1,8 @@
 // The archive in the grid, headless: ui::DbGrid over the business query (the columns, bands and
-// row colours of the business window) against Qt's QSqlQueryModel + QTableView over the same
-// file, both in a window of the same size. Two figures: the first paint (from opening the query
-// to the first screen of rows painted) and the scroll to the end (from there to the last row
-// painted), with the memory held after it and its peak, measured in a fresh process from before
+// row colours of the business window, its own column list) against Qt's QSqlQueryModel + QTableView
+// over the same file, both in a window of the same size. Two figures: the first paint (from opening
+// the query to the first screen of rows painted) and the scroll to the end (from there to the last
+// row painted), with the memory held after it and its peak, measured in a fresh process from before
 // the query was opened.
 #include <QApplication>
 #include <QDir>
@@ -14,12 +14,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "accounts/JobColumns.h"
 #include "data/DataModule.h"
 #include "support/Harness.h"
 #include "support/Painted.h"
 #include "support/Raw.h"
 #include "ui/Colors.h"
 #include "ui/DbGrid.h"
+#include "ui/FieldText.h"
 
 using namespace pd;
 using namespace pd::bench;
@@ -34,52 +36,21 @@ int64_t archivedJobs(const QString& folder) {
     return db.number("SELECT count(*) FROM BusinessMainBAK");
 }
 
-// The business window's grid of archived jobs.
+// The business window's grid of archived jobs, set up as TfrmZAccFind sets it up.
 void setUpBusinessGrid(ui::DbGrid& grid) {
-    using ui::ColumnKind;
-    using ui::GridColumn;
     grid.setKeyField(QStringLiteral("bBatchCode"));
     grid.setReadOnly(true);
     grid.setRowSelect(true);
     grid.setSortingEnabled(true);
-    grid.setBands({{QString(), true}, {QString(), false}});
+    grid.setBands(accounts::jobBands());
     grid.setBandHeaderVisible(false);
-    auto col = [](const char* caption, const char* field, ColumnKind kind = ColumnKind::Text) {
-        return GridColumn::make(QString::fromUtf8(caption), QString::fromLatin1(field), kind)
-            .inBand(1);
-    };
-    grid.setColumns({
-        GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).inBand(0),
-        GridColumn::make(QStringLiteral("会员号"), QStringLiteral("cCode")).inBand(0),
-        GridColumn::make(QStringLiteral("姓名"), QStringLiteral("cName")).inBand(0),
-        GridColumn::make(QStringLiteral("价格类型"), QStringLiteral("cPriceType")).inBand(0),
-        GridColumn::make(QStringLiteral("月结"), QStringLiteral("cIfChalkItUp"), ColumnKind::Check)
-            .inBand(0)
-            .hidden(),
-        col("收件日期", "bAcceptDate", ColumnKind::Date),
-        col("时间", "bAcceptTime", ColumnKind::Time),
-        col("取件时间", "bGetTime"),
-        col("总金额", "bSumMoney", ColumnKind::Mask).right(),
-        col("预付款", "bBeforePay", ColumnKind::Mask).right(),
-        col("付款", "bPay", ColumnKind::Mask).right(),
-        col("取件时间", "bGetTime_", ColumnKind::Date),
-        col("收件操作员", "oCode"),
-        col("取件操作员", "oCode_"),
-        col("N", "bIfOpenNation", ColumnKind::Check),
-        col("A", "bIfOpenArea", ColumnKind::Check),
-        col("冲卷", "cjname"),
-        col("机房", "jfname"),
-        col("电脑", "dnname"),
-        col("摄影", "syname"),
-        col("备注", "bMemo", ColumnKind::Memo),
-    });
-    // A job of a customer who is not on credit and still owes is painted apart.
-    grid.setRowColorHook([](const ui::DbGrid& g, int row) {
+    grid.setColumns(accounts::businessQueryColumns());
+    grid.setRowColorHook([](const ui::DbGrid& g, int row) -> QColor {
         const bool credit = g.value(row, QStringLiteral("cIfChalkItUp")).toBool();
-        if (!credit && g.value(row, QStringLiteral("bPay")).value<Money>() <
-                           g.value(row, QStringLiteral("bSumMoney")).value<Money>())
-            return ui::windowsColor(14466754);
-        return ui::alternatingRowColor(row);
+        const auto pay = ui::moneyOf(g.value(row, QStringLiteral("bPay")));
+        const auto total = ui::moneyOf(g.value(row, QStringLiteral("bSumMoney")));
+        if (!credit && pay && total && *pay < *total) return ui::windowsColor(14466754);
+        return QColor();
     });
 }
 
@@ -135,15 +106,19 @@ struct ReferenceWindow {
     explicit ReferenceWindow(const QString& folder) : jobs(archivedJobs(folder)) {
         static int made = 0;
         connection = QStringLiteral("reference%1").arg(++made);
-        const int64_t cacheSize = [&] {
+        int64_t cacheSize = 0;
+        bool warm = false;
+        {
             TDM like(folder);
-            raw::Connection settings(like.DSDB.path(), like.DSDB.handle());
-            return settings.number("PRAGMA cache_size");
-        }();
+            cacheSize = raw::number(like.DSDB.handle(), "PRAGMA cache_size");
+            warm = raw::cacheFilledAtOpening(like.DSDB.handle());
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(QDir(folder).filePath(QStringLiteral("DSDB.mdb")));
         if (!db.open()) throw std::runtime_error("QSQLITE cannot open the shop");
         QSqlQuery(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize), db);
+        // As the engine's opening left its own connection: every page walked once.
+        if (warm) QSqlQuery(QStringLiteral("PRAGMA quick_check"), db);
         auto* layout = new QVBoxLayout(&top);
         view = new QTableView(&top);
         layout->addWidget(view);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -13,15 +14,15 @@ namespace {
     throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
 }
 
-int64_t pragma(sqlite3* db, const char* sql) {
+}  // namespace
+
+int64_t number(sqlite3* db, const char* sql) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) fail(db, sql);
     const int64_t v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
     sqlite3_finalize(st);
     return v;
 }
-
-}  // namespace
 
 Connection::Connection(const QString& path, sqlite3* like) {
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_,
@@ -33,12 +34,26 @@ Connection::Connection(const QString& path, sqlite3* like) {
     sqlite3_busy_timeout(db_, 2000);
     if (like) {
         const std::string settings =
-            "PRAGMA cache_size=" + std::to_string(pragma(like, "PRAGMA cache_size")) +
-            "; PRAGMA mmap_size=" + std::to_string(pragma(like, "PRAGMA mmap_size")) +
-            "; PRAGMA synchronous=" + std::to_string(pragma(like, "PRAGMA synchronous")) +
-            "; PRAGMA temp_store=" + std::to_string(pragma(like, "PRAGMA temp_store"));
+            "PRAGMA cache_size=" + std::to_string(raw::number(like, "PRAGMA cache_size")) +
+            "; PRAGMA mmap_size=" + std::to_string(raw::number(like, "PRAGMA mmap_size")) +
+            "; PRAGMA synchronous=" + std::to_string(raw::number(like, "PRAGMA synchronous")) +
+            "; PRAGMA temp_store=" + std::to_string(raw::number(like, "PRAGMA temp_store"));
         exec(settings.c_str());
+        if (cacheFilledAtOpening(like)) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK)
+                fail(db_, "PRAGMA quick_check");
+            while (sqlite3_step(st) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(st);
+        }
     }
+}
+
+bool cacheFilledAtOpening(sqlite3* engine) {
+    int used = 0, highest = 0;
+    sqlite3_db_status(engine, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used > (1 << 20);
 }
 
 Connection::~Connection() { sqlite3_close(db_); }
@@ -47,7 +62,7 @@ void Connection::exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db_, sql);
 }
 
-int64_t Connection::number(const char* sql) { return pragma(db_, sql); }
+int64_t Connection::number(const char* sql) { return raw::number(db_, sql); }
 
 Statement::Statement(Connection& db, const char* sql) : db_(db.get()) {
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &st_, nullptr) != SQLITE_OK)
@@ -115,8 +130,10 @@ StepThrough stepThrough(Statement& st, const int sumColumns[3]) {
                     break;
             }
         }
+        int64_t v[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
-            if (sumColumns[k] >= 0) r.sums[k] += sqlite3_column_int64(s, sumColumns[k]);
+            if (sumColumns[k] >= 0) r.sums[k] += v[k] = sqlite3_column_int64(s, sumColumns[k]);
+        r.owed += std::max<int64_t>(0, v[0] - v[1] - v[2]);
     }
     st.reset();
     return r;

@@ -14,8 +14,9 @@ namespace pd::bench::raw {
 class Connection {
 public:
     // Opens the file read-write. `like`, when given, is the engine's connection: its page cache
-    // size, memory mapping and synchronous mode are taken over, so both sides read through the
-    // same cache.
+    // size, memory mapping and synchronous mode are taken over, and when the engine's opening
+    // has filled its page cache (it walks every page to check the file) this connection walks
+    // them too, so that both sides start from the same cache.
     explicit Connection(const QString& path, sqlite3* like = nullptr);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -28,6 +29,12 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// The first column of the first row of a statement on any connection.
+int64_t number(sqlite3* db, const char* sql);
+
+// Whether the engine's connection came out of its opening with its page cache filled.
+bool cacheFilledAtOpening(sqlite3* engine);
 
 class Statement {
 public:
@@ -51,11 +58,13 @@ private:
 };
 
 // Every column of every row read where it lies (numbers as numbers, texts as pointer and
-// length), nothing copied, and the three money columns summed as they pass.
+// length), nothing copied, and three money columns summed as they pass: a job's total, its
+// prepayment and its payment, with what each job still owes (never less than nothing).
 struct StepThrough {
     int64_t rows = 0;
     uint64_t checksum = 0;  // keeps the reads from being optimised away
     int64_t sums[3] = {0, 0, 0};
+    int64_t owed = 0;
 };
 StepThrough stepThrough(Statement& st, const int sumColumns[3]);
 

@@ -144,25 +144,32 @@ void paint(const Page& page, QPainter& painter, double scale) {
     painter.restore();
 }
 
-QImage renderPage(const Document& document, int pageIndex, double dotsPerMm) {
-    const QSize size(qMax(1, qRound(document.pageSize.width() * dotsPerMm)),
-                     qMax(1, qRound(document.pageSize.height() * dotsPerMm)));
+QImage renderPage(const Page& page, QSizeF pageSize, double dotsPerMm) {
+    const QSize size(qMax(1, qRound(pageSize.width() * dotsPerMm)),
+                     qMax(1, qRound(pageSize.height() * dotsPerMm)));
     QImage image(size, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);
-    if (pageIndex < 0 || pageIndex >= document.pageCount()) return image;
     QPainter painter(&image);
-    paint(document.pages.at(pageIndex), painter, dotsPerMm);
+    paint(page, painter, dotsPerMm);
     return image;
 }
 
-QPageLayout pageLayoutOf(const Document& document) {
+QImage renderPage(const Document& document, int pageIndex, double dotsPerMm) {
+    if (pageIndex < 0 || pageIndex >= document.pageCount())
+        return renderPage(Page(), document.pageSize, dotsPerMm);
+    return renderPage(document.pages.at(pageIndex), document.pageSize, dotsPerMm);
+}
+
+QPageLayout pageLayoutOf(QSizeF pageSize, const QString& title) {
     // A custom size keeps its shape: a receipt 100 mm wide and 80 mm long stays so in portrait.
-    const QPageSize pageSize(document.pageSize, QPageSize::Millimeter, document.title,
-                             QPageSize::ExactMatch);
-    return QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+    const QPageSize size(pageSize, QPageSize::Millimeter, title, QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QPageLayout pageLayoutOf(const Document& document) {
+    return pageLayoutOf(document.pageSize, document.title);
 }
 
 bool exportPdf(const Document& document, const QString& path) {
@@ -186,22 +193,27 @@ bool exportPdf(const Document& document, const QString& path) {
     return painter.end();
 }
 
-QString exportPdfToReceiptFolder(const Document& document) {
+QString receiptFolderFile(const QString& name, const QString& title) {
     const QString folder = qEnvironmentVariable("PHOTODESK_RECEIPT_PDF_DIR");
     if (folder.isEmpty()) return QString();
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder)) return QString();
 
-    QString base = document.title.isEmpty() ? document.name : document.title;
+    QString base = title.isEmpty() ? name : title;
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
     if (base.isEmpty()) base = QStringLiteral("report");
     for (int counter = 1; counter < 100000; ++counter) {
         const QString path = dir.filePath(
             QStringLiteral("%1_%2.pdf").arg(base).arg(counter, 3, 10, QLatin1Char('0')));
-        if (QFileInfo::exists(path)) continue;
-        return exportPdf(document, path) ? path : QString();
+        if (!QFileInfo::exists(path)) return path;
     }
     return QString();
+}
+
+QString exportPdfToReceiptFolder(const Document& document) {
+    const QString path = receiptFolderFile(document.name, document.title);
+    if (path.isEmpty()) return QString();
+    return exportPdf(document, path) ? path : QString();
 }
 
 }  // namespace pd::report

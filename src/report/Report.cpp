@@ -1,6 +1,9 @@
 #include "report/Report.h"
 
+#include <deque>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "data/Clock.h"
 #include "data/Money.h"
@@ -257,15 +260,25 @@ private:
 
 int rowsOf(const pd::Query* q) { return q && q->isOpen() ? q->recordCount() : 0; }
 
+// Where the layout stands between two pages: the band to print next.
+struct Position {
+    enum Step { Title, Detail, SubDetail, Summary, End };
+    Step step = Title;
+    int row = 0;          // the detail row (Detail: to print; SubDetail: whose lines print)
+    int subRow = 0;       // the next sub-detail row of `row`
+    int detailCount = 0;  // detail rows printed before this point
+};
+
+// Lays out one page at a time from a Position, so that a long report can be laid out page by
+// page as it is asked for; a whole Document is the pages one after another.
 class Layouter {
 public:
-    explicit Layouter(const Report& report) : rep_(report), printedAt_(pd::clock::now()) {
-        doc_.name = rep_.name();
-        doc_.title = rep_.title();
-        doc_.pageSize = rep_.pageSizeMm();
-    }
+    Layouter(const Report& report, const QDateTime& printedAt)
+        : rep_(report), printedAt_(printedAt) {}
 
-    Document run() {
+    // Lays out page `number` (1-based) from `pos`, moving `pos` to where the next page starts
+    // (step End after the last page).
+    Page layoutPage(Position& pos, int number) {
         pd::Query* ds = rep_.dataset();
         pd::Query* sub = rep_.band(BandKind::SubDetail).dataset();
         // The detail dataset is put back after the master, whose move refills it.
@@ -273,26 +286,75 @@ public:
         CursorKeeper keepMaster(ds);
         const int rows = rowsOf(ds);
 
-        startPage();
-        if (rows > 0) ds->setCurrentRow(0);
-        printBand(BandKind::Title, ds, -1, -1, detailCount_);
+        page_ = Page();
+        page_.number = number;
+        y_ = rep_.topMargin();
+        place(rep_.band(BandKind::PageHeader), ds, -1, -1, pos.detailCount);
+        contentTop_ = y_;
+
+        // A page that starts among a row's lines stands on that row again, its lines refilled.
+        if (pos.step == Position::SubDetail && pos.row < rows) {
+            ds->setCurrentRow(pos.row);
+            const Band& detail = rep_.band(BandKind::Detail);
+            if (detail.beforePrint()) detail.beforePrint()();
+        }
 
         const Band& subBand = rep_.band(BandKind::SubDetail);
-        for (int row = 0; row < rows; ++row) {
-            ds->setCurrentRow(row);
-            ++detailCount_;
-            printBand(BandKind::Detail, ds, row, -1, detailCount_);
-            if (subBand.isEmpty() && subBand.height() <= 0) continue;
-            if (!sub) continue;
-            const int subRows = rowsOf(sub);
-            for (int subRow = 0; subRow < subRows; ++subRow) {
-                sub->setCurrentRow(subRow);
-                printBand(BandKind::SubDetail, sub, subRow, row, subRow + 1);
+        const bool hasSubDetail = sub && !(subBand.isEmpty() && subBand.height() <= 0);
+        bool full = false;
+        while (!full && pos.step != Position::End) {
+            switch (pos.step) {
+                case Position::Title:
+                    if (rows > 0) ds->setCurrentRow(0);
+                    if (!print(BandKind::Title, ds, -1, -1, pos.detailCount)) {
+                        full = true;
+                        break;
+                    }
+                    pos.step = rows > 0 ? Position::Detail : Position::Summary;
+                    pos.row = 0;
+                    break;
+                case Position::Detail:
+                    ds->setCurrentRow(pos.row);
+                    if (!print(BandKind::Detail, ds, pos.row, -1, pos.detailCount + 1)) {
+                        full = true;
+                        break;
+                    }
+                    ++pos.detailCount;
+                    pos.step = Position::SubDetail;
+                    pos.subRow = 0;
+                    break;
+                case Position::SubDetail:
+                    if (!hasSubDetail || pos.subRow >= rowsOf(sub)) {
+                        ++pos.row;
+                        pos.step = pos.row < rows ? Position::Detail : Position::Summary;
+                        break;
+                    }
+                    sub->setCurrentRow(pos.subRow);
+                    if (!print(BandKind::SubDetail, sub, pos.subRow, pos.row, pos.subRow + 1)) {
+                        full = true;
+                        break;
+                    }
+                    ++pos.subRow;
+                    break;
+                case Position::Summary:
+                    if (rows > 0) ds->setCurrentRow(rows - 1);
+                    if (!print(BandKind::Summary, ds, -1, -1, pos.detailCount)) {
+                        full = true;
+                        break;
+                    }
+                    pos.step = Position::End;
+                    break;
+                case Position::End:
+                    break;
             }
         }
-        printBand(BandKind::Summary, ds, -1, -1, detailCount_);
-        finishPage();
-        return std::move(doc_);
+
+        const Band& footer = rep_.band(BandKind::PageFooter);
+        if (!footer.isEmpty()) {
+            y_ = rep_.pageSizeMm().height() - rep_.bottomMargin() - footer.height();
+            place(footer, ds, -1, -1, pos.detailCount);
+        }
+        return std::move(page_);
     }
 
 private:
@@ -301,38 +363,20 @@ private:
                rep_.band(BandKind::PageFooter).height();
     }
 
-    void startPage() {
-        Page page;
-        page.number = int(doc_.pages.size()) + 1;
-        doc_.pages.append(page);
-        y_ = rep_.topMargin();
-        place(rep_.band(BandKind::PageHeader), rep_.dataset(), -1, -1, detailCount_);
-        contentTop_ = y_;
-    }
-
-    void finishPage() {
-        const Band& footer = rep_.band(BandKind::PageFooter);
-        if (footer.isEmpty()) return;
-        y_ = rep_.pageSizeMm().height() - rep_.bottomMargin() - footer.height();
-        place(footer, rep_.dataset(), -1, -1, detailCount_);
-    }
-
-    void printBand(BandKind kind, pd::Query* ds, int row, int masterRow, int number) {
+    // Prints a band on this page; false when it does not fit (it goes first on the next page).
+    // A band taller than a whole page still prints, cut at the bottom, rather than looping.
+    bool print(BandKind kind, pd::Query* ds, int row, int masterRow, int number) {
         const Band& band = rep_.band(kind);
         const double h = band.height();
-        if (band.isEmpty() && h <= 0) return;
+        if (band.isEmpty() && h <= 0) return true;
         if (band.beforePrint()) band.beforePrint()();
-        // A band taller than a whole page still prints, cut at the bottom, rather than looping.
-        if (y_ + h > pageBottom() + 1e-9 && y_ > contentTop_ + 1e-9) {
-            finishPage();
-            startPage();
-        }
+        if (y_ + h > pageBottom() + 1e-9 && y_ > contentTop_ + 1e-9) return false;
         place(band, ds, row, masterRow, number);
+        return true;
     }
 
     void place(const Band& band, pd::Query* ds, int row, int masterRow, int number) {
         const double h = band.height();
-        Page& page = doc_.pages.last();
         for (const Element& e : band.elements()) {
             if (!e.isVisible()) continue;
             if (e.rect().top() >= h && h > 0) continue;  // outside the printed part of the band
@@ -348,14 +392,14 @@ private:
                     item.rect.setHeight(0);
                     item.lineStyle = e.lineStyle();
                     item.lineWidth = e.lineWidth();
-                    page.items.append(item);
+                    page_.items.append(item);
                     continue;
                 case Element::Kind::Picture:
                     if (e.image().isNull()) continue;
                     item.kind = Item::Kind::Picture;
                     item.image = e.image();
                     item.keepRatio = e.keepRatio();
-                    page.items.append(item);
+                    page_.items.append(item);
                     continue;
                 default:
                     break;
@@ -369,7 +413,7 @@ private:
             item.bold = e.bold();
             item.align = e.align();
             item.wordWrap = e.wordWrap();
-            page.items.append(item);
+            page_.items.append(item);
         }
         y_ += h;
     }
@@ -405,7 +449,7 @@ private:
                 return c.toString(printedAt_.time(),
                                   e.format().isEmpty() ? QStringLiteral("HH:mm:ss") : e.format());
             case SystemField::PageNumber:
-                return QString::number(doc_.pages.size());
+                return QString::number(page_.number);
             case SystemField::DetailNumber:
                 return QString::number(number);
         }
@@ -414,14 +458,79 @@ private:
 
     const Report& rep_;
     const QDateTime printedAt_;
-    Document doc_;
+    Page page_;
     double y_ = 0;
     double contentTop_ = 0;
-    int detailCount_ = 0;
+};
+
+// The pages of a report laid out as they are asked for. Where each page starts is remembered
+// (a few numbers a page); the pages themselves only for the last few asked for.
+class ReportPages final : public PageSource {
+public:
+    explicit ReportPages(const Report& report)
+        : report_(report), layouter_(report, pd::clock::now()), starts_{Position()} {}
+
+    QString name() const override { return report_.name(); }
+    QString title() const override { return report_.title(); }
+    QSizeF pageSize() const override { return report_.pageSizeMm(); }
+    int knownPageCount() const override { return complete_ ? int(starts_.size()) : -1; }
+    int pagesFound() const override { return int(starts_.size()); }
+
+    bool advance() override {
+        if (complete_) return false;
+        layOut(int(starts_.size()) - 1);
+        return !complete_;
+    }
+
+    std::optional<Page> page(int index) override {
+        if (index < 0) return std::nullopt;
+        while (index >= int(starts_.size()) && advance()) {
+        }
+        if (index >= int(starts_.size())) return std::nullopt;
+        for (const auto& [number, page] : recent_)
+            if (number == index) return page;
+        return layOut(index);
+    }
+
+private:
+    static constexpr size_t kRecentPages = 4;
+
+    Page layOut(int index) {
+        Position pos = starts_[size_t(index)];
+        Page page = layouter_.layoutPage(pos, index + 1);
+        if (index + 1 == int(starts_.size())) {
+            if (pos.step == Position::End)
+                complete_ = true;
+            else
+                starts_.push_back(pos);
+        }
+        recent_.emplace_back(index, page);
+        if (recent_.size() > kRecentPages) recent_.pop_front();
+        return page;
+    }
+
+    const Report& report_;
+    Layouter layouter_;
+    std::vector<Position> starts_;  // where each page found so far starts
+    bool complete_ = false;
+    std::deque<std::pair<int, Page>> recent_;
 };
 
 }  // namespace
 
-Document Report::layout() const { return Layouter(*this).run(); }
+Document Report::layout() const {
+    Document doc;
+    doc.name = name();
+    doc.title = title();
+    doc.pageSize = pageSizeMm();
+    Layouter layouter(*this, pd::clock::now());
+    Position pos;
+    do {
+        doc.pages.append(layouter.layoutPage(pos, int(doc.pages.size()) + 1));
+    } while (pos.step != Position::End);
+    return doc;
+}
+
+std::unique_ptr<PageSource> Report::pages() const { return std::make_unique<ReportPages>(*this); }
 
 }  // namespace pd::report

@@ -1,5 +1,7 @@
 #include "ui/ScriptedInteraction.h"
 
+#include "report/PageSource.h"
+
 #include <QDialog>
 #include <stdexcept>
 
@@ -57,8 +59,9 @@ void ScriptedInteraction::clearRecords() {
     openedUrls.clear();
 }
 
-Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons buttons, QWidget*) {
-    Message m{kind, text, buttons, Answer::Ok, false};
+Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons buttons, QWidget*,
+                                    const QString& details) {
+    Message m{kind, text, buttons, Answer::Ok, false, details};
     if (!answers_.empty()) {
         m.answer = answers_.front();
         answers_.pop_front();
@@ -141,6 +144,15 @@ void ScriptedInteraction::previewReport(const pd::report::Document& document, QW
     ++previewCount;
     previews.push_back(document);
     if (onPreview) onPreview(document);
+}
+
+void ScriptedInteraction::previewPages(pd::report::PageSource& pages, QWidget* parent) {
+    if (onPagedPreview) {
+        ++previewCount;
+        onPagedPreview(pages);
+        return;
+    }
+    previewReport(pd::report::collectPages(pages), parent);
 }
 
 void ScriptedInteraction::openUrl(const QUrl& url) { openedUrls << url; }

@@ -29,6 +29,7 @@ public:
         Buttons buttons;
         Answer answer;            // what was answered
         bool fromQueue = false;   // false: the default answer was used
+        QString details;          // the folded-away part (the engine's own text of a failure)
     };
     struct InputCall {
         QString caption, prompt, initial;
@@ -70,6 +71,10 @@ public:
     void setDefaultModalResult(int result) { defaultModalResult_ = result; }
     // Runs on each report preview (also kept as a copy in `previews`).
     std::function<void(const pd::report::Document&)> onPreview;
+    // Runs on each preview of a page source instead of the default, which lays out every page
+    // into a Document and treats it as a preview of that (previews, onPreview). A test of a
+    // long report looks at the pages it needs only.
+    std::function<void(pd::report::PageSource&)> onPagedPreview;
     // Runs on each message box after it is recorded (e.g. to fail a test on an error box).
     std::function<void(const Message&)> onMessage;
 
@@ -95,7 +100,7 @@ public:
 
     // --- Interaction ---
     Answer message(MsgKind kind, const QString& text, Buttons buttons = Buttons::Ok,
-                   QWidget* parent = nullptr) override;
+                   QWidget* parent = nullptr, const QString& details = QString()) override;
     std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                     const QString& initial, QWidget* parent = nullptr) override;
     QString saveFileName(const QString& caption, const QString& defaultExtension,
@@ -105,6 +110,7 @@ public:
                          QWidget* parent = nullptr) override;
     int execModal(QDialog& dialog) override;
     void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
+    void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) override;
     void openUrl(const QUrl& url) override;
 
 private:

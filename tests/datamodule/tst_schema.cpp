@@ -179,7 +179,7 @@ void SchemaTest::duplicateKeysAreRefused() {
         q.execSql();
         QFAIL("the second row was stored");
     } catch (const DbError& e) {
-        QVERIFY2(e.message().contains("UNIQUE", Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.detail().contains("UNIQUE", Qt::CaseInsensitive), qPrintable(e.detail()));
         // The clerk reads which value is taken, in words, without the statement behind it.
         QVERIFY2(e.message().contains(QStringLiteral("已经存在")), qPrintable(e.message()));
         QVERIFY2(e.message().contains(column, Qt::CaseInsensitive), qPrintable(e.message()));

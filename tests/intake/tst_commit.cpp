@@ -219,18 +219,19 @@ private slots:
         QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥5.00"));
     }
 
-    // The money edits show fen once the operator has left them; the job keeps the amounts typed.
-    void typedMoneyKeepsItsTenThousandths_data()
+    // Cash and prepayment are money in the hand, counted to the fen as the edits show them; the
+    // job's total and the money record keep the ten-thousandths of its lines.
+    void cashAndPrepaymentCountAsShown_data()
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("changeOnSlip");
-        QTest::newRow("cash equal to a total with ten-thousandths")
-            << "0.8005" << "0" << "找零:￥0.00";
-        QTest::newRow("change with ten-thousandths rounds once on the slip")
-            << "1" << "0.1995" << "找零:￥0.20";
+        QTest::newRow("cash of the total as shown is enough")
+            << "0.80" << "0" << "找零:￥0.00";
+        QTest::newRow("cash typed past the fen counts as shown")
+            << "1.004" << "0.20" << "找零:￥0.20";
     }
-    void typedMoneyKeepsItsTenThousandths()
+    void cashAndPrepaymentCountAsShown()
     {
         QFETCH(QString, cash);
         QFETCH(QString, change);
@@ -257,14 +258,15 @@ private slots:
         Row job("BusinessMainBAK", "bBatchCode", "1");
         QVERIFY(job.found());
         QCOMPARE(job.q.money("bSumMoney"), yuan("0.8005"));
-        QCOMPARE(job.q.money("bBeforePay"), yuan("0.3005"));
+        QCOMPARE(job.q.money("bBeforePay"), yuan("0.30"));
         QCOMPARE(job.q.money("bPay"), yuan("0.8005"));
         QCOMPARE(Row("ZAcc", "aBatchCode", "1").q.money("aSumMoney"), yuan("0.8005"));
         QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"),
                  QStringLiteral("0.8005"));
         QCOMPARE(slip.text("qrlabSumMoney"), QStringLiteral("合计:￥0.80"));
         QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥0.30"));
-        QCOMPARE(slip.text("qrlabGetMoney"), QStringLiteral("收银:") + Money::parse(cash)->toMask());
+        QCOMPARE(slip.text("qrlabGetMoney"),
+                 QStringLiteral("收银:") + pd::ui::roundedToFen(*Money::parse(cash)).toMask());
         QCOMPARE(slip.text("qrlabChange"), changeOnSlip);
     }
 
