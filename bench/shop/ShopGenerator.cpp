@@ -21,7 +21,7 @@ namespace {
 
 // Raised whenever the generator writes different rows for the same spec, so cached shops made
 // by an older generator are not taken for new ones.
-constexpr int kGeneratorVersion = 2;
+constexpr int kGeneratorVersion = 3;
 
 // Every generated operator ("admin" is the supervisor) logs in with the password 123456: these
 // shops exist only to be measured. The argon2id string of it is fixed, so that the same spec

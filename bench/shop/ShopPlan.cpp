@@ -57,22 +57,30 @@ std::vector<Customer> makeCustomers(const ShopSpec& spec, Rng& rng) {
         c.priceType = rng.weighted(std::array<int, 6>{28, 36, 12, 8, 11, 5});
         const bool trade = c.priceType == 2 || c.priceType == 5;
         c.credit = rng.chance(trade ? 0.3 : 0.005);
+        // One draw per statement: the order in which a compiler evaluates the operands of one
+        // expression is its own, and the same seed must give the same shop with every compiler.
         if (trade || rng.chance(0.25)) {
+            const char* format = pick(rng, words::companies());
+            const char* place = pick(rng, words::places());
             char company[128];
-            std::snprintf(company, sizeof company, pick(rng, words::companies()),
-                          pick(rng, words::places()));
+            std::snprintf(company, sizeof company, format, place);
             c.company = company;
         }
         if (rng.chance(0.8)) {
-            c.address = std::string(pick(rng, words::places())) + pick(rng, words::streets()) +
-                        std::to_string(rng.between(1, 388)) + "号";
+            c.address = pick(rng, words::places());
+            c.address += pick(rng, words::streets());
+            c.address += std::to_string(rng.between(1, 388)) + "号";
             c.postCode = "5" + digits(rng, 5);
         }
-        if (rng.chance(0.9)) c.phone = std::string(rng.chance(0.5) ? "13" : "15") + digits(rng, 9);
+        if (rng.chance(0.9)) {
+            c.phone = rng.chance(0.5) ? "13" : "15";
+            c.phone += digits(rng, 9);
+        }
         if (rng.chance(0.25))
             c.email = "user" + std::to_string(i + 1) + (rng.chance(0.5) ? "@163.com" : "@qq.com");
         if (rng.chance(0.75)) {
-            const QDate day(rng.between(1945, 2012), rng.between(1, 12), 1);
+            const int year = rng.between(1945, 2012);
+            const QDate day(year, rng.between(1, 12), 1);
             c.birthday = day.addDays(rng.below(day.daysInMonth()));
         }
         const double discounts[4] = {10, 9.5, 9, 8.5};
@@ -411,8 +419,9 @@ Plan makePlan(const ShopSpec& spec) {
             j.pickedUpAt = j.intake;
             j.op_ = j.op;
         } else {
-            j.pickedUpAt = std::max(j.intake + 60, std::min(pickupMoment(rng, j.intake, choice),
-                                                            p.now - rng.between(600, 7200)));
+            const int64_t planned = pickupMoment(rng, j.intake, choice);
+            const int64_t latest = p.now - rng.between(600, 7200);
+            j.pickedUpAt = std::max(j.intake + 60, std::min(planned, latest));
         }
         j.archivedAt = j.pickedUpAt;
         j.getTime_ = j.pickedUpAt;

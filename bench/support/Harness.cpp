@@ -64,6 +64,11 @@ QString times(const std::vector<double>& s) {
 
 }  // namespace
 
+QString Harness::memoryText(const Result& r) {
+    if (!r.memoryMeasured) return QStringLiteral("—");
+    return megabytes(r.afterKb) + QStringLiteral(" / ") + megabytes(r.peakKb);
+}
+
 // --- Probe ---
 
 void Probe::baseline() {
@@ -207,66 +212,68 @@ void Harness::measureMemory() {
     }
 }
 
+const Harness::Result& Harness::resultOf(Case c, Side side) const {
+    static const Result none;
+    c.side = side;
+    const auto found = results_.find(c.name());
+    return found == results_.end() ? none : found->second;
+}
+
+std::pair<std::string, std::string> Harness::titlesOf(const Case& c) const {
+    for (const std::string& key : {c.figure + "/" + c.variant, c.figure}) {
+        const auto t = titles_.find(key);
+        if (t != titles_.end()) return t->second;
+    }
+    return {c.name(), "reference"};
+}
+
+// One table per figure, one row per shop size: ours beside the reference.
 void Harness::printTable() const {
     std::printf(
         "\n## %s (%s)\n", title_.c_str(),
         qPrintable(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
-    auto titleOf = [&](const Case& c, bool reference) {
-        for (const std::string& key : {c.figure + "/" + c.variant, c.figure}) {
-            const auto t = titles_.find(key);
-            if (t != titles_.end()) return reference ? t->second.second : t->second.first;
-        }
-        return reference ? std::string("reference") : c.name();
-    };
-    std::vector<std::string> figures, rows;
-    for (const Case& c : cases_) {
-        const std::string figure = c.figure + "/" + c.variant;
-        if (std::find(figures.begin(), figures.end(), figure) != figures.end()) continue;
-        figures.push_back(figure);
-        bool headed = false;
+    auto figureOf = [](const Case& c) { return c.figure + "/" + c.variant; };
+    std::vector<std::string> figuresDone;
+    for (const Case& first : cases_) {
+        const std::string figure = figureOf(first);
+        if (std::find(figuresDone.begin(), figuresDone.end(), figure) != figuresDone.end())
+            continue;
+        figuresDone.push_back(figure);
         const bool withMemory =
-            memory_ && std::any_of(cases_.begin(), cases_.end(), [&](const Case& m) {
-                return m.memory && m.figure + "/" + m.variant == figure;
+            memory_ && std::any_of(cases_.begin(), cases_.end(), [&](const Case& c) {
+                return c.memory && figureOf(c) == figure;
             });
-        for (const Case& r : cases_) {
-            if (r.figure + "/" + r.variant != figure) continue;
-            const std::string row = figure + "/" + std::to_string(r.jobs);
-            if (std::find(rows.begin(), rows.end(), row) != rows.end()) continue;
-            rows.push_back(row);
-            Case ours = r, ref = r;
-            ours.side = Side::Ours;
-            ref.side = Side::Reference;
-            const Result none;
-            const auto o = results_.find(ours.name());
-            const auto f = results_.find(ref.name());
-            const Result& a = o == results_.end() ? none : o->second;
-            const Result& b = f == results_.end() ? none : f->second;
-            if (a.seconds.empty() && b.seconds.empty()) continue;
+        bool headed = false;
+        std::vector<int> sizesDone;
+        for (const Case& c : cases_) {
+            if (figureOf(c) != figure ||
+                std::find(sizesDone.begin(), sizesDone.end(), c.jobs) != sizesDone.end())
+                continue;
+            sizesDone.push_back(c.jobs);
+            const Result& ours = resultOf(c, Side::Ours);
+            const Result& ref = resultOf(c, Side::Reference);
+            if (ours.seconds.empty() && ref.seconds.empty()) continue;
             if (!headed) {
                 headed = true;
-                std::printf("\n%s\nreference: %s\n\n", titleOf(r, false).c_str(),
-                            titleOf(r, true).c_str());
+                const auto [title, reference] = titlesOf(c);
+                std::printf("\n%s\nreference: %s\n\n", title.c_str(), reference.c_str());
                 std::printf(
-                    "| Jobs | Ours min / median | Reference min / median | Ratio min / median |");
-                std::printf(withMemory
-                                ? " Ours memory after / peak | Reference memory after / peak |\n"
-                                  "|---|---|---|---|---|---|\n"
-                                : "\n|---|---|---|---|\n");
+                    "| Jobs | Ours min / median | Reference min / median | Ratio min / median "
+                    "|%s\n",
+                    withMemory ? " Ours memory after / peak | Reference memory after / peak |"
+                               : "");
+                std::printf("|---|---|---|---|%s\n", withMemory ? "---|---|" : "");
             }
             QString ratio = QStringLiteral("—");
-            if (!a.seconds.empty() && !b.seconds.empty())
-                ratio = factor(minimum(a.seconds) / minimum(b.seconds)) + QStringLiteral(" / ") +
-                        factor(median(a.seconds) / median(b.seconds));
-            auto memoryOf = [](const Result& m) {
-                return m.memoryMeasured
-                           ? megabytes(m.afterKb) + QStringLiteral(" / ") + megabytes(m.peakKb)
-                           : QStringLiteral("—");
-            };
-            std::printf("| %s | %s | %s | %s |", qPrintable(jobCountLabel(r.jobs)),
-                        qPrintable(times(a.seconds)), qPrintable(times(b.seconds)),
+            if (!ours.seconds.empty() && !ref.seconds.empty())
+                ratio = factor(minimum(ours.seconds) / minimum(ref.seconds)) +
+                        QStringLiteral(" / ") + factor(median(ours.seconds) / median(ref.seconds));
+            std::printf("| %s | %s | %s | %s |", qPrintable(jobCountLabel(c.jobs)),
+                        qPrintable(times(ours.seconds)), qPrintable(times(ref.seconds)),
                         qPrintable(ratio));
             if (withMemory)
-                std::printf(" %s | %s |", qPrintable(memoryOf(a)), qPrintable(memoryOf(b)));
+                std::printf(" %s | %s |", qPrintable(memoryText(ours)),
+                            qPrintable(memoryText(ref)));
             std::printf("\n");
         }
     }

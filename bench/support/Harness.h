@@ -88,6 +88,9 @@ private:
         long afterKb = -1, peakKb = -1;
         bool memoryMeasured = false;
     };
+    const Result& resultOf(Case c, Side side) const;
+    std::pair<std::string, std::string> titlesOf(const Case& c) const;
+    static QString memoryText(const Result& r);
 
     std::string title_;
     int* argc_;
