@@ -43,6 +43,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/SlipPrinting.h"
 #include "ui/SpinEdit.h"
 
 namespace pd::intake {
@@ -972,7 +973,7 @@ void AcceptPage::bbtnAcceptClick()
         Interaction::instance().error(kCommitFailed + e.message(), this);
         return;
     }
-    Interaction::instance().previewReport(document, this);
+    pd::ui::deliverSlip(document, DM->settings.receiptPrinter, this);
 
     if (result.reminderTime) lbHint->addItem(result.reminderEntry);
     if (!collectNow) emit openJobAdded(edtBBatchCode->text(), edtCCode->text(), fedtCName->text());

@@ -33,6 +33,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/SlipPrinting.h"
 #include "ui/SpinEdit.h"
 
 namespace pd::pickup {
@@ -660,6 +661,7 @@ void GetPage::bbtnGetClick() {
     std::optional<report::Document> unpaidSlip;
     if (leftOwing) {
         LackOfReceiptValues v;
+        v.batchCode = batchCode;
         v.customerCode = fcbCCode->currentText();
         v.customerName = fcbCName->currentText();
         v.acceptDate = fedtAcceptDate->text();
@@ -706,8 +708,8 @@ void GetPage::bbtnGetClick() {
         resetPage();
     };
     try {
-        if (pickupSlip) ui.previewReport(*pickupSlip, this);
-        if (unpaidSlip) ui.previewReport(*unpaidSlip, this);
+        if (pickupSlip) pd::ui::deliverSlip(*pickupSlip, DM->settings.receiptPrinter, this);
+        if (unpaidSlip) pd::ui::deliverSlip(*unpaidSlip, DM->settings.receiptPrinter, this);
     } catch (...) {
         letTheJobGo();
         throw;

@@ -19,7 +19,7 @@ enum class LineStyle { Solid, Dotted };
 enum class BandKind { PageHeader, Title, Detail, SubDetail, Summary, PageFooter };
 
 struct Item {
-    enum class Kind { Text, Line, Picture };
+    enum class Kind { Text, Line, Picture, Barcode };
     Kind kind = Kind::Text;
     QString name;  // the element's name ("qrlabBatchCode", "bNumber" ...)
     BandKind band = BandKind::Detail;
@@ -33,6 +33,10 @@ struct Item {
     bool bold = false;
     Align align = Align::Left;
     bool wordWrap = false;
+    // A text wrapped by the layout: its lines, top to bottom, each lineHeight mm apart, the block
+    // centred in rect. Empty for a text on one line.
+    QStringList lines;
+    double lineHeight = 0;
 
     // Line
     LineStyle lineStyle = LineStyle::Solid;
@@ -41,6 +45,11 @@ struct Item {
     // Picture
     QImage image;
     bool keepRatio = true;
+
+    // Barcode: what it encodes, and its dark bars in mm on the page (rect is the whole symbol
+    // with its quiet zones).
+    QString barcode;
+    QList<QRectF> bars;
 };
 
 struct Page {
@@ -86,7 +95,14 @@ QImage renderPage(const Document& document, int pageIndex, double dotsPerMm = 30
 QPageLayout pageLayoutOf(const Document& document);
 
 // Writes every page as a PDF at the document's page size. False when the file cannot be written.
+// Searching and copying in the PDF give the document's own characters (see repairTextMapping).
 bool exportPdf(const Document& document, const QString& path);
+
+// A PDF names, for each glyph of an embedded font, the character it stands for. The CJK fonts
+// draw many characters with one glyph: 示 and the radical ⽰, 胶 and 㬵, a space and a tab; the
+// PDF writer then names the lowest of them, so a search for "示范" finds nothing. This names the
+// characters the document really printed instead. Returns how many names it changed.
+int repairTextMapping(QByteArray& pdf, const Document& document);
 
 // When PHOTODESK_RECEIPT_PDF_DIR is set, writes the document into that folder as
 // "<title>_<nnn>.pdf" (a counter that never overwrites) and returns the path; otherwise, or on

@@ -2,9 +2,6 @@
 
 #include <stdexcept>
 
-#include "data/Clock.h"
-#include "data/Money.h"
-#include "data/Query.h"
 
 namespace pd::report {
 
@@ -32,6 +29,18 @@ Element& Element::setAlign(Align align) {
 }
 Element& Element::setWordWrap(bool wrap) {
     wordWrap_ = wrap;
+    return *this;
+}
+Element& Element::setShrinkToFit(bool shrink) {
+    shrinkToFit_ = shrink;
+    return *this;
+}
+Element& Element::setCollapseWhenEmpty(bool collapse) {
+    collapseWhenEmpty_ = collapse;
+    return *this;
+}
+Element& Element::setModuleWidth(double mm) {
+    moduleWidth_ = mm > 0 ? mm : 0.25;
     return *this;
 }
 Element& Element::setVisible(bool visible) {
@@ -140,6 +149,15 @@ Element& Band::addPicture(const QString& name, QRectF rect, const QImage& image)
     return add(Element(Element::Kind::Picture, name, rect)).setImage(image);
 }
 
+Element& Band::addBarcode(const QString& name, QRectF rect, const QString& text) {
+    return add(Element(Element::Kind::Barcode, name, rect)).setText(text);
+}
+
+Band& Band::setPrintOnFirstPage(bool print) {
+    printOnFirstPage_ = print;
+    return *this;
+}
+
 // --- Report ----------------------------------------------------------------------------------
 
 Report::Report(const QString& name) : name_(name) {}
@@ -155,6 +173,10 @@ void Report::setPageSizeMm(double width, double height) {
 }
 
 void Report::setA4() { pageSize_ = QSizeF(210, 297); }
+
+void Report::setPageHeightFollowsContent(bool follow) { rollPaper_ = follow; }
+void Report::setKeepSummaryWithLastDetail(bool keep) { keepSummary_ = keep; }
+void Report::setPrintMoment(const QDateTime& moment) { printMoment_ = moment; }
 
 void Report::setMarginsMm(double left, double top, double right, double bottom) {
     left_ = std::max(0.0, left);
@@ -195,7 +217,8 @@ Element* Report::element(const QString& name) {
 
 void Report::setLabel(const QString& name, const QString& text) {
     Element* e = element(name);
-    if (!e || (e->kind() != Element::Kind::Label && e->kind() != Element::Kind::Text))
+    if (!e || (e->kind() != Element::Kind::Label && e->kind() != Element::Kind::Text &&
+               e->kind() != Element::Kind::Barcode))
         throw std::invalid_argument(
             QStringLiteral("report %1 has no label %2").arg(name_, name).toStdString());
     e->setText(text);
@@ -205,223 +228,5 @@ QString Report::label(const QString& name) const {
     const Element* e = element(name);
     return e ? e->text() : QString();
 }
-
-// --- Layout ----------------------------------------------------------------------------------
-
-namespace {
-
-QString maskedText(const pd::Query& ds, const QString& field, const QString& mask) {
-    if (ds.isNull(field)) return QString();
-    const QString plain = ds.text(field);
-    if (mask.isEmpty()) return plain;
-
-    const bool moneyMask = mask.contains(QLatin1String("0.00"));
-    if (moneyMask) {
-        const int column = ds.fieldIndex(field);
-        std::optional<Money> amount;
-        if (column >= 0 && ds.fieldKind(column) == FieldKind::Money)
-            amount = ds.money(field);
-        else
-            amount = Money::parse(plain);
-        if (!amount) return plain;
-        if (mask == QStringLiteral("￥,0.00;-￥,0.00")) return amount->toCurrency();
-        if (mask.startsWith(QChar(0xFFE5)) || mask.startsWith(QChar(0xA5))) return amount->toMask();
-        return amount->toFixed2();
-    }
-    const int column = ds.fieldIndex(field);
-    const FieldKind kind = column >= 0 ? ds.fieldKind(column) : FieldKind::Unknown;
-    if (kind == FieldKind::Date) return QLocale::c().toString(ds.date(field), mask);
-    if (kind == FieldKind::DateTime) return QLocale::c().toString(ds.dateTime(field), mask);
-    return plain;
-}
-
-// Puts a dataset's cursor back where the receipt's window left it, also when a band fails.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(pd::Query* q) : q_(q), row_(q && q->isOpen() ? q->currentRow() : -1) {}
-    ~CursorKeeper() {
-        try {
-            if (q_ && q_->isOpen() && row_ >= 0 && row_ < q_->recordCount())
-                q_->setCurrentRow(row_);
-        } catch (...) {
-            // Nothing to put back on a dataset that refuses to move.
-        }
-    }
-    CursorKeeper(const CursorKeeper&) = delete;
-    CursorKeeper& operator=(const CursorKeeper&) = delete;
-
-private:
-    pd::Query* q_;
-    int row_;
-};
-
-int rowsOf(const pd::Query* q) { return q && q->isOpen() ? q->recordCount() : 0; }
-
-class Layouter {
-public:
-    explicit Layouter(const Report& report) : rep_(report), printedAt_(pd::clock::now()) {
-        doc_.name = rep_.name();
-        doc_.title = rep_.title();
-        doc_.pageSize = rep_.pageSizeMm();
-    }
-
-    Document run() {
-        pd::Query* ds = rep_.dataset();
-        pd::Query* sub = rep_.band(BandKind::SubDetail).dataset();
-        // The detail dataset is put back after the master, whose move refills it.
-        CursorKeeper keepSub(sub);
-        CursorKeeper keepMaster(ds);
-        const int rows = rowsOf(ds);
-
-        startPage();
-        if (rows > 0) ds->setCurrentRow(0);
-        printBand(BandKind::Title, ds, -1, -1, detailCount_);
-
-        const Band& subBand = rep_.band(BandKind::SubDetail);
-        for (int row = 0; row < rows; ++row) {
-            ds->setCurrentRow(row);
-            ++detailCount_;
-            printBand(BandKind::Detail, ds, row, -1, detailCount_);
-            if (subBand.isEmpty() && subBand.height() <= 0) continue;
-            if (!sub) continue;
-            const int subRows = rowsOf(sub);
-            for (int subRow = 0; subRow < subRows; ++subRow) {
-                sub->setCurrentRow(subRow);
-                printBand(BandKind::SubDetail, sub, subRow, row, subRow + 1);
-            }
-        }
-        printBand(BandKind::Summary, ds, -1, -1, detailCount_);
-        finishPage();
-        return std::move(doc_);
-    }
-
-private:
-    double pageBottom() const {
-        return rep_.pageSizeMm().height() - rep_.bottomMargin() -
-               rep_.band(BandKind::PageFooter).height();
-    }
-
-    void startPage() {
-        Page page;
-        page.number = int(doc_.pages.size()) + 1;
-        doc_.pages.append(page);
-        y_ = rep_.topMargin();
-        place(rep_.band(BandKind::PageHeader), rep_.dataset(), -1, -1, detailCount_);
-        contentTop_ = y_;
-    }
-
-    void finishPage() {
-        const Band& footer = rep_.band(BandKind::PageFooter);
-        if (footer.isEmpty()) return;
-        y_ = rep_.pageSizeMm().height() - rep_.bottomMargin() - footer.height();
-        place(footer, rep_.dataset(), -1, -1, detailCount_);
-    }
-
-    void printBand(BandKind kind, pd::Query* ds, int row, int masterRow, int number) {
-        const Band& band = rep_.band(kind);
-        const double h = band.height();
-        if (band.isEmpty() && h <= 0) return;
-        if (band.beforePrint()) band.beforePrint()();
-        // A band taller than a whole page still prints, cut at the bottom, rather than looping.
-        if (y_ + h > pageBottom() + 1e-9 && y_ > contentTop_ + 1e-9) {
-            finishPage();
-            startPage();
-        }
-        place(band, ds, row, masterRow, number);
-    }
-
-    void place(const Band& band, pd::Query* ds, int row, int masterRow, int number) {
-        const double h = band.height();
-        Page& page = doc_.pages.last();
-        for (const Element& e : band.elements()) {
-            if (!e.isVisible()) continue;
-            if (e.rect().top() >= h && h > 0) continue;  // outside the printed part of the band
-            Item item;
-            item.name = e.name();
-            item.band = band.kind();
-            item.row = row;
-            item.masterRow = masterRow;
-            item.rect = e.rect().translated(rep_.leftMargin(), y_);
-            switch (e.kind()) {
-                case Element::Kind::Line:
-                    item.kind = Item::Kind::Line;
-                    item.rect.setHeight(0);
-                    item.lineStyle = e.lineStyle();
-                    item.lineWidth = e.lineWidth();
-                    page.items.append(item);
-                    continue;
-                case Element::Kind::Picture:
-                    if (e.image().isNull()) continue;
-                    item.kind = Item::Kind::Picture;
-                    item.image = e.image();
-                    item.keepRatio = e.keepRatio();
-                    page.items.append(item);
-                    continue;
-                default:
-                    break;
-            }
-            QString text = textOf(e, ds, number);
-            if (e.onPrint()) e.onPrint()(text);
-            if (text.isEmpty()) continue;
-            item.kind = Item::Kind::Text;
-            item.text = text;
-            item.fontSize = e.fontSize();
-            item.bold = e.bold();
-            item.align = e.align();
-            item.wordWrap = e.wordWrap();
-            page.items.append(item);
-        }
-        y_ += h;
-    }
-
-    QString textOf(const Element& e, pd::Query* bandDataset, int number) const {
-        switch (e.kind()) {
-            case Element::Kind::Text:
-            case Element::Kind::Label:
-                return e.text();
-            case Element::Kind::DataField: {
-                pd::Query* ds = e.dataset() ? e.dataset() : bandDataset;
-                if (!ds || !ds->isOpen() || ds->currentRow() < 0) return QString();
-                return maskedText(*ds, e.field(), e.mask());
-            }
-            case Element::Kind::SystemField:
-                return e.text() + systemText(e, number);
-            default:
-                return QString();
-        }
-    }
-
-    QString systemText(const Element& e, int number) const {
-        const QLocale c = QLocale::c();
-        switch (e.systemField()) {
-            case SystemField::DateTime:
-                return c.toString(printedAt_, e.format().isEmpty()
-                                                  ? QStringLiteral("yyyy-MM-dd HH:mm:ss")
-                                                  : e.format());
-            case SystemField::Date:
-                return c.toString(printedAt_.date(),
-                                  e.format().isEmpty() ? QStringLiteral("yyyy-MM-dd") : e.format());
-            case SystemField::Time:
-                return c.toString(printedAt_.time(),
-                                  e.format().isEmpty() ? QStringLiteral("HH:mm:ss") : e.format());
-            case SystemField::PageNumber:
-                return QString::number(doc_.pages.size());
-            case SystemField::DetailNumber:
-                return QString::number(number);
-        }
-        return QString();
-    }
-
-    const Report& rep_;
-    const QDateTime printedAt_;
-    Document doc_;
-    double y_ = 0;
-    double contentTop_ = 0;
-    int detailCount_ = 0;
-};
-
-}  // namespace
-
-Document Report::layout() const { return Layouter(*this).run(); }
 
 }  // namespace pd::report

@@ -42,6 +42,9 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
     // Shows the pages of a report in the modal print preview; returns when it is closed.
     virtual void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) = 0;
+    // Prints the pages straight on the named printer, without the preview. An empty text when
+    // the printer took them; otherwise why it did not (ui/SlipPrinting.h prints for real).
+    virtual QString printReport(const pd::report::Document& document, const QString& printerName);
     // Asks the desktop to open a file or a web address.
     virtual void openUrl(const QUrl& url) = 0;
 

@@ -208,8 +208,9 @@ void ReportPreviewDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);  // Esc closes
 }
 
-bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) const {
-    const int count = pageCount();
+bool printDocument(const pd::report::Document& document, QPrinter& printer, int fromPage,
+                   int toPage) {
+    const int count = document.pageCount();
     if (count == 0) return false;
     int from = fromPage <= 0 ? 1 : std::min(fromPage, count);
     int to = toPage <= 0 ? count : std::min(toPage, count);
@@ -226,7 +227,7 @@ bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) c
     auto sheet = [&](int pageIndex) {
         if (!firstSheet && !printer.newPage()) return false;
         firstSheet = false;
-        pd::report::paint(document_.pages.at(pageIndex), painter, scale);
+        pd::report::paint(document.pages.at(pageIndex), painter, scale);
         return true;
     };
     bool ok = true;
@@ -238,6 +239,10 @@ bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) c
             for (int c = 0; c < copies && ok; ++c) ok = sheet(p - 1);
     }
     return painter.end() && ok;
+}
+
+bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) const {
+    return printDocument(document_, printer, fromPage, toPage);
 }
 
 void ReportPreviewDialog::printCommand() {

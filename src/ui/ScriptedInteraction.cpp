@@ -24,6 +24,8 @@ void ScriptedInteraction::queueInput(std::optional<QString> answer) {
 
 void ScriptedInteraction::queueSaveFileName(const QString& path) { saveAnswers_.push_back(path); }
 
+void ScriptedInteraction::queuePrintResult(const QString& why) { printAnswers_.push_back(why); }
+
 void ScriptedInteraction::queueModal(ModalScript script) {
     modalScripts_.emplace_back(QString(), std::move(script));
 }
@@ -54,6 +56,7 @@ void ScriptedInteraction::clearRecords() {
     modals.clear();
     previewCount = 0;
     previews.clear();
+    printed.clear();
     openedUrls.clear();
 }
 
@@ -141,6 +144,19 @@ void ScriptedInteraction::previewReport(const pd::report::Document& document, QW
     ++previewCount;
     previews.push_back(document);
     if (onPreview) onPreview(document);
+}
+
+QString ScriptedInteraction::printReport(const pd::report::Document& document,
+                                         const QString& printerName) {
+    QString answer;
+    if (!printAnswers_.empty()) {
+        answer = printAnswers_.front();
+        printAnswers_.pop_front();
+    } else {
+        answer = Interaction::printReport(document, printerName);
+    }
+    printed.push_back({printerName, document, answer});
+    return answer;
 }
 
 void ScriptedInteraction::openUrl(const QUrl& url) { openedUrls << url; }
