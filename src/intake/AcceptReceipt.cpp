@@ -94,7 +94,7 @@ void AcceptReceipt::build(int paperWidth)
     report::Band& summary = rep.summaryBand();
     const Align amountAlign = narrow ? Align::Right : Align::Left;
     summary.addLine(QStringLiteral("QRShape2"), 0, 0.5, w);
-    const PairRects sums = pairRects(paper, 1.5);
+    const PairRects sums = pairRects(paper, 1.5, kTotalLine);
     whole(summary.addLabel(QStringLiteral("qrlabSumMoney"), sums.left), kTotalType, true)
         .setAlign(amountAlign);
     whole(summary.addLabel(QStringLiteral("qrlabBeforePay"), sums.right))

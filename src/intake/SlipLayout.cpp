@@ -94,12 +94,12 @@ double addSlipHead(Band& band, const SlipPaper& paper, const SlipHeadNames& name
         y = logo.bottom();
     } else {
         // The unpaid-balance slip: its caption where the others have the logo.
-        const QRectF caption = narrow ? QRectF(0, 0, w, 8) : QRectF(0, 0, w * 0.48, 9);
+        const QRectF caption = narrow ? QRectF(0, 0, w, 9) : QRectF(0, 0, w * 0.48, 9);
         whole(band.addText(names.caption, caption, QStringLiteral("未 付 款 单")), 16, true);
-        const QRectF shop = narrow ? QRectF(0, 8, w, 5.5) : QRectF(w * 0.48, 2, w * 0.52, 7);
+        const QRectF shop = narrow ? QRectF(0, 9, w, 5.5) : QRectF(w * 0.48, 2, w * 0.52, 7);
         wrapping(band.addLabel(QStringLiteral("qrlabShopName"), shop), narrow ? 9 : 10)
             .setAlign(narrow ? Align::Left : Align::Right);
-        y = narrow ? 13.5 : 9;
+        y = narrow ? 14.5 : 9;
     }
 
     // The number against the right edge, its barcode under it.

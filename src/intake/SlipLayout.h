@@ -36,7 +36,8 @@ struct SlipPaper {
 // Type sizes and the height of one line of body type.
 constexpr double kBodyType = 8;
 constexpr double kTotalType = 9;
-constexpr double kLine = 4.5;
+constexpr double kLine = 4.5;       // a line of body type
+constexpr double kTotalLine = 5;    // a line of totals type
 constexpr double kColumnGap = 1;
 
 // Two texts on one line, the second against the right edge; on narrow paper one below the

@@ -20,6 +20,7 @@
 #include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
 #include "pickup/LackOfReceipt.h"
+#include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
@@ -33,6 +34,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/ScanDetector.h"
 #include "ui/SlipPrinting.h"
 #include "ui/SpinEdit.h"
 
@@ -78,6 +80,9 @@ GetPage::GetPage(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("取件窗"));
     setToolTip(QStringLiteral("取件窗(快捷键F3)"));
     buildControls();
+    // A slip's barcode read by the scanner finds its job from wherever the focus is on the page.
+    new ui::ScanDetector(this, [this](const QString& code) { showScannedJob(*this, code); },
+                         DM ? DM->settings.scanKeyInterval : 30);
 }
 
 GetPage::~GetPage() = default;

@@ -65,13 +65,13 @@ void GetReceipt::build(int paperWidth) {
     report::Band& summary = rep.summaryBand();
     const Align amountAlign = narrow ? Align::Right : Align::Left;
     summary.addLine(QStringLiteral("QRShape2"), 0, 0.5, w);
-    const PairRects sums = pairRects(paper, 1.5);
+    const PairRects sums = pairRects(paper, 1.5, kTotalLine);
     whole(summary.addLabel(QStringLiteral("qrlabSumMoney_G"), sums.left), kTotalType, true)
         .setAlign(amountAlign);
     whole(summary.addLabel(QStringLiteral("qrlabBeforePay_G"), sums.right))
         .setAlign(Align::Right)
         .setCollapseWhenEmpty(narrow);
-    const QRectF due(0, sums.next, narrow ? w : w / 2, kLine);
+    const QRectF due(0, sums.next, narrow ? w : w / 2, kTotalLine);
     whole(summary.addLabel(QStringLiteral("qrlabRequestMoney_G"), due), kTotalType, true)
         .setAlign(amountAlign);
     const QRectF cash(0, due.bottom(), narrow ? w : w / 2, kLine);
