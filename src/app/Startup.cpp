@@ -12,11 +12,24 @@
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectCustomer.h"
 #include "intake/TfrmSelectService.h"
+#include "masterdata/TfrmConfigF.h"
+#include "masterdata/TfrmCustomerManage.h"
+#include "masterdata/TfrmServiceInput.h"
+#include "masterdata/TfrmServiceManage.h"
 #include "operators/TfrmAdminUserValidate.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
+#include "queries/TfrmAcceptFind.h"
+#include "queries/TfrmCustomerFind.h"
+#include "queries/TfrmHelp.h"
+#include "queries/TfrmHint.h"
+#include "queries/TfrmServiceFind.h"
+#include "queries/TfrmServiceInputFind.h"
+#include "queries/TfrmServiceTotalF.h"
+#include "queries/TfrmUseLogFind.h"
+#include "queries/TfrmWareFindF.h"
 #include "ui/Forms.h"
 #include "ui/Interaction.h"
 
@@ -51,6 +64,8 @@ namespace {
 void createWindows() {
     ui::forms::get<TfrmMainF>();
     ui::forms::get<operators::TfrmLogin>();
+    ui::forms::get<masterdata::TfrmServiceManage>();
+    ui::forms::get<masterdata::TfrmCustomerManage>();
     ui::forms::get<operators::TfrmOperationManage>();
     ui::forms::get<intake::TfrmSelectService>();
     ui::forms::get<intake::TfrmSelectCustomer>();
@@ -58,8 +73,20 @@ void createWindows() {
     ui::forms::get<intake::TfrmModifyBatchCode>();
     ui::forms::get<intake::TfrmModifyPrice>();
     ui::forms::get<operators::TfrmAdminUserValidate>();
+    ui::forms::get<queries::TfrmAcceptFind>();
+    ui::forms::get<queries::TfrmUseLogFind>();
     ui::forms::get<TfrmAbout>();
+    ui::forms::get<queries::TfrmCustomerFind>();
+    ui::forms::get<queries::TfrmServiceFind>();
+    ui::forms::get<masterdata::TfrmServiceInput>();
+    ui::forms::get<queries::TfrmHint>();
     ui::forms::get<pickup::TfrmAddNewBusinessSec>();
+    ui::forms::get<queries::TfrmServiceTotalF>();
+    ui::forms::get<queries::TfrmWareFindF>();
+    ui::forms::get<masterdata::TfrmConfigF>();
+    // The stock-in query and the guide have no place in the old order: they come last.
+    ui::forms::get<queries::TfrmServiceInputFind>();
+    ui::forms::get<queries::TfrmHelp>();
 }
 
 }  // namespace

@@ -33,9 +33,22 @@
 #include "data/DataModule.h"
 #include "intake/AcceptPage.h"
 #include "intake/PickupTime.h"
+#include "masterdata/TfrmConfigF.h"
+#include "masterdata/TfrmCustomerManage.h"
+#include "masterdata/TfrmServiceInput.h"
+#include "masterdata/TfrmServiceManage.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
 #include "pickup/GetPage.h"
+#include "queries/TfrmAcceptFind.h"
+#include "queries/TfrmCustomerFind.h"
+#include "queries/TfrmHelp.h"
+#include "queries/TfrmHint.h"
+#include "queries/TfrmServiceFind.h"
+#include "queries/TfrmServiceInputFind.h"
+#include "queries/TfrmServiceTotalF.h"
+#include "queries/TfrmUseLogFind.h"
+#include "queries/TfrmWareFindF.h"
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
@@ -99,6 +112,7 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     pmHint->setObjectName(QStringLiteral("pmHint"));
     miHint = pmHint->addAction(QStringLiteral("详细信息"));
     miHint->setObjectName(QStringLiteral("miHint"));
+    connect(miHint, &QAction::triggered, this, ui::guarded([this] { miHintClick(); }));
     if (QListWidget* list = tsAcceptWindow->lbHint) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
@@ -189,6 +203,27 @@ void TfrmMainF::buildMenu() {
     connect(N7, &QAction::triggered, this, ui::guarded([this] { N7Click(); }));
     connect(miExit, &QAction::triggered, this, ui::guarded([this] { close(); }));
     connect(AboutItem, &QAction::triggered, this, ui::guarded([this] { AboutItemClick(); }));
+    connect(miCustomerManage, &QAction::triggered, this,
+            ui::guarded([this] { sbtnCustomerManageClick(); }));
+    connect(miServiceManage, &QAction::triggered, this,
+            ui::guarded([this] { sbtnServiceManageClick(); }));
+    connect(miServiceInput, &QAction::triggered, this,
+            ui::guarded([this] { miServiceInputClick(); }));
+    connect(N10, &QAction::triggered, this, ui::guarded([this] { N10Click(); }));
+
+    // The query windows and the guide.
+    connect(miAcceptFind, &QAction::triggered, this, ui::guarded([this] { miAcceptFindClick(); }));
+    connect(miCustomerFind, &QAction::triggered, this,
+            ui::guarded([this] { miCustomerFindClick(); }));
+    connect(miServiceFind, &QAction::triggered, this,
+            ui::guarded([this] { miServiceFindClick(); }));
+    connect(miServiceInputFind, &QAction::triggered, this,
+            ui::guarded([this] { miServiceInputFindClick(); }));
+    connect(N8, &QAction::triggered, this, ui::guarded([this] { N8Click(); }));
+    connect(N9, &QAction::triggered, this, ui::guarded([this] { N9Click(); }));
+    connect(miUseLogFind, &QAction::triggered, this, ui::guarded([this] { miUseLogFindClick(); }));
+    connect(N3, &QAction::triggered, this, ui::guarded([this] { N3Click(); }));
+    connect(TipsItem, &QAction::triggered, this, ui::guarded([this] { N3Click(); }));
 }
 
 void TfrmMainF::buildToolBar() {
@@ -227,9 +262,15 @@ void TfrmMainF::buildToolBar() {
     sbtnWWW = button("sbtnWWW", QStringLiteral("公司网站"), Tool::WWW);
     sbtnExit = button("sbtnExit", QStringLiteral("退出系统"), Tool::Exit);
 
+    connect(sbtnAcceptFind, &QToolButton::clicked, this,
+            ui::guarded([this] { miAcceptFindClick(); }));
     connect(sbtnUserManage, &QToolButton::clicked, this,
             ui::guarded([this] { miUserManageClick(); }));
     connect(sbtnWWW, &QToolButton::clicked, this, ui::guarded([this] { sbtnWWWClick(); }));
+    connect(sbtnCustomerManage, &QToolButton::clicked, this,
+            ui::guarded([this] { sbtnCustomerManageClick(); }));
+    connect(sbtnServiceManage, &QToolButton::clicked, this,
+            ui::guarded([this] { sbtnServiceManageClick(); }));
     connect(sbtnExit, &QToolButton::clicked, this, ui::guarded([this] { close(); }));
 }
 
@@ -548,5 +589,25 @@ void TfrmMainF::miUserManageClick() { operators::TfrmOperationManage::openWindow
 
 // The intake page shows the new number once the dialog has stored it.
 void TfrmMainF::miMidofyBatchCodeClick() { tsAcceptWindow->miMidofyBatchCodeClick(); }
+
+void TfrmMainF::sbtnCustomerManageClick() { masterdata::TfrmCustomerManage::openWindow(); }
+
+void TfrmMainF::sbtnServiceManageClick() { masterdata::TfrmServiceManage::openWindow(); }
+
+void TfrmMainF::miServiceInputClick() { masterdata::TfrmServiceInput::openWindow(); }
+
+void TfrmMainF::N10Click() { masterdata::TfrmConfigF::openWindow(); }
+
+// --- the query windows ----------------------------------------------------------------------
+
+void TfrmMainF::miAcceptFindClick() { queries::TfrmAcceptFind::openWindow(); }
+void TfrmMainF::miCustomerFindClick() { queries::TfrmCustomerFind::openWindow(); }
+void TfrmMainF::miServiceFindClick() { queries::TfrmServiceFind::openWindow(); }
+void TfrmMainF::miServiceInputFindClick() { queries::TfrmServiceInputFind::openWindow(); }
+void TfrmMainF::N8Click() { queries::TfrmServiceTotalF::openWindow(); }
+void TfrmMainF::N9Click() { queries::TfrmWareFindF::openWindow(); }
+void TfrmMainF::miUseLogFindClick() { queries::TfrmUseLogFind::openWindow(); }
+void TfrmMainF::N3Click() { queries::TfrmHelp::openWindow(); }
+void TfrmMainF::miHintClick() { queries::TfrmHint::openWindow(); }
 
 }  // namespace pd::app

@@ -106,6 +106,21 @@ public:
     void sbtnWWWClick();
     void miUserManageClick();
     void miMidofyBatchCodeClick();
+    // Master data: member customers (F4), the catalogue (F5), stock-in (F6), the staff lists.
+    void sbtnCustomerManageClick();
+    void sbtnServiceManageClick();
+    void miServiceInputClick();
+    void N10Click();
+    // The query windows and the guide.
+    void miAcceptFindClick();
+    void miCustomerFindClick();
+    void miServiceFindClick();
+    void miServiceInputFindClick();
+    void N8Click();
+    void N9Click();
+    void miUseLogFindClick();
+    void N3Click();
+    void miHintClick();
     // The reminder line of a settled job leaves the list.
     void removeReminder(const QString& batchCode);
     // The date-time and keyboard panels.

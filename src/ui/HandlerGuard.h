@@ -10,15 +10,22 @@
 
 namespace pd::ui {
 
+namespace detail {
+// A call that depends on the signal's arguments, so that a compiler checks the branch not taken
+// only where it is taken (clang checks a call that depends on nothing eagerly).
+template <class F, class... A>
+void callIgnoringExtra(F& f, A&&... args) {
+    if constexpr (std::is_invocable_v<F&, A...>)
+        f(std::forward<A>(args)...);
+    else
+        f();
+}
+}  // namespace detail
+
 template <class F>
 auto guarded(F f) {
     return [f = std::move(f)](auto&&... args) mutable {
-        guard([&] {
-            if constexpr (std::is_invocable_v<F&, decltype(args)...>)
-                f(std::forward<decltype(args)>(args)...);
-            else
-                f();
-        });
+        guard([&] { detail::callIgnoringExtra(f, std::forward<decltype(args)>(args)...); });
     };
 }
 

@@ -184,10 +184,15 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
     for (const auto& w : pd::ui::forms::all())
         if (w && w->isWindow()) made << w->objectName();
     // Each window once, in the shop's order, the main window first.
-    QCOMPARE(made, (QStringList{"TfrmMainF", "TfrmLogin", "TfrmOperationManage",
+    QCOMPARE(made, (QStringList{"TfrmMainF", "TfrmLogin", "TfrmServiceManage",
+                                "TfrmCustomerManage", "TfrmOperationManage",
                                 "TfrmSelectService", "TfrmSelectCustomer",
                                 "TfrmModifyServiceNumber", "TfrmModifyBatchCode", "TfrmModifyPrice",
-                                "TfrmAdminUserValidate", "TfrmAbout", "TfrmAddNewBusinessSec"}));
+                                "TfrmAdminUserValidate", "TfrmAcceptFind", "TfrmUseLogFind",
+                                "TfrmAbout", "TfrmCustomerFind", "TfrmServiceFind",
+                                "TfrmServiceInput", "TfrmHint", "TfrmAddNewBusinessSec",
+                                "TfrmServiceTotalF", "TfrmWareFindF", "TfrmConfigF",
+                                "TfrmServiceInputFind", "TfrmHelp"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }

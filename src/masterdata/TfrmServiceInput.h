@@ -1,0 +1,61 @@
+#pragma once
+// The stock-in window (商品入库登记): the clerk types or picks the code of a stock item ("C"),
+// sees its name, stock and minimum, and registers the quantity that came in. Every OK looks the
+// code in the field up again, so the stock raised, the record written and the figures shown all
+// belong to one item.
+#include <QDialog>
+#include <QString>
+
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
+namespace pd::ui {
+class ButtonEdit;
+class FlatEdit;
+class SpinEdit;
+}  // namespace pd::ui
+
+namespace pd::masterdata {
+
+class TfrmServiceInput : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmServiceInput(QWidget* parent = nullptr);
+    ~TfrmServiceInput() override;
+
+    // miServiceInputClick of the main window: shows the window modally; it starts empty.
+    static void openWindow();
+
+    // --- controls ---
+    pd::ui::ButtonEdit* edtSCode = nullptr;  // upper case; space, button, double-click: picker
+    pd::ui::SpinEdit* edtNewNumber = nullptr;
+    pd::ui::FlatEdit* edtSName = nullptr;
+    pd::ui::FlatEdit* edtSNumber = nullptr;
+    pd::ui::FlatEdit* edtSMinNumber = nullptr;
+    QLabel* labSUnit = nullptr;
+    QPushButton* bbtnOK = nullptr;
+    QPushButton* bbtnClose = nullptr;  // also Esc
+
+    // --- handlers ---
+    // The item picker over the stock items, handing its choice back here (caller tag "INPUT").
+    void edtSCodeButtonClick();
+    // Enter in the code: a stock item's name, stock, unit and minimum; another category's code
+    // is ignored.
+    void edtSCodeEnter();
+    bool edtNewNumberKeyPress(QKeyEvent& event);  // Enter runs OK
+    void bbtnOKClick();
+    // Empties every field and puts the focus in the code, so the next opening starts empty.
+    void FormClose();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;  // double-click in the code
+
+private:
+    // A stock item's code: its first letter is "C".
+    static bool isStockCode(const QString& trimmedCode);
+    void showItem(const QString& name, const QString& stock, const QString& unit,
+                  const QString& minStock);
+};
+
+}  // namespace pd::masterdata

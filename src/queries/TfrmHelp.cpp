@@ -1,0 +1,137 @@
+#include "queries/TfrmHelp.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <utility>
+#include <vector>
+
+#include "queries/QueryWindow.h"
+#include "ui/Dialogs.h"
+#include "ui/Forms.h"
+#include "ui/HandlerGuard.h"
+#include "ui/Interaction.h"
+
+namespace pd::queries {
+
+namespace {
+
+using Keys = std::vector<std::pair<const char*, const char*>>;
+
+QString keyTable(const char* title, const Keys& keys) {
+    QString html = QStringLiteral(
+                       "<h3>%1</h3><table border='1' cellspacing='0' cellpadding='4'>"
+                       "<tr><th>按键</th><th>作用</th></tr>")
+                       .arg(QString::fromUtf8(title));
+    for (const auto& [key, what] : keys)
+        html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>")
+                    .arg(QString::fromUtf8(key), QString::fromUtf8(what));
+    return html + QStringLiteral("</table>");
+}
+
+const Keys kMainWindowKeys = {
+    {"F1", "打开本帮助"},
+    {"F2", "切换到收件窗"},
+    {"Ctrl+F2", "切换到收件窗,光标进入会员卡号"},
+    {"F3", "切换到取件窗"},
+    {"Ctrl+F3", "切换到取件窗,光标进入流水号"},
+    {"F4", "会员管理"},
+    {"F5", "商品管理"},
+    {"F6", "商品进仓登记"},
+    {"F7", "商品进仓查询"},
+    {"F8", "还款处理"},
+    {"F9", "退件处理"},
+    {"F10", "收件数据查询"},
+    {"F11", "营业情况查询"},
+    {"Esc", "退出系统(先询问)"},
+};
+
+const Keys kIntakeKeys = {
+    {"空格", "在会员卡号中:选择/查询客户;在商品代号中:选择服务项目"},
+    {"回车", "会员卡号、商品代号中:查找;数量中:保存这条记录"},
+    {"Ctrl+1", "取件时间:一小时"},
+    {"Ctrl+2", "取件时间:两小时"},
+    {"Ctrl+4", "取件时间:四小时"},
+    {"Ctrl+3", "取件时间:明天上午"},
+    {"Ctrl+5", "取件时间:明天下午"},
+    {"Ctrl+J", "取件时间:加急"},
+    {"Ctrl+6", "取件时间:隔天"},
+    {"Ctrl+M", "勾选或取消“可以立即进行收银”(月结客户除外)"},
+    {"Ctrl+H", "勾选或取消“提示取件”"},
+    {"Ctrl+P", "确定收件,保存并打印单据"},
+    {"Ctrl+G", "发票选择“1”"},
+    {"Ctrl+D", "发票选择“2”"},
+};
+
+const Keys kPickupKeys = {
+    {"回车", "流水号、会员号、姓名列表中:显示选中的未取业务"},
+    {"Ctrl+M", "勾选或取消“可以立即进行收银”(月结客户除外)"},
+    {"Ctrl+P", "确定取件,保存并打印单据"},
+    {"Ctrl+G", "发票选择“1”"},
+    {"Ctrl+D", "发票选择“2”"},
+    {"Ctrl+A", "追加销售记录"},
+};
+
+const char* const kDailyRound[] = {
+    "<b>登录</b>:启动程序后输入用户名和密码,按“登录”。登录时程序自动把数据库备份到 Bak 目录"
+    "(每小时至多一次)。",
+    "<b>收件</b>(收件窗,F2):输入会员卡号后按回车(散客不填卡号,直接回车);"
+    "逐行输入商品代号和数量,每行按回车保存;选择取件时间,需要时勾选“提示取件”;"
+    "顾客当场付款时勾选“可以立即进行收银”并输入收银金额;最后按 Ctrl+P 保存并打印收件单。",
+    "<b>取件</b>(取件窗,F3):从流水号、会员号或姓名列表中选出业务,核对数量(可修改或追加销售记录),"
+    "收取应付金额后按 Ctrl+P,打印取件单。顾客暂不付清时可以欠款取件,月结客户记入月结帐。",
+    "<b>还款</b>(其它管理 → 还款处理,F8):在列表中选中欠款的业务,收取欠款并确认。",
+    "<b>退件</b>(其它管理 → 退件处理,F9):选择“收件未取件记录”或“收件已取件记录”,选中要退的业务"
+    "(或输入流水号),确认退款金额后退件。",
+    "<b>查询</b>:收件数据查询(F10)列出未取的业务;取件提示表在收件窗的提示列表上按右键"
+    "“详细信息”打开;营业情况查询(F11)统计已取的业务。",
+    "<b>退出</b>:按 Esc 或“退出系统”,确认后程序记下本次登录日志并结束。",
+};
+
+}  // namespace
+
+QString TfrmHelp::guide() {
+    QString html = QStringLiteral("<h2>彩扩冲印店管理系统 使用说明</h2>");
+    html += QStringLiteral("<h3>一天的工作</h3><ol>");
+    for (const char* step : kDailyRound)
+        html += QStringLiteral("<li>%1</li>").arg(QString::fromUtf8(step));
+    html += QStringLiteral("</ol>");
+    html += keyTable("主窗口快捷键", kMainWindowKeys);
+    html += keyTable("收件窗快捷键", kIntakeKeys);
+    html += keyTable("取件窗快捷键", kPickupKeys);
+    html += QStringLiteral(
+        "<p>各查询窗口中,在代号或名称框里输入后按回车即可查询;"
+        "列表中点击列标题可以排序,列标题上的下拉按钮可以筛选。</p>");
+    return html;
+}
+
+TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
+    initListWindow(*this, QStringLiteral("TfrmHelp"), QStringLiteral("帮助"), 640, 640);
+    auto* top = new QVBoxLayout(this);
+    memHelp = new QTextBrowser(this);
+    memHelp->setObjectName(QStringLiteral("memHelp"));
+    memHelp->setOpenLinks(false);
+    memHelp->setHtml(guide());
+    top->addWidget(memHelp, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bbtnClose = new QPushButton(QStringLiteral("关闭"), this);
+    bbtnClose->setObjectName(QStringLiteral("bbtnClose"));
+    connect(bbtnClose, &QPushButton::clicked, this, ui::guarded([this] { accept(); }));
+    bottom->addWidget(bbtnClose);
+    top->addLayout(bottom);
+    ui::setupDialogButtons(*this, bbtnClose);
+}
+
+TfrmHelp::~TfrmHelp() = default;
+
+void TfrmHelp::openWindow() {
+    auto& window = ui::forms::get<TfrmHelp>();
+    window.memHelp->moveCursor(QTextCursor::Start);
+    window.memHelp->setFocus();
+    showModal(window);
+}
+
+}  // namespace pd::queries
