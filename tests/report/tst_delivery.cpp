@@ -11,6 +11,9 @@
 #include "intake/IntakeCommit.h"
 #include "pickup/Reprint.h"
 #include "pickup/Settlement.h"
+#include "queries/TfrmAcceptFind.h"
+#include "ui/DbGrid.h"
+#include "ui/Forms.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/SlipPrinting.h"
 
@@ -82,6 +85,7 @@ private slots:
     void reprintChoosesTheSlipByHowTheJobStands();
     void reprintOfNoJobSaysSo_data();
     void reprintOfNoJobSaysSo();
+    void openJobsQueryReprintsTheChosenJob();
 };
 
 void TestSlipDelivery::missingPrinterIsReportedAndTheJobKept_data() {
@@ -252,6 +256,29 @@ void TestSlipDelivery::reprintOfNoJobSaysSo() {
     pd::pickup::reprintJobSlip(batchCode);
     QCOMPARE(ui.messageTexts(), QStringList{message});
     QCOMPARE(ui.previewCount, 0);
+}
+
+void TestSlipDelivery::openJobsQueryReprintsTheChosenJob() {
+    pd::test::ShopFixture shop;
+    pd::ui::ScriptedInteraction ui;
+    shop.addCustomer("M001", "张三", "会员价");
+    auto& window = pd::ui::forms::get<pd::queries::TfrmAcceptFind>();
+    window.openQuery();
+    // Nothing listed today: nothing to reprint.
+    window.sbtnReprint->click();
+    QCOMPARE(ui.messageTexts(), QStringList{pd::pickup::reprintNothingChosenMessage()});
+
+    pd::test::addOpenJob(report_test::job35(QStringLiteral("801"), "M001", "张三"));
+    pd::test::addOpenJob(report_test::job35(QStringLiteral("802"), "M001", "张三"));
+    window.openQuery();
+    window.dxdbgBusinessMain->setCurrentRow(1);
+    window.sbtnReprint->click();
+    window.FormClose();
+    pd::ui::forms::clear();
+    QCOMPARE(ui.previewCount, 1);
+    QCOMPARE(ui.previews[0].name, QStringLiteral("qrepAccept"));
+    QCOMPARE(ui.previews[0].text("qrlabBatchCode"), QStringLiteral("NO.802"));
+    QCOMPARE(ui.previews[0].text("qrlabReprint"), QStringLiteral("补打 2026-03-17 10:30"));
 }
 
 static RegisterReportTests<TestSlipDelivery> registered;
