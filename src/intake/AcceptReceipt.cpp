@@ -90,34 +90,12 @@ void AcceptReceipt::build(int paperWidth)
                &QRDBText4Print);
     addContinuationHead(rep, paper, QStringLiteral("ph"), heads);
 
-    // Totals: side by side on sheets, one under the other on narrow rolls, amounts to the right.
     report::Band& summary = rep.summaryBand();
-    const Align amountAlign = narrow ? Align::Right : Align::Left;
-    summary.addLine(QStringLiteral("QRShape2"), 0, 0.5, w);
-    const PairRects sums = pairRects(paper, 1.5, kTotalLine);
-    whole(summary.addLabel(QStringLiteral("qrlabSumMoney"), sums.left), kTotalType, true)
-        .setAlign(amountAlign);
-    whole(summary.addLabel(QStringLiteral("qrlabBeforePay"), sums.right))
-        .setAlign(Align::Right)
-        .setCollapseWhenEmpty(narrow);
-    const QRectF cash(0, sums.next, narrow ? w : w / 2, kLine);
-    whole(summary.addLabel(QStringLiteral("qrlabGetMoney"), cash))
-        .setAlign(amountAlign)
-        .setCollapseWhenEmpty(paper.roll());
-    const PairRects change = pairRects(paper, cash.bottom());
-    whole(summary.addLabel(QStringLiteral("qrlabChange"), change.left))
-        .setAlign(amountAlign)
-        .setCollapseWhenEmpty(narrow);
-    wrapping(summary.addLabel(QStringLiteral("qrlabOperation"), change.right))
-        .setAlign(Align::Right);
-    summary.addLine(QStringLiteral("QRShape3"), 0, change.next + 0.5, w);
-    const double shop = change.next + 1.5;
-    wrapping(summary.addLabel(QStringLiteral("qrlabShopAddress"), {0, shop, w, kLine}))
-        .setCollapseWhenEmpty(true);
-    wrapping(summary.addLabel(QStringLiteral("qrlabShopTelephone"), {0, shop + kLine, w, kLine}))
-        .setCollapseWhenEmpty(true);
-    const double height = shop + 2 * kLine;
-    summary.setHeight(height);
+    const double height = addTotals(
+        summary, paper,
+        {QStringLiteral("qrlabSumMoney"), QStringLiteral("qrlabBeforePay"), QString(),
+         QStringLiteral("qrlabGetMoney"), QStringLiteral("qrlabChange"),
+         QStringLiteral("qrlabOperation")});
     // The staff names travel with the slip but are not printed: they lie below the band.
     const QList<QRectF> staff = spread({1, 1, 1, 1}, 0, w, height + 2);
     summary.addLabel(QStringLiteral("qrlabCJ_"), staff[0]);

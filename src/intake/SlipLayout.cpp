@@ -193,6 +193,43 @@ void addItemRow(Band& detail, const ItemColumns& c, const QStringList& names,
     detail.setHeight(c.rowHeight);
 }
 
+double addTotals(Band& summary, const SlipPaper& paper, const TotalsNames& names) {
+    const double w = paper.content();
+    const bool narrow = paper.narrow();
+    const Align amountAlign = narrow ? Align::Right : Align::Left;
+    summary.addLine(QStringLiteral("QRShape2"), 0, 0.5, w);
+    const PairRects sums = pairRects(paper, 1.5, kTotalLine);
+    whole(summary.addLabel(names.sum, sums.left), kTotalType, true).setAlign(amountAlign);
+    whole(summary.addLabel(names.beforePay, sums.right))
+        .setAlign(Align::Right)
+        .setCollapseWhenEmpty(narrow);
+    double y = sums.next;
+    if (!names.due.isEmpty()) {
+        whole(summary.addLabel(names.due, {0, y, narrow ? w : w / 2, kTotalLine}), kTotalType,
+              true)
+            .setAlign(amountAlign);
+        y += kTotalLine;
+    }
+    // Alone on its line: on a roll it closes up when no money was taken.
+    whole(summary.addLabel(names.cash, {0, y, narrow ? w : w / 2, kLine}))
+        .setAlign(amountAlign)
+        .setCollapseWhenEmpty(paper.roll());
+    const PairRects change = pairRects(paper, y + kLine);
+    whole(summary.addLabel(names.change, change.left))
+        .setAlign(amountAlign)
+        .setCollapseWhenEmpty(narrow);
+    wrapping(summary.addLabel(names.clerk, change.right)).setAlign(Align::Right);
+    summary.addLine(QStringLiteral("QRShape3"), 0, change.next + 0.5, w);
+    const double shop = change.next + 1.5;
+    wrapping(summary.addLabel(QStringLiteral("qrlabShopAddress"), {0, shop, w, kLine}))
+        .setCollapseWhenEmpty(true);
+    wrapping(summary.addLabel(QStringLiteral("qrlabShopTelephone"), {0, shop + kLine, w, kLine}))
+        .setCollapseWhenEmpty(true);
+    const double height = shop + 2 * kLine;
+    summary.setHeight(height);
+    return height;
+}
+
 double addContinuationHead(report::Report& report, const SlipPaper& paper, const QString& prefix,
                            const QList<ColumnHead>& heads) {
     Band& band = report.pageHeaderBand();

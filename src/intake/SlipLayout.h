@@ -97,6 +97,16 @@ QList<ColumnHead> itemHeads(const ItemColumns& columns);
 void addItemRow(report::Band& detail, const ItemColumns& columns, const QStringList& names,
                 void (*quantityHook)(QString&));
 
+// The totals of the intake and pickup slips, in the summary band: a rule; the total with the
+// prepayment beside it; the amount due (pickup slip only: `due` empty leaves it out); the cash;
+// the change with the clerk beside it; a rule; the shop's address and telephone. Side by side on
+// sheets; on narrow rolls one under the other, amounts to the right and empty lines closed up.
+// Returns the band's height.
+struct TotalsNames {
+    QString sum, beforePay, due, cash, change, clerk;
+};
+double addTotals(report::Band& summary, const SlipPaper& paper, const TotalsNames& names);
+
 // The header that opens every page after the first of a long slip on sheets: the number and
 // page count, the date and time of printing, the customer, and the column heads again. `prefix`
 // names its elements ("ph" gives "phBatchCode", "phPages", "phDateTime", "phCustomerCode",

@@ -34,7 +34,6 @@ void GetReceipt::build(int paperWidth) {
     rep.setTitle(QStringLiteral("取件单"));
     paper.applyTo(rep, 100);
     rep.setDataset(lines_);
-    const double w = paper.content();
     const bool narrow = paper.narrow();
 
     report::Band& title = rep.titleBand();
@@ -62,35 +61,10 @@ void GetReceipt::build(int paperWidth) {
                &QRDBText4Print);
     addContinuationHead(rep, paper, QStringLiteral("ph"), heads);
 
-    report::Band& summary = rep.summaryBand();
-    const Align amountAlign = narrow ? Align::Right : Align::Left;
-    summary.addLine(QStringLiteral("QRShape2"), 0, 0.5, w);
-    const PairRects sums = pairRects(paper, 1.5, kTotalLine);
-    whole(summary.addLabel(QStringLiteral("qrlabSumMoney_G"), sums.left), kTotalType, true)
-        .setAlign(amountAlign);
-    whole(summary.addLabel(QStringLiteral("qrlabBeforePay_G"), sums.right))
-        .setAlign(Align::Right)
-        .setCollapseWhenEmpty(narrow);
-    const QRectF due(0, sums.next, narrow ? w : w / 2, kTotalLine);
-    whole(summary.addLabel(QStringLiteral("qrlabRequestMoney_G"), due), kTotalType, true)
-        .setAlign(amountAlign);
-    const QRectF cash(0, due.bottom(), narrow ? w : w / 2, kLine);
-    whole(summary.addLabel(QStringLiteral("qrlabGetMoney_G"), cash))
-        .setAlign(amountAlign)
-        .setCollapseWhenEmpty(paper.roll());
-    const PairRects change = pairRects(paper, cash.bottom());
-    whole(summary.addLabel(QStringLiteral("qrlabChange_G"), change.left))
-        .setAlign(amountAlign)
-        .setCollapseWhenEmpty(narrow);
-    wrapping(summary.addLabel(QStringLiteral("qrlabOperation_G"), change.right))
-        .setAlign(Align::Right);
-    summary.addLine(QStringLiteral("QRShape3"), 0, change.next + 0.5, w);
-    const double shop = change.next + 1.5;
-    wrapping(summary.addLabel(QStringLiteral("qrlabShopAddress"), {0, shop, w, kLine}))
-        .setCollapseWhenEmpty(true);
-    wrapping(summary.addLabel(QStringLiteral("qrlabShopTelephone"), {0, shop + kLine, w, kLine}))
-        .setCollapseWhenEmpty(true);
-    summary.setHeight(shop + 2 * kLine);
+    addTotals(rep.summaryBand(), paper,
+              {QStringLiteral("qrlabSumMoney_G"), QStringLiteral("qrlabBeforePay_G"),
+               QStringLiteral("qrlabRequestMoney_G"), QStringLiteral("qrlabGetMoney_G"),
+               QStringLiteral("qrlabChange_G"), QStringLiteral("qrlabOperation_G")});
 }
 
 report::Document GetReceipt::layout(const GetReceiptValues& v) {
