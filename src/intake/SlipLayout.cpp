@@ -48,8 +48,9 @@ PairRects pairRects(const SlipPaper& paper, double y, double height, double spli
         r.right = QRectF(0, y + height, w, height);
         r.next = y + 2 * height;
     } else {
-        r.left = QRectF(0, y, w * split, height);
-        r.right = QRectF(w * split, y, w - w * split, height);
+        // A little air between them, so two long texts never meet.
+        r.left = QRectF(0, y, w * split - kColumnGap / 2, height);
+        r.right = QRectF(w * split + kColumnGap / 2, y, w - w * split - kColumnGap / 2, height);
         r.next = y + height;
     }
     return r;
