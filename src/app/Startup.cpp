@@ -4,6 +4,9 @@
 #include <QTimer>
 #include <utility>
 
+#include "accounts/TfrmReturnBusiness.h"
+#include "accounts/TfrmReturnMoney.h"
+#include "accounts/TfrmZAccFind.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmMainF.h"
 #include "app/TfrmStart.h"
@@ -75,11 +78,14 @@ void createWindows() {
     ui::forms::get<operators::TfrmAdminUserValidate>();
     ui::forms::get<queries::TfrmAcceptFind>();
     ui::forms::get<queries::TfrmUseLogFind>();
+    ui::forms::get<accounts::TfrmZAccFind>();
     ui::forms::get<TfrmAbout>();
     ui::forms::get<queries::TfrmCustomerFind>();
     ui::forms::get<queries::TfrmServiceFind>();
     ui::forms::get<masterdata::TfrmServiceInput>();
     ui::forms::get<queries::TfrmHint>();
+    ui::forms::get<accounts::TfrmReturnMoney>();
+    ui::forms::get<accounts::TfrmReturnBusiness>();
     ui::forms::get<pickup::TfrmAddNewBusinessSec>();
     ui::forms::get<queries::TfrmServiceTotalF>();
     ui::forms::get<queries::TfrmWareFindF>();

@@ -28,6 +28,9 @@
 #include "app/LoginLists.h"
 #include "app/Maintenance.h"
 #include "app/Pictures.h"
+#include "accounts/TfrmReturnBusiness.h"
+#include "accounts/TfrmReturnMoney.h"
+#include "accounts/TfrmZAccFind.h"
 #include "app/TfrmAbout.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
@@ -224,6 +227,13 @@ void TfrmMainF::buildMenu() {
     connect(miUseLogFind, &QAction::triggered, this, ui::guarded([this] { miUseLogFindClick(); }));
     connect(N3, &QAction::triggered, this, ui::guarded([this] { N3Click(); }));
     connect(TipsItem, &QAction::triggered, this, ui::guarded([this] { N3Click(); }));
+
+    // The accounts windows.
+    connect(miZAccFind, &QAction::triggered, this, ui::guarded([this] { miZAccFindClick(); }));
+    connect(miBackupDataBase, &QAction::triggered, this,
+            ui::guarded([this] { miZAccFindClick(); }));
+    connect(N4, &QAction::triggered, this, ui::guarded([this] { N4Click(); }));
+    connect(N6, &QAction::triggered, this, ui::guarded([this] { N6Click(); }));
 }
 
 void TfrmMainF::buildToolBar() {
@@ -266,6 +276,7 @@ void TfrmMainF::buildToolBar() {
             ui::guarded([this] { miAcceptFindClick(); }));
     connect(sbtnUserManage, &QToolButton::clicked, this,
             ui::guarded([this] { miUserManageClick(); }));
+    connect(sbtnGetFind, &QToolButton::clicked, this, ui::guarded([this] { miZAccFindClick(); }));
     connect(sbtnWWW, &QToolButton::clicked, this, ui::guarded([this] { sbtnWWWClick(); }));
     connect(sbtnCustomerManage, &QToolButton::clicked, this,
             ui::guarded([this] { sbtnCustomerManageClick(); }));
@@ -609,5 +620,11 @@ void TfrmMainF::N9Click() { queries::TfrmWareFindF::openWindow(); }
 void TfrmMainF::miUseLogFindClick() { queries::TfrmUseLogFind::openWindow(); }
 void TfrmMainF::N3Click() { queries::TfrmHelp::openWindow(); }
 void TfrmMainF::miHintClick() { queries::TfrmHint::openWindow(); }
+
+// --- the accounts windows -------------------------------------------------------------------
+
+void TfrmMainF::miZAccFindClick() { accounts::TfrmZAccFind::openWindow(); }
+void TfrmMainF::N4Click() { accounts::TfrmReturnMoney::openWindow(); }
+void TfrmMainF::N6Click() { accounts::TfrmReturnBusiness::openWindow(); }
 
 }  // namespace pd::app

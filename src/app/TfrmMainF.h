@@ -121,6 +121,9 @@ public:
     void miUseLogFindClick();
     void N3Click();
     void miHintClick();
+    void miZAccFindClick();  // also miBackupDataBase and sbtnGetFind
+    void N4Click();
+    void N6Click();
     // The reminder line of a settled job leaves the list.
     void removeReminder(const QString& batchCode);
     // The date-time and keyboard panels.

@@ -1,22 +1,18 @@
 #include "report/Document.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
-#include <QRawFont>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
-#include <vector>
 
+#include "report/PdfText.h"
 #include "report/TextMetrics.h"
 
 namespace pd::report {
@@ -195,34 +191,39 @@ void paint(const Page& page, QPainter& painter, double scale) {
     painter.restore();
 }
 
-QImage renderPage(const Document& document, int pageIndex, double dotsPerMm) {
-    const QSize size(qMax(1, qRound(document.pageSize.width() * dotsPerMm)),
-                     qMax(1, qRound(document.pageSize.height() * dotsPerMm)));
+QImage renderPage(const Page& page, QSizeF pageSize, double dotsPerMm) {
+    const QSize size(qMax(1, qRound(pageSize.width() * dotsPerMm)),
+                     qMax(1, qRound(pageSize.height() * dotsPerMm)));
     QImage image(size, QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dotsPerMm * 1000));
     image.setDotsPerMeterY(qRound(dotsPerMm * 1000));
     image.fill(Qt::white);
-    if (pageIndex < 0 || pageIndex >= document.pageCount()) return image;
     QPainter painter(&image);
-    paint(document.pages.at(pageIndex), painter, dotsPerMm);
+    paint(page, painter, dotsPerMm);
     return image;
 }
 
-QPageLayout pageLayoutOf(const Document& document) {
+QImage renderPage(const Document& document, int pageIndex, double dotsPerMm) {
+    if (pageIndex < 0 || pageIndex >= document.pageCount())
+        return renderPage(Page(), document.pageSize, dotsPerMm);
+    return renderPage(document.pages.at(pageIndex), document.pageSize, dotsPerMm);
+}
+
+QPageLayout pageLayoutOf(QSizeF pageSize, const QString& title) {
     // A custom size keeps its shape: a receipt 100 mm wide and 80 mm long stays so in portrait.
-    const QPageSize pageSize(document.pageSize, QPageSize::Millimeter, document.title,
-                             QPageSize::ExactMatch);
-    return QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+    const QPageSize size(pageSize, QPageSize::Millimeter, title, QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+QPageLayout pageLayoutOf(const Document& document) {
+    return pageLayoutOf(document.pageSize, document.title);
 }
 
 bool exportPdf(const Document& document, const QString& path) {
     if (path.isEmpty()) return false;
-    QByteArray pdf;
+    QSet<char16_t> printed;
     {
-        QBuffer buffer(&pdf);
-        if (!buffer.open(QIODevice::WriteOnly)) return false;
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(path);
         writer.setResolution(600);
         writer.setTitle(document.title);
         writer.setCreator(QStringLiteral("photodesk"));
@@ -237,153 +238,35 @@ bool exportPdf(const Document& document, const QString& path) {
                 return false;
             }
             paint(document.pages.at(i), painter, scale);
+            addPrintedCharacters(document.pages.at(i), printed);
         }
         if (!painter.end()) return false;
     }
-    repairTextMapping(pdf, document);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(pdf) != pdf.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    repairTextMapping(path, printed);
+    return true;
 }
 
-namespace {
-
-// For every glyph of the print font, the lowest character of the Basic Multilingual Plane drawn
-// with it: the name the PDF writer gives that glyph.
-const std::vector<char16_t>& lowestCharacterOfGlyph(bool bold) {
-    static std::vector<char16_t> tables[2];
-    std::vector<char16_t>& table = tables[bold ? 1 : 0];
-    if (!table.empty()) return table;
-    const QRawFont raw = QRawFont::fromFont(printFont(12, bold));
-    table.assign(size_t(std::max(1, raw.isValid() ? 65536 : 1)), 0);
-    if (!raw.isValid()) return table;
-    std::vector<QChar> chars;
-    for (char32_t c = 1; c < 0x10000; ++c)
-        if (c < 0xD800 || c > 0xDFFF) chars.push_back(QChar(char16_t(c)));
-    std::vector<quint32> glyphs(chars.size());
-    int count = int(glyphs.size());
-    if (!raw.glyphIndexesForChars(chars.data(), int(chars.size()), glyphs.data(), &count))
-        return table;
-    for (int i = 0; i < count; ++i) {
-        const quint32 glyph = glyphs[size_t(i)];
-        if (glyph == 0 || glyph >= table.size()) continue;
-        if (table[glyph] == 0) table[glyph] = chars[size_t(i)].unicode();
-    }
-    return table;
-}
-
-// The characters the PDF writer will name wrongly, each with the character it printed.
-QHash<char16_t, char16_t> misnamedCharacters(const Document& document) {
-    QSet<char16_t> used;
-    for (const Page& page : document.pages)
-        for (const Item& item : page.items)
-            if (item.kind == Item::Kind::Text)
-                for (QChar c : item.text) used.insert(c.unicode());
-    used.insert(u' ');
-
-    QHash<char16_t, char16_t> names;
-    QSet<char16_t> ambiguous;
-    for (bool bold : {false, true}) {
-        const std::vector<char16_t>& lowest = lowestCharacterOfGlyph(bold);
-        const QRawFont raw = QRawFont::fromFont(printFont(12, bold));
-        if (!raw.isValid()) continue;
-        for (char16_t c : used) {
-            if (QChar::isSurrogate(c)) continue;
-            const QList<quint32> glyph = raw.glyphIndexesForString(QString(QChar(c)));
-            if (glyph.size() != 1 || glyph.first() == 0 || glyph.first() >= lowest.size()) continue;
-            const char16_t named = lowest[glyph.first()];
-            if (named == 0 || named == c || used.contains(named)) continue;
-            const auto it = names.constFind(named);
-            if (it != names.constEnd() && *it != c) ambiguous.insert(named);
-            names.insert(named, c);
-        }
-    }
-    for (char16_t c : ambiguous) names.remove(c);
-    return names;
-}
-
-QByteArray hex4(char16_t c) { return QByteArray::number(int(c), 16).toUpper().rightJustified(4, '0'); }
-
-// Renames the target of one "<src> <dst>" pair or "[<dst> <dst> ...]" list, in place.
-int renameTargets(char* begin, char* end, const QHash<char16_t, char16_t>& names) {
-    int changed = 0;
-    for (char* p = begin; p + 6 <= end; ++p) {
-        if (p[0] != '<' || p[5] != '>') continue;
-        bool ok = false;
-        const char16_t code = char16_t(QByteArray(p + 1, 4).toUInt(&ok, 16));
-        if (!ok) continue;
-        const auto it = names.constFind(code);
-        if (it == names.constEnd()) continue;
-        const QByteArray replacement = hex4(*it);
-        std::copy(replacement.begin(), replacement.end(), p + 1);
-        ++changed;
-        p += 5;
-    }
-    return changed;
-}
-
-}  // namespace
-
-int repairTextMapping(QByteArray& pdf, const Document& document) {
-    const QHash<char16_t, char16_t> names = misnamedCharacters(document);
-    if (names.isEmpty()) return 0;
-    int changed = 0;
-    // The writer keeps these maps uncompressed; each hexadecimal name is replaced by one of the
-    // same length, so every offset in the file stays right.
-    qsizetype from = 0;
-    while ((from = pdf.indexOf("begincmap", from)) >= 0) {
-        const qsizetype stop = pdf.indexOf("endcmap", from);
-        if (stop < 0) break;
-        char* data = pdf.data();
-        qsizetype line = from;
-        while (line < stop) {
-            qsizetype eol = pdf.indexOf('\n', line);
-            if (eol < 0 || eol > stop) eol = stop;
-            char* a = data + line;
-            char* b = data + eol;
-            const QByteArray text(a, int(b - a));
-            const qsizetype bracket = text.indexOf('[');
-            if (bracket >= 0) {
-                changed += renameTargets(a + bracket, b, names);
-            } else {
-                // "<lo> <hi> <dst>" (a range, renamed only when it names a single glyph) or
-                // "<src> <dst>".
-                const QList<QByteArray> parts = text.simplified().split(' ');
-                const bool pair = parts.size() == 2 && parts[0].startsWith('<');
-                const bool single = parts.size() == 3 && parts[0] == parts[1] &&
-                                    parts[0].startsWith('<');
-                if (pair || single) {
-                    const qsizetype last = text.lastIndexOf('<');
-                    changed += renameTargets(a + last, b, names);
-                }
-            }
-            line = eol + 1;
-        }
-        from = stop;
-    }
-    return changed;
-}
-
-QString exportPdfToReceiptFolder(const Document& document) {
+QString receiptFolderFile(const QString& name, const QString& title) {
     const QString folder = qEnvironmentVariable("PHOTODESK_RECEIPT_PDF_DIR");
     if (folder.isEmpty()) return QString();
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder)) return QString();
 
-    QString base = document.title.isEmpty() ? document.name : document.title;
+    QString base = title.isEmpty() ? name : title;
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|\\s]+")), QStringLiteral("_"));
     if (base.isEmpty()) base = QStringLiteral("report");
     for (int counter = 1; counter < 100000; ++counter) {
         const QString path = dir.filePath(
             QStringLiteral("%1_%2.pdf").arg(base).arg(counter, 3, 10, QLatin1Char('0')));
-        if (QFileInfo::exists(path)) continue;
-        return exportPdf(document, path) ? path : QString();
+        if (!QFileInfo::exists(path)) return path;
     }
     return QString();
+}
+
+QString exportPdfToReceiptFolder(const Document& document) {
+    const QString path = receiptFolderFile(document.name, document.title);
+    if (path.isEmpty()) return QString();
+    return exportPdf(document, path) ? path : QString();
 }
 
 }  // namespace pd::report

@@ -89,25 +89,24 @@ void paint(const Page& page, QPainter& painter, double scale);
 
 // The page as a picture with a white background, at dotsPerMm pixels per millimetre.
 QImage renderPage(const Document& document, int pageIndex, double dotsPerMm = 300 / 25.4);
+QImage renderPage(const Page& page, QSizeF pageSize, double dotsPerMm = 300 / 25.4);
 
 // Paper of the document for a printer or PDF writer: its size, portrait, no margins (the
 // report's margins are already in the item positions).
 QPageLayout pageLayoutOf(const Document& document);
+QPageLayout pageLayoutOf(QSizeF pageSize, const QString& title);
 
 // Writes every page as a PDF at the document's page size. False when the file cannot be written.
-// Searching and copying in the PDF give the document's own characters (see repairTextMapping).
+// Searching and copying in the PDF give the document's own characters (report/PdfText.h).
 bool exportPdf(const Document& document, const QString& path);
-
-// A PDF names, for each glyph of an embedded font, the character it stands for. The CJK fonts
-// draw many characters with one glyph: 示 and the radical ⽰, 胶 and 㬵, a space and a tab; the
-// PDF writer then names the lowest of them, so a search for "示范" finds nothing. This names the
-// characters the document really printed instead. Returns how many names it changed.
-int repairTextMapping(QByteArray& pdf, const Document& document);
 
 // When PHOTODESK_RECEIPT_PDF_DIR is set, writes the document into that folder as
 // "<title>_<nnn>.pdf" (a counter that never overwrites) and returns the path; otherwise, or on
 // failure, returns an empty text.
 QString exportPdfToReceiptFolder(const Document& document);
+// The next free file of that folder for a document of this name and title; empty when the
+// variable is not set or the folder cannot be made.
+QString receiptFolderFile(const QString& name, const QString& title);
 
 // The font receipts print with: a CJK family so Chinese text renders, with fallbacks.
 QStringList fontFamilies();

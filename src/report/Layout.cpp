@@ -1,9 +1,10 @@
-// Report::layout(): the bands printed row by row into pages of positioned items.
+// Report::layout() and Report::pages(): the bands printed row by row into pages of positioned
+// items, a whole document at once or a page at a time.
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -117,17 +118,58 @@ struct BandPrint {
     double height = 0;
 };
 
+// Where the layout stands between two pages: the band to print next.
+struct Position {
+    enum Step { Title, Detail, SubDetail, Summary, End };
+    Step step = Title;
+    int row = 0;          // the detail row (Detail: to print; SubDetail: whose lines print)
+    int subRow = 0;       // the next sub-detail row of `row`
+    int detailCount = 0;  // detail rows printed before this point
+};
+
+// Prefix and format of each "page/pages" element, by name, filled once the pages are counted.
+using PageOfPagesFormats = QHash<QString, std::pair<QString, QString>>;
+
+PageOfPagesFormats pageOfPagesFormats(const Report& report) {
+    PageOfPagesFormats formats;
+    for (BandKind kind : {BandKind::PageHeader, BandKind::Title, BandKind::Detail,
+                          BandKind::SubDetail, BandKind::Summary, BandKind::PageFooter})
+        for (const Element& e : report.band(kind).elements())
+            if (e.kind() == Element::Kind::SystemField &&
+                e.systemField() == SystemField::PageOfPages)
+                formats.insert(e.name(), {e.text(), e.format()});
+    return formats;
+}
+
+// "第1/2页" once the pages are counted; nothing at all on a document of one page.
+void fillPageOfPages(Page& page, int pageCount, const PageOfPagesFormats& formats) {
+    if (formats.isEmpty()) return;
+    for (int i = int(page.items.size()) - 1; i >= 0; --i) {
+        Item& item = page.items[i];
+        const auto it = formats.constFind(item.name);
+        if (it == formats.constEnd() || item.kind != Item::Kind::Text) continue;
+        if (pageCount <= 1) {
+            page.items.removeAt(i);
+            continue;
+        }
+        const QString& format = it->second;
+        item.text = it->first + (format.isEmpty() ? QStringLiteral("%1/%2") : format)
+                                    .arg(page.number)
+                                    .arg(pageCount);
+        item.lines = QStringList{item.text};
+    }
+}
+
+// Lays out one page at a time from a Position, so that a long report can be laid out page by
+// page as it is asked for; a whole Document is the pages one after another.
 class Layouter {
 public:
-    explicit Layouter(const Report& report)
-        : rep_(report),
-          printedAt_(report.printMoment().isValid() ? report.printMoment() : pd::clock::now()) {
-        doc_.name = rep_.name();
-        doc_.title = rep_.title();
-        doc_.pageSize = rep_.pageSizeMm();
-    }
+    Layouter(const Report& report, const QDateTime& printedAt)
+        : rep_(report), printedAt_(printedAt) {}
 
-    Document run() {
+    // Lays out page `number` (1-based) from `pos`, moving `pos` to where the next page starts
+    // (step End after the last page). On roll paper it is the only page, as long as its bands.
+    Page layoutPage(Position& pos, int number) {
         pd::Query* ds = rep_.dataset();
         pd::Query* sub = rep_.band(BandKind::SubDetail).dataset();
         // The detail dataset is put back after the master, whose move refills it.
@@ -135,30 +177,87 @@ public:
         CursorKeeper keepMaster(ds);
         const int rows = rowsOf(ds);
 
-        startPage();
-        if (rows > 0) ds->setCurrentRow(0);
-        printBand(BandKind::Title, ds, -1, -1, detailCount_);
+        page_ = Page();
+        page_.number = number;
+        y_ = rep_.topMargin();
+        lastRow_.reset();
+        const Band& header = rep_.band(BandKind::PageHeader);
+        if (!header.isEmpty() && (number > 1 || header.printOnFirstPage()))
+            place(plan(header, ds, -1, -1, pos.detailCount));
+        contentTop_ = y_;
+
+        // A page that starts among a row's lines stands on that row again, its lines refilled.
+        if (pos.step == Position::SubDetail && pos.row < rows) {
+            ds->setCurrentRow(pos.row);
+            const Band& detail = rep_.band(BandKind::Detail);
+            if (detail.beforePrint()) detail.beforePrint()();
+        }
 
         const Band& subBand = rep_.band(BandKind::SubDetail);
-        for (int row = 0; row < rows; ++row) {
-            ds->setCurrentRow(row);
-            ++detailCount_;
-            printBand(BandKind::Detail, ds, row, -1, detailCount_);
-            if (subBand.isEmpty() && subBand.height() <= 0) continue;
-            if (!sub) continue;
-            const int subRows = rowsOf(sub);
-            for (int subRow = 0; subRow < subRows; ++subRow) {
-                sub->setCurrentRow(subRow);
-                printBand(BandKind::SubDetail, sub, subRow, row, subRow + 1);
+        const bool hasSubDetail = sub && !(subBand.isEmpty() && subBand.height() <= 0);
+        bool full = false;
+        while (!full && pos.step != Position::End) {
+            switch (pos.step) {
+                case Position::Title:
+                    if (rows > 0) ds->setCurrentRow(0);
+                    if (!print(BandKind::Title, ds, -1, -1, pos.detailCount)) {
+                        full = true;
+                        break;
+                    }
+                    pos.step = rows > 0 ? Position::Detail : Position::Summary;
+                    pos.row = 0;
+                    break;
+                case Position::Detail: {
+                    ds->setCurrentRow(pos.row);
+                    const LastRow row{int(page_.items.size()), y_, pos};
+                    if (!print(BandKind::Detail, ds, pos.row, -1, pos.detailCount + 1)) {
+                        full = true;
+                        break;
+                    }
+                    lastRow_ = row;
+                    ++pos.detailCount;
+                    pos.step = Position::SubDetail;
+                    pos.subRow = 0;
+                    break;
+                }
+                case Position::SubDetail:
+                    if (!hasSubDetail || pos.subRow >= rowsOf(sub)) {
+                        ++pos.row;
+                        pos.step = pos.row < rows ? Position::Detail : Position::Summary;
+                        break;
+                    }
+                    sub->setCurrentRow(pos.subRow);
+                    if (!print(BandKind::SubDetail, sub, pos.subRow, pos.row, pos.subRow + 1)) {
+                        full = true;
+                        break;
+                    }
+                    ++pos.subRow;
+                    break;
+                case Position::Summary:
+                    if (rows > 0) ds->setCurrentRow(rows - 1);
+                    if (!print(BandKind::Summary, ds, -1, -1, pos.detailCount)) {
+                        full = true;
+                        keepTotalsWithLastRow(pos);
+                        break;
+                    }
+                    pos.step = Position::End;
+                    break;
+                case Position::End:
+                    break;
             }
         }
-        printSummary(ds);
-        finishPage();
-        fillPageOfPages();
-        if (rep_.pageHeightFollowsContent())
-            doc_.pageSize.setHeight(std::max(y_ + rep_.bottomMargin(), 1.0));
-        return std::move(doc_);
+
+        const Band& footer = rep_.band(BandKind::PageFooter);
+        if (!footer.isEmpty()) {
+            if (!roll()) y_ = rep_.pageSizeMm().height() - rep_.bottomMargin() - footer.height();
+            place(plan(footer, ds, -1, -1, pos.detailCount));
+        }
+        contentBottom_ = y_;
+        return std::move(page_);
     }
+
+    // Where the last page laid out ended, footer included (the length of a roll slip).
+    double contentBottom() const { return contentBottom_; }
 
 private:
     bool roll() const { return rep_.pageHeightFollowsContent(); }
@@ -168,79 +267,34 @@ private:
                rep_.band(BandKind::PageFooter).height();
     }
 
-    bool fits(double height) const { return roll() || y_ + height <= pageBottom() + 1e-9; }
-    bool pageHasContent() const { return y_ > contentTop_ + 1e-9; }
-
-    void startPage() {
-        Page page;
-        page.number = int(doc_.pages.size()) + 1;
-        doc_.pages.append(page);
-        y_ = rep_.topMargin();
-        const Band& header = rep_.band(BandKind::PageHeader);
-        if (!header.isEmpty() && (page.number > 1 || header.printOnFirstPage()))
-            place(plan(header, rep_.dataset(), -1, -1, detailCount_));
-        contentTop_ = y_;
-    }
-
-    void finishPage() {
-        const Band& footer = rep_.band(BandKind::PageFooter);
-        if (footer.isEmpty()) return;
-        if (!roll()) y_ = rep_.pageSizeMm().height() - rep_.bottomMargin() - footer.height();
-        place(plan(footer, rep_.dataset(), -1, -1, detailCount_));
-    }
-
-    void printBand(BandKind kind, pd::Query* ds, int row, int masterRow, int number) {
+    // Prints a band on this page; false when it does not fit (it goes first on the next page).
+    // A band taller than a whole page still prints, cut at the bottom, rather than looping.
+    bool print(BandKind kind, pd::Query* ds, int row, int masterRow, int number) {
         const Band& band = rep_.band(kind);
-        if (band.isEmpty() && band.height() <= 0) return;
+        if (band.isEmpty() && band.height() <= 0) return true;
         if (band.beforePrint()) band.beforePrint()();
-        BandPrint printed = plan(band, ds, row, masterRow, number);
-        // A band taller than a whole page still prints, cut at the bottom, rather than looping.
-        if (!fits(printed.height) && pageHasContent()) {
-            finishPage();
-            startPage();
-            if (kind == BandKind::SubDetail) lastRow_.reset();  // the row spans two pages now
-        }
-        if (kind == BandKind::Detail)
-            lastRow_ = LastRow{int(doc_.pages.size()) - 1, int(doc_.pages.last().items.size()), y_,
-                               {printed}};
-        else if (kind == BandKind::SubDetail && lastRow_)
-            lastRow_->prints.push_back(printed);
+        const BandPrint printed = plan(band, ds, row, masterRow, number);
+        if (!roll() && y_ + printed.height > pageBottom() + 1e-9 && y_ > contentTop_ + 1e-9)
+            return false;
         place(printed);
+        return true;
     }
 
-    void printSummary(pd::Query* ds) {
-        const Band& band = rep_.band(BandKind::Summary);
-        if (band.isEmpty() && band.height() <= 0) return;
-        if (band.beforePrint()) band.beforePrint()();
-        const BandPrint printed = plan(band, ds, -1, -1, detailCount_);
-        if (!fits(printed.height)) {
-            const bool takeLastRow = rep_.keepSummaryWithLastDetail() && lastRow_ &&
-                                     lastRow_->page == int(doc_.pages.size()) - 1 &&
-                                     lastRow_->top > contentTop_ + 1e-9;
-            if (takeLastRow) {
-                // The last row leaves this page and opens the next one, above the totals.
-                QList<Item>& items = doc_.pages.last().items;
-                items.erase(items.begin() + lastRow_->firstItem, items.end());
-                y_ = lastRow_->top;
-                finishPage();
-                startPage();
-                for (const BandPrint& part : lastRow_->prints) place(part);
-            } else if (pageHasContent()) {
-                finishPage();
-                startPage();
-            }
-        }
-        place(printed);
+    // The totals did not fit after the last row: that row (with its lines) leaves this page to
+    // open the next one above them, unless it is all the page holds.
+    void keepTotalsWithLastRow(Position& pos) {
+        if (!rep_.keepSummaryWithLastDetail() || !lastRow_) return;
+        if (lastRow_->top <= contentTop_ + 1e-9) return;
+        page_.items.erase(page_.items.begin() + lastRow_->firstItem, page_.items.end());
+        y_ = lastRow_->top;
+        pos = lastRow_->before;
     }
 
     void place(const BandPrint& printed) {
-        Page& page = doc_.pages.last();
         for (Item item : printed.items) {
             item.rect.translate(rep_.leftMargin(), y_);
             for (QRectF& bar : item.bars) bar.translate(rep_.leftMargin(), y_);
-            if (item.kind == Item::Kind::Text && pageOfPagesNames_.contains(item.name))
-                pageOfPages_.push_back({int(doc_.pages.size()) - 1, int(page.items.size())});
-            page.items.append(item);
+            page_.items.append(item);
         }
         y_ += printed.height;
     }
@@ -318,11 +372,8 @@ private:
         QString text = textOf(e, ds, number);
         const bool pageOfPages = e.kind() == Element::Kind::SystemField &&
                                  e.systemField() == SystemField::PageOfPages;
-        if (pageOfPages) {
-            pageOfPagesNames_.insert(e.name(), {e.text(), e.format()});
-        } else if (e.onPrint()) {
-            e.onPrint()(text);
-        }
+        // "page/pages" is filled once the pages are counted; its hook would see a placeholder.
+        if (!pageOfPages && e.onPrint()) e.onPrint()(text);
         if (text.isEmpty()) return false;
         item.kind = Item::Kind::Text;
         item.text = text;
@@ -399,7 +450,7 @@ private:
                 return c.toString(printedAt_.time(),
                                   e.format().isEmpty() ? QStringLiteral("HH:mm:ss") : e.format());
             case SystemField::PageNumber:
-                return QString::number(doc_.pages.size());
+                return QString::number(page_.number);
             case SystemField::DetailNumber:
                 return QString::number(number);
             case SystemField::PageOfPages:
@@ -408,45 +459,121 @@ private:
         return QString();
     }
 
-    // "第1/2页" once the pages are counted; nothing at all on a slip of one page.
-    void fillPageOfPages() {
-        const int count = doc_.pageCount();
-        for (auto it = pageOfPages_.rbegin(); it != pageOfPages_.rend(); ++it) {
-            QList<Item>& items = doc_.pages[it->first].items;
-            if (it->second >= items.size()) continue;
-            Item& item = items[it->second];
-            if (count <= 1) {
-                items.removeAt(it->second);
-                continue;
-            }
-            const auto& [prefix, format] = pageOfPagesNames_.value(item.name);
-            item.text = prefix + (format.isEmpty() ? QStringLiteral("%1/%2") : format)
-                                     .arg(it->first + 1)
-                                     .arg(count);
-            item.lines = QStringList{item.text};
-        }
-    }
-
+    // The last detail row printed on this page: where its items begin, where it began, and the
+    // position that prints it again.
     struct LastRow {
-        int page;       // index of the page it printed on
-        int firstItem;  // its first item there
-        double top;     // where it began
-        std::vector<BandPrint> prints;  // the detail band and its sub-detail rows
+        int firstItem;
+        double top;
+        Position before;
     };
 
     const Report& rep_;
     const QDateTime printedAt_;
-    Document doc_;
+    Page page_;
     double y_ = 0;
     double contentTop_ = 0;
-    int detailCount_ = 0;
+    double contentBottom_ = 0;
     std::optional<LastRow> lastRow_;
-    QHash<QString, std::pair<QString, QString>> pageOfPagesNames_;  // prefix and format
-    std::vector<std::pair<int, int>> pageOfPages_;                  // page, item
+};
+
+QDateTime printMomentOf(const Report& report) {
+    return report.printMoment().isValid() ? report.printMoment() : pd::clock::now();
+}
+
+// The pages of a report laid out as they are asked for. Where each page starts is remembered
+// (a few numbers a page); the pages themselves only for the last few asked for.
+class ReportPages final : public PageSource {
+public:
+    explicit ReportPages(const Report& report)
+        : report_(report),
+          layouter_(report, printMomentOf(report)),
+          starts_{Position()},
+          formats_(pageOfPagesFormats(report)) {
+        if (report.pageHeightFollowsContent()) {
+            // Roll paper: one page, whose length is known once it is laid out.
+            layOut(0);
+            rollLength_ = layouter_.contentBottom() + report.bottomMargin();
+        }
+    }
+
+    QString name() const override { return report_.name(); }
+    QString title() const override { return report_.title(); }
+    QSizeF pageSize() const override {
+        QSizeF size = report_.pageSizeMm();
+        if (rollLength_ > 0) size.setHeight(rollLength_);
+        return size;
+    }
+    int knownPageCount() const override { return complete_ ? int(starts_.size()) : -1; }
+    int pagesFound() const override { return int(starts_.size()); }
+
+    bool advance() override {
+        if (complete_) return false;
+        layOut(int(starts_.size()) - 1);
+        return !complete_;
+    }
+
+    std::optional<Page> page(int index) override {
+        if (index < 0) return std::nullopt;
+        // A page that says "page n of m" needs m.
+        if (!formats_.isEmpty()) pageCount();
+        while (index >= int(starts_.size()) && advance()) {
+        }
+        if (index >= int(starts_.size())) return std::nullopt;
+        for (const auto& [number, page] : recent_)
+            if (number == index) return filled(page);
+        return filled(layOut(index));
+    }
+
+private:
+    static constexpr size_t kRecentPages = 4;
+
+    Page filled(Page page) const {
+        fillPageOfPages(page, knownPageCount(), formats_);
+        return page;
+    }
+
+    Page layOut(int index) {
+        Position pos = starts_[size_t(index)];
+        Page page = layouter_.layoutPage(pos, index + 1);
+        if (index + 1 == int(starts_.size())) {
+            if (pos.step == Position::End)
+                complete_ = true;
+            else
+                starts_.push_back(pos);
+        }
+        recent_.emplace_back(index, page);
+        if (recent_.size() > kRecentPages) recent_.pop_front();
+        return page;
+    }
+
+    const Report& report_;
+    Layouter layouter_;
+    std::vector<Position> starts_;  // where each page found so far starts
+    bool complete_ = false;
+    std::deque<std::pair<int, Page>> recent_;
+    PageOfPagesFormats formats_;
+    double rollLength_ = 0;
 };
 
 }  // namespace
 
-Document Report::layout() const { return Layouter(*this).run(); }
+Document Report::layout() const {
+    Document doc;
+    doc.name = name();
+    doc.title = title();
+    doc.pageSize = pageSizeMm();
+    Layouter layouter(*this, printMomentOf(*this));
+    Position pos;
+    do {
+        doc.pages.append(layouter.layoutPage(pos, int(doc.pages.size()) + 1));
+    } while (pos.step != Position::End);
+    const PageOfPagesFormats formats = pageOfPagesFormats(*this);
+    for (Page& page : doc.pages) fillPageOfPages(page, doc.pageCount(), formats);
+    if (pageHeightFollowsContent())
+        doc.pageSize.setHeight(std::max(layouter.contentBottom() + bottomMargin(), 1.0));
+    return doc;
+}
+
+std::unique_ptr<PageSource> Report::pages() const { return std::make_unique<ReportPages>(*this); }
 
 }  // namespace pd::report

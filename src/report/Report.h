@@ -19,6 +19,11 @@
 //   ...
 //   rep.setLabel("qrlabBatchCode", "NO." + batchCode);
 //   Interaction::instance().previewReport(rep.layout(), this);
+//
+// A report over a long list is handed to the preview page by page instead:
+//
+//   auto pages = rep.pages();
+//   Interaction::instance().previewPages(*pages, this);
 #include <QDateTime>
 #include <QImage>
 #include <QRectF>
@@ -29,6 +34,7 @@
 #include <memory>
 
 #include "report/Document.h"
+#include "report/PageSource.h"
 
 namespace pd {
 class Query;
@@ -165,7 +171,8 @@ public:
     Band& setDataset(pd::Query* dataset);
     pd::Query* dataset() const { return dataset_; }
     // Called before the band prints each row (after the cursor moved), e.g. to refill a detail
-    // query that does not follow its master by itself.
+    // query that does not follow its master by itself. The detail band's hook also runs when a
+    // page starts among the sub-detail rows of a row, so that a query it refills is that row's.
     Band& setBeforePrint(std::function<void()> hook);
     const std::function<void()>& beforePrint() const { return beforePrint_; }
 
@@ -263,6 +270,11 @@ public:
 
     // Lays the pages out from the datasets' current rows (hooks run here).
     Document layout() const;
+    // The same pages laid out one at a time, as a preview or printer asks for them: a report
+    // over a long list shows its first page at once and holds only a few pages. The report and
+    // its datasets must stay as they are while the pages are in use; each page is laid out from
+    // the rows as they stand when it is asked for.
+    std::unique_ptr<PageSource> pages() const;
 
 private:
     QString name_;

@@ -21,6 +21,7 @@
 namespace pd::ui {
 // Written with the report engine (ui/ReportPreviewDialog.h).
 void showReportPreview(const pd::report::Document& document, QWidget* parent);
+void showReportPreview(pd::report::PageSource& pages, QWidget* parent);
 }  // namespace pd::ui
 #endif
 
@@ -75,6 +76,10 @@ public:
 
     void previewReport(const pd::report::Document& document, QWidget* parent) override {
         showReportPreview(document, parent ? parent : QApplication::activeWindow());
+    }
+
+    void previewPages(pd::report::PageSource& pages, QWidget* parent) override {
+        showReportPreview(pages, parent ? parent : QApplication::activeWindow());
     }
 
     QString printReport(const pd::report::Document& document,

@@ -12,6 +12,7 @@ class QWidget;
 
 namespace pd::report {
 class Document;
+class PageSource;
 }
 
 namespace pd::ui {
@@ -42,6 +43,8 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
     // Shows the pages of a report in the modal print preview; returns when it is closed.
     virtual void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) = 0;
+    // The same for a long report whose pages are laid out as the preview turns to them.
+    virtual void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) = 0;
     // Prints the pages straight on the named printer, without the preview. An empty text when
     // the printer took them; otherwise why it did not (ui/SlipPrinting.h prints for real).
     virtual QString printReport(const pd::report::Document& document, const QString& printerName);

@@ -1,5 +1,7 @@
 #include "ui/ReportPreviewDialog.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/Interaction.h"
@@ -42,8 +45,32 @@ void showReportPreview(const pd::report::Document& document, QWidget* parent) {
     dialog.exec();
 }
 
+void showReportPreview(pd::report::PageSource& pages, QWidget* parent) {
+    pd::report::exportPdfToReceiptFolder(pages);
+    ReportPreviewDialog dialog(pages, parent);
+    dialog.exec();
+}
+
 ReportPreviewDialog::ReportPreviewDialog(const pd::report::Document& document, QWidget* parent)
-    : QDialog(parent), document_(document) {
+    : QDialog(parent),
+      ownPages_(std::make_unique<pd::report::DocumentPages>(document)),
+      pages_(ownPages_.get()) {
+    document_.name = document.name;
+    document_.title = document.title;
+    document_.pageSize = document.pageSize;
+    document_.pages = document.pages;
+    setUp();
+}
+
+ReportPreviewDialog::ReportPreviewDialog(pd::report::PageSource& pages, QWidget* parent)
+    : QDialog(parent), pages_(&pages) {
+    document_.name = pages.name();
+    document_.title = pages.title();
+    document_.pageSize = pages.pageSize();
+    setUp();
+}
+
+void ReportPreviewDialog::setUp() {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("打印预览 - ") + document_.title);
     setModal(true);
@@ -56,7 +83,7 @@ ReportPreviewDialog::ReportPreviewDialog(const pd::report::Document& document, Q
                               QStringLiteral("上一页(PgUp)"));
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("labPage"));
-    pageLabel_->setMinimumWidth(60);
+    pageLabel_->setMinimumWidth(120);  // "14546 / 14546" of a long business report
     pageLabel_->setAlignment(Qt::AlignCenter);
     bar->addWidget(pageLabel_);
     nextButton_ = makeButton(this, bar, QStringLiteral("btnNextPage"), QStringLiteral("下一页"),
@@ -110,19 +137,60 @@ ReportPreviewDialog::ReportPreviewDialog(const pd::report::Document& document, Q
             [this] { guard([this] { savePdfCommand(); }); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
+    // Pages not counted yet are counted between the operator's keys, a slice at a time.
+    if (!pageCountKnown()) {
+        counting_ = new QTimer(this);
+        counting_->setInterval(0);
+        connect(counting_, &QTimer::timeout, this, [this] { guard([this] { countSome(); }); });
+        counting_->start();
+    }
+
     render();
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
 
-int ReportPreviewDialog::pageCount() const { return document_.pageCount(); }
+int ReportPreviewDialog::pageCount() const {
+    const int known = pages_->knownPageCount();
+    return known >= 0 ? known : pages_->pagesFound();
+}
+
+bool ReportPreviewDialog::pageCountKnown() const { return pages_->knownPageCount() >= 0; }
+
+int ReportPreviewDialog::countAllPages() {
+    if (!pageCountKnown()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        pages_->pageCount();
+    }
+    if (counting_) counting_->stop();
+    return pageCount();
+}
+
+void ReportPreviewDialog::countSome() {
+    // About a twentieth of a second at a time, so the keys stay quick.
+    QElapsedTimer slice;
+    slice.start();
+    while (slice.elapsed() < 50 && pages_->advance()) {
+    }
+    if (pageCountKnown()) counting_->stop();
+    pageLabel_->setText(pageText());
+    updateButtons();
+}
 
 QString ReportPreviewDialog::pageText() const {
     const int count = pageCount();
-    return QStringLiteral("%1 / %2").arg(count == 0 ? 0 : page_ + 1).arg(count);
+    return QStringLiteral("%1 / %2%3")
+        .arg(count == 0 ? 0 : page_ + 1)
+        .arg(count)
+        .arg(pageCountKnown() ? QString() : QStringLiteral("…"));
 }
 
 void ReportPreviewDialog::showPage(int page) {
+    // Turning to a page not found yet lays out the pages up to it.
+    if (page >= pages_->pagesFound() && !pageCountKnown()) pages_->page(page);
     page_ = std::clamp(page, 0, std::max(0, pageCount() - 1));
     render();
 }
@@ -130,7 +198,7 @@ void ReportPreviewDialog::showPage(int page) {
 void ReportPreviewDialog::firstPage() { showPage(0); }
 void ReportPreviewDialog::priorPage() { showPage(page_ - 1); }
 void ReportPreviewDialog::nextPage() { showPage(page_ + 1); }
-void ReportPreviewDialog::lastPage() { showPage(pageCount() - 1); }
+void ReportPreviewDialog::lastPage() { showPage(countAllPages() - 1); }
 
 void ReportPreviewDialog::setZoom(double factor) {
     fitWidth_ = false;
@@ -158,7 +226,9 @@ void ReportPreviewDialog::render() {
     // The page at its true size on this screen, times the zoom, drawn sharp on HiDPI screens.
     const double ratio = devicePixelRatioF();
     const double scale = logicalDpiX() / 25.4 * zoom_;
-    const QImage image = pd::report::renderPage(document_, page_, scale * ratio);
+    const std::optional<pd::report::Page> page = pages_->page(page_);
+    const QImage image = pd::report::renderPage(page ? *page : pd::report::Page(),
+                                                document_.pageSize, scale * ratio);
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(ratio);
     pageImage_->setPixmap(pixmap);
@@ -169,8 +239,9 @@ void ReportPreviewDialog::updateButtons() {
     const int count = pageCount();
     firstButton_->setEnabled(page_ > 0);
     priorButton_->setEnabled(page_ > 0);
-    nextButton_->setEnabled(page_ + 1 < count);
-    lastButton_->setEnabled(page_ + 1 < count);
+    const bool more = page_ + 1 < count || !pageCountKnown();
+    nextButton_->setEnabled(more);
+    lastButton_->setEnabled(more);
 }
 
 void ReportPreviewDialog::resizeEvent(QResizeEvent* event) {
@@ -208,9 +279,8 @@ void ReportPreviewDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);  // Esc closes
 }
 
-bool printDocument(const pd::report::Document& document, QPrinter& printer, int fromPage,
-                   int toPage) {
-    const int count = document.pageCount();
+bool printDocument(pd::report::PageSource& pages, QPrinter& printer, int fromPage, int toPage) {
+    const int count = pages.pageCount();
     if (count == 0) return false;
     int from = fromPage <= 0 ? 1 : std::min(fromPage, count);
     int to = toPage <= 0 ? count : std::min(toPage, count);
@@ -227,7 +297,8 @@ bool printDocument(const pd::report::Document& document, QPrinter& printer, int 
     auto sheet = [&](int pageIndex) {
         if (!firstSheet && !printer.newPage()) return false;
         firstSheet = false;
-        pd::report::paint(document.pages.at(pageIndex), painter, scale);
+        const std::optional<pd::report::Page> page = pages.page(pageIndex);
+        if (page) pd::report::paint(*page, painter, scale);
         return true;
     };
     bool ok = true;
@@ -241,12 +312,18 @@ bool printDocument(const pd::report::Document& document, QPrinter& printer, int 
     return painter.end() && ok;
 }
 
+bool printDocument(const pd::report::Document& document, QPrinter& printer, int fromPage,
+                   int toPage) {
+    pd::report::DocumentPages pages(document);
+    return printDocument(pages, printer, fromPage, toPage);
+}
+
 bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) const {
-    return printDocument(document_, printer, fromPage, toPage);
+    return printDocument(*pages_, printer, fromPage, toPage);
 }
 
 void ReportPreviewDialog::printCommand() {
-    if (pageCount() == 0) return;
+    if (countAllPages() == 0) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document_.title);
     printer.setPageLayout(pd::report::pageLayoutOf(document_));
@@ -283,7 +360,7 @@ void ReportPreviewDialog::savePdfCommand() {
         QStringLiteral("保存PDF"), QStringLiteral("pdf"), QStringLiteral("*.pdf|*.pdf"), this);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    if (!pd::report::exportPdf(document_, path))
+    if (!pd::report::exportPdf(*pages_, path))
         Interaction::instance().error(QStringLiteral("无法保存PDF文件:") + path, this);
 }
 

@@ -1,19 +1,26 @@
 #pragma once
 // The print preview of a laid-out report: the pages one at a time with navigation, zoom, printing
-// and saving as PDF. The receipts wait in it until the operator closes it.
+// and saving as PDF. The receipts wait in it until the operator closes it. A long report comes as
+// a page source: its pages are laid out as the operator turns to them, and while the number of
+// pages is not known yet it is counted a little at a time while the operator looks.
 #include <QDialog>
+#include <memory>
 
 #include "report/Document.h"
+#include "report/PageSource.h"
 
 class QLabel;
 class QPrinter;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 
 namespace pd::ui {
 
-// Prints pages fromPage..toPage (1-based, inclusive; 0 for "all") of the document on an already
-// set-up printer, as often as the printer's copy count asks. False when the printer refuses.
+// Prints pages fromPage..toPage (1-based, inclusive; 0 for "all") on an already set-up printer,
+// as often as the printer's copy count asks. False when the printer refuses.
+bool printDocument(pd::report::PageSource& pages, QPrinter& printer, int fromPage = 0,
+                   int toPage = 0);
 bool printDocument(const pd::report::Document& document, QPrinter& printer, int fromPage = 0,
                    int toPage = 0);
 
@@ -21,18 +28,27 @@ bool printDocument(const pd::report::Document& document, QPrinter& printer, int 
 // When the environment variable PHOTODESK_RECEIPT_PDF_DIR names a folder, each previewed
 // document is also written there as a PDF (the shop's archive of printed receipts).
 void showReportPreview(const pd::report::Document& document, QWidget* parent = nullptr);
+void showReportPreview(pd::report::PageSource& pages, QWidget* parent = nullptr);
 
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ReportPreviewDialog(const pd::report::Document& document, QWidget* parent = nullptr);
+    // The source must outlive the dialog.
+    explicit ReportPreviewDialog(pd::report::PageSource& pages, QWidget* parent = nullptr);
     ~ReportPreviewDialog() override;
 
+    // The document shown; for a page source its name, title and paper only (no pages).
     const pd::report::Document& document() const { return document_; }
+    pd::report::PageSource& pages() const { return *pages_; }
 
     // Page shown, 0-based.
     int currentPage() const { return page_; }
+    // The number of pages; for a source still being counted, the pages found so far.
     int pageCount() const;
+    bool pageCountKnown() const;
+    // Counts the pages to the end (the last page, printing and the print dialog need it).
+    int countAllPages();
     void showPage(int page);  // clamped to the pages there are
     void firstPage();
     void priorPage();
@@ -54,7 +70,7 @@ public:
     void printCommand();    // asks for printer, copies and page range, then prints
     void savePdfCommand();  // asks for a file name and writes the document as PDF
 
-    // What the status line shows: "n / m".
+    // What the status line shows: "n / m" ("n / m…" while pages are still being counted).
     QString pageText() const;
 
 protected:
@@ -62,10 +78,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;  // Home/End/PgUp/PgDn, +/-; Esc closes
 
 private:
+    void setUp();
     void render();
     void updateButtons();
+    void countSome();  // a slice of the counting, between the operator's keys
 
     pd::report::Document document_;
+    std::unique_ptr<pd::report::PageSource> ownPages_;
+    pd::report::PageSource* pages_ = nullptr;
+    QTimer* counting_ = nullptr;
     int page_ = 0;
     double zoom_ = 1.0;
     bool fitWidth_ = false;

@@ -1,5 +1,7 @@
 #include "ui/ScriptedInteraction.h"
 
+#include "report/PageSource.h"
+
 #include <QDialog>
 #include <stdexcept>
 
@@ -144,6 +146,15 @@ void ScriptedInteraction::previewReport(const pd::report::Document& document, QW
     ++previewCount;
     previews.push_back(document);
     if (onPreview) onPreview(document);
+}
+
+void ScriptedInteraction::previewPages(pd::report::PageSource& pages, QWidget* parent) {
+    if (onPagedPreview) {
+        ++previewCount;
+        onPagedPreview(pages);
+        return;
+    }
+    previewReport(pd::report::collectPages(pages), parent);
 }
 
 QString ScriptedInteraction::printReport(const pd::report::Document& document,

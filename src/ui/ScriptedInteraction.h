@@ -73,6 +73,10 @@ public:
     void queuePrintResult(const QString& why);
     // Runs on each report preview (also kept as a copy in `previews`).
     std::function<void(const pd::report::Document&)> onPreview;
+    // Runs on each preview of a page source instead of the default, which lays out every page
+    // into a Document and treats it as a preview of that (previews, onPreview). A test of a
+    // long report looks at the pages it needs only.
+    std::function<void(pd::report::PageSource&)> onPagedPreview;
     // Runs on each message box after it is recorded (e.g. to fail a test on an error box).
     std::function<void(const Message&)> onMessage;
 
@@ -115,6 +119,7 @@ public:
     int execModal(QDialog& dialog) override;
     void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
     QString printReport(const pd::report::Document& document, const QString& printerName) override;
+    void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) override;
     void openUrl(const QUrl& url) override;
 
 private:

@@ -189,8 +189,9 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
                                 "TfrmSelectService", "TfrmSelectCustomer",
                                 "TfrmModifyServiceNumber", "TfrmModifyBatchCode", "TfrmModifyPrice",
                                 "TfrmAdminUserValidate", "TfrmAcceptFind", "TfrmUseLogFind",
-                                "TfrmAbout", "TfrmCustomerFind", "TfrmServiceFind",
-                                "TfrmServiceInput", "TfrmHint", "TfrmAddNewBusinessSec",
+                                "TfrmZAccFind", "TfrmAbout", "TfrmCustomerFind",
+                                "TfrmServiceFind", "TfrmServiceInput", "TfrmHint",
+                                "TfrmReturnMoney", "TfrmReturnBusiness", "TfrmAddNewBusinessSec",
                                 "TfrmServiceTotalF", "TfrmWareFindF", "TfrmConfigF",
                                 "TfrmServiceInputFind", "TfrmHelp"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);

@@ -20,8 +20,8 @@ using pd::ui::Answer;
 
 namespace {
 
-// Entries whose windows the accounts work wires; until then they open nothing.
-const QSet<QString> kStillToCome{"N4", "N6", "miBackupDataBase", "miZAccFind", "sbtnGetFind"};
+// Entries whose windows are still to be wired; until then they open nothing.
+const QSet<QString> kStillToCome{};
 
 struct Entry {
     const char* entry;

@@ -11,6 +11,7 @@
 #include "intake/IntakeCommit.h"
 #include "pickup/Reprint.h"
 #include "pickup/Settlement.h"
+#include "accounts/TfrmZAccFind.h"
 #include "queries/TfrmAcceptFind.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
@@ -86,6 +87,7 @@ private slots:
     void reprintOfNoJobSaysSo_data();
     void reprintOfNoJobSaysSo();
     void openJobsQueryReprintsTheChosenJob();
+    void businessQueryReprintsTheChosenJob();
 };
 
 void TestSlipDelivery::missingPrinterIsReportedAndTheJobKept_data() {
@@ -279,6 +281,30 @@ void TestSlipDelivery::openJobsQueryReprintsTheChosenJob() {
     QCOMPARE(ui.previews[0].name, QStringLiteral("qrepAccept"));
     QCOMPARE(ui.previews[0].text("qrlabBatchCode"), QStringLiteral("NO.802"));
     QCOMPARE(ui.previews[0].text("qrlabReprint"), QStringLiteral("补打 2026-03-17 10:30"));
+}
+
+void TestSlipDelivery::businessQueryReprintsTheChosenJob() {
+    pd::test::ShopFixture shop;
+    pd::ui::ScriptedInteraction ui;
+    shop.addCustomer("M001", "张三", "会员价");
+    const auto paid = report_test::job35(QStringLiteral("801"), "M001", "张三");
+    const auto owing = report_test::job35(QStringLiteral("802"), "M001", "张三");
+    for (const auto& job : {paid, owing}) pd::test::addOpenJob(job);
+    handOut(paid, QStringLiteral("01"), true, shop.now.addSecs(3600));
+    handOut(owing, QStringLiteral("01"), false, shop.now.addSecs(7200));
+
+    auto& window = pd::ui::forms::get<pd::accounts::TfrmZAccFind>();
+    window.openQuery();
+    pd::ui::DbGrid& list = *window.dxdbgBusinessMainBAK;
+    int row = 0;
+    while (row < list.rowCount() && list.value(row, "bBatchCode").toString() != "802") ++row;
+    QVERIFY(row < list.rowCount());
+    list.setCurrentRow(row);
+    window.sbtnReprint->click();
+    pd::ui::forms::clear();
+    QCOMPARE(ui.previewCount, 1);
+    QCOMPARE(ui.previews[0].name, QStringLiteral("qrepLackOf"));
+    QCOMPARE(ui.previews[0].text("qrlabBatchCode_"), QStringLiteral("NO.802"));
 }
 
 static RegisterReportTests<TestSlipDelivery> registered;

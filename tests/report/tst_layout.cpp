@@ -12,6 +12,7 @@
 #include "data/Query.h"
 #include "report/Barcode.h"
 #include "report/Document.h"
+#include "report/PageSource.h"
 #include "report/Report.h"
 #include "report/TextMetrics.h"
 
@@ -165,6 +166,11 @@ void TestLayout::totalsTakeTheLastRowToTheNextPage() {
     QCOMPARE(doc.pages[1].find("sCode")->rect.top(), 12.0);
     QCOMPARE(doc.pages[1].find("total")->rect.top(), 22.0);
     QCOMPARE(doc.texts("sCode").size(), 6);  // the row moved, it did not print twice
+    // Laid out a page at a time, as the preview asks for them, the pages are the same.
+    const auto pages = rep.pages();
+    const Document paged = collectPages(*pages);
+    QCOMPARE(paged.pageCount(), 2);
+    QCOMPARE(paged.pages[1].texts(), doc.pages[1].texts());
 }
 
 void TestLayout::rollPaperIsOnePageAsLongAsTheSlip() {
@@ -185,6 +191,9 @@ void TestLayout::rollPaperIsOnePageAsLongAsTheSlip() {
     QCOMPARE(doc.pageSize.width(), 58.0);
     QCOMPARE(doc.pageSize.height(), 3 + 20 + 40 * 4.5 + 10 + 3);
     QVERIFY(!doc.containsText(QStringLiteral("续")));
+    const auto pages = rep.pages();
+    QCOMPARE(pages->pageSize(), doc.pageSize);
+    QCOMPARE(pages->pageCount(), 1);
 }
 
 void TestLayout::pageCountPrintsOnlyOnSlipsOfSeveralPages() {
@@ -205,6 +214,8 @@ void TestLayout::pageCountPrintsOnlyOnSlipsOfSeveralPages() {
             QCOMPARE(doc.pageCount(), 2);
             QCOMPARE(doc.texts("pages"), (QStringList{"第1/2页", "第2/2页"}));
         }
+        const auto pages = rep.pages();
+        QCOMPARE(collectPages(*pages).texts("pages"), doc.texts("pages"));
     }
 }
 

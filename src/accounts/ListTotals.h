@@ -1,0 +1,41 @@
+#pragma once
+// The sums over a list of archived jobs that the business query shows under its grid, and the
+// money a monthly settlement of that list would collect.
+#include <QString>
+
+#include "data/Money.h"
+
+namespace pd {
+class Query;
+}
+
+namespace pd::accounts {
+
+struct ListTotals {
+    int count = 0;
+    Money sumMoney;   // Σ bSumMoney
+    Money beforePay;  // Σ bBeforePay
+    Money pay;        // Σ bPay
+    // Σ (bSumMoney − bBeforePay − bPay) over the jobs that still owe something: what settling
+    // every listed job would collect (a job whose prepayment covers it adds nothing).
+    Money stillOwed;
+
+    // "欠款总额": Σ bSumMoney − Σ bBeforePay − Σ bPay.
+    Money arrearage() const { return sumMoney - beforePay - pay; }
+
+    // The texts of the totals panel, e.g. "总 金 额:￥35.00".
+    QString numText() const;
+    QString sumMoneyText() const;
+    QString beforePayText() const;
+    QString payText() const;
+    QString arrearageText() const;
+};
+
+// What one archived job still owes: total less prepayment less payment.
+Money owedBy(const Query& job);
+
+// Walks the open list from its first row to its last with its controls' updates suspended (the
+// lines below do not follow each row), adds up the money, and leaves the list on its first row.
+ListTotals account(Query& list);
+
+}  // namespace pd::accounts

@@ -1,0 +1,55 @@
+#pragma once
+// "月结结帐": a credit customer's unpaid archived jobs of a pickup-date range settled in one step,
+// the payment recorded in MonthPay.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include "data/Money.h"
+
+namespace pd {
+class Query;
+class TDM;
+}  // namespace pd
+
+namespace pd::accounts {
+
+// The jobs a settlement covers: the customer's credit jobs with nothing paid, picked up from the
+// start date to the end day inclusive.
+struct SettlementRange {
+    QString customerCode;  // trimmed edtCCode
+    QDate start, end;      // dedtGetDate, dedtGetDate_
+};
+
+// Reopens the list with exactly those jobs, whatever the window's date mode and operator field,
+// so that the amount asked for is that of the jobs the settlement will change. A job whose
+// prepayment covers it is listed too: it owes nothing and the settlement leaves it as it is.
+void openSettlementList(Query& list, const SettlementRange& range);
+
+struct MonthlySettlement {
+    SettlementRange range;
+    Money amountAsked;     // what the operator agreed to: Σ still owed over the list shown
+    QString operatorCode;  // who settles
+    QDateTime settledAt;
+};
+
+enum class MonthlyOutcome {
+    Settled,
+    Changed,  // the jobs owe another amount now (another desk changed them): nothing written
+};
+
+struct MonthlyResult {
+    MonthlyOutcome outcome = MonthlyOutcome::Settled;
+    Money amount;  // what the jobs owe inside the transaction: recorded when Settled
+    int jobs = 0;  // jobs settled
+};
+
+// In one transaction: works out what the covered jobs still owe, from the very rows the update
+// will change; refuses (Changed) when that is not the amount asked; otherwise records it in
+// MonthPay (the customer's name looked up by the code, "***" when there is no such customer)
+// and marks each job that still owes something as paid in full (bPay = total less prepayment,
+// the settling operator and moment as its pickup). An engine error rolls everything back and is
+// thrown on (DbError).
+MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& settlement);
+
+}  // namespace pd::accounts

@@ -1,0 +1,62 @@
+#include "accounts/Repayment.h"
+
+#include "accounts/ListTotals.h"
+#include "data/DataModule.h"
+#include "intake/IntakeCommit.h"
+
+namespace pd::accounts {
+
+const char* const kArrearsListSql =
+    "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And (bSumMoney>bBeforePay+bPay) "
+    "Order By bBatchCode";
+
+Money toFen(Money amount) {
+    const int64_t units = amount.units();
+    const int64_t fen = (units >= 0 ? units + 50 : units - 50) / 100;
+    return Money::fromUnits(fen * 100);
+}
+
+RepaymentOutcome repay(TDM& dm, const Repayment& r) {
+    Database::Transaction transaction(dm.DSDB);
+
+    Query& q = dm.Temp;
+    q.close();
+    q.setSql(QStringLiteral(
+        "Select * From BusinessMainBAK Where bBatchCode=:_bBatchCode And (cIfChalkItUp=False) "
+        "And (bSumMoney>bBeforePay+bPay)"));
+    q.bindText(QStringLiteral("_bBatchCode"), r.batchCode);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return RepaymentOutcome::NotOwing;
+    }
+    const Money owed = owedBy(q);
+    q.close();
+    if (owed != r.owed) return RepaymentOutcome::Changed;
+
+    // The pickup moment the job had before, kept in its memo.
+    const QString pickedUpAt =
+        dm.GetFieldValue(QStringLiteral("BusinessMainBAK"), QStringLiteral("bBatchCode"),
+                         r.batchCode, QStringLiteral("bGetTime_"));
+    q.close();
+    q.setSql(
+        QStringLiteral("Update BusinessMainBAK Set bPay=bSumMoney-bBeforePay, oCode_=:_oCode_, "
+                       "bGetTime_=:_bGetTime_, bMemo=bMemo+:_bMemo, bIfOpenNation=:_bIfOpenNation, "
+                       "bIfOpenArea=:_bIfOpenArea Where bBatchCode=:_bBatchCode"));
+    q.bindText(QStringLiteral("_oCode_"), r.operatorCode);
+    q.bindDateTime(QStringLiteral("_bGetTime_"), r.repaidAt);
+    q.bindText(QStringLiteral("_bMemo"), QStringLiteral("真正的取件日期:") + pickedUpAt);
+    q.bindFlag(QStringLiteral("_bIfOpenNation"), r.invoiceN);
+    q.bindFlag(QStringLiteral("_bIfOpenArea"), r.invoiceA);
+    q.bindText(QStringLiteral("_bBatchCode"), r.batchCode);
+    q.execSql();
+    q.close();
+
+    intake::writeMoneyRecord(dm, {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
+                                  r.invoiceN, r.invoiceA});
+
+    transaction.commit();
+    return RepaymentOutcome::Repaid;
+}
+
+}  // namespace pd::accounts

@@ -1,0 +1,1 @@
+set(TEST_LIBS pd_app)
