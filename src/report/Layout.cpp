@@ -112,12 +112,6 @@ private:
     std::vector<std::pair<double, double>> removed_;
 };
 
-// One printing of a band: its items placed relative to the band's top-left corner.
-struct BandPrint {
-    QList<Item> items;
-    double height = 0;
-};
-
 // Where the layout stands between two pages: the band to print next.
 struct Position {
     enum Step { Title, Detail, SubDetail, Summary, End };
@@ -183,7 +177,7 @@ public:
         lastRow_.reset();
         const Band& header = rep_.band(BandKind::PageHeader);
         if (!header.isEmpty() && (number > 1 || header.printOnFirstPage()))
-            place(plan(header, ds, -1, -1, pos.detailCount));
+            place(header, ds, pos.detailCount);
         contentTop_ = y_;
 
         // A page that starts among a row's lines stands on that row again, its lines refilled.
@@ -250,7 +244,7 @@ public:
         const Band& footer = rep_.band(BandKind::PageFooter);
         if (!footer.isEmpty()) {
             if (!roll()) y_ = rep_.pageSizeMm().height() - rep_.bottomMargin() - footer.height();
-            place(plan(footer, ds, -1, -1, pos.detailCount));
+            place(footer, ds, pos.detailCount);
         }
         contentBottom_ = y_;
         return std::move(page_);
@@ -273,10 +267,14 @@ private:
         const Band& band = rep_.band(kind);
         if (band.isEmpty() && band.height() <= 0) return true;
         if (band.beforePrint()) band.beforePrint()();
-        const BandPrint printed = plan(band, ds, row, masterRow, number);
-        if (!roll() && y_ + printed.height > pageBottom() + 1e-9 && y_ > contentTop_ + 1e-9)
+        const qsizetype first = page_.items.size();
+        const double height = printBand(band, ds, row, masterRow, number);
+        if (!roll() && y_ + height > pageBottom() + 1e-9 && y_ > contentTop_ + 1e-9) {
+            // It goes first on the next page: taken off this one again.
+            page_.items.erase(page_.items.begin() + first, page_.items.end());
             return false;
-        place(printed);
+        }
+        y_ += height;
         return true;
     }
 
@@ -290,81 +288,87 @@ private:
         pos = lastRow_->before;
     }
 
-    void place(const BandPrint& printed) {
-        for (Item item : printed.items) {
-            item.rect.translate(rep_.leftMargin(), y_);
-            for (QRectF& bar : item.bars) bar.translate(rep_.leftMargin(), y_);
-            page_.items.append(item);
-        }
-        y_ += printed.height;
+    // A band that prints wherever it stands (page header and footer).
+    void place(const Band& band, pd::Query* ds, int number) {
+        y_ += printBand(band, ds, -1, -1, number);
     }
 
-    BandPrint plan(const Band& band, pd::Query* ds, int row, int masterRow, int number) {
-        struct Piece {
+    // Prints the band's elements onto this page at the current height and returns the height
+    // the band took. Texts that wrap push down what lies below them; empty lines that close up
+    // pull it up.
+    double printBand(const Band& band, pd::Query* ds, int row, int masterRow, int number) {
+        struct Span {
             const Element* element;
-            Item item;
-            double top, bottom;
-            bool printed = true;
-            double growth = 0;
+            qsizetype item;  // index on the page; -1 when the element printed nothing
+            double top, bottom, growth;
         };
         const double height = band.height();
-        std::vector<Piece> pieces;
+        QList<Item>& items = page_.items;
+        std::vector<Span> spans;
+        spans.reserve(band.elements().size());
+        bool moves = false;  // some text grows or some line closes up
         for (const Element& e : band.elements()) {
             if (!e.isVisible()) continue;
             if (e.rect().top() >= height && height > 0) continue;  // below the printed part
-            Piece piece{&e, Item(), e.rect().top(), e.rect().bottom()};
-            Item& item = piece.item;
+            Span span{&e, items.size(), e.rect().top(), e.rect().bottom(), 0};
+            Item& item = items.emplace_back();
             item.name = e.name();
             item.band = band.kind();
             item.row = row;
             item.masterRow = masterRow;
             item.rect = e.rect();
+            bool printed = true;
             switch (e.kind()) {
                 case Element::Kind::Line:
                     item.kind = Item::Kind::Line;
                     item.rect.setHeight(0);
                     item.lineStyle = e.lineStyle();
                     item.lineWidth = e.lineWidth();
-                    piece.bottom = piece.top + e.lineWidth();
+                    span.bottom = span.top + e.lineWidth();
                     break;
                 case Element::Kind::Picture:
                     item.kind = Item::Kind::Picture;
                     item.image = e.image();
                     item.keepRatio = e.keepRatio();
-                    piece.printed = !e.image().isNull();
+                    printed = !e.image().isNull();
                     break;
                 case Element::Kind::Barcode:
-                    piece.printed = layBars(e, item);
+                    printed = layBars(e, item);
                     break;
                 default:
-                    piece.printed = layText(e, ds, number, item, piece.growth);
+                    printed = layText(e, ds, number, item, span.growth);
                     break;
             }
-            pieces.push_back(std::move(piece));
+            if (!printed) {
+                items.removeLast();
+                span.item = -1;
+            }
+            moves = moves || span.growth > 0 || (!printed && e.collapseWhenEmpty());
+            spans.push_back(span);
         }
 
         VerticalMap map;
-        for (const Piece& p : pieces)
-            if (p.printed && p.growth > 0) map.grow(p.bottom, p.growth);
-        for (const Piece& p : pieces) {
-            if (p.printed || !p.element->collapseWhenEmpty()) continue;
-            const bool besideSomething = std::any_of(pieces.begin(), pieces.end(), [&](const Piece& q) {
-                return q.printed && q.top < p.bottom - kEps && p.top < q.bottom - kEps;
-            });
-            if (!besideSomething) map.remove(p.top, p.bottom);
+        if (moves) {
+            for (const Span& s : spans)
+                if (s.item >= 0 && s.growth > 0) map.grow(s.bottom, s.growth);
+            for (const Span& s : spans) {
+                if (s.item >= 0 || !s.element->collapseWhenEmpty()) continue;
+                const bool besideSomething = std::any_of(spans.begin(), spans.end(), [&](const Span& q) {
+                    return q.item >= 0 && q.top < s.bottom - kEps && s.top < q.bottom - kEps;
+                });
+                if (!besideSomething) map.remove(s.top, s.bottom);
+            }
+            map.settle();
         }
-        map.settle();
-
-        BandPrint out;
-        for (Piece& p : pieces) {
-            if (!p.printed) continue;
-            const double dy = map.map(p.top) - p.top;
-            p.item.rect.translate(0, dy);
-            for (QRectF& bar : p.item.bars) bar.translate(0, dy);
-            out.items.append(std::move(p.item));
+        const double x = rep_.leftMargin();
+        for (const Span& s : spans) {
+            if (s.item < 0) continue;
+            const double dy = y_ + (moves ? map.map(s.top) - s.top : 0);
+            Item& item = items[s.item];
+            item.rect.translate(x, dy);
+            for (QRectF& bar : item.bars) bar.translate(x, dy);
         }
-        out.height = map.map(height);
-        return out;
+        return moves ? map.map(height) : height;
     }
 
     // False when the element prints nothing.
