@@ -249,9 +249,9 @@ void TfrmReturnBusiness::bbtnOKClick() {
     try {
         outcome = returnJob(*DM, r);
     } catch (const DbError& e) {
-        ui.error(QStringLiteral("退件处理失败,流水号'%1'的业务信息未作任何改动。\n%2")
-                     .arg(batchCode, e.message()),
-                 this);
+        ui::showFailure(
+            QStringLiteral("退件处理失败,流水号'%1'的业务信息未作任何改动。").arg(batchCode), e,
+            this, QStringLiteral("退件处理 %1").arg(batchCode));
         return;
     }
     if (outcome != ReturnOutcome::Returned) {

@@ -210,9 +210,8 @@ void TfrmReturnMoney::bbtnOKClick() {
     try {
         outcome = repay(*DM, r);
     } catch (const DbError& e) {
-        ui.error(QStringLiteral("还款处理失败,流水号'%1'的记录未作任何改动。\n%2")
-                     .arg(r.batchCode, e.message()),
-                 this);
+        ui::showFailure(QStringLiteral("还款处理失败,流水号'%1'的记录未作任何改动。").arg(r.batchCode),
+                        e, this, QStringLiteral("还款处理 %1").arg(r.batchCode));
         return;
     }
     if (outcome != RepaymentOutcome::Repaid) {

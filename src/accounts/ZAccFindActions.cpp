@@ -40,7 +40,8 @@ void TfrmZAccFind::sbtnDeleteClick() {
     try {
         purgeSettledJobs(*DM, before);
     } catch (const DbError& e) {
-        ui.error(QStringLiteral("删除记录失败,没有删除任何记录。\n") + e.message(), this);
+        ui::showFailure(QStringLiteral("删除记录失败,没有删除任何记录。"), e, this,
+                        QStringLiteral("删除已结帐记录"));
         return;
     }
     ui.information(QStringLiteral("删除完毕!"), this);
@@ -101,7 +102,8 @@ void TfrmZAccFind::bbtnPayClick() {
     try {
         result = settleMonth(*DM, settlement);
     } catch (const DbError& e) {
-        ui.error(QStringLiteral("月结结帐失败,未作任何改动。\n") + e.message(), this);
+        ui::showFailure(QStringLiteral("月结结帐失败,未作任何改动。"), e, this,
+                        QStringLiteral("月结结帐"));
         return;
     }
     if (result.outcome == MonthlyOutcome::Changed) {

@@ -32,11 +32,7 @@ QString makeAutomaticBackup() {
     if (!QFileInfo(kBackupFolder).isDir()) return QString();
     const QString target = automaticBackupName(clock::now());
     if (QFileInfo::exists(target)) return QString();
-    try {
-        DM->DSDB.backupTo(target);
-    } catch (const std::exception&) {
-        return QString();
-    }
+    DM->DSDB.backupTo(target);
     return target;
 }
 

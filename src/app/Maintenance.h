@@ -10,8 +10,9 @@ QString automaticBackupName(const QDateTime& moment);
 // "Bak/DSDB_" + yyMMddHHmmss + ".mdb": the copy made from the menu.
 QString manualBackupName(const QDateTime& moment);
 
-// The login's copy: made only when the folder "Bak" exists and this hour's file does not yet;
-// any failure is ignored. Returns the file written, or an empty text when none was.
+// The login's copy: made only when the folder "Bak" exists and this hour's file does not yet.
+// Returns the file written, or an empty text when none was due; DbError when the copy failed
+// (the login tells the clerk in the status bar).
 QString makeAutomaticBackup();
 
 // The menu's copy: creates "Bak" when missing and writes this second's file, overwriting one of

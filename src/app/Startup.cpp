@@ -1,7 +1,10 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
+#include <cstdio>
 #include <utility>
 
 #include "accounts/TfrmReturnBusiness.h"
@@ -10,7 +13,10 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmMainF.h"
 #include "app/TfrmStart.h"
+#include "data/CreateDatabase.h"
 #include "data/DataModule.h"
+#include "data/Log.h"
+#include "data/Settings.h"
 #include "intake/TfrmModifyBatchCode.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectCustomer.h"
@@ -97,17 +103,26 @@ void createWindows() {
 
 }  // namespace
 
+namespace {
+
+// A start-up that cannot go on: the reason in the shop's words, the engine's text in the
+// details and in the log.
+void stopStartUp(Session& session, const std::exception& e, const QString& operation) {
+    const ui::FailureText failure = ui::failureText(e);
+    session.error = failure.reason;
+    pd::log::write(operation, failure.detail.isEmpty() ? failure.reason : failure.detail);
+    ui::Interaction::instance().message(ui::MsgKind::Error, session.error, ui::Buttons::Ok,
+                                        nullptr, failure.detail);
+}
+
+}  // namespace
+
 Session startUp(const QString& directory) {
     Session session;
     try {
         session.dm = std::make_unique<TDM>(directory);
-    } catch (const DbError& e) {
-        session.error = e.message();
-        ui::Interaction::instance().error(session.error);
-        return session;
     } catch (const std::exception& e) {
-        session.error = QString::fromLocal8Bit(e.what());
-        ui::Interaction::instance().error(session.error);
+        stopStartUp(session, e, QStringLiteral("打开数据库"));
         return session;
     }
     try {
@@ -116,13 +131,22 @@ Session startUp(const QString& directory) {
         // A window that cannot be made (its query failing, say) ends the start-up like the
         // database itself: the message, and no half-made program.
         ui::forms::clear();
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        session.error = db ? db->message() : QString::fromLocal8Bit(e.what());
-        ui::Interaction::instance().error(session.error);
+        stopStartUp(session, e, QStringLiteral("建立窗口"));
         return session;
     }
     session.mainWindow = &ui::forms::get<TfrmMainF>();
     return session;
+}
+
+int runCreateDatabaseCommand(const QStringList& arguments) {
+    const QString ini = QDir::current().filePath(Settings::fileName());
+    const bool iniWasThere = QFileInfo::exists(ini);
+    const int code = runCreateDatabase(arguments);
+    // The settings file holds the database password once the owner writes it in: the one made
+    // here is the owner's alone from the start (it holds no password yet as it is made).
+    if (!iniWasThere && QFileInfo::exists(ini) && !Settings::restrictToOwner(ini))
+        std::fprintf(stderr, "%s\n", Settings::openToOthersWarning(ini).toLocal8Bit().constData());
+    return code;
 }
 
 int runApplication(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #pragma once
 // Start-up of the front-desk program: splash, data module, windows, event loop.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace pd {
@@ -28,6 +29,10 @@ struct Session {
 // shown in an error box and leaves `mainWindow` empty. Needs a QApplication; runs no event loop
 // and shows nothing.
 Session startUp(const QString& directory = QStringLiteral("."));
+
+// `photodesk --create-database [--demo]` in the working directory (see runCreateDatabase); a
+// settings file it makes is readable by its owner only. Returns the process exit code.
+int runCreateDatabaseCommand(const QStringList& arguments);
 
 // The program: splash, startUp, the main window, the event loop. Returns the exit code (non-zero
 // when the database could not be opened).

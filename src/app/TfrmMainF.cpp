@@ -23,6 +23,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
+#include <exception>
 
 #include "app/KeyboardIndicators.h"
 #include "app/LoginLists.h"
@@ -34,6 +35,7 @@
 #include "app/TfrmAbout.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Log.h"
 #include "intake/AcceptPage.h"
 #include "intake/PickupTime.h"
 #include "masterdata/TfrmConfigF.h"
@@ -321,7 +323,7 @@ bool TfrmMainF::event(QEvent* event) {
         case QEvent::StatusTip: {
             // The hint panel, not Qt's temporary message (which would hide the panels).
             const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-            Panel0->setText(!tip.isEmpty() ? tip : hintOf(QApplication::widgetAt(QCursor::pos())));
+            showHint(!tip.isEmpty() ? tip : hintOf(QApplication::widgetAt(QCursor::pos())));
             return true;
         }
         default:
@@ -363,20 +365,20 @@ bool TfrmMainF::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::Enter: {
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->window() == this) Panel0->setText(hintOf(widget));
+            if (widget && widget->window() == this) showHint(hintOf(widget));
             break;
         }
         case QEvent::Leave: {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && widget->window() == this && widget != this)
-                Panel0->setText(hintOf(widget->parentWidget()));
+                showHint(hintOf(widget->parentWidget()));
             break;
         }
         case QEvent::MouseMove:
             if (watched == pcMain->tabBar()) {
                 const int tab =
                     pcMain->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-                Panel0->setText(tab >= 0 ? pcMain->tabToolTip(tab) : QString());
+                showHint(tab >= 0 ? pcMain->tabToolTip(tab) : QString());
             }
             break;
         case QEvent::MouseButtonRelease:
@@ -474,7 +476,17 @@ void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
     accept.lbHint->addItems(lists.reminders);
 
     DM->loginTime = clock::timeOfDay();
-    makeAutomaticBackup();
+    try {
+        makeAutomaticBackup();
+    } catch (const std::exception& e) {
+        // The shop counts on its hourly copy: the clerk is told, and the log keeps why.
+        const ui::FailureText failure = ui::failureText(e);
+        pd::log::write(QStringLiteral("自动备份"),
+                       failure.detail.isEmpty() ? failure.reason : failure.detail);
+        // The panel is narrow: the reason is in its tool tip.
+        setStandingNotice(QStringLiteral("自动备份失败!请从菜单再备份一次。"),
+                          QStringLiteral("自动备份失败: ") + failure.reason);
+    }
 
     setEnabled(true);
     show();
@@ -549,7 +561,14 @@ bool TfrmMainF::FormClose() {
                   c.toString(DM->loginTime, QStringLiteral("HH:mm")));
     temp.bindText(QStringLiteral("_lLogOutTime"),
                   c.toString(clock::timeOfDay(), QStringLiteral("HH:mm")));
-    temp.execSql();
+    try {
+        temp.execSql();
+    } catch (const std::exception& e) {
+        temp.close();
+        ui::showFailure(QStringLiteral("登录日志未能写入,系统没有退出:"), e, over,
+                        QStringLiteral("退出时写登录日志"));
+        return false;
+    }
     temp.close();
     return true;
 }
@@ -561,14 +580,32 @@ void TfrmMainF::miInitDataClick() {
     if (!ui.ask(ui::MsgKind::Warning,
                 QStringLiteral("真的要初始化数据库吗?初始化后所有的业务数据将被清空!"), this))
         return;
+    std::exception_ptr failure;
     try {
         clearBusinessData();
     } catch (...) {
-        // The completion message comes first, then the engine's error in the general error box.
-        ui.information(QStringLiteral("数据初始化完毕!"), this);
-        throw;
+        failure = std::current_exception();
     }
+    // Whatever part was cleared, no page may go on with jobs, lines or reminders that are gone.
+    showWhatInitialisationLeft();
+    // The completion message comes first, then the engine's error in the general error box.
     ui.information(QStringLiteral("数据初始化完毕!"), this);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void TfrmMainF::showWhatInitialisationLeft() {
+    tsAcceptWindow->dropJobInProgress();
+    tsGetWindow->dropOpenJobs();
+    tsAcceptWindow->lbHint->clear();
+    try {
+        const LoginLists lists = readLoginLists();
+        for (const OpenJob& job : lists.openJobs)
+            tsGetWindow->appendOpenJob(job.batchCode, job.customerCode, job.customerName);
+        tsAcceptWindow->lbHint->addItems(lists.reminders);
+    } catch (const std::exception& e) {
+        // The lists stay empty until the next run; the log says why.
+        pd::log::write(QStringLiteral("数据初始化后读取列表"), ui::failureText(e).detail);
+    }
 }
 
 void TfrmMainF::N7Click() {
@@ -577,13 +614,31 @@ void TfrmMainF::N7Click() {
     Panel0->repaint();
     try {
         makeManualBackup();
-    } catch (const DbError& e) {
-        Panel0->clear();
-        ui.error(QStringLiteral("数据备份失败!\n") + e.message(), this);
+    } catch (const std::exception& e) {
+        showHint(QString());
+        ui::showFailure(QStringLiteral("数据备份失败!"), e, this, QStringLiteral("备份数据库"));
         return;
     }
+    // A copy exists now: a failed automatic one is no longer the shop's worry.
+    setStandingNotice(QString());
     ui.information(QStringLiteral("数据备份成功!"), this);
-    Panel0->clear();
+    showHint(QString());
+}
+
+void TfrmMainF::setStandingNotice(const QString& notice, const QString& why) {
+    standingNotice_ = notice;
+    Panel0->setToolTip(why.isEmpty() ? notice : why);
+    showHint(QString());
+}
+
+void TfrmMainF::showHint(const QString& hint) {
+    // The pages' own hints cover the whole of them: the notice stands above those, and gives
+    // way only to the hint of a control pointed at.
+    const bool background = hint.isEmpty() || hint == tsAcceptWindow->statusTip() ||
+                            hint == tsGetWindow->statusTip();
+    const bool notice = background && !standingNotice_.isEmpty();
+    Panel0->setText(notice ? standingNotice_ : hint);
+    Panel0->setStyleSheet(notice ? QStringLiteral("color: rgb(200, 0, 0);") : QString());
 }
 
 void TfrmMainF::AboutItemClick() {

@@ -128,6 +128,10 @@ public:
     void removeReminder(const QString& batchCode);
     // The date-time and keyboard panels.
     void updateStatusPanels();
+    // A notice that stays in the hint panel (Panel0) whenever no control's hint is shown there:
+    // a failed automatic backup, with why in the panel's tool tip. Empty: none.
+    void setStandingNotice(const QString& notice, const QString& why = QString());
+    const QString& standingNotice() const { return standingNotice_; }
 
     bool firstActivation() const { return firstActivation_; }
     KeyboardIndicators& keyboard() { return *keyboard_; }
@@ -150,9 +154,14 @@ private:
     bool FormClose();
     void applyGradeRestrictions(int grade);
     QString hintOf(const QWidget* widget) const;
+    // The hint panel shows `hint`, or the standing notice when there is no hint.
+    void showHint(const QString& hint);
+    // After the data initialisation: the pages drop the cleared jobs and show what is left.
+    void showWhatInitialisationLeft();
 
     bool firstActivation_ = true;
     bool exitConfirmed_ = false;
+    QString standingNotice_;
     std::unique_ptr<KeyboardIndicators> keyboard_;
     QTimer* clockTimer_ = nullptr;
 };

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include "data/Clock.h"
+#include "data/Log.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
+#include "data/schema/SchemaSteps.h"
 
 namespace pd {
 
@@ -29,8 +31,23 @@ QString checkedColumn(const QString& table, const QString& column) {
 }
 }  // namespace
 
-TDM::TDM(const QString& directory) : settings(Settings::load(directory)) {
+namespace {
+// The log goes beside the database, from before it is opened (a refusal is logged too).
+QString logBeside(const QString& directory) {
+    log::setDirectory(directory);
+    return directory;
+}
+}  // namespace
+
+TDM::TDM(const QString& directory)
+    : directory_(logBeside(directory)), settings(Settings::load(directory)) {
     DSDB.open(QDir(directory).filePath(QStringLiteral("DSDB.mdb")), settings.databasePassword);
+    // A file made by an earlier version of the program is brought up to date before any window
+    // reads it; one that cannot be (or is newer than this program) is refused untouched.
+    schema::upgrade(DSDB);
+    // A rolled-back operation may have posted rows into datasets a window shows: they are read
+    // again, so no window shows what was never stored.
+    DSDB.setAfterRollback([this] { rereadShownDatasets(); });
 
     BusinessSec_Temp.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
     Service.setSql(QStringLiteral("Select * From Service"));
@@ -69,6 +86,28 @@ TDM::TDM(const QString& directory) : settings(Settings::load(directory)) {
 
 TDM::~TDM() {
     if (DM == this) DM = nullptr;
+    if (log::path() == QDir(directory_).filePath(log::fileName())) log::setDirectory(QString());
+}
+
+void TDM::rereadShownDatasets() {
+    Query* const shown[] = {&BusinessSec_Temp, &Service,         &Customer,    &SelectService,
+                            &SelectCustomer,   &BusinessMain,    &BusinessSec, &Operation,
+                            &UseLog,           &BusinessMainBAK, &Hint,        &ReturnMoney,
+                            &ServiceTotal,     &WareFind,        &Config,      &BusinessSec_,
+                            &BusinessSecBAK};
+    for (Query* q : shown) {
+        // A row being typed into is the clerk's, not the failed operation's.
+        if (!q->isOpen() || q->state() != Query::State::Browse) continue;
+        try {
+            q->refresh();
+        } catch (...) {
+            // Rows that cannot be read again are not shown at all.
+            try {
+                q->close();
+            } catch (...) {
+            }
+        }
+    }
 }
 
 Query* TDM::dataSource(const QString& dataSourceName) {

@@ -21,6 +21,10 @@ public:
     explicit TDM(const QString& directory = QStringLiteral("."));
     ~TDM() override;
 
+private:
+    QString directory_;  // of the database and its log
+
+public:
     Database DSDB;
     Settings settings;
 
@@ -70,6 +74,9 @@ public:
     // The next serial number, as UpdateBatchCode would store it; DbError when it cannot advance.
     // Lets the intake commit check this before it writes anything.
     QString NextBatchCode();
+
+    // Reads again every open dataset a window shows (after a rollback).
+    void rereadShownDatasets();
 
     // Operator passwords (argon2id hashes).
     static QString hashPassword(const QString& plain);

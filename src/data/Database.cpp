@@ -6,32 +6,83 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtGlobal>
 
 namespace pd {
 namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
 constexpr qsizetype kMaxCachedStatements = 64;
 
 QString utf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
-// Runs a statement without parameters on a raw handle, throwing the engine's message.
+Database::BusyWaitHook& busyWaitHook() {
+    static Database::BusyWaitHook hook;
+    return hook;
+}
+
+// One pause before a lock is tried again: the test seam's answer, or a pause that grows like
+// SQLite's own (a lock held by a desk committing a job lasts milliseconds). False once
+// `limitMs` would be passed.
+constexpr int kLockPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+constexpr int kLockPauseSteps = int(sizeof kLockPauses / sizeof kLockPauses[0]);
+
+qint64 lockPause(int attempt) {
+    return attempt < kLockPauseSteps ? kLockPauses[attempt] : kLockPauses[kLockPauseSteps - 1];
+}
+
+bool pauseForLock(int attempt, qint64 waitedMs, int limitMs) {
+    if (const auto& hook = busyWaitHook()) return hook(attempt);
+    qint64 delay = lockPause(attempt);
+    if (waitedMs + delay > limitMs) delay = limitMs - waitedMs;
+    if (delay <= 0) return false;
+    sqlite3_sleep(int(delay));
+    return true;
+}
+
+// The busy handler of every connection: the opening and each statement wait alike.
+int busyHandler(void*, int attempt) {
+    qint64 waited = 0;
+    for (int i = 0; i < attempt; ++i) waited += lockPause(i);
+    return pauseForLock(attempt, waited, Database::kBusyWaitMs) ? 1 : 0;
+}
+
+// Runs a statement without parameters on a raw handle, throwing the engine's error.
 void execRaw(sqlite3* db, const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : utf8(sqlite3_errmsg(db));
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError::fromEngine(sqlite3_extended_errcode(db), msg);
     }
 }
 
-// Settings of every connection: a wait for a lock held briefly by another program, and a page
+// The first column of each row of a statement without parameters, on a raw handle.
+QStringList rowsOf(sqlite3* db, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+        throw DbError::fromEngine(sqlite3_extended_errcode(db), utf8(sqlite3_errmsg(db)));
+    QStringList rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        rows << utf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    if (rc != SQLITE_DONE) {
+        const DbError e = DbError::fromEngine(sqlite3_extended_errcode(db), utf8(sqlite3_errmsg(db)));
+        sqlite3_finalize(st);
+        throw e;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// Settings of every connection: the wait for a lock another desk holds briefly, and a page
 // cache large enough for the archive to be read in key order without rereading pages (it grows
 // only as pages are read).
 void configure(sqlite3* db) {
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_handler(db, busyHandler, nullptr);
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
 }
 
@@ -56,15 +107,19 @@ void Database::Impl::clearCaches() {
 }
 
 void Database::Impl::fail(const QString& sql) const {
-    QString msg = db ? utf8(sqlite3_errmsg(db)) : QStringLiteral("the database is not open");
-    if (!sql.isEmpty()) msg += QStringLiteral("\n") + sql.simplified();
-    throw DbError(msg);
+    // The statement stays out of the error: it is the program's, not the clerk's, and the log
+    // that keeps the error must not hold the values some scripts carry.
+    Q_UNUSED(sql);
+    if (!db)
+        throw DbError(DbError::causeText(DbError::Cause::Internal),
+                      QStringLiteral("the database is not open"), DbError::Cause::Internal);
+    throw DbError::fromEngine(sqlite3_extended_errcode(db), utf8(sqlite3_errmsg(db)));
 }
 
 void Database::Impl::checkInjected(const QString& sql) {
     if (!failFragment.isEmpty() && sql.contains(failFragment, Qt::CaseInsensitive)) {
         failFragment.clear();
-        throw DbError(QStringLiteral("injected failure"));
+        throw DbError::fromEngine(SQLITE_IOERR, QStringLiteral("injected failure"));
     }
 }
 
@@ -135,14 +190,8 @@ bool Statement::step() {
     const QString msg = utf8(sqlite3_errmsg(db_.db));
     const int code = sqlite3_extended_errcode(db_.db);
     sqlite3_reset(stmt_);
-    // A refused value is the clerk's to correct: say which in words, not in SQL.
-    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        const QString column = msg.section(QLatin1Char(':'), 1).trimmed();
-        throw DbError(QStringLiteral("保存失败: %1 的值已经存在,不能重复。\n(%2)").arg(column, msg));
-    }
-    if (code == SQLITE_CONSTRAINT_CHECK)
-        throw DbError(QStringLiteral("保存失败: 输入的值超出允许的范围。\n(%1)").arg(msg));
-    throw DbError(msg + QStringLiteral("\n") + sql_.simplified());
+    // A refused value is the clerk's to correct: the error says which in words, not in SQL.
+    throw DbError::fromEngine(code, msg);
 }
 
 // --- Database ---
@@ -153,92 +202,127 @@ Database::~Database() = default;
 void Database::open(const QString& path, const QString& password) {
     close();
     const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(path));
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (info.isDir())
+        throw DbError(QStringLiteral("“%1”是一个文件夹,不是数据库文件。请把数据库文件 %2 放在这里,"
+                                     "或把这个文件夹改名。")
+                          .arg(shown, info.fileName()));
+    if (!info.exists()) throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(shown));
 
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
     // Never create: an existing file only.
     if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString msg = db ? utf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
+                                                   utf8(sqlite3_errmsg(db)))
+                             : DbError(QStringLiteral("内存不足"));
         sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(path, msg));
+        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(shown, e.message()), e.detail(),
+                      e.cause());
     }
-    auto refuse = [&](const QString& why) {
+    auto refuse = [&](const QString& why, const QString& detail = QString(),
+                      DbError::Cause cause = DbError::Cause::Other) {
         sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(path, why));
+        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(shown, why), detail, cause);
     };
-    sqlite3_busy_timeout(db, 0);
-    sqlite3_extended_result_codes(db, 1);
+    auto refuseWith = [&](const DbError& e) { refuse(e.message(), e.detail(), e.cause()); };
+    // A lock another desk holds while it commits is waited for, as by every statement.
+    configure(db);
 
-    // Read the header and the password row under a shared lock; a file another program holds
-    // locked, or that is no SQLite file at all, fails here.
+    // Read the header and the password row under a shared lock; a file that is no SQLite file
+    // at all fails here.
     int appId = 0;
     QString storedPassword;
     try {
         execRaw(db, "BEGIN");
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA application_id", -1, &st, nullptr) != SQLITE_OK)
-            throw DbError(utf8(sqlite3_errmsg(db)));
-        int rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) appId = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(utf8(sqlite3_errmsg(db)));
+        const QStringList id = rowsOf(db, "PRAGMA application_id");
+        appId = id.isEmpty() ? 0 : id.first().toInt();
         if (appId == kApplicationId) {
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT CfgValue FROM Config WHERE CfgName='_dbpassword'",
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT CfgValue FROM Config WHERE CfgName='_dbpassword'",
                                    -1, &st, nullptr) == SQLITE_OK) {
-                rc = sqlite3_step(st);
-                if (rc == SQLITE_ROW) {
+                const int rc = sqlite3_step(st);
+                if (rc == SQLITE_ROW)
                     storedPassword = utf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                }
                 sqlite3_finalize(st);
-                if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw DbError(utf8(sqlite3_errmsg(db)));
-            } else if (!QString::fromUtf8(sqlite3_errmsg(db)).startsWith(QLatin1String("no such table"))) {
-                throw DbError(utf8(sqlite3_errmsg(db)));
+                if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                    throw DbError::fromEngine(sqlite3_extended_errcode(db), utf8(sqlite3_errmsg(db)));
+            } else if (!utf8(sqlite3_errmsg(db)).startsWith(QLatin1String("no such table"))) {
+                throw DbError::fromEngine(sqlite3_extended_errcode(db), utf8(sqlite3_errmsg(db)));
             }
         }
         execRaw(db, "COMMIT");
     } catch (const DbError& e) {
-        const int code = sqlite3_errcode(db) & 0xff;
-        if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
-            refuse(QStringLiteral("文件正被其它程序锁定 (%1)").arg(e.message()));
-        if (code == SQLITE_NOTADB)
-            refuse(QStringLiteral("该文件不是本系统的数据库 (%1)").arg(e.message()));
-        refuse(e.message());
+        if (sqlite3_errcode(db) == SQLITE_NOTADB)
+            refuse(QStringLiteral("该文件不是本系统的数据库(或已损坏)。"), e.detail(), DbError::Cause::Other);
+        refuseWith(e);
     }
-    if (appId != kApplicationId) refuse(QStringLiteral("该文件不是本系统的数据库"));
+    if (appId != kApplicationId) refuse(QStringLiteral("该文件不是本系统的数据库。"));
     bool matches = false;
     try {
         matches = storedPassword.isEmpty() ? password.isEmpty()
                                            : passwords::verify(password, storedPassword);
     } catch (const DbError& e) {
-        refuse(e.message());
+        refuseWith(e);
     }
-    if (!matches) refuse(QStringLiteral("数据库密码不正确"));
+    if (!matches) refuse(QStringLiteral("数据库密码不正确。"));
+
+    // A file the program may read but not write would fail at the first job taken in, with the
+    // clerk's work lost: it is refused now.
+    if (sqlite3_db_readonly(db, "main") == 1)
+        refuse(QStringLiteral("数据库文件是只读的,本系统无法在其中保存数据。请检查文件的权限。"),
+               QStringLiteral("attempt to write a readonly database"), DbError::Cause::ReadOnly);
+
+    // Pages overwritten by a failing disk or another program: refused before anything is
+    // built on them. The quick check walks every page once (see bench/bench_opening.cpp).
+    QStringList problems;
+    try {
+        problems = rowsOf(db, "PRAGMA quick_check");
+    } catch (const DbError& e) {
+        refuseWith(e);
+    }
+    if (problems.size() != 1 || problems.first() != QLatin1String("ok"))
+        refuse(DbError::causeText(DbError::Cause::Damaged),
+               problems.mid(0, 3).join(QStringLiteral("; ")), DbError::Cause::Damaged);
+
+    // The journal of every write is made in the database's folder: a file made (and removed at
+    // once) there shows whether the folder lets it. A write of the database itself would have
+    // to wait for every other desk's transaction to end.
+    {
+        QTemporaryFile probe(QDir(info.absolutePath()).filePath(QStringLiteral(".photodesk-XXXXXX")));
+        if (!probe.open())
+            refuse(QStringLiteral("数据库所在的文件夹“%1”不允许写入,本系统无法在其中保存数据。"
+                                  "请检查文件夹的权限。")
+                       .arg(QDir::toNativeSeparators(info.absolutePath())),
+                   probe.errorString(), DbError::Cause::ReadOnly);
+    }
 
     try {
         jet::registerFunctions(db);
     } catch (const DbError& e) {
-        refuse(e.message());
+        refuseWith(e);
     }
-    configure(db);
     d->db = db;
     d->path = path;
 }
 
 void Database::create(const QString& path) {
     close();
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (QFileInfo::exists(path))
-        throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(path));
+        throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(shown));
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
     if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
-        const QString msg = db ? utf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
+                                                   utf8(sqlite3_errmsg(db)))
+                             : DbError(QStringLiteral("内存不足"));
         sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("无法建立数据库“%1”: %2").arg(path, msg));
+        throw DbError(QStringLiteral("无法建立数据库“%1”: %2").arg(shown, e.message()), e.detail(),
+                      e.cause());
     }
+    configure(db);
     try {
         execRaw(db, QStringLiteral("PRAGMA application_id=%1").arg(kApplicationId).toUtf8().constData());
         execRaw(db, "PRAGMA journal_mode=DELETE");
@@ -246,9 +330,9 @@ void Database::create(const QString& path) {
     } catch (const DbError& e) {
         sqlite3_close_v2(db);
         QFile::remove(path);
-        throw DbError(QStringLiteral("无法建立数据库“%1”: %2").arg(path, e.message()));
+        throw DbError(QStringLiteral("无法建立数据库“%1”: %2").arg(shown, e.message()), e.detail(),
+                      e.cause());
     }
-    configure(db);
     d->db = db;
     d->path = path;
 }
@@ -271,8 +355,8 @@ void Database::exec(const QString& sql) {
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : utf8(sqlite3_errmsg(db));
         sqlite3_free(err);
-        // The script itself is not quoted: it may carry literal values (a password hash).
-        throw DbError(msg);
+        // Neither the script nor its values appear: a script may carry a password hash.
+        throw DbError::fromEngine(sqlite3_extended_errcode(db), msg);
     }
 }
 
@@ -283,37 +367,73 @@ void Database::backupTo(const QString& targetPath) {
     const QString temp = targetPath + QStringLiteral(".part");
     QFile::remove(temp);
     sqlite3* dest = nullptr;
+    sqlite3_backup* backup = nullptr;
     const QByteArray native = QFile::encodeName(temp);
-    auto failWith = [&](const QString& msg) {
+    auto failWith = [&](const DbError& e) {
+        if (backup) sqlite3_backup_finish(backup);
         sqlite3_close_v2(dest);
         QFile::remove(temp);
-        throw DbError(QStringLiteral("无法写入备份文件“%1”: %2").arg(targetPath, msg));
+        throw DbError(QStringLiteral("无法写入备份文件“%1”: %2")
+                          .arg(QDir::toNativeSeparators(targetPath), e.message()),
+                      e.detail(), e.cause());
+    };
+    auto engineError = [](sqlite3* h, int rc) {
+        return DbError::fromEngine(rc, h ? utf8(sqlite3_errmsg(h)) : utf8(sqlite3_errstr(rc)));
     };
     if (sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK)
-        failWith(dest ? utf8(sqlite3_errmsg(dest)) : QStringLiteral("out of memory"));
-    sqlite3_backup* b = sqlite3_backup_init(dest, "main", db, "main");
-    if (!b) failWith(utf8(sqlite3_errmsg(dest)));
-    const int rc = sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) failWith(utf8(sqlite3_errstr(rc)));
+        failWith(dest ? engineError(dest, sqlite3_extended_errcode(dest))
+                      : DbError(QStringLiteral("内存不足")));
+    backup = sqlite3_backup_init(dest, "main", db, "main");
+    if (!backup) failWith(engineError(dest, sqlite3_extended_errcode(dest)));
+    // All pages in one step, under one read lock: the copy is of one moment. While another desk
+    // writes, the step is refused and tried again.
+    QElapsedTimer waiting;
+    waiting.start();
+    for (int attempt = 0;; ++attempt) {
+        const int rc = sqlite3_backup_step(backup, -1);
+        if (rc == SQLITE_DONE) break;
+        const int primary = rc & 0xff;
+        if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
+            failWith(DbError::fromEngine(rc, utf8(sqlite3_errstr(rc))));
+        if (!pauseForLock(attempt, waiting.elapsed(), kBackupWaitMs))
+            failWith(DbError::fromEngine(rc, utf8(sqlite3_errstr(rc))));
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    backup = nullptr;
+    if (finished != SQLITE_OK) failWith(engineError(dest, finished));
     if (sqlite3_close(dest) != SQLITE_OK) {
+        const DbError e = engineError(dest, sqlite3_extended_errcode(dest));
+        sqlite3_close_v2(dest);
         dest = nullptr;
-        failWith(QStringLiteral("closing the copy failed"));
+        failWith(e);
     }
     dest = nullptr;
     if (QFileInfo::exists(targetPath) && !QFile::remove(targetPath))
-        failWith(QStringLiteral("the old file cannot be replaced"));
-    if (!QFile::rename(temp, targetPath)) failWith(QStringLiteral("the copy cannot be renamed"));
+        failWith(DbError(QStringLiteral("原有的同名备份文件无法替换。"),
+                         QStringLiteral("the old file cannot be replaced"), DbError::Cause::ReadOnly));
+    if (!QFile::rename(temp, targetPath))
+        failWith(DbError(QStringLiteral("备份文件无法改名。"),
+                         QStringLiteral("the copy cannot be renamed"), DbError::Cause::DiskError));
 }
 
 void Database::failNextStatementContaining(const QString& sqlFragment) {
     d->failFragment = sqlFragment;
 }
 
+void Database::setAfterRollback(std::function<void()> listener) {
+    afterRollback_ = std::move(listener);
+}
+
+void Database::setBusyWaitHook(BusyWaitHook hook) { busyWaitHook() = std::move(hook); }
+
 // --- Transaction ---
 
 Database::Transaction::Transaction(Database& db) : db_(db) {
+    if (db.d->db && sqlite3_get_autocommit(db.d->db) == 0)
+        throw DbError(DbError::causeText(DbError::Cause::Internal),
+                      QStringLiteral("a transaction was begun inside another"),
+                      DbError::Cause::Internal);
     Statement st(*db_.d, QStringLiteral("BEGIN IMMEDIATE"));
     st.step();
 }
@@ -322,7 +442,14 @@ Database::Transaction::~Transaction() {
     if (done_ || !db_.d->db) return;
     // A destructor cannot throw; the rollback of an unfinished transaction does not fail unless
     // the connection itself is gone.
-    if (sqlite3_get_autocommit(db_.d->db) == 0) sqlite3_exec(db_.d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(db_.d->db) == 0)
+        sqlite3_exec(db_.d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db_.afterRollback_) {
+        try {
+            db_.afterRollback_();
+        } catch (...) {
+        }
+    }
 }
 
 void Database::Transaction::commit() {

@@ -2,6 +2,7 @@
 // One connection to the shop's database file: an SQLite database speaking the Jet dialect the
 // statements of the program are written in (see JetDialect.h).
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "data/DbError.h"
@@ -12,14 +13,21 @@ namespace pd {
 
 class Database {
 public:
+    // How long a statement (and the opening) waits for a lock another desk or program holds
+    // while it writes, before it gives up with "busy".
+    static constexpr int kBusyWaitMs = 5000;
+    // How long a backup keeps trying for a consistent copy while other desks write.
+    static constexpr int kBackupWaitMs = 15000;
+
     Database();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     // Opens an existing database file. Fails with DbError (writing nothing) when the file is
-    // missing, is not one of our databases, is locked, or when `password` (not empty) does not
-    // match the one the database was created with.
+    // missing or a folder, is not one of our databases, is damaged, cannot be written (a
+    // read-only file or folder), stays locked by another program longer than kBusyWaitMs, or
+    // when `password` (not empty) does not match the one the database was created with.
     void open(const QString& path, const QString& password = QString());
     // Creates a new, empty database file marked as one of ours (refuses to overwrite an existing
     // file) and leaves it open; the tables (and the `_dbpassword` row) are written by
@@ -33,12 +41,15 @@ public:
     void exec(const QString& sql);
 
     // Copies the whole database, consistently, into `targetPath` with SQLite's online backup,
-    // overwriting a file of that name.
+    // overwriting a file of that name. While other desks write, it waits and tries again until
+    // it has a consistent copy or kBackupWaitMs have passed (then DbError, busy).
     void backupTo(const QString& targetPath);
 
     sqlite3* handle() const;
 
-    // All or nothing: rolls back in the destructor unless commit() was called.
+    // All or nothing: rolls back in the destructor unless commit() was called. A transaction
+    // begun while another is still open on the connection is refused with DbError: an
+    // operation that needs another's writes calls them inside its own transaction.
     class Transaction {
     public:
         explicit Transaction(Database& db);
@@ -52,15 +63,26 @@ public:
         bool done_ = false;
     };
 
+    // Runs after a transaction was rolled back (the data module re-reads what the windows show,
+    // so none keeps rows that were never stored). Must not throw.
+    void setAfterRollback(std::function<void()> listener);
+
     // Test seam: the next statement whose SQL contains `sqlFragment` (case-insensitive) fails
     // with an engine error, as if the disk had gone away part-way through an operation.
     void failNextStatementContaining(const QString& sqlFragment);
+
+    // Test seam: called, instead of sleeping, each time the opening, a statement or a backup
+    // waits for a lock another connection holds (`attempt` counts from 0 for each wait);
+    // returning false gives the wait up at once. Empty: the real waiting.
+    using BusyWaitHook = std::function<bool(int attempt)>;
+    static void setBusyWaitHook(BusyWaitHook hook);
 
 private:
     friend class Query;
     friend class Statement;
     struct Impl;
     std::unique_ptr<Impl> d;
+    std::function<void()> afterRollback_;
 };
 
 }  // namespace pd

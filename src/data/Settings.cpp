@@ -1,24 +1,56 @@
 #include "data/Settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+#include <cstdio>
+
+#include "data/Log.h"
 
 namespace pd {
 namespace {
+
+constexpr QFileDevice::Permissions kOthers =
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
 // QSettings reads an unquoted comma in an INI value as a list; a shop address typed by hand
 // ("北京路12号, 二楼") must still come back whole.
 QString textOf(const QVariant& value) {
     if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QStringLiteral(", "));
     return value.toString();
 }
+
 }  // namespace
 
 QString Settings::fileName() { return QStringLiteral("photodesk.ini"); }
 
+bool Settings::isOpenToOthers(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && (info.permissions() & kOthers);
+}
+
+bool Settings::restrictToOwner(const QString& path) {
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QString Settings::openToOthersWarning(const QString& path) {
+    return QStringLiteral("警告: 设置文件 %1 其他用户也能读取,其中的数据库密码可能泄露。"
+                          "请只让本机的店主帐户读取它(chmod 600 %2)。")
+        .arg(QDir::toNativeSeparators(path), fileName());
+}
+
 Settings Settings::load(const QString& directory) {
-    QSettings ini(QDir(directory).filePath(fileName()), QSettings::IniFormat);
+    const QString path = QDir(directory).filePath(fileName());
+    if (isOpenToOthers(path)) {
+        const QString warning = openToOthersWarning(path);
+        std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
+        log::write(QStringLiteral("读取设置"), warning);
+    }
+    QSettings ini(path, QSettings::IniFormat);
     Settings s;
     s.databasePassword = textOf(ini.value(QStringLiteral("DatabasePassword")));
     s.shopName = textOf(ini.value(QStringLiteral("ShopName")));

@@ -21,7 +21,16 @@ struct Settings {
     int scanKeyInterval = 30;
 
     static QString fileName();                       // "photodesk.ini"
+    // Reads the file of `directory`. The file holds the database password in clear text: when
+    // others than its owner may read it, a warning goes to the terminal and to the log.
     static Settings load(const QString& directory = QStringLiteral("."));
+
+    // Is the file readable or writable by its group or by others?
+    static bool isOpenToOthers(const QString& path);
+    // Makes the file readable and writable by its owner only; false when it cannot.
+    static bool restrictToOwner(const QString& path);
+    // The warning given for a settings file others may read.
+    static QString openToOthersWarning(const QString& path);
 };
 
 }  // namespace pd

@@ -1,6 +1,7 @@
 #pragma once
 // The intake page (收件窗): the job being taken in, line by line, and its commit.
 #include <QWidget>
+#include <exception>
 #include <memory>
 
 #include "data/Money.h"
@@ -122,6 +123,10 @@ public:
     // The receipt as the commit lays it out (for tests and fine tuning).
     AcceptReceipt& receipt();
 
+    // After the business data was cleared: the job being assembled (its pending lines, total and
+    // customer) is dropped and the page starts afresh.
+    void dropJobInProgress();
+
 signals:
     // A job committed as open: the pickup page's three lists take it at their end.
     void openJobAdded(const QString& batchCode, const QString& customerCode,
@@ -141,6 +146,8 @@ private:
     void openItemPicker();
     void resetItemPanel();
     void resetAfterCommit();
+    void resetForNextJob();
+    void reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure);
     void showTotal();
     pd::Money cashHandedOver() const;
 

@@ -17,6 +17,7 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Log.h"
 #include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
 #include "pickup/LackOfReceipt.h"
@@ -583,15 +584,17 @@ void GetPage::chkAllowGetMoney_Click() {
     if (!on) edtGetMoney_->clearValue();
 }
 
+// Cash is counted as the edits show it, to the fen: a due of 0.6249 shows ￥0.62, and 0.62 is
+// enough; the change is what was received less the due as shown.
 bool GetPage::edtGetMoney_KeyPress(QKeyEvent& event) {
     if (!ui::isEnter(event)) return false;
     const Money due = edtBSumMoney_->value();
     const Money received = edtGetMoney_->value();
-    if (due > received) {
+    if (ui::cashIsShort(due, received)) {
         Interaction::instance().information(QStringLiteral("金额不足,请重新输入!"), this);
         edtGetMoney_->setFocus();
     } else {
-        edtChange_->setValue(received - due);
+        edtChange_->setValue(ui::changeFor(due, received));
         bbtnGet->setFocus();
     }
     return true;
@@ -619,7 +622,7 @@ void GetPage::bbtnGetClick() {
 
     bool leftOwing = false;
     const Money due = edtBSumMoney_->value();
-    if (!selectedJobCredit_ && due > edtGetMoney_->value()) {
+    if (!selectedJobCredit_ && ui::cashIsShort(due, edtGetMoney_->value())) {
         const Answer answer = ui.message(
             MsgKind::Information,
             QStringLiteral("金额不足,请重新输入!(选择\"No\"则作欠款处理(不能先付一部分))"),
@@ -632,7 +635,7 @@ void GetPage::bbtnGetClick() {
         chkAllowGetMoney_->setChecked(false);
         leftOwing = true;
     } else if (selectedJobCredit_ && chkAllowGetMoney_->isChecked() &&
-               due > edtGetMoney_->value()) {
+               ui::cashIsShort(due, edtGetMoney_->value())) {
         ui.information(QStringLiteral("金额不足,请重新输入!"), this);
         edtGetMoney_->setFocus();
         return;
@@ -658,7 +661,7 @@ void GetPage::bbtnGetClick() {
         v.beforePay = beforePay_;
         v.amountDue = due;
         v.collectNow = collectNow;
-        v.received = edtGetMoney_->value();
+        v.received = edtGetMoney_->shownValue();
         v.change = edtChange_->value();
         v.operatorName = DM->operatorName;
         pickupSlip = qrepGet().layout(v);
@@ -695,10 +698,9 @@ void GetPage::bbtnGetClick() {
     SettleOutcome outcome;
     try {
         outcome = settleJob(s);
-    } catch (const DbError& e) {
-        ui.error(QStringLiteral("取件处理失败,流水号'%1'的收件记录未作任何改动。\n%2")
-                     .arg(batchCode, e.message()),
-                 this);
+    } catch (const std::exception& e) {
+        ui::showFailure(QStringLiteral("取件处理失败,流水号'%1'的收件记录未作任何改动:").arg(batchCode),
+                        e, this, QStringLiteral("取件结算 %1").arg(batchCode));
         return;
     }
     if (outcome == SettleOutcome::NotOpen) {
@@ -706,20 +708,27 @@ void GetPage::bbtnGetClick() {
         return;
     }
 
-    // The job is archived now: the page lets it go even if a preview fails.
-    const auto letTheJobGo = [&] {
-        emit jobSettled(batchCode);
-        removeListEntry(index);
-        resetPage();
-    };
+    // The job is archived now: the page lets it go even if a preview fails, and the clerk is
+    // told that only the slip is missing.
+    QString previewFailure;
     try {
         if (pickupSlip) pd::ui::deliverSlip(*pickupSlip, DM->settings.receiptPrinter, this);
         if (unpaidSlip) pd::ui::deliverSlip(*unpaidSlip, DM->settings.receiptPrinter, this);
+    } catch (const std::exception& e) {
+        const ui::FailureText text = ui::failureText(e);
+        previewFailure = text.detail.isEmpty() ? text.reason : text.detail;
     } catch (...) {
-        letTheJobGo();
-        throw;
+        previewFailure = QStringLiteral("unknown exception");
     }
-    letTheJobGo();
+    emit jobSettled(batchCode);
+    removeListEntry(index);
+    resetPage();
+    if (!previewFailure.isEmpty()) {
+        log::write(QStringLiteral("显示取件单据 %1").arg(batchCode), previewFailure);
+        ui.message(MsgKind::Error,
+                   QStringLiteral("取件已处理(流水号'%1'),但单据未能显示。").arg(batchCode),
+                   Buttons::Ok, this, previewFailure);
+    }
     ui.information(QStringLiteral("处理完毕！"), this);
 }
 
@@ -748,6 +757,11 @@ void GetPage::resetPage() {
     for (QWidget* w : {static_cast<QWidget*>(labGetMoney_), static_cast<QWidget*>(edtGetMoney_),
                        static_cast<QWidget*>(labChange_), static_cast<QWidget*>(edtChange_)})
         w->setEnabled(true);
+}
+
+void GetPage::dropOpenJobs() {
+    for (QComboBox* list : {cbBatchCode, fcbCCode, fcbCName}) list->clear();
+    resetPage();
 }
 
 void GetPage::dropStaleJob(const QString& batchCode) {

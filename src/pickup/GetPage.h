@@ -42,6 +42,9 @@ public:
     // An open job taken in on the intake page joins the three lists at their end.
     void appendOpenJob(const QString& batchCode, const QString& customerCode,
                        const QString& customerName);
+    // After the business data was cleared: the three lists and the job shown are dropped (the
+    // shell fills the lists again from what the database still holds).
+    void dropOpenJobs();
 
     // --- lookup: the three open-job lists, in step, and the staff lists; filled at login ---
     QComboBox* cbBatchCode = nullptr;
@@ -109,9 +112,10 @@ private:
     void buildControls();
     void setMoneyControlsFromCreditFlag();
     void setCustomerCodeColor(bool credit);
+    // The job total, and the amount due kept exact: the edit shows it rounded to the fen, but a
+    // line can carry ten-thousandths of a yuan and the archive and the money record take the
+    // amount itself.
     void showJobTotal(Money total);
-    // The amount due, kept exact: the edit shows it rounded to fen, but a line can carry
-    // ten-thousandths of a yuan and the archive and the money record take the amount itself.
     // An appended line was saved: the total and the grid follow.
     void lineAppended(Money newTotal);
     // Empties the page after a settlement (or a serial number that is no longer open).

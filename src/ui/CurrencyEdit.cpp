@@ -6,6 +6,24 @@
 
 namespace pd::ui {
 
+pd::Money roundedToFen(pd::Money amount) {
+    constexpr int64_t kUnitsPerFen = pd::Money::kUnitsPerYuan / 100;
+    int64_t fen = amount.units() / kUnitsPerFen;
+    const int64_t rest = amount.units() % kUnitsPerFen;
+    if (rest >= kUnitsPerFen / 2) ++fen;
+    else if (rest <= -kUnitsPerFen / 2) --fen;
+    return pd::Money::fromUnits(fen * kUnitsPerFen);
+}
+
+bool cashIsShort(pd::Money due, pd::Money received) {
+    return roundedToFen(due) > roundedToFen(received);
+}
+
+pd::Money changeFor(pd::Money due, pd::Money received) {
+    const pd::Money change = roundedToFen(received) - roundedToFen(due);
+    return change > pd::Money::zero() ? change : pd::Money::zero();
+}
+
 CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     KeyRules rules;
@@ -45,7 +63,9 @@ pd::Money CurrencyEdit::value() const { return parsedValue().value_or(pd::Money:
 
 void CurrencyEdit::showAmount(pd::Money amount) {
     formatting_ = true;
-    setText(hasFocus() ? amount.toPlainText() : amount.toCurrency());
+    // Shown rounded to the fen as the shop counts (the display format itself rounds the same
+    // way once the amount is whole fen).
+    setText(hasFocus() ? amount.toPlainText() : roundedToFen(amount).toCurrency());
     shownAmount_ = amount;
     showingAmount_ = true;
     formatting_ = false;

@@ -2,14 +2,24 @@
 // A money edit: shows its amount in the display format "￥,0.00;-￥,0.00" ("￥1,234.50") while it
 // does not have the focus, and the plain amount ("1234.5") while it is being typed into. The
 // typed text is read exactly (pd::Money::parse), never through a double. An amount the edit
-// shows rounded to fen (0.525 as "￥0.52") still reads back as the amount itself. Only digits,
-// "." and "-" can be typed.
+// shows rounded to fen (0.525 as "￥0.53", halves away from zero as a clerk counts) still reads
+// back as the amount itself; shownValue() gives the amount as shown. Only digits, "." and "-"
+// can be typed.
 #include <QLineEdit>
 #include <optional>
 
 #include "data/Money.h"
 
 namespace pd::ui {
+
+// Cash is counted to the fen as it is shown: the amount rounded to the fen, halves away from
+// zero (9.999 shows ￥10.00 and counts as 10.00; 0.6249 shows ￥0.62).
+pd::Money roundedToFen(pd::Money amount);
+// Is the money received short of the amount due, both counted as shown?
+bool cashIsShort(pd::Money due, pd::Money received);
+// The change handed back: the money received less the amount due, both as shown; never
+// negative.
+pd::Money changeFor(pd::Money due, pd::Money received);
 
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
@@ -21,6 +31,9 @@ public:
     // The amount typed; nullopt when the text is not a number. An empty edit reads as zero.
     std::optional<pd::Money> parsedValue() const;
     bool isBlank() const;
+    // The amount as the edit shows it once left: rounded to the fen (zero when empty or not a
+    // number).
+    pd::Money shownValue() const { return roundedToFen(value()); }
     void setValue(pd::Money value);
     void clearValue();  // empty
 

@@ -2,7 +2,10 @@
 // Wraps a slot so that it runs inside the handler guard (ui/Interaction.h: guard): whatever it
 // throws is shown in the general error box and ends the operation.
 //   connect(button, &QPushButton::clicked, this, guarded([this] { bbtnAcceptClick(); }));
-// A wrapped function that takes no arguments ignores the signal's arguments.
+//   connect(header, &QHeaderView::sectionClicked, this,
+//           guarded([this](int section) { columnClick(section); }));
+// A wrapped function that takes the signal's arguments gets them; one that takes none ignores
+// them. One that takes arguments the signal does not give is refused when it is compiled.
 #include <type_traits>
 #include <utility>
 
@@ -11,21 +14,29 @@
 namespace pd::ui {
 
 namespace detail {
-// A call that depends on the signal's arguments, so that a compiler checks the branch not taken
-// only where it is taken (clang checks a call that depends on nothing eagerly).
-template <class F, class... A>
-void callIgnoringExtra(F& f, A&&... args) {
-    if constexpr (std::is_invocable_v<F&, A...>)
-        f(std::forward<A>(args)...);
-    else
+
+// Calls `f` with the signal's arguments when it takes them, else with none. A template of the
+// arguments, so that only the call that fits is ever compiled (a handler taking an int must
+// not be called with nothing, which clang rightly refuses even in a branch never taken).
+template <class F, class... Args>
+void callHandler(F& f, Args&&... args) {
+    if constexpr (std::is_invocable_v<F&, Args&&...>) {
+        f(std::forward<Args>(args)...);
+    } else {
+        static_assert(std::is_invocable_v<F&>,
+                      "a guarded handler takes the signal's arguments or none at all");
         f();
+    }
 }
+
 }  // namespace detail
 
 template <class F>
 auto guarded(F f) {
-    return [f = std::move(f)](auto&&... args) mutable {
-        guard([&] { detail::callIgnoringExtra(f, std::forward<decltype(args)>(args)...); });
+    // The return type is stated, so Qt can tell how many of a signal's arguments the slot takes
+    // without looking into its body.
+    return [f = std::move(f)](auto&&... args) mutable -> void {
+        guard([&] { detail::callHandler(f, std::forward<decltype(args)>(args)...); });
     };
 }
 

@@ -9,9 +9,11 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 #include <exception>
 
 #include "data/DbError.h"
+#include "data/Log.h"
 #include "ui/Dialogs.h"
 #include "ui/SlipPrinting.h"
 
@@ -29,10 +31,42 @@ namespace pd::ui {
 
 namespace {
 
+// The few texts Qt's own dialogs show in English ("Show Details..." of a message box).
+class ShopTranslator final : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (qstrcmp(context, "QMessageBox") != 0 || !source) return QString();
+        if (qstrcmp(source, "Show Details...") == 0) return QStringLiteral("显示详细信息...");
+        if (qstrcmp(source, "Hide Details...") == 0) return QStringLiteral("隐藏详细信息...");
+        return QString();
+    }
+};
+
+void installShopTranslations() {
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance()) return;
+    installed = true;
+    static ShopTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+}
+
+// The window the clerk was working in, named for the log.
+QString activeWindowName() {
+    const QWidget* w = QApplication::activeModalWidget();
+    if (!w) w = QApplication::activeWindow();
+    if (!w) return QString();
+    return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
+}
+
 class RealInteraction final : public Interaction {
 public:
-    Answer message(MsgKind kind, const QString& text, Buttons buttons, QWidget* parent) override {
+    Answer message(MsgKind kind, const QString& text, Buttons buttons, QWidget* parent,
+                   const QString& details) override {
+        installShopTranslations();
         auto box = makeMessageBox(kind, text, buttons, parent ? parent : QApplication::activeWindow());
+        if (!details.isEmpty()) box->setDetailedText(details);
         box->exec();
         return answerOf(*box, buttons);
     }
@@ -95,7 +129,7 @@ public:
             message(MsgKind::Error,
                     QStringLiteral("无法打开“%1”,请检查本机是否装有相应的浏览器或表格程序。")
                         .arg(url.isLocalFile() ? url.toLocalFile() : url.toString()),
-                    Buttons::Ok, nullptr);
+                    Buttons::Ok, nullptr, QString());
     }
 
 private:
@@ -140,20 +174,51 @@ Interaction& Interaction::instance() {
 
 void Interaction::install(Interaction* interaction) { installed = interaction; }
 
-void guard(const std::function<void()>& handler) {
-    QString text;
-    try {
-        if (handler) handler();
-        return;
-    } catch (const pd::DbError& e) {
-        text = e.message();
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        text = QStringLiteral("发生未知错误");
+FailureText failureText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const pd::DbError*>(&e)) {
+        // A message in the shop's words is shown as it is; the engine's text stays behind it.
+        if (pd::DbError::isShopWords(db->message())) return {db->message(), db->detail()};
+        const QString reason =
+            dynamic_cast<const pd::ConversionError*>(&e)
+                ? QStringLiteral("有一个值无法识别(不是有效的数字、金额或日期),这项操作没有完成。")
+                : pd::DbError::causeText(pd::DbError::Cause::Internal);
+        QString detail = db->message();
+        if (!db->detail().isEmpty()) detail += QLatin1Char('\n') + db->detail();
+        return {reason, detail};
     }
+    const QString what = QString::fromUtf8(e.what());
+    if (pd::DbError::isShopWords(what)) return {what, QString()};
+    return {pd::DbError::causeText(pd::DbError::Cause::Internal), what};
+}
+
+void showFailure(const QString& whatFailed, const std::exception& e, QWidget* parent,
+                 const QString& operation) {
+    const FailureText failure = failureText(e);
+    pd::log::write(operation.isEmpty() ? whatFailed : operation,
+                   failure.detail.isEmpty() ? failure.reason : failure.detail);
+    const QString text =
+        whatFailed.isEmpty() ? failure.reason : whatFailed + QLatin1Char('\n') + failure.reason;
+    Interaction::instance().message(MsgKind::Error, text, Buttons::Ok, parent, failure.detail);
+}
+
+void guard(const std::function<void()>& handler) {
     try {
-        Interaction::instance().error(text);
+        try {
+            if (handler) handler();
+            return;
+        } catch (const pd::DbError& e) {
+            // The engine's causes say why, not what: the box says that the operation stopped.
+            // A refusal in words ("会员卡号(cCode)的值已经存在") says both.
+            const bool engineCause = e.cause() != pd::DbError::Cause::Other &&
+                                     e.cause() != pd::DbError::Cause::Refused;
+            showFailure(engineCause ? QStringLiteral("这项操作没有完成:") : QString(), e, nullptr,
+                        activeWindowName());
+        } catch (const std::exception& e) {
+            showFailure(QString(), e, nullptr, activeWindowName());
+        } catch (...) {
+            pd::log::write(activeWindowName(), QStringLiteral("unknown exception"));
+            Interaction::instance().error(QStringLiteral("发生未知错误"));
+        }
     } catch (...) {
         // The error box itself failed: nothing more can be shown, and nothing may escape into
         // Qt's event loop.

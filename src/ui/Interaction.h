@@ -4,6 +4,7 @@
 // ScriptedInteraction that records each call and answers from a queue.
 #include <QString>
 #include <QUrl>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -26,8 +27,10 @@ public:
     virtual ~Interaction() = default;
 
     // A message box. In a Yes/No question Enter answers Yes and Esc (or closing it) No.
+    // `details`, when given, is shown folded away under the text (the engine's own message of a
+    // failure, for whoever looks after the shop's computer).
     virtual Answer message(MsgKind kind, const QString& text, Buttons buttons = Buttons::Ok,
-                           QWidget* parent = nullptr) = 0;
+                           QWidget* parent = nullptr, const QString& details = QString()) = 0;
     // The input box: nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                             const QString& initial, QWidget* parent = nullptr) = 0;
@@ -67,5 +70,19 @@ public:
 // Runs a handler; an exception it does not catch is shown in the general error box and ends the
 // operation in progress. Every slot connected to a control goes through it.
 void guard(const std::function<void()>& handler);
+
+// A failure as the clerk reads it: the reason in the shop's words (a DbError's message, or a
+// plain statement that the program failed) and the engine's or program's own text behind it.
+struct FailureText {
+    QString reason;
+    QString detail;
+};
+FailureText failureText(const std::exception& e);
+
+// Shows a failure in an error box: `whatFailed` (what could not be done: "数据备份失败!") over
+// the reason, the engine's text in the box's details; and writes it to the log under
+// `operation` (whatFailed when empty).
+void showFailure(const QString& whatFailed, const std::exception& e, QWidget* parent = nullptr,
+                 const QString& operation = QString());
 
 }  // namespace pd::ui

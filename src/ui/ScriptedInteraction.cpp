@@ -62,8 +62,9 @@ void ScriptedInteraction::clearRecords() {
     openedUrls.clear();
 }
 
-Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons buttons, QWidget*) {
-    Message m{kind, text, buttons, Answer::Ok, false};
+Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons buttons, QWidget*,
+                                    const QString& details) {
+    Message m{kind, text, buttons, Answer::Ok, false, details};
     if (!answers_.empty()) {
         m.answer = answers_.front();
         answers_.pop_front();

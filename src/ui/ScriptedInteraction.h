@@ -29,6 +29,7 @@ public:
         Buttons buttons;
         Answer answer;            // what was answered
         bool fromQueue = false;   // false: the default answer was used
+        QString details;          // the folded-away part (the engine's own text of a failure)
     };
     struct InputCall {
         QString caption, prompt, initial;
@@ -108,7 +109,7 @@ public:
 
     // --- Interaction ---
     Answer message(MsgKind kind, const QString& text, Buttons buttons = Buttons::Ok,
-                   QWidget* parent = nullptr) override;
+                   QWidget* parent = nullptr, const QString& details = QString()) override;
     std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                     const QString& initial, QWidget* parent = nullptr) override;
     QString saveFileName(const QString& caption, const QString& defaultExtension,

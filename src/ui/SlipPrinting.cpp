@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "data/Log.h"
 #include "report/Document.h"
 #include "ui/Interaction.h"
 #include "ui/ReportPreviewDialog.h"
@@ -38,6 +39,7 @@ void deliverSlip(const pd::report::Document& slip, const QString& printerName, Q
     }
     const QString why = ui.printReport(slip, printerName.trimmed());
     if (why.isEmpty()) return;
+    log::write(QStringLiteral("打印%1").arg(slip.title), why);
     ui.warning(slipNotPrintedMessage(why), parent);
     ui.previewReport(slip, parent);
 }

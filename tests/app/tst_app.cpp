@@ -1,43 +1,8 @@
 // The shell of the front desk: start-up, the login and what it fills, the use log at exit, the
-// hot keys, the status bar, backups and the data initialisation.
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTabWidget>
-#include <QTest>
-#include <QToolButton>
-#include <memory>
+// hot keys and the status bar.
+#include "Shell.h"
 
-#include "app/KeyboardIndicators.h"
-#include "app/LoginLists.h"
-#include "app/Maintenance.h"
-#include "app/Startup.h"
-#include "app/TfrmMainF.h"
-#include "data/Clock.h"
-#include "data/DataModule.h"
-#include "data/Database.h"
-#include "data/Query.h"
-#include "intake/AcceptPage.h"
-#include "intake/PickupTime.h"
-#include "ui/ButtonEdit.h"
-#include "operators/TfrmLogin.h"
-#include "pickup/GetPage.h"
-#include "support/ShopFixture.h"
-#include "ui/ButtonEdit.h"
-#include "ui/DbGrid.h"
-#include "ui/FlatEdit.h"
-#include "ui/Forms.h"
-#include "ui/ScriptedInteraction.h"
+#include "data/Log.h"
 
 using pd::app::TfrmMainF;
 using pd::operators::LoginCheck;
@@ -47,67 +12,7 @@ using pd::ui::MsgKind;
 
 Q_DECLARE_METATYPE(LoginCheck)
 
-namespace {
-
-// A shop with its main window made (not yet shown) and the scripted message boxes.
-struct Shell {
-    pd::test::ShopFixture shop;
-    pd::ui::ScriptedInteraction ui;
-    TfrmMainF& main = pd::ui::forms::get<TfrmMainF>();
-    TfrmLogin& login = pd::ui::forms::get<TfrmLogin>();
-
-    Shell() = default;
-    explicit Shell(const QDateTime& moment) : shop(moment) {}
-    ~Shell() { pd::ui::forms::clear(); }
-
-    // The first activation, then the login window's fields and its button.
-    void logIn(const QString& user, const QString& password) {
-        main.FormActivate();
-        login.edtoUserName->setText(user);
-        login.edtoPassword->setText(password);
-        login.bbtnLogin->click();
-    }
-    void logInAsSupervisor() {
-        logIn(QString::fromUtf8(pd::test::ShopFixture::kSupervisorUser),
-              QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
-    }
-    // A key as the keyboard delivers it: to the focused control of the main window.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = main.focusWidget() ? main.focusWidget() : &main;
-        QTest::keyClick(target, key, modifiers);
-    }
-    QStringList lines(const QListWidget* list) const {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-        return texts;
-    }
-    static QStringList items(const QComboBox* box) {
-        QStringList texts;
-        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
-        return texts;
-    }
-};
-
-void addOpenJob(pd::test::ShopFixture& shop, const QString& batchCode, const QString& cCode,
-                const QString& cName) {
-    shop.exec(QStringLiteral(
-                  "INSERT INTO BusinessMain (bBatchCode, cCode, cName) VALUES ('%1', '%2', '%3')")
-                  .arg(batchCode, cCode, cName));
-    shop.exec(QStringLiteral(
-                  "INSERT INTO BusinessSec (bBatchCode, sCode, bNumber) VALUES ('%1', 'T001', 1)")
-                  .arg(batchCode));
-}
-
-void addReminder(pd::test::ShopFixture& shop, const QString& batchCode, const QString& cName,
-                 const QString& getTime) {
-    shop.exec(
-        QStringLiteral("INSERT INTO Hint (bBatchCode, cName, bGetTime) VALUES ('%1', '%2', '%3')")
-            .arg(batchCode, cName, getTime));
-}
-
-QStringList backupFiles() { return QDir(QStringLiteral("Bak")).entryList(QDir::Files, QDir::Name); }
-
-}  // namespace
+using namespace app_test;
 
 class TestApp : public QObject {
     Q_OBJECT
@@ -134,17 +39,6 @@ private slots:
     void engineErrorWhileFillingStopsTheLogin();
     void reminderLine_data();
     void reminderLine();
-
-    // --- backups ------------------------------------------------------------------------------
-    void backupNames();
-    void automaticBackupOncePerHourAndOnlyIntoBak();
-    void manualBackupCreatesBakAndOverwritesInTheSameSecond();
-    void manualBackupFailureIsReportedInsteadOfSuccess();
-
-    // --- data initialisation --------------------------------------------------------------------
-    void initialisationAnsweredNoKeepsEverything();
-    void initialisationClearsBusinessDataOnly();
-    void initialisationStopsAtAFailingDelete();
 
     // --- exit and the use log ----------------------------------------------------------------
     void exitWritesTheUseLog_data();
@@ -229,6 +123,20 @@ void TestApp::startUpFailureShowsTheEngineErrorAndMakesNoWindow() {
     int windows = 0;
     for (const auto& w : pd::ui::forms::all()) windows += w ? 1 : 0;
     QCOMPARE(windows, 0);
+
+    // The refusal is in the log beside the database, which only its owner may read, and neither
+    // the box nor the log shows a password.
+    QFile log(QDir(folder).filePath(pd::log::fileName()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(QStringLiteral("\t打开数据库\t")), qPrintable(logged));
+    QCOMPARE(log.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QString& shown : {logged, ui.lastMessage().text, ui.lastMessage().details}) {
+        QVERIFY(!shown.contains(QStringLiteral("wrong")));
+        QVERIFY(!shown.contains(QStringLiteral("right")));
+        QVERIFY(!shown.contains(QStringLiteral("$argon2")));
+    }
 }
 
 // --- login ----------------------------------------------------------------------------------
@@ -480,156 +388,6 @@ void TestApp::reminderLine() {
     QFETCH(QDateTime, when);
     QFETCH(QString, line);
     QCOMPARE(pd::intake::reminderListEntry(batchCode, name, when), line);
-}
-
-// --- backups --------------------------------------------------------------------------------
-
-void TestApp::backupNames() {
-    const QDateTime moment(QDate(2026, 3, 7), QTime(8, 5, 9));
-    QCOMPARE(pd::app::automaticBackupName(moment), QStringLiteral("Bak/DSDB_26030708.mdb"));
-    QCOMPARE(pd::app::manualBackupName(moment), QStringLiteral("Bak/DSDB_260307080509.mdb"));
-}
-
-void TestApp::automaticBackupOncePerHourAndOnlyIntoBak() {
-    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 5, 0)));
-    // Without the folder there is no copy, and nothing is said.
-    s.logInAsSupervisor();
-    QCOMPARE(s.ui.messages.size(), size_t(0));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
-
-    QVERIFY(QDir().mkdir(QStringLiteral("Bak")));
-    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031710.mdb"));
-    pd::clock::advance(50 * 60);  // 10:55, the same clock hour
-    QCOMPARE(pd::app::makeAutomaticBackup(), QString());
-    pd::clock::advance(10 * 60);  // 11:05
-    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031711.mdb"));
-    QCOMPARE(backupFiles(), (QStringList{"DSDB_26031710.mdb", "DSDB_26031711.mdb"}));
-
-    // The copy is the shop's database, readable on its own.
-    pd::Database copy;
-    copy.open(QStringLiteral("Bak/DSDB_26031711.mdb"));
-    pd::Query q(copy, QStringLiteral("check"));
-    q.setSql(QStringLiteral("Select oUserName From Operation"));
-    q.open();
-    QCOMPARE(q.text(QStringLiteral("oUserName")), QStringLiteral("admin"));
-}
-
-void TestApp::manualBackupCreatesBakAndOverwritesInTheSameSecond() {
-    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 30, 45)));
-    s.logInAsSupervisor();
-    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
-    s.main.N7->trigger();
-    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("数据备份成功!")});
-    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Information);
-    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_260317103045.mdb")});
-    QCOMPARE(s.main.Panel0->text(), QString());
-    s.shop.addCustomer(QStringLiteral("C009"), QStringLiteral("新客"));
-    s.main.N7->trigger();
-    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_260317103045.mdb")});
-    pd::Database copy;
-    copy.open(QStringLiteral("Bak/DSDB_260317103045.mdb"));
-    pd::Query q(copy, QStringLiteral("check"));
-    q.setSql(QStringLiteral("Select cCode From Customer"));
-    q.open();
-    QCOMPARE(q.recordCount(), 1);
-    // The folder made by the menu lets the login's copy in from now on.
-    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031710.mdb"));
-}
-
-void TestApp::manualBackupFailureIsReportedInsteadOfSuccess() {
-    Shell s;
-    s.logInAsSupervisor();
-    QFile blocker(QStringLiteral("Bak"));  // a file where the folder should be
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    s.main.N7->trigger();
-    QCOMPARE(s.ui.messages.size(), size_t(1));
-    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
-    QVERIFY(s.ui.lastMessage().text.startsWith(QStringLiteral("数据备份失败!")));
-    QVERIFY(!s.ui.hasMessage(QStringLiteral("数据备份成功!")));
-    QCOMPARE(s.main.Panel0->text(), QString());
-}
-
-// --- data initialisation --------------------------------------------------------------------
-
-namespace {
-const QStringList kBusinessTables{
-    "BusinessMain", "BusinessMainBAK", "ReturnMain", "BusinessSec_Temp",
-    "Hint",         "ServiceInput",    "UseLog",     "ZAcc"};
-
-void fillBusinessData(pd::test::ShopFixture& shop) {
-    addOpenJob(shop, QStringLiteral("1"), QStringLiteral("C001"), QStringLiteral("张三"));
-    shop.exec(QStringLiteral("INSERT INTO BusinessMainBAK (bBatchCode) VALUES ('2')"));
-    shop.exec(
-        QStringLiteral("INSERT INTO BusinessSecBAK (bBatchCode, sCode) VALUES ('2', 'T001')"));
-    shop.exec(QStringLiteral("INSERT INTO ReturnMain (bBatchCode) VALUES ('3')"));
-    shop.exec(QStringLiteral("INSERT INTO ReturnSec (bBatchCode, sCode) VALUES ('3', 'T001')"));
-    shop.exec(
-        QStringLiteral("INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('4', 'T001')"));
-    addReminder(shop, QStringLiteral("1"), QStringLiteral("张三"),
-                QStringLiteral("2026-03-17 15:00:00"));
-    shop.exec(QStringLiteral("INSERT INTO ServiceInput (siCode, siNumber) VALUES ('C001', 5)"));
-    shop.exec(QStringLiteral("INSERT INTO UseLog (oCode, oName) VALUES ('01', '店长')"));
-    shop.exec(QStringLiteral("INSERT INTO ZAcc (aBatchCode, aSumMoney) VALUES ('2', 100)"));
-    shop.exec(QStringLiteral("INSERT INTO MonthPay (CCode, pMoney) VALUES ('C001', 100)"));
-    shop.addCustomer(QStringLiteral("C001"), QStringLiteral("张三"));
-    shop.addItem(QStringLiteral("C001"), QStringLiteral("相册"), QStringLiteral("本"),
-                 pd::test::prices(10, 9, 8, 7, 6, 5), 12);
-    shop.addStaff(QStringLiteral("cj_name"), QStringLiteral("阿明"));
-}
-}  // namespace
-
-void TestApp::initialisationAnsweredNoKeepsEverything() {
-    Shell s;
-    fillBusinessData(s.shop);
-    s.logInAsSupervisor();
-    s.ui.queueAnswer(Answer::No);
-    s.main.miInitData->trigger();
-    QCOMPARE(s.ui.messageTexts(),
-             QStringList{QStringLiteral("真的要初始化数据库吗?初始化后所有的业务数据将被清空!")});
-    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Warning);
-    QCOMPARE(s.ui.lastMessage().buttons, pd::ui::Buttons::YesNo);
-    for (const QString& table : kBusinessTables) QCOMPARE(s.shop.count(table), 1);
-}
-
-void TestApp::initialisationClearsBusinessDataOnly() {
-    Shell s(pd::test::ShopFixture::defaultNow());
-    fillBusinessData(s.shop);
-    pd::DM->SetBatchCode(QStringLiteral("57"));
-    s.logInAsSupervisor();
-    s.main.miInitData->trigger();
-    QCOMPARE(s.ui.messageTexts(),
-             (QStringList{QStringLiteral("真的要初始化数据库吗?初始化后所有的业务数据将被清空!"),
-                          QStringLiteral("数据初始化完毕!")}));
-    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Information);
-    for (const QString& table : kBusinessTables) QCOMPARE(s.shop.count(table), 0);
-    // The lines of the cleared jobs go with their headers.
-    QCOMPARE(s.shop.count(QStringLiteral("BusinessSec")), 0);
-    QCOMPARE(s.shop.count(QStringLiteral("BusinessSecBAK")), 0);
-    QCOMPARE(s.shop.count(QStringLiteral("ReturnSec")), 0);
-    // What the shop keeps.
-    QCOMPARE(pd::DM->GetBatchCode(), QStringLiteral("57"));
-    QCOMPARE(s.shop.field("Customer", "cCode", "C001", "cName"), QStringLiteral("张三"));
-    QCOMPARE(s.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("12"));
-    QCOMPARE(s.shop.count(QStringLiteral("Operation")), 1);
-    QCOMPARE(s.shop.count(QStringLiteral("MonthPay")), 1);
-    QCOMPARE(s.shop.field("Config", "CfgName", "cj_name", "CfgValue"), QStringLiteral("阿明"));
-    // The lists on screen stay until the next run.
-    QCOMPARE(s.main.tsGetWindow->cbBatchCode->count(), 1);
-    QCOMPARE(s.main.tsAcceptWindow->lbHint->count(), 1);
-}
-
-void TestApp::initialisationStopsAtAFailingDelete() {
-    Shell s;
-    fillBusinessData(s.shop);
-    s.logInAsSupervisor();
-    pd::DM->DSDB.failNextStatementContaining(QStringLiteral("Delete From Hint"));
-    s.main.miInitData->trigger();
-    QCOMPARE(s.ui.messages.size(), size_t(3));
-    QCOMPARE(s.ui.messages[1].text, QStringLiteral("数据初始化完毕!"));
-    QCOMPARE(s.ui.messages[2].kind, MsgKind::Error);
-    for (const QString& table : kBusinessTables.mid(0, 4)) QCOMPARE(s.shop.count(table), 0);
-    for (const QString& table : kBusinessTables.mid(4)) QCOMPARE(s.shop.count(table), 1);
 }
 
 // --- exit and the use log ------------------------------------------------------------------
@@ -956,5 +714,10 @@ void TestApp::aboutBoxIsModal() {
     QCOMPARE(s.ui.modals.front().windowTitle, QStringLiteral("关于本软件"));
 }
 
-QTEST_MAIN(TestApp)
+
+int runAppTests(int argc, char** argv) {
+    TestApp tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
 #include "tst_app.moc"

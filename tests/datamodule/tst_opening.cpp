@@ -1,17 +1,53 @@
 // Opening the shop's database: the settings beside it, the database password, and the files
 // that must be refused without being touched.
+#include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QtTest>
 
 #include "data/DataModule.h"
+#include "data/Log.h"
 #include "data/Settings.h"
+#include "support/OtherDesk.h"
 #include "support/ShopFixture.h"
 
+using pd::Database;
 using pd::DbError;
+using pd::test::BusyWaits;
 using pd::test::ShopFixture;
+using pd::test::OtherDesk;
 
 namespace {
+
+// While it lives, the test may not read or write past the files' permissions even when it runs
+// as root (as it does in the build container): root's override of them is set aside, so a
+// read-only file is read-only to the program under test too. Does nothing for other users.
+struct FilePermissionsApply {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved[2]{};
+    bool dropped = false;
+    FilePermissionsApply() {
+        if (syscall(SYS_capget, &header, saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {saved[0], saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) |
+                                  (1u << CAP_FOWNER));
+        dropped = syscall(SYS_capset, &header, reduced) == 0;
+    }
+    ~FilePermissionsApply() {
+        if (dropped) syscall(SYS_capset, &header, saved);
+    }
+};
+
+QString refusalOf(const QString& directory) {
+    try {
+        pd::TDM dm(directory);
+    } catch (const DbError& e) {
+        return e.message();
+    }
+    return QString();
+}
 
 void writeIni(const QString& path, const QByteArray& contents) {
     QFile f(path);
@@ -34,6 +70,15 @@ private slots:
     void refusedFilesStayUntouched_data();
     void refusedFilesStayUntouched();
     void lockedFileIsRefused();
+    void busyDatabaseIsWaitedFor();
+    void unwritableDatabaseIsRefusedAtOpening_data();
+    void unwritableDatabaseIsRefusedAtOpening();
+    void damagedFileIsRefused();
+    void folderInPlaceOfTheFile();
+    void transactionInsideAnotherIsRefused();
+    void rollbackRereadsWhatTheWindowsShow();
+    void logIsOwnerOnlyAndHoldsNoHash();
+    void settingsFileOpenToOthersIsWarnedAbout();
 };
 
 void OpeningTest::settingsBesideTheDatabase() {
@@ -119,16 +164,188 @@ void OpeningTest::refusedFilesStayUntouched() {
 void OpeningTest::lockedFileIsRefused() {
     ShopFixture shop;
     shop.dm.reset();
-    // Another program holds the file locked for writing.
-    sqlite3* other = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(shop.path("DSDB.mdb")).constData(), &other), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    QVERIFY_THROWS_EXCEPTION(DbError, pd::TDM());
+    // Another program holds the file locked for writing, longer than the opening waits.
+    OtherDesk other(shop.path("DSDB.mdb"));
+    QCOMPARE(other.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    int waits = 0;
+    {
+        BusyWaits giveUp([&](int) { return ++waits < 3; });
+        const QString message = refusalOf(".");
+        QVERIFY2(message.contains(QStringLiteral("另一台电脑或程序使用")), qPrintable(message));
+    }
+    QVERIFY(waits >= 3);  // it waited before it gave up
     QCOMPARE(pd::DM, nullptr);
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    other.run("ROLLBACK");
     pd::TDM again;  // once the other program lets go, the shop opens
     QCOMPARE(again.GetBatchCode(), QString("1"));
+}
+
+void OpeningTest::busyDatabaseIsWaitedFor() {
+    ShopFixture shop;
+    shop.dm.reset();
+    OtherDesk other(shop.path("DSDB.mdb"));
+    QCOMPARE(other.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    QCOMPARE(other.run("UPDATE Config SET CfgValue='77' WHERE CfgName='_batchcode'"), SQLITE_OK);
+    // The other desk commits while the opening waits.
+    int waits = 0;
+    BusyWaits commitWhileWaiting([&](int) {
+        if (waits++ == 0) other.run("COMMIT");
+        return true;
+    });
+    pd::TDM dm;
+    QVERIFY(waits >= 1);
+    QCOMPARE(dm.GetBatchCode(), QString("77"));
+}
+
+void OpeningTest::unwritableDatabaseIsRefusedAtOpening_data() {
+    QTest::addColumn<bool>("folder");  // false: the file itself is read-only
+    QTest::addColumn<QString>("says");
+    QTest::newRow("read-only file") << false << "数据库文件是只读的";
+    QTest::newRow("read-only folder") << true << "不允许写入";
+}
+
+void OpeningTest::unwritableDatabaseIsRefusedAtOpening() {
+    QFETCH(bool, folder);
+    QFETCH(QString, says);
+    ShopFixture shop;
+    shop.dm.reset();
+    const QString file = shop.path("DSDB.mdb");
+    const QByteArray before = contentsOf(file);
+    const QString target = folder ? shop.dir.path() : file;
+    const auto permissions = QFile::permissions(target);
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QString message;
+    DbError::Cause cause = DbError::Cause::Other;
+    {
+        FilePermissionsApply asAClerk;
+        // The permissions hold for this test as they would for the clerk's account.
+        QVERIFY(!QFile(folder ? shop.path("new-file") : file).open(QIODevice::ReadWrite));
+        try {
+            pd::TDM dm(shop.dir.path());
+        } catch (const DbError& e) {
+            message = e.message();
+            cause = e.cause();
+        }
+    }
+    QVERIFY(QFile::setPermissions(target, permissions));
+    QVERIFY2(message.contains(says), qPrintable(message));
+    QCOMPARE(cause, DbError::Cause::ReadOnly);
+    QCOMPARE(pd::DM, nullptr);
+    QCOMPARE(contentsOf(file), before);
+    QVERIFY(!QFile::exists(file + "-journal"));
+}
+
+void OpeningTest::damagedFileIsRefused() {
+    ShopFixture shop;
+    for (int i = 0; i < 200; ++i)
+        shop.addCustomer(QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("顾客"));
+    shop.dm.reset();
+    const QString file = shop.path("DSDB.mdb");
+    // A page in the middle of the file overwritten, as by a failing disk.
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 4096;
+    QVERIFY(pages > 4);
+    QVERIFY(f.seek((pages / 2) * 4096));
+    f.write(QByteArray(4096, '\x5a'));
+    f.close();
+    const QByteArray damaged = contentsOf(file);
+    try {
+        pd::TDM dm;
+        QFAIL("a damaged file was opened");
+    } catch (const DbError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("已损坏")), qPrintable(e.message()));
+        QCOMPARE(e.cause(), DbError::Cause::Damaged);
+        QVERIFY(!e.detail().isEmpty());
+    }
+    QCOMPARE(contentsOf(file), damaged);
+}
+
+void OpeningTest::folderInPlaceOfTheFile() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("DSDB.mdb"));
+    const QString message = refusalOf(dir.path());
+    QVERIFY2(message.contains(QStringLiteral("是一个文件夹")), qPrintable(message));
+    QVERIFY(!message.contains(QStringLiteral("找不到")));
+}
+
+void OpeningTest::transactionInsideAnotherIsRefused() {
+    ShopFixture shop;
+    Database& db = shop.dm->DSDB;
+    Database::Transaction outer(db);
+    shop.addCustomer("M001", "张三");
+    try {
+        Database::Transaction inner(db);
+        QFAIL("a transaction began inside another");
+    } catch (const DbError& e) {
+        QCOMPARE(e.cause(), DbError::Cause::Internal);
+    }
+    // The outer one is unharmed and still decides.
+    outer.commit();
+    QCOMPARE(shop.count("Customer"), 1);
+}
+
+void OpeningTest::rollbackRereadsWhatTheWindowsShow() {
+    ShopFixture shop;
+    shop.addCustomer("M001", "张三");
+    pd::Query& customers = shop.dm->Customer;
+    customers.open();
+    pd::Query& typing = shop.dm->Service;  // a row the clerk is typing stays as typed
+    shop.addItem("T001", "胶卷冲洗", "卷", pd::test::prices(10, 9, 8, 7, 6, 5));
+    typing.open();
+    typing.edit();
+    typing.setText("sName", QStringLiteral("还在输入"));
+    {
+        Database::Transaction failed(shop.dm->DSDB);
+        customers.edit();
+        customers.setText("cName", QStringLiteral("李四"));
+        customers.post();
+        QCOMPARE(customers.text("cName"), QStringLiteral("李四"));
+    }  // not committed
+    QCOMPARE(customers.text("cName"), QStringLiteral("张三"));
+    QCOMPARE(typing.text("sName"), QStringLiteral("还在输入"));
+    QCOMPARE(shop.field("Customer", "cCode", "M001", "cName"), QStringLiteral("张三"));
+}
+
+void OpeningTest::logIsOwnerOnlyAndHoldsNoHash() {
+    ShopFixture shop;
+    shop.dm->operatorCode = QStringLiteral("07");
+    const QString log = shop.path(pd::log::fileName());
+    QCOMPARE(QFileInfo(pd::log::path()).absoluteFilePath(), QFileInfo(log).absoluteFilePath());
+    QVERIFY(!QFile::exists(log));
+    pd::log::write(QStringLiteral("保存操作员"),
+                   QStringLiteral("near \"$argon2id$v=19$m=65536,t=2,p=1$HVPpk/F1AC4O02lx$yA6hck\": "
+                                  "syntax error\nsecond line"));
+    QCOMPARE(QFile::permissions(log) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString text = QString::fromUtf8(contentsOf(log));
+    QCOMPARE(text, QStringLiteral("2026-03-17 10:30:00\t07\t保存操作员\tnear \"[hash]\": syntax "
+                                  "error / second line\n"));
+    shop.dm.reset();
+    QCOMPARE(pd::log::path(), QString());  // the shop's log goes with its data module
+}
+
+void OpeningTest::settingsFileOpenToOthersIsWarnedAbout() {
+    ShopFixture shop(ShopFixture::defaultNow(), "1", "Kodak-400");
+    shop.dm.reset();
+    const QString ini = shop.path(pd::Settings::fileName());
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(pd::Settings::isOpenToOthers(ini));
+    {
+        pd::TDM dm;
+    }
+    const QString log = shop.path(pd::log::fileName());
+    const QString warned = QString::fromUtf8(contentsOf(log));
+    QVERIFY2(warned.contains(QStringLiteral("其他用户也能读取")), qPrintable(warned));
+    QVERIFY(!warned.contains("Kodak"));
+    QVERIFY(pd::Settings::restrictToOwner(ini));
+    QVERIFY(!pd::Settings::isOpenToOthers(ini));
+    {
+        pd::TDM dm;
+    }
+    QCOMPARE(QString::fromUtf8(contentsOf(log)), warned);  // no second warning
 }
 
 }  // namespace

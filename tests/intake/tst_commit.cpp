@@ -219,18 +219,19 @@ private slots:
         QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥5.00"));
     }
 
-    // The money edits show fen once the operator has left them; the job keeps the amounts typed.
-    void typedMoneyKeepsItsTenThousandths_data()
+    // Cash and prepayment are money in the hand, counted to the fen as the edits show them; the
+    // job's total and the money record keep the ten-thousandths of its lines.
+    void cashAndPrepaymentCountAsShown_data()
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("changeOnSlip");
-        QTest::newRow("cash equal to a total with ten-thousandths")
-            << "0.8005" << "0" << "找零:￥0.00";
-        QTest::newRow("change with ten-thousandths rounds once on the slip")
-            << "1" << "0.1995" << "找零:￥0.20";
+        QTest::newRow("cash of the total as shown is enough")
+            << "0.80" << "0" << "找零:￥0.00";
+        QTest::newRow("cash typed past the fen counts as shown")
+            << "1.004" << "0.20" << "找零:￥0.20";
     }
-    void typedMoneyKeepsItsTenThousandths()
+    void cashAndPrepaymentCountAsShown()
     {
         QFETCH(QString, cash);
         QFETCH(QString, change);
@@ -257,14 +258,15 @@ private slots:
         Row job("BusinessMainBAK", "bBatchCode", "1");
         QVERIFY(job.found());
         QCOMPARE(job.q.money("bSumMoney"), yuan("0.8005"));
-        QCOMPARE(job.q.money("bBeforePay"), yuan("0.3005"));
+        QCOMPARE(job.q.money("bBeforePay"), yuan("0.30"));
         QCOMPARE(job.q.money("bPay"), yuan("0.8005"));
         QCOMPARE(Row("ZAcc", "aBatchCode", "1").q.money("aSumMoney"), yuan("0.8005"));
         QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"),
                  QStringLiteral("0.8005"));
         QCOMPARE(slip.text("qrlabSumMoney"), QStringLiteral("合计:￥0.80"));
         QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥0.30"));
-        QCOMPARE(slip.text("qrlabGetMoney"), QStringLiteral("收银:") + Money::parse(cash)->toMask());
+        QCOMPARE(slip.text("qrlabGetMoney"),
+                 QStringLiteral("收银:") + pd::ui::roundedToFen(*Money::parse(cash)).toMask());
         QCOMPARE(slip.text("qrlabChange"), changeOnSlip);
     }
 
@@ -345,6 +347,52 @@ private slots:
         desk.line("T001");
         desk.page->bbtnAccept->click();
         QCOMPARE(desk.shop.count("BusinessMain"), 1);
+    }
+
+    // Another desk took the serial number after the page checked it (or it sits in the
+    // archive): the commit checks again inside its transaction, refuses with the page's message
+    // and writes nothing, so no open job ever shares a number with an archived one.
+    void serialNumberTakenMeanwhileIsRefusedInTheCommit_data()
+    {
+        QTest::addColumn<QString>("takenIn");
+        QTest::addColumn<bool>("paidNow");
+        QTest::newRow("archived, open job") << "BusinessMainBAK" << false;
+        QTest::newRow("archived, paid at intake") << "BusinessMainBAK" << true;
+        QTest::newRow("open, open job") << "BusinessMain" << false;
+    }
+    void serialNumberTakenMeanwhileIsRefusedInTheCommit()
+    {
+        QFETCH(QString, takenIn);
+        QFETCH(bool, paidNow);
+        Desk desk;
+        desk.customer("M01");
+        desk.line("C001", "2");
+        desk.shop.exec(QStringLiteral("Insert Into %1 (bBatchCode) Values ('1')").arg(takenIn));
+        pd::intake::IntakeJob job;
+        job.batchCode = QStringLiteral("1");
+        job.customerCode = QStringLiteral("M01");
+        job.customerName = QStringLiteral("张三");
+        job.pickupTime = QStringLiteral("一小时");
+        job.total = yuan("25");
+        job.collectNow = paidNow;
+        job.reminder = true;
+        job.operatorCode = QStringLiteral("02");
+        bool receiptLaidOut = false;
+        QString message;
+        try {
+            pd::intake::commitIntake(*DM, job, desk.shop.now, [&] { receiptLaidOut = true; });
+        } catch (const pd::intake::SerialNumberTaken& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("流水号'1'已经用过,请重新输入!"));
+        QVERIFY(!receiptLaidOut);
+        QCOMPARE(desk.shop.count("BusinessMain") + desk.shop.count("BusinessMainBAK"), 1);
+        for (const char* table : {"BusinessSec", "BusinessSecBAK", "ZAcc", "Hint"})
+            QCOMPARE(desk.shop.count(table), 0);
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("5"));
+        QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"), QStringLiteral("0"));
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
+        QCOMPARE(desk.pendingCount(), 1);
     }
 
     void counterThatCannotAdvanceStopsBeforeWriting()

@@ -70,6 +70,7 @@ private slots:
     void scriptedInputAndSave();
     void guardShowsErrors_data();
     void guardShowsErrors();
+    void guardedSlotsTakeTheSignalsArguments();
     void scriptedInstallsAndUninstalls();
     void realMessageBoxes_data();
     void realMessageBoxes();

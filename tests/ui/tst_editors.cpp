@@ -240,15 +240,15 @@ void UiTests::moneyEditorWritesExactAmount() {
     QCOMPARE(page.cards.stored("C003", "cAddUpMoney"), QStringLiteral("0.0003"));
 }
 
-// A stored 0.525 shows as "￥0.52"; going into the edit shows the amount itself, so typing on
-// extends it and does not start from the rounded fen.
+// A stored 0.525 shows as "￥0.53" (half a fen counts as a fen); going into the edit shows the
+// amount itself, so typing on extends it and does not start from the rounded fen.
 void UiTests::moneyEditorTypesOnFromStoredTenThousandths() {
     CardPage page;
     QVERIFY(QTest::qWaitForWindowActive(&page.window));
     page.q().edit();
     page.q().setMoney(QStringLiteral("cAddUpMoney"), pd::Money::fromUnits(5250));
     page.q().post();
-    QCOMPARE(page.money->text(), QStringLiteral("￥0.52"));
+    QCOMPARE(page.money->text(), QStringLiteral("￥0.53"));
     page.money->setFocus();
     QCOMPARE(page.money->text(), QStringLiteral("0.525"));
     page.money->end(false);

@@ -1,11 +1,13 @@
 // The Interaction seam as the tests use it: questions answered from a queue (or by a recorded
 // default), modal windows driven by a callback, input and save dialogs, and the handler guard.
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <sqlite3.h>
 #include <stdexcept>
 
 #include "UiTests.h"
@@ -153,22 +155,43 @@ void UiTests::scriptedInputAndSave() {
 void UiTests::guardShowsErrors_data() {
     QTest::addColumn<int>("what");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("engine error") << 0 << "Temp: field \"x\" not found";
-    QTest::newRow("conversion error") << 1 << "'abc' is not a valid integer value";
-    QTest::newRow("standard exception") << 2 << "bad things";
-    QTest::newRow("anything else") << 3 << "发生未知错误";
+    QTest::addColumn<QString>("details");
+    QTest::newRow("refusal in the shop's words")
+        << 0 << "“abc”不是有效的数字" << "";
+    QTest::newRow("database busy: what stopped, and why")
+        << 1 << "这项操作没有完成:\n数据库正被另一台电脑或程序使用,请稍后再试。"
+        << "database is locked";
+    QTest::newRow("disk full") << 2 << "这项操作没有完成:\n磁盘已满,数据无法写入。请腾出磁盘空间后再试。"
+                               << "database or disk is full";
+    QTest::newRow("value refused names the field")
+        << 3 << "保存失败: 会员卡号(cCode)的值已经存在,不能重复。"
+        << "UNIQUE constraint failed: Customer.cCode";
+    QTest::newRow("program's own text goes to the details")
+        << 4 << "程序内部出错,这项操作没有完成。" << "Temp: field \"x\" not found";
+    QTest::newRow("conversion error")
+        << 5 << "有一个值无法识别(不是有效的数字、金额或日期),这项操作没有完成。"
+        << "'abc' is not a valid integer value";
+    QTest::newRow("standard exception") << 6 << "程序内部出错,这项操作没有完成。" << "bad things";
+    QTest::newRow("anything else") << 7 << "发生未知错误" << "";
 }
 
 void UiTests::guardShowsErrors() {
     QFETCH(int, what);
     QFETCH(QString, shown);
+    QFETCH(QString, details);
     ScriptedInteraction ui;
     bool after = false;
     guard([&] {
         switch (what) {
-        case 0: throw pd::DbError(QStringLiteral("Temp: field \"x\" not found"));
-        case 1: throw pd::ConversionError(QStringLiteral("'abc' is not a valid integer value"));
-        case 2: throw std::runtime_error("bad things");
+        case 0: throw pd::DbError(QStringLiteral("“abc”不是有效的数字"));
+        case 1: throw pd::DbError::fromEngine(SQLITE_BUSY, QStringLiteral("database is locked"));
+        case 2: throw pd::DbError::fromEngine(SQLITE_FULL, QStringLiteral("database or disk is full"));
+        case 3:
+            throw pd::DbError::fromEngine(SQLITE_CONSTRAINT_UNIQUE,
+                                          QStringLiteral("UNIQUE constraint failed: Customer.cCode"));
+        case 4: throw pd::DbError(QStringLiteral("Temp: field \"x\" not found"));
+        case 5: throw pd::ConversionError(QStringLiteral("'abc' is not a valid integer value"));
+        case 6: throw std::runtime_error("bad things");
         default: throw 42;
         }
         after = true;
@@ -178,12 +201,27 @@ void UiTests::guardShowsErrors() {
     QCOMPARE(ui.lastMessage().kind, MsgKind::Error);
     QCOMPARE(ui.lastMessage().buttons, Buttons::Ok);
     QCOMPARE(ui.lastMessage().text, shown);
+    QCOMPARE(ui.lastMessage().details, details);
 
     // The same through a wrapped slot.
     QPushButton button;
     QObject::connect(&button, &QPushButton::clicked, guarded([&] { throw std::runtime_error("from a slot"); }));
     button.click();
-    QCOMPARE(ui.lastMessage().text, QStringLiteral("from a slot"));
+    QCOMPARE(ui.lastMessage().details, QStringLiteral("from a slot"));
+}
+
+// A slot that takes the signal's argument gets it; one that takes none ignores it.
+void UiTests::guardedSlotsTakeTheSignalsArguments() {
+    ScriptedInteraction ui;
+    QCheckBox box;
+    bool seen = false;
+    int plainCalls = 0;
+    QObject::connect(&box, &QCheckBox::toggled, guarded([&](bool on) { seen = on; }));
+    QObject::connect(&box, &QCheckBox::toggled, guarded([&] { ++plainCalls; }));
+    box.setChecked(true);
+    QVERIFY(seen);
+    QCOMPARE(plainCalls, 1);
+    QVERIFY(ui.messages.empty());
 }
 
 void UiTests::scriptedInstallsAndUninstalls() {

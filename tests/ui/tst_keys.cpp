@@ -335,11 +335,12 @@ void UiTests::currencyEditKeepsAmountBehindRoundedDisplay_data() {
     QTest::addColumn<qint64>("units");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("typing");
-    QTest::newRow("half a fen rounds to even, down") << qint64(5250) << "￥0.52" << "0.525";
-    QTest::newRow("half a fen rounds to even, up") << qint64(5350) << "￥0.54" << "0.535";
-    QTest::newRow("less than a fen shows nothing") << qint64(50) << "￥0.00" << "0.005";
+    QTest::newRow("half a fen rounds away from zero") << qint64(5250) << "￥0.53" << "0.525";
+    QTest::newRow("half a fen after an odd fen too") << qint64(5350) << "￥0.54" << "0.535";
+    QTest::newRow("half a fen shows a fen") << qint64(50) << "￥0.01" << "0.005";
+    QTest::newRow("less than half a fen shows nothing") << qint64(49) << "￥0.00" << "0.0049";
     QTest::newRow("above the half rounds up") << qint64(151) << "￥0.02" << "0.0151";
-    QTest::newRow("negative") << qint64(-5250) << "-￥0.52" << "-0.525";
+    QTest::newRow("negative half rounds away from zero") << qint64(-5250) << "-￥0.53" << "-0.525";
     QTest::newRow("thousands") << qint64(12345678) << "￥1,234.57" << "1234.5678";
 }
 

@@ -1,0 +1,261 @@
+// The intake page, money and commit: the cash and change, the commit with its receipt, and the
+// page made ready for the next customer.
+#include "intake/AcceptPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <exception>
+
+#include "data/Clock.h"
+#include "data/DataModule.h"
+#include "data/Log.h"
+#include "intake/AcceptPageShared.h"
+#include "intake/AcceptReceipt.h"
+#include "intake/IntakeCommit.h"
+#include "report/Report.h"
+#include "ui/ButtonEdit.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/FlatEdit.h"
+#include "ui/HandlerGuard.h"
+#include "ui/Interaction.h"
+#include "ui/SlipPrinting.h"
+
+namespace pd::intake {
+
+using ui::Interaction;
+using ui::guarded;
+
+using namespace acceptpage;
+
+namespace {
+const QString kCommitFailed = QStringLiteral("收件未能保存,数据库没有任何改动:");
+}  // namespace
+
+// --------------------------------------------------------------------------------------------
+// Payment
+
+Money AcceptPage::cashHandedOver() const
+{
+    const auto cash = edtGetMoney->parsedValue();
+    if (!cash) throw ConversionError(quoted(edtGetMoney->text()) + QStringLiteral("不是有效的金额"));
+    return *cash;
+}
+
+void AcceptPage::chkAllowGetMoneyClick()
+{
+    const bool on = chkAllowGetMoney->isChecked();
+    for (QWidget* w : {static_cast<QWidget*>(labGetMoney), static_cast<QWidget*>(edtGetMoney),
+                       static_cast<QWidget*>(labChange), static_cast<QWidget*>(edtChange)})
+        w->setEnabled(on);
+    if (on) edtGetMoney->setFocus();
+    else edtGetMoney->clearValue();
+}
+
+// The cash is counted as the edits show it, to the fen: 9.999 handed over for a total shown as
+// ￥10.00 is enough (see ui::cashIsShort).
+void AcceptPage::edtGetMoneyExit()
+{
+    if (chkAllowGetMoney->isChecked() && ui::cashIsShort(runningTotal_, cashHandedOver()))
+        info(QStringLiteral("金额不足,请重新输入!"), this);
+}
+
+void AcceptPage::edtGetMoneyKeyPress(QChar key)
+{
+    if (key != kEnter) return;
+    const Money cash = cashHandedOver();
+    if (ui::cashIsShort(runningTotal_, cash)) {
+        info(QStringLiteral("金额不足,请重新输入!"), this);
+        edtGetMoney->setFocus();
+        return;
+    }
+    edtChange->setValue(ui::changeFor(runningTotal_, cash));
+    bbtnAccept->setFocus();
+}
+
+bool AcceptPage::cbPKeyDown(QKeyEvent& event)
+{
+    if (event.key() != Qt::Key_Delete) return false;
+    cbP->setCurrentIndex(-1);
+    return true;
+}
+
+// --------------------------------------------------------------------------------------------
+// The commit
+
+void AcceptPage::bbtnAcceptClick()
+{
+    Query& pending = DM->BusinessSec_Temp;
+    // A remark still being typed in the grid belongs to the job.
+    if (QWidget* focus = QApplication::focusWidget(); focus && dxDBGBusinessSecTemp->isAncestorOf(focus))
+        bbtnAccept->setFocus();
+    if (pending.isOpen() && pending.state() != Query::State::Browse) pending.post();
+
+    if (!pending.isOpen() || pending.isEmpty()) {
+        info(QStringLiteral("商品列表为空,请输入!"), this);
+        edtSCode->setFocus();
+        return;
+    }
+    if (cbBGetTime->currentText().trimmed().isEmpty()) {
+        info(QStringLiteral("取件时间不能为空,请选择!"), this);
+        cbBGetTime->setFocus();
+        return;
+    }
+    const bool collectNow = chkAllowGetMoney->isChecked();
+    const Money cash = collectNow ? cashHandedOver() : Money::zero();
+    if (collectNow && ui::cashIsShort(runningTotal_, cash)) {
+        info(QStringLiteral("金额不足,请重新输入!"), this);
+        edtGetMoney->setFocus();
+        return;
+    }
+    const auto beforePay = edtBBeforePay->parsedValue();
+    if (!beforePay)
+        throw ConversionError(quoted(edtBBeforePay->text()) + QStringLiteral("不是有效的金额"));
+    if (!Interaction::instance().ask(ui::MsgKind::Confirmation, QStringLiteral("确定输入完毕,打印清单吗?"), this))
+        return;
+
+    const QString batchCode = edtBBatchCode->text().trimmed();
+    if (batchCode.isEmpty()) {
+        // Without a serial number the job could never be found again.
+        info(QStringLiteral("流水号不能为空,请修改流水号!"), this);
+        edtBBatchCode->setFocus();
+        return;
+    }
+    if (serialNumberInUse(*DM, batchCode)) {
+        info(QStringLiteral("流水号") + quoted(batchCode) + QStringLiteral("已经用过,请重新输入!"), this);
+        edtBBatchCode->setFocus();
+        return;
+    }
+
+    IntakeJob job;
+    job.batchCode = batchCode;
+    job.customerCode = edtCCode->text().trimmed();
+    job.customerName = fedtCName->text().trimmed();
+    job.priceType = fedtCPriceType->text().trimmed();
+    job.creditCustomer = customerCredit_;
+    job.pickupTime = cbBGetTime->currentText();
+    job.total = runningTotal_;
+    // A prepayment is money in the hand: taken as shown, to the fen.
+    job.beforePay = ui::roundedToFen(*beforePay);
+    job.collectNow = collectNow;
+    job.reminder = chkBHint->isChecked();
+    job.invoice = cbP->currentText();
+    job.cjName = fcbCJ_->currentText();
+    job.jfName = fcbJF_->currentText();
+    job.dnName = fcbDN_->currentText();
+    job.syName = fcbSY_->currentText();
+    job.operatorCode = DM->operatorCode;
+
+    AcceptReceiptValues slip;
+    slip.batchCode = batchCode;
+    slip.customerCode = job.customerCode;
+    slip.customerName = job.customerName;
+    slip.pickupTime = job.pickupTime;
+    slip.total = job.total;
+    slip.beforePay = job.beforePay;
+    slip.collectNow = collectNow;
+    slip.cash = ui::roundedToFen(cash);
+    slip.change = edtChange->value();
+    slip.operatorName = DM->operatorName;
+    slip.cjName = job.cjName;
+    slip.jfName = job.jfName;
+    slip.dnName = job.dnName;
+    slip.syName = job.syName;
+
+    // The slip is laid out while the job is written but shown only once it is stored, so a
+    // printed number always belongs to a job in the database.
+    report::Document document;
+    IntakeCommitResult result;
+    try {
+        result = commitIntake(*DM, job, clock::now(), [&] { document = receipt().layout(slip); });
+    } catch (const std::exception& e) {
+        // Nothing of the job was stored; its lines are still on the desk to be committed again.
+        ui::showFailure(kCommitFailed, e, this, QStringLiteral("保存收件 %1").arg(batchCode));
+        return;
+    }
+
+    // The job is stored: whatever becomes of its slip, the lists learn of it and the desk is
+    // made ready for the next customer (a next job must not add to this one's total).
+    std::exception_ptr previewFailed;
+    try {
+        ui::deliverSlip(document, DM->settings.receiptPrinter, this);
+    } catch (...) {
+        previewFailed = std::current_exception();
+    }
+    if (result.reminderTime) lbHint->addItem(result.reminderEntry);
+    if (!collectNow) emit openJobAdded(batchCode, edtCCode->text(), fedtCName->text());
+    resetAfterCommit();
+    if (previewFailed) reportReceiptNotShown(batchCode, previewFailed);
+    info(QStringLiteral("处理完毕,按回车继续!"), this);
+}
+
+// The job is stored; only its slip is missing. The clerk is told so (the engine's or the
+// preview's own text in the details), not that the commit failed.
+void AcceptPage::reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure)
+{
+    QString detail = QStringLiteral("unknown exception");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        const ui::FailureText text = ui::failureText(e);
+        detail = text.detail.isEmpty() ? text.reason : text.detail;
+    } catch (...) {
+    }
+    log::write(QStringLiteral("显示收件单 %1").arg(batchCode), detail);
+    Interaction::instance().message(
+        ui::MsgKind::Error,
+        QStringLiteral("收件已保存(流水号%1),但收件单未能显示。").arg(quoted(batchCode)),
+        ui::Buttons::Ok, this, detail);
+}
+
+void AcceptPage::resetAfterCommit()
+{
+    resetForNextJob();
+    edtCCode->setFocus();
+}
+
+void AcceptPage::dropJobInProgress()
+{
+    // The pending lines were cleared from the database: neither they nor their total may reach
+    // a later commit (its stock and total would come from rows that are gone).
+    Query& pending = DM->BusinessSec_Temp;
+    if (pending.isOpen()) {
+        if (pending.state() != Query::State::Browse) pending.cancel();
+        pending.close();
+    }
+    resetItemPanel();
+    resetForNextJob();
+}
+
+void AcceptPage::resetForNextJob()
+{
+    runningTotal_ = Money::zero();
+    customerCredit_ = false;
+    edtCCode->clear();
+    edtCCode->setStyleSheet(QString());
+    fedtCName->clear();
+    fedtCPriceType->clear();
+    cbBGetTime->setCurrentIndex(-1);
+    edtBSumMoney->clearValue();
+    edtBBeforePay->clearValue();
+    chkBHint->setChecked(false);
+    chkAllowGetMoney->setChecked(false);
+    edtGetMoney->clearValue();
+    edtChange->clearValue();
+    cbP->setCurrentIndex(-1);
+    // The next number last: should the database not answer now, the page is reset all the
+    // same, and the number is shown when the customer code is next entered.
+    edtBBatchCode->clear();
+    try {
+        showBatchCodeIfBlank();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace pd::intake

@@ -1,0 +1,328 @@
+// The intake page, customer and items: looking up the customer, the items and their pickers,
+// saving pending lines, deleting them, and the price and serial-number adjustments.
+#include "intake/AcceptPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "data/DataModule.h"
+#include "intake/AcceptPageShared.h"
+#include "intake/PickupTime.h"
+#include "intake/Pricing.h"
+#include "intake/TfrmModifyBatchCode.h"
+#include "intake/TfrmModifyPrice.h"
+#include "intake/TfrmSelectCustomer.h"
+#include "intake/TfrmSelectService.h"
+#include "operators/SupervisorCheck.h"
+#include "ui/ButtonEdit.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/FlatEdit.h"
+#include "ui/HandlerGuard.h"
+#include "ui/Interaction.h"
+#include "ui/SpinEdit.h"
+
+namespace pd::intake {
+
+using ui::Interaction;
+using ui::guarded;
+
+using namespace acceptpage;
+
+// --------------------------------------------------------------------------------------------
+// Customer panel
+
+void AcceptPage::showBatchCodeIfBlank()
+{
+    if (edtBBatchCode->text().trimmed().isEmpty()) edtBBatchCode->setText(DM->GetBatchCode());
+}
+
+void AcceptPage::edtCCodeEnter() { showBatchCodeIfBlank(); }
+
+void AcceptPage::edtCCodeKeyPress(QChar key)
+{
+    if (key == kSpace) openCustomerPicker();
+    else if (key == kEnter) lookUpCustomer();
+}
+
+void AcceptPage::edtCCodeButtonClick() { openCustomerPicker(); }
+void AcceptPage::edtCCodeDblClick() { openCustomerPicker(); }
+
+void AcceptPage::lookUpCustomer()
+{
+    const QString code = edtCCode->text();
+    if (code.trimmed().isEmpty()) {
+        // A walk-in customer.
+        edtSCode->setFocus();
+        fedtCName->clear();
+        fedtCPriceType->clear();
+        customerCredit_ = false;
+        edtCCode->setStyleSheet(QString());
+        return;
+    }
+    Query& q = DM->Temp;
+    q.close();
+    q.setSql(QStringLiteral("Select * From Customer Where cCode=:_cCode"));
+    q.bindText("_cCode", code);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        info(QStringLiteral("没有存在代号为") + quoted(code) + QStringLiteral("的会员客户!请重新输入!"), this);
+        return;
+    }
+    const QString name = q.text("cName");
+    const QString priceType = q.text("cPriceType");
+    const bool credit = q.flag("cIfChalkItUp");
+    const QDate birthday = q.isNull("cBirthday") ? QDate() : q.date("cBirthday");
+    q.close();
+
+    fedtCName->setText(name);
+    fedtCPriceType->setText(priceType);
+    customerCredit_ = credit;
+    // A credit customer settles monthly: the code shows red so the desk takes no cash.
+    edtCCode->setStyleSheet(credit ? QStringLiteral("color: rgb(255, 0, 0);") : QString());
+    edtSCode->setFocus();
+    if (birthday.isValid() && TDM::IfBirthday(birthday))
+        info(fedtCName->text() + QStringLiteral(" , 祝你生日快乐!!!"), this);
+}
+
+void AcceptPage::openCustomerPicker()
+{
+    Query& list = DM->SelectCustomer;
+    list.close();
+    list.setSql(QStringLiteral("Select * From Customer Order By cCode"));
+    list.open();
+    TfrmSelectCustomer::setReceiver([this](const QString& code) {
+        edtCCode->setText(code);
+        ui::guard([this] { edtCCodeKeyPress(kEnter); });
+    });
+    TfrmSelectCustomer::showPicker();
+}
+
+// --------------------------------------------------------------------------------------------
+// Item panel
+
+void AcceptPage::edtSCodeKeyPress(QChar key)
+{
+    if (key == kSpace) openItemPicker();
+    else if (key == kEnter) lookUpItem();
+}
+
+void AcceptPage::edtSCodeButtonClick() { openItemPicker(); }
+void AcceptPage::edtSCodeDblClick() { openItemPicker(); }
+
+void AcceptPage::lookUpItem()
+{
+    const QString code = edtSCode->text();
+    if (code.trimmed().isEmpty()) return;
+    Query& q = DM->Temp;
+    q.close();
+    q.setSql(QStringLiteral("Select * From Service Where sCode=:_sCode"));
+    q.bindText("_sCode", code);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        info(QStringLiteral("没有存在代号为") + quoted(code) + QStringLiteral("的商品!请重新输入!"), this);
+        edtSCode->setFocus();
+        return;
+    }
+    const QString name = q.text("sName");
+    const QString stock = q.text("sNumber");
+    const QString unit = q.text("sUnit");
+    const QString price = q.text(priceColumnFor(fedtCPriceType->text()));
+    const bool decimal = q.flag("sDecimal");
+    const bool free = q.flag("sModifyPrice");
+    const qint64 percent = q.integer("sPress");
+    q.close();
+
+    fedtSName->setText(name);
+    fedtSNumber->setText(stock);
+    fedtSUnit->setText(unit);
+    fedtSPrice->setText(price.trimmed().isEmpty() ? QStringLiteral("0") : price);
+    decimalQuantity_ = decimal;
+    freePrice_ = free;
+    pressPercent_ = percent;
+    chkSPress->setText(QStringLiteral("加急(另收") + QString::number(percent) + QStringLiteral("％)."));
+    edtBNumber->setFocus(Qt::TabFocusReason);
+    edtBNumber->selectAll();
+}
+
+void AcceptPage::openItemPicker()
+{
+    DM->pickerCallerTag = QStringLiteral("MAIN");
+    const QString typed = edtSCode->text().trimmed();
+    Query& list = DM->SelectService;
+    list.close();
+    list.setSql(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
+    list.bindText("_sCode", (typed.isEmpty() ? QString() : typed.left(1)) + QLatin1Char('%'));
+    list.open();
+    TfrmSelectService::setReceiver(QStringLiteral("MAIN"), [this](const QString& code) {
+        edtSCode->setText(code);
+        ui::guard([this] { edtSCodeKeyPress(kEnter); });
+    });
+    TfrmSelectService::showPicker();
+}
+
+void AcceptPage::edtBNumberKeyPress()
+{
+    if (!edtBNumber->textValue().trimmed().isEmpty()) SaveToSecTemp();
+}
+
+void AcceptPage::sbtnSaveToSecTempClick()
+{
+    if (edtBNumber->textValue().trimmed().isEmpty()) {
+        info(QStringLiteral("数量不能为空,请输入!"), this);
+        return;
+    }
+    SaveToSecTemp();
+}
+
+void AcceptPage::SaveToSecTemp()
+{
+    showBatchCodeIfBlank();
+    const QString code = edtSCode->text().trimmed();
+    if (code.isEmpty()) {
+        info(QStringLiteral("商品代号不能为空,请重新输入!"), this);
+        edtSCode->setFocus();
+        return;
+    }
+    if (!DM->RecIfExist(QStringLiteral("Service"), QStringLiteral("sCode"), code)) {
+        info(QStringLiteral("不存在代号为") + quoted(code) + QStringLiteral("的商品,请重新输入!"), this);
+        edtSCode->setFocus();
+        return;
+    }
+    const QString quantityText = edtBNumber->textValue().trimmed();
+    const auto quantity = Decimal::parse(quantityText);
+    if (!quantity) {
+        info(QStringLiteral("数量") + quoted(quantityText) + QStringLiteral("不是有效的数字,请重新输入!"), this);
+        edtBNumber->setFocus();
+        return;
+    }
+    if (code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) {
+        // Goods on the shelf are sold by whole pieces: a fractional quantity could not be taken
+        // off the stock.
+        if (quantity->toString().contains(QLatin1Char('.'))) {
+            info(QStringLiteral("库存商品的数量必须是整数,请重新输入!"), this);
+            edtBNumber->setFocus();
+            return;
+        }
+        const auto stock = Decimal::parse(fedtSNumber->text());
+        const qint64 onHand = stock ? stock->roundedToWhole() : 0;
+        if (onHand < quantity->roundedToWhole()) {
+            info(QStringLiteral("库存商品数量不足,请重新输入!"), this);
+            edtBNumber->setFocus();
+            return;
+        }
+    }
+    const auto price = TfrmModifyPrice::priceValue(fedtSPrice->text());
+    if (!price) {
+        // An override such as "-" or an empty text: nothing is written.
+        Interaction::instance().error(TfrmModifyPrice::invalidPriceMessage(), this);
+        return;
+    }
+    const Money amount = lineAmount(*price, *quantity, chkSPress->isChecked(), pressPercent_);
+
+    Query& pending = DM->BusinessSec_Temp;
+    if (!pending.isOpen()) {
+        // The first line of a job: whatever an earlier run left behind is dropped.
+        Query& q = DM->Temp;
+        q.close();
+        q.setSql(QStringLiteral("Delete From BusinessSec_Temp"));
+        q.execSql();
+        q.close();
+        pending.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
+        pending.open();
+    } else if (pending.state() != Query::State::Browse) {
+        pending.post();
+    }
+    pending.append();
+    pending.setText("bBatchCode", edtBBatchCode->text());
+    pending.setText("sCode", edtSCode->text());
+    pending.setText("sName", fedtSName->text());
+    pending.setValue("bNumber", quantityText);
+    pending.setText("sUnit", fedtSUnit->text());
+    pending.setMoney("bPrice", *price);
+    pending.setFlag("bPress", chkSPress->isChecked());
+    pending.setMoney("bMoney", amount);
+    pending.post();
+
+    runningTotal_ += amount;
+    showTotal();
+    if (cbBGetTime->currentText().isEmpty()) cbBGetTime->setCurrentIndex(0);
+    resetItemPanel();
+}
+
+void AcceptPage::resetItemPanel()
+{
+    edtSCode->clear();
+    edtSCode->setFocus();
+    fedtSName->clear();
+    fedtSNumber->clear();
+    fedtSUnit->clear();
+    fedtSPrice->clear();
+    edtBNumber->setTextValue(QStringLiteral("1"));
+    decimalQuantity_ = false;
+    freePrice_ = false;
+    pressPercent_ = 0;
+    chkSPress->setChecked(false);
+    chkSPress->setText(QStringLiteral("加急."));
+}
+
+void AcceptPage::showTotal() { edtBSumMoney->setValue(runningTotal_); }
+
+bool AcceptPage::dxDBGBusinessSecTempKeyDown(QKeyEvent& event)
+{
+    if (event.key() != Qt::Key_Delete || event.modifiers() != Qt::NoModifier) return false;
+    // Delete inside the remark being typed deletes a character, not the line.
+    if (QWidget* focus = QApplication::focusWidget();
+        focus && dxDBGBusinessSecTemp->view()->viewport()->isAncestorOf(focus))
+        return false;
+    Query& pending = DM->BusinessSec_Temp;
+    if (!pending.isOpen() || pending.isEmpty()) return true;
+    if (pending.state() != Query::State::Browse) pending.post();
+    const QString question = QStringLiteral("真的要删除表格中商品名称为") + quoted(pending.text("sName"))
+                             + QStringLiteral("的记录吗?");
+    if (Interaction::instance().message(ui::MsgKind::Information, question, ui::Buttons::YesNo, this)
+        != ui::Answer::Yes)
+        return true;
+    edtBSumMoney->setValue(edtBSumMoney->value() - pending.money("bMoney"));
+    pending.deleteRow();
+
+    Query& q = DM->Temp;
+    q.close();
+    q.setSql(QStringLiteral("Select Sum(bMoney) As SumMoney From BusinessSec_Temp Where bBatchCode=:_bBatchCode"));
+    q.bindText("_bBatchCode", edtBBatchCode->text());
+    q.open();
+    runningTotal_ = q.isEmpty() ? Money::zero() : q.money("SumMoney");
+    q.close();
+    showTotal();
+    return true;
+}
+
+// --------------------------------------------------------------------------------------------
+// Adjustments
+
+void AcceptPage::sbtnModifyPriceClick()
+{
+    if (edtSCode->text().trimmed().isEmpty()) return;
+    if (!operators::overrideAllowedWithoutCheck(freePrice_) && !operators::supervisorCheck(this))
+        return;
+    if (auto price = TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text()))
+        fedtSPrice->setText(*price);
+}
+
+void AcceptPage::miMidofyBatchCodeClick()
+{
+    // The dialog moves the pending lines to the new number with it, so none is left behind.
+    if (auto code = TfrmModifyBatchCode::change()) edtBBatchCode->setText(*code);
+}
+
+}  // namespace pd::intake

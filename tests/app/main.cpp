@@ -1,0 +1,13 @@
+// One test program for the shell: start-up, login, exit and keys; the database's upkeep.
+#include <QApplication>
+
+int runAppTests(int argc, char** argv);
+int runMaintenanceTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int failures = 0;
+    failures += runAppTests(argc, argv);
+    failures += runMaintenanceTests(argc, argv);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,336 @@
+// Looking after the shop's database from the shell: the backups (at login and from the menu)
+// and the data initialisation, with what the pages show afterwards.
+#include "Shell.h"
+
+#include <QStatusTipEvent>
+
+#include "data/Log.h"
+#include "data/Settings.h"
+#include "support/OtherDesk.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/SpinEdit.h"
+
+using pd::ui::Answer;
+using pd::ui::MsgKind;
+
+using namespace app_test;
+
+class TestMaintenance : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { pd::ui::forms::clear(); }
+
+    // --- backups ------------------------------------------------------------------------------
+    void backupNames();
+    void automaticBackupOncePerHourAndOnlyIntoBak();
+    void manualBackupCreatesBakAndOverwritesInTheSameSecond();
+    void manualBackupFailureIsReportedInsteadOfSuccess();
+    void manualBackupWhileAnotherDeskWrites_data();
+    void manualBackupWhileAnotherDeskWrites();
+    void failedAutomaticBackupIsShownInTheHintPanel();
+
+    // --- data initialisation --------------------------------------------------------------------
+    void initialisationAnsweredNoKeepsEverything();
+    void initialisationClearsBusinessDataOnly();
+    void initialisationStopsAtAFailingDelete();
+    void initialisationDropsTheJobsOnTheDesk();
+
+    // --- the settings file of a new database ---------------------------------------------------
+    void newDatabaseSettingsAreTheOwnersOnly();
+};
+
+// --- backups --------------------------------------------------------------------------------
+
+void TestMaintenance::backupNames() {
+    const QDateTime moment(QDate(2026, 3, 7), QTime(8, 5, 9));
+    QCOMPARE(pd::app::automaticBackupName(moment), QStringLiteral("Bak/DSDB_26030708.mdb"));
+    QCOMPARE(pd::app::manualBackupName(moment), QStringLiteral("Bak/DSDB_260307080509.mdb"));
+}
+
+void TestMaintenance::automaticBackupOncePerHourAndOnlyIntoBak() {
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 5, 0)));
+    // Without the folder there is no copy, and nothing is said.
+    s.logInAsSupervisor();
+    QCOMPARE(s.ui.messages.size(), size_t(0));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
+
+    QVERIFY(QDir().mkdir(QStringLiteral("Bak")));
+    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031710.mdb"));
+    pd::clock::advance(50 * 60);  // 10:55, the same clock hour
+    QCOMPARE(pd::app::makeAutomaticBackup(), QString());
+    pd::clock::advance(10 * 60);  // 11:05
+    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031711.mdb"));
+    QCOMPARE(backupFiles(), (QStringList{"DSDB_26031710.mdb", "DSDB_26031711.mdb"}));
+
+    // The copy is the shop's database, readable on its own.
+    pd::Database copy;
+    copy.open(QStringLiteral("Bak/DSDB_26031711.mdb"));
+    pd::Query q(copy, QStringLiteral("check"));
+    q.setSql(QStringLiteral("Select oUserName From Operation"));
+    q.open();
+    QCOMPARE(q.text(QStringLiteral("oUserName")), QStringLiteral("admin"));
+}
+
+void TestMaintenance::manualBackupCreatesBakAndOverwritesInTheSameSecond() {
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 30, 45)));
+    s.logInAsSupervisor();
+    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
+    s.main.N7->trigger();
+    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("数据备份成功!")});
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Information);
+    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_260317103045.mdb")});
+    QCOMPARE(s.main.Panel0->text(), QString());
+    s.shop.addCustomer(QStringLiteral("C009"), QStringLiteral("新客"));
+    s.main.N7->trigger();
+    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_260317103045.mdb")});
+    pd::Database copy;
+    copy.open(QStringLiteral("Bak/DSDB_260317103045.mdb"));
+    pd::Query q(copy, QStringLiteral("check"));
+    q.setSql(QStringLiteral("Select cCode From Customer"));
+    q.open();
+    QCOMPARE(q.recordCount(), 1);
+    // The folder made by the menu lets the login's copy in from now on.
+    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031710.mdb"));
+}
+
+void TestMaintenance::manualBackupFailureIsReportedInsteadOfSuccess() {
+    Shell s;
+    s.logInAsSupervisor();
+    QFile blocker(QStringLiteral("Bak"));  // a file where the folder should be
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    s.main.N7->trigger();
+    QCOMPARE(s.ui.messages.size(), size_t(1));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY(s.ui.lastMessage().text.startsWith(QStringLiteral("数据备份失败!")));
+    QVERIFY(!s.ui.hasMessage(QStringLiteral("数据备份成功!")));
+    QCOMPARE(s.main.Panel0->text(), QString());
+}
+
+void TestMaintenance::manualBackupWhileAnotherDeskWrites_data() {
+    QTest::addColumn<bool>("released");  // the other desk commits while the backup waits
+    QTest::newRow("a copy once the other desk has committed") << true;
+    QTest::newRow("the other desk holds on past the time limit") << false;
+}
+
+void TestMaintenance::manualBackupWhileAnotherDeskWrites() {
+    QFETCH(bool, released);
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 30, 45)));
+    s.logInAsSupervisor();
+    pd::test::OtherDesk other(s.shop.path(QStringLiteral("DSDB.mdb")));
+    QCOMPARE(other.run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    QCOMPARE(other.run("INSERT INTO Customer (cCode, cName) VALUES ('C077', '王五')"), SQLITE_OK);
+    int waits = 0;
+    {
+        pd::test::BusyWaits whileWaiting([&](int) {
+            ++waits;
+            if (!released) return false;
+            other.run("COMMIT");
+            return true;
+        });
+        s.main.N7->trigger();
+    }
+    QVERIFY(waits >= 1);
+    QCOMPARE(s.ui.messages.size(), size_t(1));
+    if (!released) {
+        QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+        QVERIFY2(s.ui.lastMessage().text.startsWith(QStringLiteral("数据备份失败!")) &&
+                     s.ui.lastMessage().text.contains(QStringLiteral("另一台电脑或程序使用")),
+                 qPrintable(s.ui.lastMessage().text));
+        QVERIFY(!s.ui.lastMessage().details.isEmpty());
+        QCOMPARE(backupFiles(), QStringList());  // no half-made copy is left
+        other.run("ROLLBACK");
+        return;
+    }
+    QCOMPARE(s.ui.lastMessage().text, QStringLiteral("数据备份成功!"));
+    // The copy is consistent and of the moment after the other desk's commit.
+    pd::Database copy;
+    copy.open(QStringLiteral("Bak/DSDB_260317103045.mdb"));
+    pd::Query q(copy, QStringLiteral("check"));
+    q.setSql(QStringLiteral("Select cName From Customer Where cCode='C077'"));
+    q.open();
+    QCOMPARE(q.text(QStringLiteral("cName")), QStringLiteral("王五"));
+}
+
+void TestMaintenance::failedAutomaticBackupIsShownInTheHintPanel() {
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 5, 0)));
+    QVERIFY(QDir().mkdir(QStringLiteral("Bak")));
+    pd::DM->DSDB.failNextStatementContaining(QStringLiteral("backup "));
+    s.logInAsSupervisor();
+    QVERIFY(s.main.isEnabled());  // the login itself went through
+    QCOMPARE(s.ui.messages.size(), size_t(0));
+    QVERIFY2(s.main.Panel0->text().startsWith(QStringLiteral("自动备份失败")),
+             qPrintable(s.main.Panel0->text()));
+    QCOMPARE(backupFiles(), QStringList());
+    QFile logFile(pd::log::path());
+    QVERIFY(logFile.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(logFile.readAll());
+    QVERIFY2(log.contains(QStringLiteral("\t01\t自动备份\tinjected failure")), qPrintable(log));
+
+    // A control's hint takes the panel while it is pointed at; the notice comes back after,
+    // and stands above the hint that covers a whole page.
+    QStatusTipEvent hint(QStringLiteral("保存收件记录,并打印单据(快捷键:Ctrl+P)"));
+    QApplication::sendEvent(&s.main, &hint);
+    QCOMPARE(s.main.Panel0->text(), QStringLiteral("保存收件记录,并打印单据(快捷键:Ctrl+P)"));
+    QStatusTipEvent page(QStringLiteral("收件窗(快捷键F2)"));
+    QApplication::sendEvent(&s.main, &page);
+    QVERIFY(s.main.Panel0->text().startsWith(QStringLiteral("自动备份失败")));
+    QApplication::sendEvent(&s.main, &hint);
+    QStatusTipEvent none{QString()};
+    QApplication::sendEvent(&s.main, &none);
+    QVERIFY(s.main.Panel0->text().startsWith(QStringLiteral("自动备份失败")));
+
+    // A copy from the menu puts the shop's mind at rest.
+    s.main.N7->trigger();
+    QCOMPARE(s.ui.lastMessage().text, QStringLiteral("数据备份成功!"));
+    QCOMPARE(s.main.Panel0->text(), QString());
+}
+
+// --- data initialisation --------------------------------------------------------------------
+
+namespace {
+const QStringList kBusinessTables{
+    "BusinessMain", "BusinessMainBAK", "ReturnMain", "BusinessSec_Temp",
+    "Hint",         "ServiceInput",    "UseLog",     "ZAcc"};
+
+void fillBusinessData(pd::test::ShopFixture& shop) {
+    addOpenJob(shop, QStringLiteral("1"), QStringLiteral("C001"), QStringLiteral("张三"));
+    shop.exec(QStringLiteral("INSERT INTO BusinessMainBAK (bBatchCode) VALUES ('2')"));
+    shop.exec(
+        QStringLiteral("INSERT INTO BusinessSecBAK (bBatchCode, sCode) VALUES ('2', 'T001')"));
+    shop.exec(QStringLiteral("INSERT INTO ReturnMain (bBatchCode) VALUES ('3')"));
+    shop.exec(QStringLiteral("INSERT INTO ReturnSec (bBatchCode, sCode) VALUES ('3', 'T001')"));
+    shop.exec(
+        QStringLiteral("INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('4', 'T001')"));
+    addReminder(shop, QStringLiteral("1"), QStringLiteral("张三"),
+                QStringLiteral("2026-03-17 15:00:00"));
+    shop.exec(QStringLiteral("INSERT INTO ServiceInput (siCode, siNumber) VALUES ('C001', 5)"));
+    shop.exec(QStringLiteral("INSERT INTO UseLog (oCode, oName) VALUES ('01', '店长')"));
+    shop.exec(QStringLiteral("INSERT INTO ZAcc (aBatchCode, aSumMoney) VALUES ('2', 100)"));
+    shop.exec(QStringLiteral("INSERT INTO MonthPay (CCode, pMoney) VALUES ('C001', 100)"));
+    shop.addCustomer(QStringLiteral("C001"), QStringLiteral("张三"));
+    shop.addItem(QStringLiteral("C001"), QStringLiteral("相册"), QStringLiteral("本"),
+                 pd::test::prices(10, 9, 8, 7, 6, 5), 12);
+    shop.addStaff(QStringLiteral("cj_name"), QStringLiteral("阿明"));
+}
+}  // namespace
+
+void TestMaintenance::initialisationAnsweredNoKeepsEverything() {
+    Shell s;
+    fillBusinessData(s.shop);
+    s.logInAsSupervisor();
+    s.ui.queueAnswer(Answer::No);
+    s.main.miInitData->trigger();
+    QCOMPARE(s.ui.messageTexts(),
+             QStringList{QStringLiteral("真的要初始化数据库吗?初始化后所有的业务数据将被清空!")});
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Warning);
+    QCOMPARE(s.ui.lastMessage().buttons, pd::ui::Buttons::YesNo);
+    for (const QString& table : kBusinessTables) QCOMPARE(s.shop.count(table), 1);
+}
+
+void TestMaintenance::initialisationClearsBusinessDataOnly() {
+    Shell s(pd::test::ShopFixture::defaultNow());
+    fillBusinessData(s.shop);
+    pd::DM->SetBatchCode(QStringLiteral("57"));
+    s.logInAsSupervisor();
+    s.main.miInitData->trigger();
+    QCOMPARE(s.ui.messageTexts(),
+             (QStringList{QStringLiteral("真的要初始化数据库吗?初始化后所有的业务数据将被清空!"),
+                          QStringLiteral("数据初始化完毕!")}));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Information);
+    for (const QString& table : kBusinessTables) QCOMPARE(s.shop.count(table), 0);
+    // The lines of the cleared jobs go with their headers.
+    QCOMPARE(s.shop.count(QStringLiteral("BusinessSec")), 0);
+    QCOMPARE(s.shop.count(QStringLiteral("BusinessSecBAK")), 0);
+    QCOMPARE(s.shop.count(QStringLiteral("ReturnSec")), 0);
+    // What the shop keeps.
+    QCOMPARE(pd::DM->GetBatchCode(), QStringLiteral("57"));
+    QCOMPARE(s.shop.field("Customer", "cCode", "C001", "cName"), QStringLiteral("张三"));
+    QCOMPARE(s.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("12"));
+    QCOMPARE(s.shop.count(QStringLiteral("Operation")), 1);
+    QCOMPARE(s.shop.count(QStringLiteral("MonthPay")), 1);
+    QCOMPARE(s.shop.field("Config", "CfgName", "cj_name", "CfgValue"), QStringLiteral("阿明"));
+    // The lists on screen hold no job that is gone.
+    QCOMPARE(s.main.tsGetWindow->cbBatchCode->count(), 0);
+    QCOMPARE(s.main.tsAcceptWindow->lbHint->count(), 0);
+}
+
+void TestMaintenance::initialisationStopsAtAFailingDelete() {
+    Shell s;
+    fillBusinessData(s.shop);
+    s.logInAsSupervisor();
+    pd::DM->DSDB.failNextStatementContaining(QStringLiteral("Delete From Hint"));
+    s.main.miInitData->trigger();
+    QCOMPARE(s.ui.messages.size(), size_t(3));
+    QCOMPARE(s.ui.messages[1].text, QStringLiteral("数据初始化完毕!"));
+    QCOMPARE(s.ui.messages[2].kind, MsgKind::Error);
+    for (const QString& table : kBusinessTables.mid(0, 4)) QCOMPARE(s.shop.count(table), 0);
+    for (const QString& table : kBusinessTables.mid(4)) QCOMPARE(s.shop.count(table), 1);
+}
+
+
+// The lines, total and lists on the desk belonged to jobs that are gone: a commit afterwards
+// must not lower the stock or write a total from them, nor a pickup settle a cleared job.
+void TestMaintenance::initialisationDropsTheJobsOnTheDesk() {
+    Shell s;
+    fillBusinessData(s.shop);
+    s.logInAsSupervisor();
+    pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+    accept.edtSCode->setText(QStringLiteral("C001"));
+    accept.edtSCodeKeyPress(QLatin1Char('\r'));
+    accept.edtBNumber->setTextValue(QStringLiteral("2"));
+    accept.SaveToSecTemp();
+    QCOMPARE(accept.runningTotal(), pd::Money::fromYuan(20));
+    pd::pickup::GetPage& get = *s.main.tsGetWindow;
+    get.cbBatchCode->setCurrentIndex(0);
+    get.cbBatchCodeChange();
+    QVERIFY(pd::DM->BusinessSec.isOpen());
+
+    s.main.miInitData->trigger();
+    QCOMPARE(s.ui.lastMessage().text, QStringLiteral("数据初始化完毕!"));
+    QCOMPARE(accept.runningTotal(), pd::Money());
+    QVERIFY(accept.edtBSumMoney->isBlank());
+    QVERIFY(!pd::DM->BusinessSec_Temp.isOpen());
+    QCOMPARE(get.cbBatchCode->count(), 0);
+    QCOMPARE(get.fcbCName->count(), 0);
+    QVERIFY(!pd::DM->BusinessSec.isOpen());
+
+    s.ui.clearRecords();
+    accept.cbBGetTime->setCurrentIndex(0);
+    accept.bbtnAccept->click();
+    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("商品列表为空,请输入!")});
+    QCOMPARE(s.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("12"));
+    s.ui.clearRecords();
+    get.bbtnGet->click();
+    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("请选择流水号!")});
+    QCOMPARE(s.shop.count(QStringLiteral("BusinessMainBAK")), 0);
+}
+
+// --- the settings file of a new database -----------------------------------------------------
+
+void TestMaintenance::newDatabaseSettingsAreTheOwnersOnly() {
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    qputenv("PHOTODESK_SUPERVISOR_USER", "boss");
+    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", "Fuji-200x");
+    const int code = pd::app::runCreateDatabaseCommand(
+        {QStringLiteral("photodesk"), QStringLiteral("--create-database"), QStringLiteral("--demo")});
+    qunsetenv("PHOTODESK_SUPERVISOR_USER");
+    qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
+    QDir::setCurrent(before);
+    QCOMPARE(code, 0);
+    const QString ini = dir.filePath(pd::Settings::fileName());
+    QVERIFY(QFile::exists(ini));
+    QCOMPARE(QFile::permissions(ini) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(!pd::Settings::isOpenToOthers(ini));
+}
+
+int runMaintenanceTests(int argc, char** argv) {
+    TestMaintenance tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_maintenance.moc"
