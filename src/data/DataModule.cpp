@@ -7,6 +7,7 @@
 #include "data/Log.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
+#include "data/schema/SchemaSteps.h"
 
 namespace pd {
 
@@ -41,6 +42,9 @@ QString logBeside(const QString& directory) {
 TDM::TDM(const QString& directory)
     : directory_(logBeside(directory)), settings(Settings::load(directory)) {
     DSDB.open(QDir(directory).filePath(QStringLiteral("DSDB.mdb")), settings.databasePassword);
+    // A file made by an earlier version of the program is brought up to date before any window
+    // reads it; one that cannot be (or is newer than this program) is refused untouched.
+    schema::upgrade(DSDB);
     // A rolled-back operation may have posted rows into datasets a window shows: they are read
     // again, so no window shows what was never stored.
     DSDB.setAfterRollback([this] { rereadShownDatasets(); });

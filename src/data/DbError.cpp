@@ -73,7 +73,8 @@ DbError DbError::fromEngine(int resultCode, const QString& engineMessage) {
         return DbError(QStringLiteral("保存失败: 输入的值超出允许的范围。"), engineMessage,
                        Cause::Refused);
     case SQLITE_CONSTRAINT_TRIGGER:
-        // A trigger of ours refuses in the shop's words already.
+    case SQLITE_CONSTRAINT_FUNCTION:
+        // A trigger or an SQL function of ours refuses in the shop's words already.
         if (isShopWords(engineMessage)) return DbError(engineMessage, engineMessage, Cause::Refused);
         break;
     default:

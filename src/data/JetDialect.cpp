@@ -3,23 +3,36 @@
 #include "data/Clock.h"
 #include "data/DbError.h"
 #include "data/FieldKind.h"
+#include "data/Money.h"
+#include "data/engine/SqlLexer.h"
+#include "data/engine/SqlTranslate.h"
 
 #include <QHash>
+#include <cmath>
+#include <cstring>
 #include <sqlite3.h>
-#include <vector>
 
 namespace pd::jet {
 namespace {
-
-// --- SQL functions ---
 
 void resultText(sqlite3_context* ctx, const QString& s) {
     const QByteArray u = s.toUtf8();
     sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
 
+// A refusal in the shop's words, marked as coming from one of our functions.
+void resultError(sqlite3_context* ctx, const QString& s) {
+    const QByteArray u = s.toUtf8();
+    sqlite3_result_error(ctx, u.constData(), int(u.size()));
+    sqlite3_result_error_code(ctx, SQLITE_CONSTRAINT_FUNCTION);
+}
+
 void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
     resultText(ctx, pd::clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void fnTime(sqlite3_context* ctx, int, sqlite3_value**) {
+    resultText(ctx, pd::clock::now().toString(QStringLiteral("HH:mm:ss")));
 }
 
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -53,117 +66,146 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, Part == 0 ? y : Part == 1 ? m : d);
 }
 
-// --- a small tokenizer that knows literals, quoted names and comments ---
+// Ten-thousandths computed by SQLite come back as an integer, or as a float when divided or
+// multiplied by a fraction: to a whole unit, halves to even, or an error beyond 64 bits.
+bool unitsOf(sqlite3_value* v, int64_t& units) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: units = sqlite3_value_int64(v); return true;
+    case SQLITE_FLOAT: {
+        const double r = std::nearbyint(sqlite3_value_double(v));
+        if (!std::isfinite(r) || r >= 9223372036854775807.0 || r < -9223372036854775808.0) return false;
+        units = int64_t(r);
+        return true;
+    }
+    default: return false;
+    }
+}
 
-enum class Tok { Word, String, QuotedName, Param, Punct };
-struct Token {
-    Tok type;
-    qsizetype start;
-    qsizetype length;
-    QString text;  // the word (for Word/QuotedName without quotes), or the punctuation
-    int depth;     // parenthesis depth at the token
+void fnMoneyText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int64_t units = 0;
+    if (!unitsOf(v, units)) {
+        if (sqlite3_value_type(v) == SQLITE_TEXT) {
+            sqlite3_result_value(ctx, v);
+            return;
+        }
+        resultError(ctx, QStringLiteral("金额超出允许的范围"));
+        return;
+    }
+    resultText(ctx, Money::fromUnits(units).toPlainText());
+}
+
+void fnMoneyRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) != SQLITE_FLOAT) {
+        sqlite3_result_value(ctx, v);  // a whole number already, or what the column will refuse
+        return;
+    }
+    int64_t units = 0;
+    if (!unitsOf(v, units)) {
+        resultError(ctx, QStringLiteral("金额超出允许的范围"));
+        return;
+    }
+    sqlite3_result_int64(ctx, units);
+}
+
+void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+        const double r = sqlite3_value_double(v);
+        resultText(ctx, r == 0 ? QStringLiteral("0") : QString::number(r, 'g', 15));
+        return;
+    }
+    sqlite3_result_value(ctx, v);
+}
+
+// SQLite's aggregate memory is aligned to 8 bytes only: the 128-bit sum is kept as bytes.
+struct SumOfUnits {
+    unsigned char sum[sizeof(__int128)];
+    int64_t count;
+    bool failed;
+
+    __int128 total() const {
+        __int128 v;
+        std::memcpy(&v, sum, sizeof v);
+        return v;
+    }
+    void add(int64_t units) {
+        const __int128 v = total() + units;
+        std::memcpy(sum, &v, sizeof v);
+    }
 };
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
-std::vector<Token> tokenize(const QString& s) {
-    std::vector<Token> out;
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    int depth = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n') ++i;
-        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = e < 0 ? n : e + 2;
-        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            qsizetype j = i + 1;
-            QString text;
-            while (j < n) {
-                if (s[j] == close) {
-                    if (close != u']' && j + 1 < n && s[j + 1] == close) {
-                        text.append(close);
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                text.append(s[j++]);
-            }
-            const qsizetype end = j < n ? j + 1 : n;
-            out.push_back({c == u'\'' ? Tok::String : Tok::QuotedName, i, end - i, text, depth});
-            i = end;
-        } else if (c == u':' && i + 1 < n && isWordChar(s[i + 1])) {
-            qsizetype j = i + 1;
-            while (j < n && isWordChar(s[j])) ++j;
-            out.push_back({Tok::Param, i, j - i, s.mid(i + 1, j - i - 1), depth});
-            i = j;
-        } else if (isWordChar(c)) {
-            qsizetype j = i;
-            while (j < n && (isWordChar(s[j]) || (s[j] == u'.' && c.isDigit()))) ++j;
-            out.push_back({Tok::Word, i, j - i, s.mid(i, j - i), depth});
-            i = j;
-        } else {
-            if (c == u')') --depth;
-            out.push_back({Tok::Punct, i, 1, QString(c), depth});
-            if (c == u'(') ++depth;
-            ++i;
-        }
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* acc = static_cast<SumOfUnits*>(sqlite3_aggregate_context(ctx, sizeof(SumOfUnits)));
+    if (!acc || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    int64_t units = 0;
+    if (!unitsOf(argv[0], units)) {
+        acc->failed = true;
+        return;
     }
-    return out;
+    acc->add(units);
+    ++acc->count;
 }
 
-bool isWord(const Token& t, const char* word) {
-    return t.type == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-bool isPunct(const Token& t, char c) { return t.type == Tok::Punct && t.text == QChar(c); }
-bool isName(const Token& t) { return t.type == Tok::Word || t.type == Tok::QuotedName; }
-
-// Index of the first top-level token `word` at or after `from`, or -1.
-qsizetype findTop(const std::vector<Token>& toks, qsizetype from, const char* word, int depth = 0) {
-    for (qsizetype i = from; i < qsizetype(toks.size()); ++i)
-        if (toks[i].depth == depth && isWord(toks[i], word)) return i;
-    return -1;
-}
-
-// The select-list items between `from` and `to` (exclusive), split at top-level commas.
-std::vector<std::pair<qsizetype, qsizetype>> splitItems(const std::vector<Token>& toks,
-                                                         qsizetype from, qsizetype to, int depth) {
-    std::vector<std::pair<qsizetype, qsizetype>> items;
-    qsizetype b = from;
-    for (qsizetype i = from; i < to; ++i) {
-        if (toks[i].depth == depth && isPunct(toks[i], ',')) {
-            items.emplace_back(b, i);
-            b = i + 1;
-        }
+// The sum of amounts, exact, and an error beyond 64 bits (SQLite's sum() says only "integer
+// overflow", and turns a float amount into a float sum).
+void sumFinal(sqlite3_context* ctx) {
+    auto* acc = static_cast<SumOfUnits*>(sqlite3_aggregate_context(ctx, 0));
+    if (acc && acc->failed) {
+        resultError(ctx, QStringLiteral("金额无法相加: 有一个值不是金额"));
+        return;
     }
-    if (b < to) items.emplace_back(b, to);
-    return items;
+    if (!acc || acc->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        sqlite3_result_int64(ctx, roundHalfEven(acc->total(), 1));
+    } catch (const DbError& e) {
+        resultError(ctx, e.message());
+    }
 }
 
-QStringList tableColumns(sqlite3* db, const QString& table) {
-    QStringList cols;
+void avgFinal(sqlite3_context* ctx) {
+    auto* acc = static_cast<SumOfUnits*>(sqlite3_aggregate_context(ctx, 0));
+    if (acc && acc->failed) {
+        resultError(ctx, QStringLiteral("金额的平均值无法计算: 有一个值不是金额"));
+        return;
+    }
+    if (!acc || acc->count == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    try {
+        sqlite3_result_int64(ctx, roundHalfEven(acc->total(), acc->count));
+    } catch (const DbError& e) {
+        resultError(ctx, e.message());
+    }
+}
+
+// The columns of a table as SQLite declares them, read afresh.
+std::vector<sql::ColumnType> readColumns(sqlite3* db, const QString& table, bool& found) {
+    std::vector<sql::ColumnType> cols;
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = "SELECT name FROM pragma_table_info(?1)";
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) !=
+        SQLITE_OK)
+        throw DbError::fromEngine(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
     const QByteArray t = table.toUtf8();
     sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW)
-        cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        cols.push_back({QString::fromUtf8(n ? n : ""),
+                        sql::typeOfKind(fieldKindFromDeclType(QString::fromUtf8(k ? k : "")))});
+    }
     sqlite3_finalize(st);
+    found = !cols.empty();
     return cols;
-}
-
-QString quoteName(const QString& name) {
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
 }
 
 }  // namespace
@@ -173,6 +215,8 @@ void registerFunctions(sqlite3* db) {
     const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_function(db, "date", 0, flags, nullptr, fnDate, nullptr, nullptr);
     if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "time", 0, flags, nullptr, fnTime, nullptr, nullptr);
+    if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "now", 0, flags, nullptr, fnNow, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "year", 1, det, nullptr, fnDatePart<0>, nullptr, nullptr);
@@ -180,148 +224,34 @@ void registerFunctions(sqlite3* db) {
         rc = sqlite3_create_function(db, "month", 1, det, nullptr, fnDatePart<1>, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "day", 1, det, nullptr, fnDatePart<2>, nullptr, nullptr);
-    if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "pd_money_text", 1, det, nullptr, fnMoneyText, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "pd_money_round", 1, det, nullptr, fnMoneyRound, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "pd_text", 1, det, nullptr, fnText, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "pd_money_sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "pd_money_avg", 1, det, nullptr, nullptr, sumStep, avgFinal);
+    if (rc != SQLITE_OK)
+        throw DbError::fromEngine(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-QStringList parameterNames(const QString& sql) {
-    QStringList names;
-    QSet<QString> seen;
-    for (const Token& t : tokenize(sql)) {
-        if (t.type != Tok::Param) continue;
-        const QString key = t.text.toLower();
-        if (seen.contains(key)) continue;
-        seen.insert(key);
-        names << t.text;
-    }
-    return names;
-}
+QStringList parameterNames(const QString& sql) { return sql::parameterNames(sql); }
 
 QString rewriteInsertSelect(sqlite3* db, const QString& sql) {
-    const auto toks = tokenize(sql);
-    // INSERT INTO <name> SELECT
-    if (toks.size() < 5 || !isWord(toks[0], "insert") || !isWord(toks[1], "into") ||
-        !isName(toks[2]))
-        return sql;
-    qsizetype sel = 3;
-    if (isPunct(toks[3], '.') && toks.size() > 5 && isName(toks[4])) sel = 5;  // schema.table
-    if (!isWord(toks[sel], "select")) return sql;
-    qsizetype listBegin = sel + 1;
-    if (listBegin < qsizetype(toks.size()) &&
-        (isWord(toks[listBegin], "distinct") || isWord(toks[listBegin], "all")))
-        ++listBegin;
-    const qsizetype from = findTop(toks, listBegin, "from");
-    if (from < 0) return sql;
-    const auto items = splitItems(toks, listBegin, from, 0);
-
-    QStringList targets;
-    QString newList;  // set when the select list itself is replaced (SELECT *)
-    if (items.size() == 1 && items[0].second - items[0].first == 1 &&
-        isPunct(toks[items[0].first], '*')) {
-        if (from + 1 >= qsizetype(toks.size()) || !isName(toks[from + 1])) return sql;
-        const QString source = toks[from + 1].text;
-        for (const QString& c : tableColumns(db, source))
-            if (c.compare(QLatin1String("_index"), Qt::CaseInsensitive) != 0) targets << c;
-        if (targets.isEmpty()) return sql;  // let SQLite report the unknown table
-        QStringList quoted;
-        for (const QString& c : targets) quoted << quoteName(c);
-        newList = quoted.join(u", ");
-    } else {
-        for (const auto& [b, e] : items) {
-            const qsizetype len = e - b;
-            if (len >= 3 && isWord(toks[e - 2], "as") && isName(toks[e - 1])) {
-                targets << toks[e - 1].text;  // expr AS name
-            } else if (len == 1 && isName(toks[b])) {
-                targets << toks[b].text;  // column
-            } else if (len == 3 && isName(toks[b]) && isPunct(toks[b + 1], '.') &&
-                       isName(toks[b + 2])) {
-                targets << toks[b + 2].text;  // table.column
-            } else {
-                return sql;  // an expression without a name: SQLite fills by position
-            }
+    QHash<QString, std::optional<std::vector<sql::ColumnType>>> seen;
+    const sql::TableColumns tables = [&](const QString& table) -> const std::vector<sql::ColumnType>* {
+        auto it = seen.find(table.toLower());
+        if (it == seen.end()) {
+            bool found = false;
+            auto cols = readColumns(db, table, found);
+            it = seen.insert(table.toLower(), found ? std::optional(std::move(cols)) : std::nullopt);
         }
-    }
-    QStringList quoted;
-    for (const QString& c : targets) quoted << quoteName(c);
-    QString out = sql.left(toks[sel].start).trimmed() + u'(' + quoted.join(u", ") + QStringLiteral(") ");
-    if (newList.isEmpty()) {
-        out += sql.mid(toks[sel].start);
-    } else {
-        out += sql.mid(toks[sel].start, toks[listBegin].start - toks[sel].start) + newList + u' ' +
-               sql.mid(toks[from].start);
-    }
-    return out;
-}
-
-SelectInfo analyseSelect(const QString& sql) {
-    SelectInfo info;
-    const auto toks = tokenize(sql);
-    if (toks.empty() || !isWord(toks[0], "select")) return info;
-    info.isSelect = true;
-    const qsizetype from = findTop(toks, 1, "from");
-    const qsizetype listEnd = from < 0 ? qsizetype(toks.size()) : from;
-
-    // Result columns that are amounts: Sum() of a money column, or sums and differences of
-    // money columns (bSumMoney-bBeforePay AS Owed), named by their alias or by their text.
-    for (const auto& [b, e] : splitItems(toks, 1, listEnd, 0)) {
-        qsizetype exprEnd = e;
-        QString alias;
-        if (e - b >= 3 && isWord(toks[e - 2], "as") && isName(toks[e - 1])) {
-            exprEnd = e - 2;
-            alias = toks[e - 1].text;
-        }
-        if (exprEnd - b < 2) continue;  // a plain column keeps its declared type
-        bool sawMoney = false, ok = true;
-        for (qsizetype i = b; i < exprEnd && ok; ++i) {
-            const Token& t = toks[i];
-            if (t.type == Tok::Word || t.type == Tok::QuotedName) {
-                if (i + 1 < exprEnd && isPunct(toks[i + 1], '.')) continue;  // table prefix
-                if (isMoneyColumnName(t.text)) sawMoney = true;
-                else if (!(isWord(t, "sum") || isWord(t, "total") || isWord(t, "abs") ||
-                           isWord(t, "max") || isWord(t, "min") || isWord(t, "ifnull") ||
-                           isWord(t, "coalesce") || t.text == QLatin1String("0")))
-                    ok = false;
-            } else if (t.type == Tok::Punct) {
-                const QChar c = t.text[0];
-                if (!(c == u'+' || c == u'-' || c == u'(' || c == u')' || c == u',' || c == u'.'))
-                    ok = false;
-            } else {
-                ok = false;
-            }
-        }
-        if (!ok || !sawMoney) continue;
-        if (!alias.isEmpty()) {
-            info.moneySums.insert(alias.toLower());
-        } else {
-            const qsizetype endPos = toks[exprEnd - 1].start + toks[exprEnd - 1].length;
-            info.moneySums.insert(sql.mid(toks[b].start, endPos - toks[b].start).toLower());
-        }
-    }
-
-    // Writable: SELECT <list> FROM <one table> [WHERE ...] [ORDER BY ...] [LIMIT ...]
-    if (from < 0 || from + 1 >= qsizetype(toks.size()) || !isName(toks[from + 1])) return info;
-    for (const Token& t : toks) {
-        if (t.depth != 0) continue;
-        if (isWord(t, "join") || isWord(t, "group") || isWord(t, "union") ||
-            isWord(t, "distinct") || isWord(t, "having") || isWord(t, "intersect") ||
-            isWord(t, "except") || isWord(t, "with"))
-            return info;
-    }
-    const qsizetype after = from + 2;
-    if (after < qsizetype(toks.size())) {
-        const Token& t = toks[after];
-        if (!(isWord(t, "where") || isWord(t, "order") || isWord(t, "limit") || isPunct(t, ';')))
-            return info;
-    }
-    for (qsizetype i = 1; i < from; ++i)
-        if (toks[i].depth == 0 &&
-            (isWord(toks[i], "sum") || isWord(toks[i], "count") || isWord(toks[i], "max") ||
-             isWord(toks[i], "min") || isWord(toks[i], "avg")))
-            return info;  // an aggregate over the table
-    info.singleTable = toks[from + 1].text;
-    info.withRowid = sql.left(toks[0].start + toks[0].length) +
-                     QStringLiteral(" rowid AS %1,").arg(QLatin1String(kRowidColumn)) +
-                     sql.mid(toks[0].start + toks[0].length);
-    return info;
+        return it->has_value() ? &**it : nullptr;
+    };
+    return sql::translate(*sql::parse(sql), tables, {}).sql;
 }
 
 }  // namespace pd::jet

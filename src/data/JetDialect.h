@@ -1,9 +1,7 @@
 #pragma once
-// The Jet dialect the program's statements are written in, on SQLite: the functions Date(),
-// Now(), Year(), Month(), Day(); INSERT ... SELECT without a target column list filling the
-// columns of the same names; the analysis of a SELECT that tells whether its rows can be written
-// back and which result columns are sums of money.
-#include <QSet>
+// The Jet dialect the program's statements are written in, on SQLite. The translation of the
+// statements (one money unit, Jet's text joins, dates, INSERT ... SELECT by name) lives in
+// engine/SqlTranslate.h; here are the SQL functions every connection needs for it.
 #include <QString>
 #include <QStringList>
 
@@ -11,28 +9,21 @@ struct sqlite3;
 
 namespace pd::jet {
 
-// Registers Date() (today on the program's clock; SQLite's date(x, ...) keeps working), Now(),
-// Year(x), Month(x), Day(x) on a connection.
+// Registers on a connection (a refusal of these functions is an SQLITE_CONSTRAINT_FUNCTION error
+// in the shop's words): Date() and Time() (today and now on the program's clock; SQLite's
+// date(x, ...) and time(x, ...) keep working), Now(), Year(x), Month(x), Day(x), and the helpers
+// of the translation: pd_money_text(units) (an amount as text, "12.5"), pd_text(x) (a number as
+// Jet writes it, "3"), pd_money_sum(units) (the exact sum of amounts, an error beyond 64 bits),
+// pd_money_avg(units) (the exact mean of amounts, halves to even),
+// pd_money_round(units) (a computed amount to a whole ten-thousandth, halves to even).
 void registerFunctions(sqlite3* db);
 
 // The parameter names of a statement as first spelled, without ':', each name once (names that
 // differ only in letter case are the same parameter). Literals and comments are skipped.
 QStringList parameterNames(const QString& sql);
 
-// `INSERT INTO T SELECT a, b.c, d AS e FROM ...` gains the target column list (a, c, e);
-// `INSERT INTO T SELECT * FROM S ...` names S's columns but `_index` on both sides. Any other
-// statement is returned unchanged.
+// The SQLite text of one Jet statement read with nothing bound: `INSERT INTO T SELECT a, b.c,
+// d AS e FROM ...` gains its target column list (a, c, e). DbError when it cannot be translated.
 QString rewriteInsertSelect(sqlite3* db, const QString& sql);
-
-struct SelectInfo {
-    bool isSelect = false;
-    QString singleTable;       // set when the rows come from one table and can be written back
-    QString withRowid;         // the statement with the table's rowid as the first result column
-    QSet<QString> moneySums;   // lower-case result column names that are Sum() of a money column
-};
-SelectInfo analyseSelect(const QString& sql);
-
-// Name of the hidden first column that carries the rowid of a writable SELECT.
-inline constexpr const char* kRowidColumn = "__pd_rowid";
 
 }  // namespace pd::jet

@@ -10,6 +10,8 @@ namespace pd {
 namespace {
 
 constexpr int kMaxScale = 18;
+// The largest __int128, spelled out: numeric_limits need not know the type in every dialect.
+constexpr __int128 kInt128Max = ((__int128(1) << 126) - 1) + (__int128(1) << 126);
 
 __int128 pow10i(int n) {
     __int128 r = 1;
@@ -86,9 +88,10 @@ QString groupThousands(const QString& digits) {
     return out;
 }
 
-// Whole yuan and hundredths of the absolute amount, rounded to 1/100 with halves to even.
+// Whole yuan and hundredths of the absolute amount as shown: rounded to the fen, halves away
+// from zero.
 void splitCents(int64_t units, bool& negative, QString& whole, QString& cents) {
-    const int64_t c = roundHalfEven(__int128(units), 100);
+    const int64_t c = Money::fromUnits(units).roundedToFen().units() / 100;
     negative = c < 0;
     const unsigned long long a = negative ? 0ULL - (unsigned long long)c : (unsigned long long)c;
     whole = QString::number(a / 100);
@@ -97,16 +100,22 @@ void splitCents(int64_t units, bool& negative, QString& whole, QString& cents) {
 
 }  // namespace
 
+void throwAmountOutOfRange() { throw ConversionError(QStringLiteral("金额超出允许的范围")); }
+
 int64_t roundHalfEven(__int128 numerator, __int128 denominator) {
-    if (denominator <= 0) throw ConversionError(QStringLiteral("division by a non-positive number"));
+    if (denominator <= 0) throw ConversionError(QStringLiteral("除数必须大于零"));
     const bool negative = numerator < 0;
+    // |numerator| of the products made here stays far below 2^127; the sign is split off so the
+    // remainder tells the half exactly.
     const __int128 a = negative ? -numerator : numerator;
     __int128 q = a / denominator;
     const __int128 r = a % denominator;
     if (2 * r > denominator || (2 * r == denominator && (q % 2) == 1)) ++q;
-    if (q > __int128(std::numeric_limits<int64_t>::max()))
-        throw ConversionError(QStringLiteral("amount out of range"));
-    return int64_t(negative ? -q : q);
+    const __int128 signedQ = negative ? -q : q;
+    if (signedQ > __int128(std::numeric_limits<int64_t>::max()) ||
+        signedQ < __int128(std::numeric_limits<int64_t>::min()))
+        throwAmountOutOfRange();
+    return int64_t(signedQ);
 }
 
 // --- Decimal ---
@@ -161,11 +170,23 @@ std::optional<Money> Money::parse(QStringView text) {
 }
 
 Money Money::fromDoubleRounded(double value) {
-    if (!std::isfinite(value)) throw ConversionError(QStringLiteral("not a number"));
+    if (!std::isfinite(value)) throw ConversionError(QStringLiteral("金额不是有效的数字"));
     const QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
     const auto m = parse(text);
-    if (!m) throw ConversionError(QStringLiteral("amount out of range: %1").arg(text));
+    if (!m) throwAmountOutOfRange();
     return *m;
+}
+
+Money Money::fromYuan(int64_t yuan) {
+    int64_t units = 0;
+    if (__builtin_mul_overflow(yuan, kUnitsPerYuan, &units)) throwAmountOutOfRange();
+    return Money(units);
+}
+
+Money Money::timesInt(int64_t n) const {
+    int64_t units = 0;
+    if (__builtin_mul_overflow(units_, n, &units)) throwAmountOutOfRange();
+    return Money(units);
 }
 
 Money Money::times(const Decimal& quantity) const {
@@ -173,8 +194,40 @@ Money Money::times(const Decimal& quantity) const {
 }
 
 Money Money::timesWithSurcharge(const Decimal& quantity, int64_t percent) const {
-    return Money(roundHalfEven(__int128(units_) * quantity.mantissa * (100 + percent),
-                               pow10i(quantity.scale) * 100));
+    // units * mantissa (each below 2^63) fits in 127 bits; times the surcharge factor it may not.
+    const __int128 product = __int128(units_) * quantity.mantissa;
+    const __int128 factor = 100 + __int128(percent);
+    const __int128 absProduct = product < 0 ? -product : product;
+    const __int128 absFactor = factor < 0 ? -factor : factor;
+    if (absProduct != 0 && absFactor > kInt128Max / absProduct)
+        throwAmountOutOfRange();
+    return Money(roundHalfEven(product * factor, pow10i(quantity.scale) * 100));
+}
+
+Money Money::roundedToFen() const {
+    // Away from zero at the half: 0.0050 is shown as 0.01, -0.0050 as -0.01.
+    const int64_t rest = units_ % 100;  // same sign as units_
+    int64_t down = units_ - rest;
+    if (rest >= 50) return Money(down) + Money(100);
+    if (rest <= -50) return Money(down) - Money(100);
+    return Money(down);
+}
+
+Money Money::operator-() const {
+    if (units_ == std::numeric_limits<int64_t>::min()) throwAmountOutOfRange();
+    return Money(-units_);
+}
+
+Money Money::operator+(Money o) const {
+    int64_t units = 0;
+    if (__builtin_add_overflow(units_, o.units_, &units)) throwAmountOutOfRange();
+    return Money(units);
+}
+
+Money Money::operator-(Money o) const {
+    int64_t units = 0;
+    if (__builtin_sub_overflow(units_, o.units_, &units)) throwAmountOutOfRange();
+    return Money(units);
 }
 
 QString Money::toPlainText() const {

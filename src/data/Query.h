@@ -1,7 +1,8 @@
 #pragma once
-// A dataset on the connection: SQL text, named parameters (":_name", matched without regard to
-// case; an unknown or unbound parameter is an error), a static cursor over all rows, fields read
-// by name, and editing of the current row written back for a single-table SELECT.
+// A dataset on the connection: SQL text in the Jet dialect (translated for SQLite with one money
+// unit, see engine/SqlTranslate.h), named parameters (":_name", matched without regard to case;
+// an unknown or unbound parameter is an error), a static cursor over all rows, fields read by
+// name, and editing of the current row written back for a single-table SELECT.
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -37,8 +38,11 @@ public:
     QString sql() const;
 
     // --- parameters (":_bBatchCode" is bound as "_bBatchCode" or ":_bBatchCode") ---
-    // A parameter named after a money column takes bindMoney (or bindNull) only; every other
-    // bind of it is refused with DbError.
+    // A parameter named after a money column, or meeting one in the statement (compared with,
+    // added to, stored in one), takes bindMoney (or bindNull) only; every other bind of it is
+    // refused with DbError. How a date or a date-time is bound decides how it meets a date or
+    // date-time column: a moment meeting a date column counts as its date, a date meeting a
+    // date-time column as the first moment of its day.
     void bindText(const QString& name, const QString& value);
     void bindInt(const QString& name, qint64 value);
     void bindDouble(const QString& name, double value);
@@ -54,7 +58,7 @@ public:
     void close();                // abandons an unposted edit
     bool isOpen() const;
     State state() const;
-    void execSql();              // a statement that returns no rows
+    void execSql();              // statements that return no rows (several, separated by ';')
     int rowsAffected() const;
     void refresh();              // reopen with the same SQL and parameters, keeping the row if it can
 
@@ -82,6 +86,7 @@ public:
     bool hasField(const QString& field) const { return fieldIndex(field) >= 0; }
 
     // Of the current row (an empty column reads as "", 0 or false). Unknown field: DbError.
+    // A column the statement computes from amounts is a money column (fieldKind Money).
     QString text(const QString& field) const;     // numbers shortest ("0", "12.5"), dates yyyy-MM-dd
     qint64 integer(const QString& field) const;
     double real(const QString& field) const;

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Passwords.h"
+#include "data/schema/SchemaSteps.h"
 
 namespace pd::schema {
 namespace {
@@ -181,7 +182,13 @@ QString columnDefinition(const Column& c) {
     const QString type = QLatin1String(c.type);
     QString def = QStringLiteral("%1 %2").arg(QLatin1String(c.name), type);
     const bool autoNumber = qstrcmp(c.name, "_index") == 0;
-    if (type == QLatin1String("MEMO"))
+    if (type == QLatin1String("MONEY"))
+        // An amount is a whole number of ten-thousandths and nothing else. "BLOB" takes away the
+        // column's affinity, so a stray 12.0 or '12' is refused by the CHECK instead of being
+        // quietly turned into 12 ten-thousandths; the first word still names its kind.
+        def += QStringLiteral(" BLOB DEFAULT 0 CHECK (typeof(%1) IN ('integer', 'null'))")
+                   .arg(QLatin1String(c.name));
+    else if (type == QLatin1String("MEMO"))
         // "MEMO TEXT": SQLite gives a MEMO column numeric affinity, which would turn a remark
         // "007" into 7; the second word gives it text affinity, the first still names its kind.
         def += QStringLiteral(" TEXT COLLATE NOCASE DEFAULT ''");
@@ -235,14 +242,34 @@ QString columnName(const QString& table, const QString& column) {
     return QString();
 }
 
-QString createScript() {
+QString columnDefinition(const QString& table, const QString& column) {
+    if (const Table* t = findTable(table))
+        for (const Column& c : t->columns)
+            if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                return columnDefinition(c);
+    return QString();
+}
+
+QString declaredType(const QString& table, const QString& column) {
+    if (const Table* t = findTable(table))
+        for (const Column& c : t->columns)
+            if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(c.type);
+    return QString();
+}
+
+QString tableDefinition(const QString& table, const QString& createAs) {
+    const Table* t = findTable(table);
+    if (!t) return QString();
+    QStringList defs;
+    for (const Column& c : t->columns) defs << columnDefinition(c);
+    return QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n")
+        .arg(createAs.isEmpty() ? QString::fromLatin1(t->name) : createAs,
+             defs.join(QStringLiteral(",\n  ")));
+}
+
+QString indexAndLineTriggerScript() {
     QString sql;
-    for (const Table& t : tables()) {
-        QStringList defs;
-        for (const Column& c : t.columns) defs << columnDefinition(c);
-        sql += QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n")
-                   .arg(QLatin1String(t.name), defs.join(QStringLiteral(",\n  ")));
-    }
     // Lines are read by their job's serial number everywhere.
     for (const char* lines : {"BusinessSec", "BusinessSecBAK", "ReturnSec", "BusinessSec_Temp"})
         sql += QStringLiteral("CREATE INDEX %1_by_batch ON %1 (bBatchCode);\n")
@@ -254,11 +281,48 @@ QString createScript() {
     return sql;
 }
 
+QString serialNumberTriggerScript() {
+    // A serial number belongs to one job, open or archived. The pickup moves a job by copying its
+    // header into the archive before deleting the open one: that copy (same number, same intake
+    // moment, same customer) is let through; any other archived row whose number an open job
+    // holds is refused, and so is an open job whose number is archived.
+    const QString refused = QStringLiteral(
+        "SELECT RAISE(ABORT, '流水号已经用过: 同一个流水号不能同时属于未取件和已取件的业务'); END;\n");
+    const QString inArchive = QStringLiteral(
+        "WHEN EXISTS (SELECT 1 FROM BusinessMainBAK a WHERE a.bBatchCode = NEW.bBatchCode) BEGIN ");
+    const QString otherOpenJob = QStringLiteral(
+        "WHEN EXISTS (SELECT 1 FROM BusinessMain m WHERE m.bBatchCode = NEW.bBatchCode AND NOT "
+        "(m.bAcceptDate IS NEW.bAcceptDate AND m.bAcceptTime IS NEW.bAcceptTime AND "
+        "m.cCode IS NEW.cCode AND m.cName IS NEW.cName)) BEGIN ");
+    const QString openJob = QStringLiteral(
+        "WHEN EXISTS (SELECT 1 FROM BusinessMain m WHERE m.bBatchCode = NEW.bBatchCode) BEGIN ");
+    QString sql;
+    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS BusinessMain_serial_insert BEFORE INSERT ON "
+                          "BusinessMain ") + inArchive + refused;
+    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS BusinessMain_serial_update BEFORE UPDATE OF "
+                          "bBatchCode ON BusinessMain ") + inArchive + refused;
+    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS BusinessMainBAK_serial_insert BEFORE INSERT "
+                          "ON BusinessMainBAK ") + otherOpenJob + refused;
+    sql += QStringLiteral("CREATE TRIGGER IF NOT EXISTS BusinessMainBAK_serial_update BEFORE UPDATE "
+                          "OF bBatchCode ON BusinessMainBAK ") + openJob + refused;
+    return sql;
+}
+
+QString createScript() {
+    QString sql;
+    for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
+    sql += indexAndLineTriggerScript();
+    sql += serialNumberTriggerScript();
+    return sql;
+}
+
 void create(Database& db, const QString& databasePassword, const QString& firstBatchCode) {
     const QString passwordHash =
         databasePassword.isEmpty() ? QString() : passwords::hash(databasePassword);
     Database::Transaction transaction(db);
     db.exec(createScript());
+    // A new file has every step already: it starts at the current version.
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
     // Both values are ours (digits and an argon2id string), quoted as SQL literals.
     auto literal = [](QString text) {
         return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) +

@@ -20,8 +20,22 @@ QString columnName(const QString& table, const QString& column);
 // The CREATE statements (tables, indexes, triggers) of a new database.
 QString createScript();
 
+// Pieces of it, for the numbered steps that bring an older file up to date (schema/):
+// one column as the schema declares it now ("bSumMoney MONEY BLOB DEFAULT 0 CHECK (...)"), empty
+// for a column the schema does not know;
+QString columnDefinition(const QString& table, const QString& column);
+// the type the schema gives a column ("MONEY", "TEXT(12)"), empty for one it does not know;
+QString declaredType(const QString& table, const QString& column);
+// the CREATE TABLE of one table, optionally under another name;
+QString tableDefinition(const QString& table, const QString& createAs = QString());
+// the indexes and the triggers that take a job's lines with its header;
+QString indexAndLineTriggerScript();
+// the triggers that keep a serial number to one job across open and archived jobs.
+QString serialNumberTriggerScript();
+
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
-// `databasePassword`, or an empty value for none) into a new database.
+// `databasePassword`, or an empty value for none) into a new database, marked with the current
+// schema version (schema/SchemaSteps.h).
 void create(Database& db, const QString& databasePassword,
             const QString& firstBatchCode = QStringLiteral("1"));
 

@@ -147,6 +147,11 @@ void reopenPending(TDM& dm)
 
 }  // namespace
 
+SerialNumberTaken::SerialNumberTaken(const QString& batchCode)
+    : DbError(QStringLiteral("流水号'%1'已经用过,请重新输入!").arg(batchCode))
+{
+}
+
 bool serialNumberInUse(TDM& dm, const QString& batchCode)
 {
     return dm.RecIfExist(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), batchCode)
@@ -182,6 +187,8 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& 
     const bool pendingWasOpen = dm.BusinessSec_Temp.isOpen();
     try {
         Database::Transaction transaction(dm.DSDB);
+        // The page checked the number before asking; another desk may have taken it since.
+        if (serialNumberInUse(dm, job.batchCode)) throw SerialNumberTaken(job.batchCode);
         insertHeader(dm, job, now);
         lowerStock(dm);
         if (job.collectNow) {

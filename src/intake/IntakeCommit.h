@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/DbError.h"
 #include "data/Money.h"
 
 namespace pd {
@@ -40,7 +41,15 @@ struct IntakeCommitResult {
 // Is the serial number already taken by an open or an archived job? (Returned jobs do not count.)
 bool serialNumberInUse(TDM& dm, const QString& batchCode);
 
-// Writes the job in one transaction. `atReceipt` runs at the point where the receipt is laid out:
+// The commit's refusal of a serial number another job took meanwhile (another desk, or the
+// archive): the message the intake page shows for it, "流水号'…'已经用过,请重新输入!".
+class SerialNumberTaken : public DbError {
+public:
+    explicit SerialNumberTaken(const QString& batchCode);
+};
+
+// Writes the job in one transaction, after checking inside it that the serial number is still
+// free (SerialNumberTaken, nothing written, when it is not). `atReceipt` runs at the point where the receipt is laid out:
 // the header, stock, money and reminder are written and the pending lines are still in
 // BusinessSec_Temp (open). Any failure, of the engine or of `atReceipt`, rolls everything back,
 // leaves the pending lines in place with BusinessSec_Temp open again, and is rethrown. The serial

@@ -41,17 +41,6 @@ struct ArrearsDesk : Desk {
     }
 };
 
-// The memo note is appended with Jet's text join "bMemo+:_bMemo", which the engine translates
-// once it reads "+" between texts as a join.
-bool engineJoinsTextWithPlus() {
-    pd::Query q(DM->DSDB, QStringLiteral("Probe"));
-    q.setSql(QStringLiteral(
-        "Select bMemo+:_note As joined From BusinessMainBAK Where bBatchCode='102'"));
-    q.bindText(QStringLiteral("_note"), QStringLiteral("!"));
-    q.open();
-    return q.text(QStringLiteral("joined")) == QStringLiteral("老客户!");
-}
-
 }  // namespace
 
 class TestRepayment : public QObject {
@@ -156,8 +145,7 @@ void TestRepayment::repaymentSettlesWhatIsOwed() {
     QCOMPARE(desk.archived(job, "bPay"), pay);
     QCOMPARE(desk.archived(job, "oCode_"), QStringLiteral("02"));
     QCOMPARE(desk.archived(job, "bGetTime_"), QStringLiteral("2026-03-17 10:30:00"));
-    if (!engineJoinsTextWithPlus())
-        QEXPECT_FAIL("", "the engine does not yet read Jet's + between texts as a join", Continue);
+    // Appended with Jet's text join "bMemo+:_bMemo".
     QCOMPARE(desk.archived(job, "bMemo"), memo);
     QCOMPARE(desk.archived(job, "bIfOpenNation"),
              invoice == 0 ? QStringLiteral("True") : QStringLiteral("False"));

@@ -1,5 +1,6 @@
 // One program for the data module's tests: the schema, the shared services, opening the
-// database, making a new one, and the fixed statements of the front desk.
+// database, making a new one, bringing an older one up to date, and the fixed statements of the
+// front desk and the back office.
 #include <QCoreApplication>
 
 int runSchemaTests(int argc, char** argv);
@@ -7,6 +8,7 @@ int runServicesTests(int argc, char** argv);
 int runOpeningTests(int argc, char** argv);
 int runCreateDatabaseTests(int argc, char** argv);
 int runStatementsTests(int argc, char** argv);
+int runUpgradeTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -16,5 +18,6 @@ int main(int argc, char** argv) {
     failures += runOpeningTests(argc, argv);
     failures += runCreateDatabaseTests(argc, argv);
     failures += runStatementsTests(argc, argv);
+    failures += runUpgradeTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -57,6 +57,8 @@ private slots:
     void returnedSerialKeepsLinesWhileAHeaderRemains();
     void archivedCopyKeepsEveryColumn();
     void newDatabaseRows();
+    void serialNumberBelongsToOneJob_data();
+    void serialNumberBelongsToOneJob();
 };
 
 void SchemaTest::holdsExactlyTheSixteenTables() {
@@ -266,6 +268,49 @@ void SchemaTest::newDatabaseRows() {
     QCOMPARE(shop.field("Config", "CfgName", "_batchcode", "CfgValue"), QString("100001"));
     QCOMPARE(shop.field("Config", "CfgName", "_dbpassword", "CfgValue"), QString(""));
     QCOMPARE(shop.count("Config"), 2);
+}
+
+// A serial number is one job's, open or archived: the pickup's copy of a job into the archive
+// passes, any other second use of the number is refused by the database itself.
+void SchemaTest::serialNumberBelongsToOneJob_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("stored");
+    const QString open = "INSERT INTO BusinessMain (bBatchCode, cCode, cName, bAcceptDate, bAcceptTime) "
+                         "VALUES ('125', 'C001', '张三', '2026-03-17', '10:30')";
+    const QString pickup = "INSERT INTO BusinessMainBAK (bBatchCode, cCode, cName, bAcceptDate, bAcceptTime) "
+                           "SELECT bBatchCode, cCode, cName, bAcceptDate, bAcceptTime FROM BusinessMain";
+    const QString otherArchived =
+        "INSERT INTO BusinessMainBAK (bBatchCode, cCode, cName, bAcceptDate, bAcceptTime) "
+        "VALUES ('125', 'C002', '李四', '2026-03-17', '10:31')";
+    QTest::newRow("the pickup copies the open job") << open << pickup << true;
+    QTest::newRow("another job archived under an open number") << open << otherArchived << false;
+    QTest::newRow("an open job under an archived number") << otherArchived << open << false;
+    QTest::newRow("renumbering an open job to an archived number")
+        << otherArchived + ";INSERT INTO BusinessMain (bBatchCode) VALUES ('126')"
+        << "UPDATE BusinessMain SET bBatchCode = '125'" << false;
+    QTest::newRow("a returned job does not count")
+        << "INSERT INTO ReturnMain (bBatchCode) VALUES ('125')" << open << true;
+}
+
+void SchemaTest::serialNumberBelongsToOneJob() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, stored);
+    ShopFixture shop;
+    shop.exec(first);
+    const int before = shop.count("BusinessMain") + shop.count("BusinessMainBAK");
+    QString message;
+    try {
+        shop.exec(second);
+    } catch (const DbError& e) {
+        message = e.message();
+    }
+    QCOMPARE(message.isEmpty(), stored);
+    if (!stored) {
+        QVERIFY2(message.contains(QStringLiteral("流水号")), qPrintable(message));
+        QCOMPARE(shop.count("BusinessMain") + shop.count("BusinessMainBAK"), before);
+    }
 }
 
 }  // namespace

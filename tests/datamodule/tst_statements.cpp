@@ -6,6 +6,7 @@
 
 #include "data/DataModule.h"
 #include "data/Query.h"
+#include "support/Binds.h"
 #include "support/ShopFixture.h"
 
 using pd::FieldKind;
@@ -74,11 +75,40 @@ void bindPlausibly(ShopFixture& shop, Query& q, const QString& table, const QStr
     }
 }
 
+// For the filters of the back office, the query windows and the master data: archived jobs
+// that each filter must take and others it must leave, open jobs of two days, customers with
+// birthdays today, later this month and in another month, and the login log of two days.
+//   A1  C001  taken in 03-10, picked up 03-16 15:00; 35 total, 10 prepaid, nothing paid: owing
+//   A2  C001  taken in 03-16, picked up 03-17 at midnight; 12.5, paid in full
+//   A3  C002  taken in 03-17, picked up 03-17 09:30; 20, a credit job unpaid
+//   A4  C002  taken in 03-15, picked up 03-15 11:00; 8, paid in full
+//   A5  walk-in, taken in 03-17, picked up 03-17 10:00; 5, 2 prepaid and 3 paid
+void seedFilters(ShopFixture& shop) {
+    shop.exec(
+        "INSERT INTO Customer (cCode, cName, cBirthday) VALUES ('C001', '张三', '1990-03-17'), "
+        "('C002', '李四', '1985-03-25'), ('C003', '王五', '1990-04-17'), ('C004', '赵六', NULL);"
+        "INSERT INTO BusinessMainBAK (bBatchCode, cCode, cName, bAcceptDate, bGetTime_, bSumMoney, "
+        "bBeforePay, bPay, cIfChalkItUp, bMemo) VALUES "
+        "('A1', 'C001', '张三', '2026-03-10', '2026-03-16 15:00:00', 350000, 100000, 0, 0, ''),"
+        "('A2', 'C001', '张三', '2026-03-16', '2026-03-17 00:00:00', 125000, 0, 125000, 0, ''),"
+        "('A3', 'C002', '李四', '2026-03-17', '2026-03-17 09:30:00', 200000, 0, 0, 1, ''),"
+        "('A4', 'C002', '李四', '2026-03-15', '2026-03-15 11:00:00', 80000, 0, 80000, 0, ''),"
+        "('A5', '', '', '2026-03-17', '2026-03-17 10:00:00', 50000, 20000, 30000, 0, '');"
+        "INSERT INTO BusinessSecBAK (bBatchCode, sCode, bMoney) VALUES ('A1', 'C002', 350000), "
+        "('A2', 'T001', 125000), ('A4', 'C001', 80000);"
+        "INSERT INTO BusinessMain (bBatchCode, bAcceptDate) VALUES ('O1', '2026-03-17'), "
+        "('O2', '2026-03-16');"
+        "INSERT INTO UseLog (oCode, oName, lDate) VALUES ('01', '店长', '2026-03-17'), "
+        "('02', '小王', '2026-03-16');");
+}
+
 class StatementsTest : public QObject {
     Q_OBJECT
 private slots:
     void runsAsWritten_data();
     void runsAsWritten();
+    void filtersTakeAndLeave_data();
+    void filtersTakeAndLeave();
 };
 
 void StatementsTest::runsAsWritten_data() {
@@ -190,16 +220,8 @@ void StatementsTest::runsAsWritten_data() {
     QTest::newRow("archive detail follows its job")
         << "Select * From BusinessSecBAK Where bBatchCode=:bBatchCode" << "BusinessSecBAK" << "1000"
         << 1 << "" << "";
-    QTest::newRow("archive by intake dates")
-        << "Select * From BusinessMainBAK Where bAcceptDate>=:_bAcceptDate And "
-           "bAcceptDate<=:_bAcceptDate_ Order By bGetTime_"
-        << "BusinessMainBAK" << "" << 0 << "" << "";
     QTest::newRow("archive with optional conditions")
         << "Select * From BusinessMainBAK Where 1=1" << "" << "" << 1 << "" << "";
-    QTest::newRow("jobs still owing")
-        << "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And "
-           "(bSumMoney>bBeforePay+bPay) Order By bBatchCode"
-        << "" << "" << 0 << "" << "";
     QTest::newRow("return of an open job: header")
         << "Insert Into ReturnMain Select bBatchCode,cCode,cName,cPriceType,cDiscount,bAcceptDate,"
            "bAcceptTime,bGetTime,bSumMoney,bBeforePay,oCode,bMemo,bHint,cjname,jfname,dnname,"
@@ -224,13 +246,6 @@ void StatementsTest::runsAsWritten_data() {
         << 1 << "Select Count(*) From BusinessSecBAK" << "0";
     QTest::newRow("return of an archived job: money records go")
         << "Delete From ZAcc Where aBatchCode=:_aBatchCode" << "ZAcc" << "1000" << 1 << "" << "";
-    QTest::newRow("birthdays today")
-        << "Select * From Customer Where month(cbirthday) = Month(Date()) and day(cbirthday) = "
-           "day(Date())"
-        << "" << "" << 0 << "" << "";
-    QTest::newRow("birthdays this month")
-        << "Select * From Customer Where month(cbirthday) = Month(Date()) Order By Day(cbirthday)"
-        << "" << "" << 0 << "" << "";
     QTest::newRow("stock-in record")
         << "Insert Into ServiceInput(siCode,  siName,  siNumber,  siDate,  siTime,  oiCode,  siMemo) "
            "Values(:_siCode,:_siName,:_siNumber,:_siDate,:_siTime,:_oiCode,:_siMemo)"
@@ -238,8 +253,6 @@ void StatementsTest::runsAsWritten_data() {
     QTest::newRow("open jobs of one intake day")
         << "Select * From BusinessMain Where bAcceptDate=:_bAcceptDate" << "BusinessMain" << "" << 1
         << "" << "";
-    QTest::newRow("login log of one day")
-        << "Select * From UseLog Where lDate=:_lDate" << "UseLog" << "" << 0 << "" << "";
 }
 
 void StatementsTest::runsAsWritten() {
@@ -265,6 +278,113 @@ void StatementsTest::runsAsWritten() {
     }
     temp.close();
     if (!check.isEmpty()) QCOMPARE(shop.scalar(check).toString(), expected);
+}
+
+void StatementsTest::filtersTakeAndLeave_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("binds");
+    QTest::addColumn<QString>("check");   // for a statement that is no SELECT
+    QTest::addColumn<QString>("field");   // the column listed
+    QTest::addColumn<QStringList>("expected");
+    auto row = [](const char* name, const QString& sql, const QStringList& binds,
+                  const QStringList& expected, const QString& field = "bBatchCode",
+                  const QString& check = QString()) {
+        QTest::newRow(name) << sql << binds << check << field << expected;
+    };
+    const QString archive = "Select * From BusinessMainBAK ";
+
+    // Part of the intake day, the pickup lists and the open-jobs query.
+    row("open jobs of one intake day, bound as a date",
+        "Select * From BusinessMain Where bAcceptDate=:_bAcceptDate", {"_bAcceptDate=date:2026-03-17"},
+        {"O1"});
+    row("open jobs of one intake day, bound as its midnight",
+        "Select * From BusinessMain Where bAcceptDate=:_bAcceptDate",
+        {"_bAcceptDate=datetime:2026-03-17 00:00:00"}, {"O1"});
+
+    // The business query.
+    row("archive by intake dates",
+        archive + "Where bAcceptDate>=:_bAcceptDate And bAcceptDate<=:_bAcceptDate_ Order By bGetTime_",
+        {"_bAcceptDate=date:2026-03-15", "_bAcceptDate_=date:2026-03-16"}, {"A4", "A2"});
+    row("archive of one intake day", archive + "Where bAcceptDate=:_bAcceptDate Order By bGetTime_",
+        {"_bAcceptDate=date:2026-03-17"}, {"A3", "A5"});
+    row("archive of one customer", archive + "Where cCode=:_cCode Order By bGetTime_",
+        {"_cCode=text:c001"}, {"A1", "A2"});
+    row("pickup dates up to the whole end day",
+        archive + "Where 1=1 And bGetTime_>=:_Start And bGetTime_<:_End Order By bGetTime_",
+        {"_Start=date:2026-03-16", "_End=date:2026-03-17"}, {"A1"});
+    row("credit jobs of one customer still unpaid",
+        archive + "Where 1=1 And CCode=:_CCode And cIfChalkItUp=True And bPay=0", {"_CCode=text:C002"},
+        {"A3"});
+    row("deleting settled jobs keeps those of the chosen day",
+        "Delete From BusinessMainBAK Where bSumMoney+bBeforePay=bPay And bGetTime_<:_bGetTime_",
+        {"_bGetTime_=date:2026-03-17"}, {"A1", "A2", "A3", "A5"}, "bBatchCode",
+        "Select * From BusinessMainBAK Order By bBatchCode");
+    row("monthly settlement of a credit customer",
+        "Update BusinessMainBAK Set bPay=bSumMoney, oCode_=:_oCode_, bGetTime_=:_bGetTime_ "
+        "Where CCode=:_CCode And cIfChalkItUp=True And bPay=0 And bGetTime_>=:_Start And bGetTime_<:_End",
+        {"_oCode_=text:01", "_bGetTime_=datetime:2026-03-17 10:30:00", "_CCode=text:C002",
+         "_Start=date:2026-03-17", "_End=date:2026-03-18"},
+        {"A3 20 2026-03-17 10:30:00"}, "x",
+        "Select bBatchCode & ' ' & bPay & ' ' & bGetTime_ AS x From BusinessMainBAK Where bPay>0 "
+        "And cIfChalkItUp=True");
+
+    // Arrears repayment.
+    row("jobs still owing",
+        "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And (bSumMoney>bBeforePay+bPay) "
+        "Order By bBatchCode",
+        {}, {"A1"});
+    row("repayment: paid, and the pickup moment kept in the memo",
+        "Update BusinessMainBAK Set bPay=bSumMoney, oCode_=:_oCode_, bGetTime_=:_bGetTime_, "
+        "bMemo=bMemo+:_bMemo, bIfOpenNation=:_bIfOpenNation, bIfOpenArea=:_bIfOpenArea "
+        "Where bBatchCode=:_bBatchCode",
+        {"_oCode_=text:01", "_bGetTime_=datetime:2026-03-17 10:30:00",
+         "_bMemo=text:真正的取件日期:2026-03-16 15:00:00", "_bIfOpenNation=flag:0",
+         "_bIfOpenArea=flag:1", "_bBatchCode=text:A1"},
+        {"真正的取件日期:2026-03-16 15:00:00 35"}, "x",
+        "Select bMemo & ' ' & bPay AS x From BusinessMainBAK Where bBatchCode='A1'");
+
+    // Rankings, sales, customers and the login log.
+    row("spending ranking",
+        "SELECT cCode, cName, Sum(bSumMoney) AS TotalMoney\nFROM BusinessMainBAK\nGROUP BY cCode, cName\n"
+        "ORDER BY Sum(bSumMoney) DESC;",
+        {}, {"47.5", "28", "5"}, "TotalMoney");
+    row("goods sales", "SELECT * FROM BusinessSecBAK\nWHERE sCode Like 'C%'\nORDER BY sCode", {},
+        {"C001", "C002"}, "sCode");
+    row("birthdays today",
+        "Select * From Customer Where month(cbirthday) = Month(Date()) and day(cbirthday) = day(Date())",
+        {}, {"C001"}, "cCode");
+    row("birthdays this month",
+        "Select * From Customer Where month(cbirthday) = Month(Date()) Order By Day(cbirthday)", {},
+        {"C001", "C002"}, "cCode");
+    row("login log of one day", "Select * From UseLog Where lDate=:_lDate", {"_lDate=date:2026-03-17"},
+        {"01"}, "oCode");
+    row("login log of one operator", "Select * From UseLog Where oCode=:_oCode", {"_oCode=text:02"},
+        {"2026-03-16"}, "lDate");
+}
+
+void StatementsTest::filtersTakeAndLeave() {
+    QFETCH(QString, sql);
+    QFETCH(QStringList, binds);
+    QFETCH(QString, check);
+    QFETCH(QString, field);
+    QFETCH(QStringList, expected);
+    ShopFixture shop;
+    seedFilters(shop);
+    Query& temp = shop.dm->Temp;
+    temp.close();
+    temp.setSql(sql);
+    pd::test::bindAll(temp, binds);
+    if (sql.startsWith("Select", Qt::CaseInsensitive)) {
+        temp.open();
+    } else {
+        temp.execSql();
+        temp.setSql(check);
+        temp.open();
+    }
+    QStringList got;
+    for (temp.first(); !temp.eof(); temp.next()) got << temp.text(field);
+    temp.close();
+    QCOMPARE(got, expected);
 }
 
 }  // namespace

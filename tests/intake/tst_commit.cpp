@@ -349,6 +349,52 @@ private slots:
         QCOMPARE(desk.shop.count("BusinessMain"), 1);
     }
 
+    // Another desk took the serial number after the page checked it (or it sits in the
+    // archive): the commit checks again inside its transaction, refuses with the page's message
+    // and writes nothing, so no open job ever shares a number with an archived one.
+    void serialNumberTakenMeanwhileIsRefusedInTheCommit_data()
+    {
+        QTest::addColumn<QString>("takenIn");
+        QTest::addColumn<bool>("paidNow");
+        QTest::newRow("archived, open job") << "BusinessMainBAK" << false;
+        QTest::newRow("archived, paid at intake") << "BusinessMainBAK" << true;
+        QTest::newRow("open, open job") << "BusinessMain" << false;
+    }
+    void serialNumberTakenMeanwhileIsRefusedInTheCommit()
+    {
+        QFETCH(QString, takenIn);
+        QFETCH(bool, paidNow);
+        Desk desk;
+        desk.customer("M01");
+        desk.line("C001", "2");
+        desk.shop.exec(QStringLiteral("Insert Into %1 (bBatchCode) Values ('1')").arg(takenIn));
+        pd::intake::IntakeJob job;
+        job.batchCode = QStringLiteral("1");
+        job.customerCode = QStringLiteral("M01");
+        job.customerName = QStringLiteral("张三");
+        job.pickupTime = QStringLiteral("一小时");
+        job.total = yuan("25");
+        job.collectNow = paidNow;
+        job.reminder = true;
+        job.operatorCode = QStringLiteral("02");
+        bool receiptLaidOut = false;
+        QString message;
+        try {
+            pd::intake::commitIntake(*DM, job, desk.shop.now, [&] { receiptLaidOut = true; });
+        } catch (const pd::intake::SerialNumberTaken& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, QStringLiteral("流水号'1'已经用过,请重新输入!"));
+        QVERIFY(!receiptLaidOut);
+        QCOMPARE(desk.shop.count("BusinessMain") + desk.shop.count("BusinessMainBAK"), 1);
+        for (const char* table : {"BusinessSec", "BusinessSecBAK", "ZAcc", "Hint"})
+            QCOMPARE(desk.shop.count(table), 0);
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("5"));
+        QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"), QStringLiteral("0"));
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
+        QCOMPARE(desk.pendingCount(), 1);
+    }
+
     void counterThatCannotAdvanceStopsBeforeWriting()
     {
         Desk desk(QStringLiteral("999999999999"));

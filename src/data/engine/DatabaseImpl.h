@@ -5,12 +5,17 @@
 #include <QSet>
 #include <QStringList>
 #include <QString>
+#include <memory>
 #include <sqlite3.h>
 
 #include "data/Database.h"
 #include "data/DbError.h"
 
 namespace pd {
+
+namespace engine {
+class Dialect;
+}
 
 // The SQLite application_id that marks a file as one of the shop's databases ("PDSK").
 inline constexpr int kApplicationId = 0x5044534B;
@@ -23,6 +28,9 @@ struct Database::Impl {
     QHash<QString, QString> rewritten;         // Jet text -> SQLite text
     QHash<QString, QStringList> parameterNames;  // Jet text -> its parameters
     QSet<sqlite3_stmt*> inUse;                 // cached statements a Statement holds now
+    // The Jet dialect's translations on this connection (engine/Dialect.h), made on first use;
+    // it notices by itself when the connection or the schema changes.
+    std::shared_ptr<engine::Dialect> dialect;
 
     ~Impl() { closeHandle(); }
 

@@ -1,0 +1,385 @@
+// Writing the current row of a single-table SELECT back to its table: the edit buffer, the
+// INSERT, UPDATE and DELETE by rowid, and the setters that store a value in the column's kind
+// (an amount only as Money).
+#include "data/Query.h"
+
+#include <QLocale>
+#include <algorithm>
+
+#include "data/engine/QueryImpl.h"
+
+namespace pd {
+
+using engine::kPendingRow;
+using engine::parseDate;
+using engine::parseDateTime;
+using engine::quoteName;
+using engine::shortestNumber;
+using engine::wholeOf;
+using engine::isTextKind;
+using engine::kDateFormat;
+using engine::kDateTimeFormat;
+using Val = engine::Val;
+using Column = engine::Column;
+
+// --- edit buffer ---
+void Query::Impl::beginEdit() {
+    buf.resize(columns.size());
+    changed.assign(columns.size(), 0);
+}
+void Query::Impl::requireModifiable() const {
+    requireOpen();
+    if (table.isEmpty())
+        fail(QStringLiteral("the rows of this statement cannot be changed"));
+}
+void Query::Impl::autoEdit() {
+    if (editing()) return;
+    q->edit();
+}
+void Query::Impl::put(int col, Val v) {
+    autoEdit();
+    buf[size_t(col)] = std::move(v);
+    changed[size_t(col)] = 1;
+    emitRowValues(cur);
+}
+
+// Re-reads one stored row from the table by its rowid; false when it is gone.
+bool Query::Impl::reread(uint32_t phys, int64_t rowid) {
+    QStringList cols;
+    for (const Column& c : columns) cols << quoteName(c.originName);
+    const QString text = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid=?1")
+                             .arg(cols.join(u", "), quoteName(table));
+    Statement st(dbi(), text);
+    sqlite3_bind_int64(st.get(), 1, rowid);
+    if (!st.step()) return false;
+    readRow(st.get(), phys);
+    return true;
+}
+
+// The stored form of a text typed into a field of kind `c.kind`.
+Val Query::Impl::fromText(const QString& s, const Column& c) const {
+    const QString t = s.trimmed();
+    switch (c.kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+    case FieldKind::TimeText:
+    case FieldKind::Unknown: return Val::ofText(s);
+    case FieldKind::Integer:
+    case FieldKind::Byte:
+    case FieldKind::AutoNumber: {
+        if (t.isEmpty()) return {};
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (!ok) throw ConversionError(QStringLiteral("\"%1\" is not a valid integer value").arg(s));
+        return Val::ofInt(n);
+    }
+    case FieldKind::Double: {
+        if (t.isEmpty()) return {};
+        bool ok = false;
+        const double r = QLocale::c().toDouble(t, &ok);
+        if (!ok) throw ConversionError(QStringLiteral("\"%1\" is not a valid floating point value").arg(s));
+        return Val::ofReal(r);
+    }
+    case FieldKind::Money: {
+        if (t.isEmpty()) return {};
+        const auto m = Money::parse(t);
+        if (!m) throw ConversionError(QStringLiteral("\"%1\" is not a valid amount").arg(s));
+        return Val::ofInt(m->units());
+    }
+    case FieldKind::Flag: {
+        const QString l = t.toLower();
+        if (l.isEmpty()) return {};
+        if (l == u"true" || l == u"1" || l == u"-1" || l == u"yes") return Val::ofInt(1);
+        if (l == u"false" || l == u"0" || l == u"no") return Val::ofInt(0);
+        throw ConversionError(QStringLiteral("\"%1\" is not a valid boolean value").arg(s));
+    }
+    case FieldKind::Date: {
+        if (t.isEmpty()) return {};
+        const auto d = parseDate(t);
+        if (!d || t.size() != 10) throw ConversionError(QStringLiteral("\"%1\" is not a valid date").arg(s));
+        return Val::ofText(d->toString(kDateFormat));
+    }
+    case FieldKind::DateTime: {
+        if (t.isEmpty()) return {};
+        const auto dt = parseDateTime(t);
+        if (!dt) throw ConversionError(QStringLiteral("\"%1\" is not a valid date and time").arg(s));
+        return Val::ofText(dt->toString(kDateTimeFormat));
+    }
+    }
+    return Val::ofText(s);
+}
+
+
+// --- Query ---
+
+bool Query::canModify() const { return d->open && !d->table.isEmpty(); }
+
+void Query::edit() {
+    d->requireModifiable();
+    if (d->editing()) return;
+    if (d->cur < 0) d->fail(QStringLiteral("there is no row to edit"));
+    d->beginEdit();
+    const uint32_t phys = d->order[size_t(d->cur)];
+    for (size_t c = 0; c < d->columns.size(); ++c)
+        d->buf[c] = d->store.valAt(phys, int(c) + 1);
+    d->setState(State::Edit);
+}
+
+void Query::insert() {
+    d->requireModifiable();
+    if (d->editing()) post();
+    const int pos = d->cur < 0 ? 0 : d->cur;
+    d->order.insert(d->order.begin() + pos, kPendingRow);
+    d->beginEdit();
+    d->cur = pos;
+    d->eof = d->bof = false;
+    d->setState(State::Insert);
+    d->emitRowInserted(pos);
+    d->emitCurrentRow();
+    d->notifyDetails();
+}
+
+void Query::append() {
+    d->requireModifiable();
+    if (d->editing()) post();
+    const int pos = d->rowCount();
+    d->order.push_back(kPendingRow);
+    d->beginEdit();
+    d->cur = pos;
+    d->eof = d->bof = false;
+    d->setState(State::Insert);
+    d->emitRowInserted(pos);
+    d->emitCurrentRow();
+    d->notifyDetails();
+}
+
+void Query::post() {
+    if (!d->editing()) return;
+    if (beforePost) beforePost(*this);
+    if (!d->editing()) return;  // the hook cancelled
+    const int row = d->cur;
+    Database::Impl& dbi = d->dbi();
+    QStringList cols;
+    std::vector<int> which;
+    for (size_t c = 0; c < d->columns.size(); ++c) {
+        if (!d->changed[c]) continue;
+        cols << quoteName(d->columns[c].originName);
+        which.push_back(int(c));
+    }
+    const bool inserting = d->state == State::Insert;
+    if (inserting) {
+        QString text;
+        if (which.empty()) {
+            text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(d->table));
+        } else {
+            QStringList marks;
+            for (size_t i = 0; i < which.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
+            text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(quoteName(d->table), cols.join(u", "), marks.join(u", "));
+        }
+        {
+            Statement st(dbi, text);
+            for (size_t i = 0; i < which.size(); ++i)
+                d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
+            st.step();
+        }
+        const int64_t rowid = sqlite3_last_insert_rowid(dbi.db);
+        const uint32_t phys = d->store.addRow();
+        d->store.setRowid(phys, rowid);
+        if (!d->reread(phys, rowid)) {
+            for (size_t c = 0; c < d->columns.size(); ++c) d->store.set(phys, int(c) + 1, d->buf[c]);
+        }
+        d->order[size_t(row)] = phys;
+    } else if (!which.empty()) {
+        QStringList sets;
+        for (size_t i = 0; i < which.size(); ++i) sets << QStringLiteral("%1=?%2").arg(cols[qsizetype(i)]).arg(i + 1);
+        const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+                                 .arg(quoteName(d->table), sets.join(u", "))
+                                 .arg(which.size() + 1);
+        const uint32_t phys = d->order[size_t(row)];
+        const int64_t rowid = d->store.rowid(phys);
+        {
+            Statement st(dbi, text);
+            for (size_t i = 0; i < which.size(); ++i)
+                d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
+            sqlite3_bind_int64(st.get(), int(which.size()) + 1, rowid);
+            st.step();
+        }
+        if (!d->reread(phys, rowid)) {
+            for (size_t c = 0; c < d->columns.size(); ++c) d->store.set(phys, int(c) + 1, d->buf[c]);
+        }
+    }
+    d->buf.clear();
+    d->changed.clear();
+    d->setState(State::Browse);
+    d->emitRowValues(row);
+    d->notifyDetails();
+    if (afterPost) afterPost(*this);
+}
+
+void Query::cancel() {
+    if (!d->editing()) return;
+    const int row = d->cur;
+    const bool inserting = d->state == State::Insert;
+    d->buf.clear();
+    d->changed.clear();
+    d->setState(State::Browse);
+    if (inserting) {
+        d->order.erase(d->order.begin() + row);
+        d->emitRowRemoved(row);
+        d->cur = d->order.empty() ? -1 : std::min(row, d->rowCount() - 1);
+        d->emitCurrentRow();
+        d->notifyDetails();
+    } else {
+        d->emitRowValues(row);
+    }
+}
+
+void Query::deleteRow() {
+    d->requireModifiable();
+    if (d->state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (d->state == State::Edit) cancel();
+    if (d->cur < 0) d->fail(QStringLiteral("there is no row to delete"));
+    const int row = d->cur;
+    const uint32_t phys = d->order[size_t(row)];
+    {
+        Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(quoteName(d->table)));
+        sqlite3_bind_int64(st.get(), 1, d->store.rowid(phys));
+        st.step();
+    }
+    d->order.erase(d->order.begin() + row);
+    d->emitRowRemoved(row);
+    d->cur = d->order.empty() ? -1 : std::min(row, d->rowCount() - 1);
+    d->emitCurrentRow();
+    d->notifyDetails();
+}
+
+void Query::setText(const QString& field, const QString& value) {
+    const int c = d->requireField(field);
+    d->put(c, d->fromText(value, d->columns[size_t(c)]));
+}
+
+void Query::setInt(const QString& field, qint64 value) {
+    const int c = d->requireField(field);
+    const Column& col = d->columns[size_t(c)];
+    switch (col.kind) {
+    case FieldKind::Money: d->put(c, Val::ofInt(Money::fromYuan(value).units())); break;
+    case FieldKind::Flag: d->put(c, Val::ofInt(value != 0 ? 1 : 0)); break;
+    case FieldKind::Double: d->put(c, Val::ofReal(double(value))); break;
+    case FieldKind::Text:
+    case FieldKind::Memo:
+    case FieldKind::TimeText: d->put(c, Val::ofText(QString::number(value))); break;
+    case FieldKind::Date:
+    case FieldKind::DateTime: d->fail(QStringLiteral("a number cannot be stored in the date field \"%1\"").arg(field));
+    default: d->put(c, Val::ofInt(value)); break;
+    }
+}
+
+void Query::setDouble(const QString& field, double value) {
+    const int c = d->requireField(field);
+    const Column& col = d->columns[size_t(c)];
+    switch (col.kind) {
+    case FieldKind::Money:
+        d->fail(QStringLiteral("金额“%1”只能按金额(Money)存入，不能按浮点数存入").arg(field));
+    case FieldKind::Integer:
+    case FieldKind::Byte:
+    case FieldKind::AutoNumber: d->put(c, Val::ofInt(wholeOf(value))); break;
+    case FieldKind::Flag: d->put(c, Val::ofInt(value != 0 ? 1 : 0)); break;
+    case FieldKind::Text:
+    case FieldKind::Memo:
+    case FieldKind::TimeText: d->put(c, Val::ofText(shortestNumber(value))); break;
+    case FieldKind::Date:
+    case FieldKind::DateTime: d->fail(QStringLiteral("a number cannot be stored in the date field \"%1\"").arg(field));
+    default: d->put(c, Val::ofReal(value)); break;
+    }
+}
+
+void Query::setMoney(const QString& field, Money value) {
+    const int c = d->requireField(field);
+    const Column& col = d->columns[size_t(c)];
+    switch (col.kind) {
+    case FieldKind::Money:
+    case FieldKind::Unknown: d->put(c, Val::ofInt(value.units())); break;
+    case FieldKind::Double: d->put(c, Val::ofReal(value.toDouble())); break;
+    case FieldKind::Text:
+    case FieldKind::Memo: d->put(c, Val::ofText(value.toPlainText())); break;
+    default: d->fail(QStringLiteral("an amount cannot be stored in the field \"%1\"").arg(field));
+    }
+}
+
+void Query::setFlag(const QString& field, bool value) {
+    const int c = d->requireField(field);
+    const Column& col = d->columns[size_t(c)];
+    if (isTextKind(col.kind))
+        d->put(c, Val::ofText(value ? QStringLiteral("True") : QStringLiteral("False")));
+    else
+        d->put(c, Val::ofInt(value ? 1 : 0));
+}
+
+void Query::setDate(const QString& field, const QDate& value) {
+    const int c = d->requireField(field);
+    const Column& col = d->columns[size_t(c)];
+    if (!value.isValid()) {
+        d->put(c, Val());
+    } else if (col.kind == FieldKind::DateTime) {
+        d->put(c, Val::ofText(QDateTime(value, QTime(0, 0)).toString(kDateTimeFormat)));
+    } else if (col.kind == FieldKind::Date || isTextKind(col.kind) || col.kind == FieldKind::Unknown) {
+        d->put(c, Val::ofText(value.toString(kDateFormat)));
+    } else {
+        d->fail(QStringLiteral("a date cannot be stored in the field \"%1\"").arg(field));
+    }
+}
+
+void Query::setDateTime(const QString& field, const QDateTime& value) {
+    const int c = d->requireField(field);
+    const Column& col = d->columns[size_t(c)];
+    if (!value.isValid()) {
+        d->put(c, Val());
+    } else if (col.kind == FieldKind::Date) {
+        d->put(c, Val::ofText(value.date().toString(kDateFormat)));
+    } else if (col.kind == FieldKind::TimeText) {
+        d->put(c, Val::ofText(value.time().toString(QStringLiteral("HH:mm"))));
+    } else if (col.kind == FieldKind::DateTime || isTextKind(col.kind) || col.kind == FieldKind::Unknown) {
+        d->put(c, Val::ofText(value.toString(kDateTimeFormat)));
+    } else {
+        d->fail(QStringLiteral("a date and time cannot be stored in the field \"%1\"").arg(field));
+    }
+}
+
+void Query::setNull(const QString& field) {
+    const int c = d->requireField(field);
+    d->put(c, Val());
+}
+
+void Query::setValue(const QString& field, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        setNull(field);
+        return;
+    }
+    if (value.metaType() == QMetaType::fromType<Money>()) {
+        setMoney(field, value.value<Money>());
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool: setFlag(field, value.toBool()); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar: setInt(field, value.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float: setDouble(field, value.toDouble()); break;
+    case QMetaType::QDate: setDate(field, value.toDate()); break;
+    case QMetaType::QDateTime: setDateTime(field, value.toDateTime()); break;
+    case QMetaType::QTime: setText(field, value.toTime().toString(QStringLiteral("HH:mm"))); break;
+    default: setText(field, value.toString()); break;
+    }
+}
+
+}  // namespace pd

@@ -1,0 +1,479 @@
+// Reading a query's rows: the statement run and its columns described (an amount computed by
+// the statement reads as money), every row kept, and fields read by name in every form.
+#include "data/Query.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "data/engine/QueryImpl.h"
+#include "data/engine/SqlLexer.h"
+
+namespace pd {
+
+using engine::kPendingRow;
+using engine::parseDate;
+using engine::parseDateTime;
+using engine::shortestNumber;
+using engine::wholeOf;
+using engine::isTextKind;
+using engine::kDateFormat;
+using engine::kDateTimeFormat;
+using Val = engine::Val;
+using Column = engine::Column;
+
+namespace {
+
+// An amount the statement computed in ten-thousandths as a float (divided, or multiplied by a
+// fraction): to a whole unit, halves to even; beyond 64 bits an error, never a wrapped value.
+Money unitsOfReal(double r) {
+    const double w = std::nearbyint(r);
+    if (!std::isfinite(w) || w >= 9223372036854775807.0 || w < -9223372036854775808.0)
+        throwAmountOutOfRange();
+    return Money::fromUnits(int64_t(w));
+}
+
+FieldKind kindOfType(sql::Ty t) {
+    switch (t) {
+    case sql::Ty::Money: return FieldKind::Money;
+    case sql::Ty::Date: return FieldKind::Date;
+    case sql::Ty::DateTime: return FieldKind::DateTime;
+    default: return FieldKind::Unknown;
+    }
+}
+
+}  // namespace
+
+// --- rows ---
+
+Val Query::Impl::valAt(int row, int col) const {
+    if (row < 0 || row >= rowCount() || col < 0 || col >= int(columns.size())) return {};
+    if (row == cur && editing()) return buf[size_t(col)];
+    const uint32_t phys = order[size_t(row)];
+    if (phys == kPendingRow) return {};
+    return store.valAt(phys, col + (hasRowid ? 1 : 0));
+}
+
+// Reads the statement's current row into a stored row.
+void Query::Impl::readRow(sqlite3_stmt* s, uint32_t phys) {
+    const int n = store.columns();
+    const engine::RowStore::RowRef r = store.rowRef(phys);
+    for (int c = 0; c < n; ++c) {
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: store.putInt(r, c, sqlite3_column_int64(s, c)); break;
+        case SQLITE_FLOAT: store.putReal(r, c, sqlite3_column_double(s, c)); break;
+        case SQLITE_NULL: store.putNull(r, c); break;
+        default: {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+            store.putText(r, c, t ? t : "", size_t(sqlite3_column_bytes(s, c)));
+            break;
+        }
+        }
+    }
+    if (hasRowid) store.setRowid(phys, sqlite3_column_int64(s, 0));
+}
+
+void Query::Impl::describeColumns(sqlite3_stmt* s, const sql::Translation& t) {
+    columns.clear();
+    columnIndex.clear();
+    const int n = sqlite3_column_count(s);
+    hasRowid = n > 0 && !t.writableTable.isEmpty() &&
+               QString::fromUtf8(sqlite3_column_name(s, 0)) == QLatin1String(sql::kRowidColumn);
+    // What the statement computes has no declared type; the translation knows its unit.
+    const bool typed = t.resultTypes.size() == size_t(n);
+    bool allWritable = hasRowid;
+    for (int i = hasRowid ? 1 : 0; i < n; ++i) {
+        Column c;
+        c.name = QString::fromUtf8(sqlite3_column_name(s, i));
+        const char* decl = sqlite3_column_decltype(s, i);
+        const char* tab = sqlite3_column_table_name(s, i);
+        const char* origin = sqlite3_column_origin_name(s, i);
+        if (decl) {
+            const QString d = QString::fromUtf8(decl);
+            c.kind = fieldKindFromDeclType(d);
+            static const QRegularExpression width(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+            const auto m = width.match(d);
+            if (m.hasMatch()) c.size = m.captured(1).toInt();
+        } else if (typed) {
+            c.kind = kindOfType(t.resultTypes[size_t(i)]);
+        } else {
+            c.kind = kindOfType(t.namedResultTypes.value(c.name.toLower(), sql::Ty::Unknown));
+        }
+        if (tab && origin) {
+            c.originTable = QString::fromUtf8(tab);
+            c.originName = QString::fromUtf8(origin);
+            if (c.kind == FieldKind::Integer) {
+                int notNull = 0, pk = 0, autoinc = 0;
+                if (sqlite3_table_column_metadata(dbi().db, sqlite3_column_database_name(s, i),
+                                                  tab, origin, nullptr, nullptr, &notNull,
+                                                  &pk, &autoinc) == SQLITE_OK &&
+                    pk && autoinc)
+                    c.kind = FieldKind::AutoNumber;
+            }
+            c.writable = hasRowid && c.originTable.compare(t.writableTable, Qt::CaseInsensitive) == 0;
+        }
+        if (!c.writable) allWritable = false;
+        const QString key = c.name.toLower();
+        if (!columnIndex.contains(key)) columnIndex.insert(key, int(columns.size()));
+        columns.push_back(std::move(c));
+    }
+    table = allWritable ? t.writableTable : QString();
+}
+
+// Runs the SELECT and replaces the rows. No signals.
+void Query::Impl::load() {
+    dbi().handle();
+    dbi().checkInjected(sql);  // the seam sees the text as the program wrote it
+    const QStringList statements = sql::splitStatements(sql);
+    if (statements.isEmpty()) fail(QStringLiteral("the statement is empty"));
+    const auto t = translated(statements.first());
+    Statement st(dbi(), t->sql);
+    if (!st.get()) fail(QStringLiteral("the statement is empty"));
+    bindAll(st.get());
+    describeColumns(st.get(), *t);
+    store.reset(sqlite3_column_count(st.get()));
+    order.clear();
+    while (st.step()) {
+        const uint32_t phys = store.addRow();
+        readRow(st.get(), phys);
+        order.push_back(phys);
+    }
+    buf.clear();
+    changed.clear();
+    open = true;
+}
+
+void Query::Impl::forgetRows() {
+    store.reset(0);
+    order.clear();
+    columns.clear();
+    columnIndex.clear();
+    table.clear();
+    hasRowid = false;
+}
+
+// --- values by kind ---
+QString Query::Impl::textOf(const Val& v, const Column& c) const {
+    switch (v.type) {
+    case Val::Null: return QString();
+    case Val::Text:
+        if (c.kind == FieldKind::Date && v.s.size() > 10 && parseDate(v.s)) return v.s.left(10);
+        return v.s;
+    case Val::Int:
+        if (c.kind == FieldKind::Money) return Money::fromUnits(v.i).toPlainText();
+        if (c.kind == FieldKind::Flag) return v.i ? QStringLiteral("True") : QStringLiteral("False");
+        return QString::number(v.i);
+    case Val::Real:
+        if (c.kind == FieldKind::Money) return unitsOfReal(v.r).toPlainText();
+        if (c.kind == FieldKind::Flag) return v.r != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return shortestNumber(v.r);
+    }
+    return QString();
+}
+
+qint64 Query::Impl::integerOf(const Val& v, const Column& c) const {
+    switch (v.type) {
+    case Val::Null: return 0;
+    case Val::Int:
+        if (c.kind == FieldKind::Money) return roundHalfEven(v.i, Money::kUnitsPerYuan);
+        return v.i;
+    case Val::Real:
+        if (c.kind == FieldKind::Money)
+            return roundHalfEven(unitsOfReal(v.r).units(), Money::kUnitsPerYuan);
+        return wholeOf(v.r);
+    case Val::Text: {
+        const QString t = v.s.trimmed();
+        if (t.isEmpty()) return 0;
+        bool ok = false;
+        const qint64 n = t.toLongLong(&ok);
+        if (ok) return n;
+        if (const auto dec = Decimal::parse(t)) return dec->roundedToWhole();
+        throw ConversionError(QStringLiteral("\"%1\" is not a valid integer value").arg(v.s));
+    }
+    }
+    return 0;
+}
+
+double Query::Impl::realOf(const Val& v, const Column& c) const {
+    switch (v.type) {
+    case Val::Null: return 0;
+    case Val::Int:
+        if (c.kind == FieldKind::Money) return Money::fromUnits(v.i).toDouble();
+        return double(v.i);
+    case Val::Real: return c.kind == FieldKind::Money ? v.r / Money::kUnitsPerYuan : v.r;
+    case Val::Text: {
+        const QString t = v.s.trimmed();
+        if (t.isEmpty()) return 0;
+        bool ok = false;
+        const double r = QLocale::c().toDouble(t, &ok);
+        if (!ok) throw ConversionError(QStringLiteral("\"%1\" is not a valid floating point value").arg(v.s));
+        return r;
+    }
+    }
+    return 0;
+}
+
+Money Query::Impl::moneyOf(const Val& v, const Column& c) const {
+    switch (v.type) {
+    case Val::Null: return Money();
+    case Val::Int:
+        return c.kind == FieldKind::Money ? Money::fromUnits(v.i) : Money::fromYuan(v.i);
+    case Val::Real:
+        // In a money column a float is ten-thousandths the statement computed; elsewhere
+        // (Select 12.5) it is yuan.
+        return c.kind == FieldKind::Money ? unitsOfReal(v.r) : Money::fromDoubleRounded(v.r);
+    case Val::Text: {
+        if (v.s.trimmed().isEmpty()) return Money();
+        const auto m = Money::parse(v.s);
+        if (!m) throw ConversionError(QStringLiteral("\"%1\" is not a valid amount").arg(v.s));
+        return *m;
+    }
+    }
+    return Money();
+}
+
+bool Query::Impl::flagOf(const Val& v) const {
+    switch (v.type) {
+    case Val::Null: return false;
+    case Val::Int: return v.i != 0;
+    case Val::Real: return v.r != 0;
+    case Val::Text: {
+        const QString t = v.s.trimmed().toLower();
+        return t == u"true" || t == u"1" || t == u"-1" || t == u"yes";
+    }
+    }
+    return false;
+}
+
+// Empty: NULL, or a blank text in a column that holds no texts (a birthday left as '').
+bool Query::Impl::isEmptyVal(const Val& v, const Column& c) {
+    if (v.type == Val::Null) return true;
+    return v.type == Val::Text && !isTextKind(c.kind) && c.kind != FieldKind::Unknown &&
+           v.s.trimmed().isEmpty();
+}
+
+QVariant Query::Impl::variantOf(const Val& v, const Column& c) const {
+    if (isEmptyVal(v, c)) return QVariant();
+    switch (c.kind) {
+    case FieldKind::Text:
+    case FieldKind::Memo:
+    case FieldKind::TimeText: return textOf(v, c);
+    case FieldKind::Integer:
+    case FieldKind::Byte:
+    case FieldKind::AutoNumber:
+        return v.type == Val::Text && v.s.trimmed().toLongLong() == 0 && v.s.trimmed() != u"0"
+                   ? QVariant(v.s)
+                   : QVariant(integerOf(v, c));
+    case FieldKind::Double: return v.type == Val::Real || v.type == Val::Int ? QVariant(realOf(v, c)) : QVariant(v.s);
+    case FieldKind::Money: {
+        if (v.type == Val::Text && !Money::parse(v.s)) return QVariant(v.s);
+        return QVariant::fromValue(moneyOf(v, c));
+    }
+    case FieldKind::Flag: return flagOf(v);
+    case FieldKind::Date:
+        if (v.type == Val::Text) {
+            if (const auto d = parseDate(v.s)) return *d;
+        }
+        return textOf(v, c);
+    case FieldKind::DateTime:
+        if (v.type == Val::Text) {
+            if (const auto dt = parseDateTime(v.s)) return *dt;
+        }
+        return textOf(v, c);
+    case FieldKind::Unknown:
+        break;
+    }
+    switch (v.type) {
+    case Val::Int: return QVariant(v.i);
+    case Val::Real: return QVariant(v.r);
+    default: return QVariant(v.s);
+    }
+}
+
+// Equality for locate(): text without regard to case, numbers by value.
+bool Query::Impl::matches(const Val& v, const Column& c, const QVariant& want) const {
+    if (!want.isValid() || want.isNull()) return v.type == Val::Null;
+    if (v.type == Val::Null) return false;
+    if (want.metaType() == QMetaType::fromType<Money>()) {
+        try { return moneyOf(v, c) == want.value<Money>(); } catch (const DbError&) { return false; }
+    }
+    switch (c.kind) {
+    case FieldKind::Money: {
+        try {
+            const Money have = moneyOf(v, c);
+            switch (want.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong: return have == Money::fromYuan(want.toLongLong());
+            case QMetaType::Double: return have == Money::fromDoubleRounded(want.toDouble());
+            default: {
+                const auto m = Money::parse(want.toString());
+                return m && have == *m;
+            }
+            }
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+    case FieldKind::Integer:
+    case FieldKind::Byte:
+    case FieldKind::AutoNumber:
+    case FieldKind::Double: {
+        bool ok = false;
+        const double w = want.typeId() == QMetaType::QString
+                             ? QLocale::c().toDouble(want.toString().trimmed(), &ok)
+                             : want.toDouble(&ok);
+        if (!ok) return false;
+        try { return realOf(v, c) == w; } catch (const DbError&) { return false; }
+    }
+    case FieldKind::Flag: return flagOf(v) == want.toBool();
+    case FieldKind::Date:
+        if (want.typeId() == QMetaType::QDate) return textOf(v, c) == want.toDate().toString(kDateFormat);
+        break;
+    case FieldKind::DateTime:
+        if (want.typeId() == QMetaType::QDateTime)
+            return textOf(v, c) == want.toDateTime().toString(kDateTimeFormat);
+        break;
+    default: break;
+    }
+    return textOf(v, c).compare(want.toString(), Qt::CaseInsensitive) == 0;
+}
+
+// Ordering for sort(): nulls first, numbers by value, text without regard to case.
+int Query::Impl::compareVals(const Val& a, const Val& b) {
+    if (a.type == Val::Null || b.type == Val::Null)
+        return (a.type == Val::Null ? 0 : 1) - (b.type == Val::Null ? 0 : 1);
+    const bool an = a.type != Val::Text, bn = b.type != Val::Text;
+    if (an && bn) {
+        if (a.type == Val::Int && b.type == Val::Int) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
+        const double x = a.type == Val::Int ? double(a.i) : a.r;
+        const double y = b.type == Val::Int ? double(b.i) : b.r;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    if (an != bn) return an ? -1 : 1;
+    return a.s.compare(b.s, Qt::CaseInsensitive);
+}
+// --- cursor: finding a row ---
+
+bool Query::locate(const QString& field, const QVariant& value) {
+    const int col = d->requireField(field);
+    if (d->editing()) post();
+    const Column& c = d->columns[size_t(col)];
+    for (int r = 0; r < d->rowCount(); ++r) {
+        if (d->matches(d->valAt(r, col), c, value)) {
+            setCurrentRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- fields ---
+
+int Query::fieldCount() const { return int(d->columns.size()); }
+
+QString Query::fieldName(int column) const {
+    return column >= 0 && column < fieldCount() ? d->columns[size_t(column)].name : QString();
+}
+
+FieldKind Query::fieldKind(int column) const {
+    return column >= 0 && column < fieldCount() ? d->columns[size_t(column)].kind : FieldKind::Unknown;
+}
+
+int Query::fieldSize(int column) const {
+    return column >= 0 && column < fieldCount() ? d->columns[size_t(column)].size : 0;
+}
+
+int Query::fieldIndex(const QString& field) const {
+    const auto it = d->columnIndex.constFind(field.toLower());
+    return it == d->columnIndex.constEnd() ? -1 : *it;
+}
+
+QString Query::text(const QString& field) const {
+    const int c = d->requireField(field);
+    return d->textOf(d->current(c), d->columns[size_t(c)]);
+}
+
+qint64 Query::integer(const QString& field) const {
+    const int c = d->requireField(field);
+    return d->integerOf(d->current(c), d->columns[size_t(c)]);
+}
+
+double Query::real(const QString& field) const {
+    const int c = d->requireField(field);
+    return d->realOf(d->current(c), d->columns[size_t(c)]);
+}
+
+Money Query::money(const QString& field) const {
+    const int c = d->requireField(field);
+    return d->moneyOf(d->current(c), d->columns[size_t(c)]);
+}
+
+bool Query::flag(const QString& field) const {
+    const int c = d->requireField(field);
+    return d->flagOf(d->current(c));
+}
+
+QDate Query::date(const QString& field) const {
+    const int c = d->requireField(field);
+    const Val v = d->current(c);
+    if (v.type != Val::Text) return QDate();
+    return parseDate(v.s).value_or(QDate());
+}
+
+QDateTime Query::dateTime(const QString& field) const {
+    const int c = d->requireField(field);
+    const Val v = d->current(c);
+    if (v.type != Val::Text) return QDateTime();
+    return parseDateTime(v.s).value_or(QDateTime());
+}
+
+QVariant Query::value(const QString& field) const {
+    const int c = d->requireField(field);
+    return d->variantOf(d->current(c), d->columns[size_t(c)]);
+}
+
+bool Query::isNull(const QString& field) const {
+    const int c = d->requireField(field);
+    return Impl::isEmptyVal(d->current(c), d->columns[size_t(c)]);
+}
+
+QVariant Query::valueAt(int row, int column) const {
+    if (column < 0 || column >= fieldCount()) return QVariant();
+    try {
+        return d->variantOf(d->valAt(row, column), d->columns[size_t(column)]);
+    } catch (const DbError&) {
+        return QVariant();
+    }
+}
+
+QString Query::textAt(int row, int column) const {
+    if (column < 0 || column >= fieldCount()) return QString();
+    try {
+        return d->textOf(d->valAt(row, column), d->columns[size_t(column)]);
+    } catch (const DbError&) {
+        return QString();
+    }
+}
+
+void Query::sort(int column, bool ascending) {
+    d->requireOpen();
+    if (column < 0 || column >= fieldCount()) return;
+    if (d->editing()) post();
+    const uint32_t curPhys = d->cur >= 0 ? d->order[size_t(d->cur)] : kPendingRow;
+    const int stored = column + (d->hasRowid ? 1 : 0);
+    std::vector<Val> keys(d->store.rows());
+    for (uint32_t p = 0; p < d->store.rows(); ++p) keys[p] = d->store.valAt(p, stored);
+    std::stable_sort(d->order.begin(), d->order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = Impl::compareVals(keys[a], keys[b]);
+        return ascending ? c < 0 : c > 0;
+    });
+    if (curPhys != kPendingRow)
+        d->cur = int(std::find(d->order.begin(), d->order.end(), curPhys) - d->order.begin());
+    d->emitLayoutReset();
+    d->emitCurrentRow();
+}
+
+}  // namespace pd

@@ -1,0 +1,115 @@
+#include "data/engine/Dialect.h"
+
+#include "data/DbError.h"
+#include "data/FieldKind.h"
+
+namespace pd::engine {
+namespace {
+
+constexpr qsizetype kMaxRemembered = 512;
+
+template <typename Hash>
+void bound(Hash& h) {
+    if (h.size() > kMaxRemembered) h.clear();
+}
+
+char kindCode(sql::BindKind k) { return char('a' + int(k)); }
+
+}  // namespace
+
+void Dialect::validate(sqlite3* h, const QString& path) {
+    // Not kept prepared: a statement left behind would keep a closed connection alive.
+    sqlite3_stmt* st = nullptr;
+    int version = -1;
+    int rc = sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW)
+        throw DbError::fromEngine(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+    if (h != handle_ || version != schemaVersion_ || path != path_) {
+        handle_ = h;
+        path_ = path;
+        tables_.clear();
+        translations_.clear();
+        moneyParameters_.clear();
+        schemaVersion_ = version;
+    }
+}
+
+const std::vector<sql::ColumnType>* Dialect::columns(const QString& table) {
+    const QString key = table.toLower();
+    auto it = tables_.find(key);
+    if (it == tables_.end()) {
+        std::optional<std::vector<sql::ColumnType>> cols;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(handle_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st,
+                               nullptr) == SQLITE_OK) {
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            std::vector<sql::ColumnType> found;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+                found.push_back({QString::fromUtf8(n ? n : ""),
+                                 sql::typeOfKind(fieldKindFromDeclType(QString::fromUtf8(t ? t : "")))});
+            }
+            if (!found.empty()) cols = std::move(found);
+        }
+        sqlite3_finalize(st);
+        bound(tables_);
+        it = tables_.insert(key, std::move(cols));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+std::shared_ptr<const sql::Parsed> Dialect::parsed(const QString& statement) {
+    auto it = parsed_.constFind(statement);
+    if (it != parsed_.constEnd()) return *it;
+    auto p = sql::parse(statement);
+    bound(parsed_);
+    parsed_.insert(statement, p);
+    return p;
+}
+
+std::shared_ptr<const sql::Translation> Dialect::translate(sqlite3* db, const QString& path,
+                                                           const QString& statement,
+                                                           const sql::ParamKinds& kinds) {
+    validate(db, path);
+    const auto p = parsed(statement);
+    QString key = statement;
+    key += QChar(0x1f);
+    for (const sql::Token& t : p->toks)
+        if (t.type == sql::Tok::Param) key += kindCode(kinds.value(t.text.toLower()));
+    auto it = translations_.constFind(key);
+    if (it != translations_.constEnd()) return *it;
+    const sql::TableColumns tables = [this](const QString& table) { return columns(table); };
+    auto t = std::make_shared<const sql::Translation>(sql::translate(*p, tables, kinds));
+    bound(translations_);
+    translations_.insert(key, t);
+    return t;
+}
+
+std::optional<QSet<QString>> Dialect::moneyParameters(sqlite3* db, const QString& path,
+                                                      const QString& text) {
+    validate(db, path);
+    auto it = moneyParameters_.constFind(text);
+    if (it != moneyParameters_.constEnd()) return *it;
+    std::optional<QSet<QString>> result;
+    try {
+        QSet<QString> names;
+        const sql::ParamKinds unbound;
+        for (const QString& statement : sql::splitStatements(text))
+            names += translate(db, path, statement, unbound)->moneyParams;
+        result = names;
+    } catch (const DbError&) {
+        // Not readable yet (or refused): the statement's execution will say why.
+    }
+    bound(moneyParameters_);
+    moneyParameters_.insert(text, result);
+    return result;
+}
+
+}  // namespace pd::engine

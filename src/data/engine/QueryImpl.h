@@ -1,0 +1,174 @@
+#pragma once
+// The inside of a Query, shared by its pieces: binding parameters (QueryBinding.cpp), reading
+// rows and describing columns (QueryFields.cpp), writing a row back (QueryEditing.cpp), the
+// master/detail link (QueryDetail.cpp) and the cursor and opening (Query.cpp).
+#include <QHash>
+#include <QSet>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "data/Database.h"
+#include "data/Query.h"
+#include "data/engine/DatabaseImpl.h"
+#include "data/engine/Dialect.h"
+#include "data/engine/RowStore.h"
+#include "data/engine/SqlTranslate.h"
+
+namespace pd {
+
+namespace engine {
+
+inline constexpr uint32_t kPendingRow = std::numeric_limits<uint32_t>::max();
+
+inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+QString shortestNumber(double r);
+QString quoteName(const QString& name);
+QString paramKey(QString name);
+std::optional<QDate> parseDate(const QString& s);
+std::optional<QDateTime> parseDateTime(const QString& s);
+qint64 wholeOf(double r);
+inline bool isTextKind(FieldKind k) {
+    return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::TimeText;
+}
+
+struct Column {
+    QString name;
+    FieldKind kind = FieldKind::Unknown;
+    int size = 0;
+    QString originTable;
+    QString originName;
+    bool writable = false;
+};
+
+}  // namespace engine
+
+struct Query::Impl {
+    using Val = engine::Val;
+    using Column = engine::Column;
+
+    Query* q;
+    Database& db;
+    QString name;
+    QString sql;
+    bool namesValid = false;
+    QStringList names;  // parameter names as spelled
+
+    struct Param {
+        QString spelled;
+        Val value;
+        sql::BindKind kind = sql::BindKind::Unbound;
+    };
+    QHash<QString, Param> params;  // bound parameters by lower-case name
+    // The parameters that meet an amount in the text as it stands (read at the first bind).
+    bool moneyParamsRead = false;
+    std::optional<QSet<QString>> moneyParams;
+
+    bool open = false;
+    State state = State::Inactive;
+    std::vector<Column> columns;
+    QHash<QString, int> columnIndex;  // lower-case name -> column
+    engine::RowStore store;
+    std::vector<uint32_t> order;      // visible row -> stored row (kPendingRow for a new row)
+    int cur = -1;
+    bool eof = true;
+    bool bof = true;
+    int rowsAffected = 0;
+    bool hasRowid = false;
+    QString table;  // the table the rows are written back to
+
+    std::vector<Val> buf;       // edit buffer of the current row
+    std::vector<char> changed;  // columns set in the buffer
+
+    int disabled = 0;
+    QPointer<Query> master;
+    QString masterField;
+    std::vector<QPointer<Query>> details;
+    // While the master's controls are disabled its details stay where they are (a loop over
+    // the archive does not reopen the lines at every row); they follow once when re-enabled.
+    bool detailsPending = false;
+
+    Impl(Query* query, Database& database, const QString& n) : q(query), db(database), name(n) {}
+
+    Database::Impl& dbi() const { return *db.d; }
+    // The connection's translations, made on first use.
+    engine::Dialect& dialect() const {
+        if (!db.d->dialect) db.d->dialect = std::make_shared<engine::Dialect>();
+        return *db.d->dialect;
+    }
+
+    // --- errors ---
+    [[noreturn]] void fail(const QString& what) const {
+        throw DbError(QStringLiteral("%1: %2").arg(name, what));
+    }
+    void requireOpen() const {
+        if (!open) fail(QStringLiteral("the query is not open"));
+    }
+    int requireField(const QString& field) const {
+        requireOpen();
+        const auto it = columnIndex.constFind(field.toLower());
+        if (it == columnIndex.constEnd()) fail(QStringLiteral("field \"%1\" not found").arg(field));
+        return *it;
+    }
+
+    // --- signals, held back while the controls are disabled ---
+    void emitLayoutReset() { if (!disabled) emit q->layoutReset(); }
+    void emitCurrentRow() { if (!disabled) emit q->currentRowChanged(cur); }
+    void emitRowValues(int row) { if (!disabled) emit q->rowValuesChanged(row); }
+    void emitRowInserted(int row) { if (!disabled) emit q->rowInserted(row); }
+    void emitRowRemoved(int row) { if (!disabled) emit q->rowRemoved(row); }
+    void setState(State s) {
+        if (state == s) return;
+        state = s;
+        emit q->stateChanged(s);
+    }
+
+    // --- parameters (QueryBinding.cpp) ---
+    const QStringList& parameterNames();
+    void bind(const QString& paramName, Val value, sql::BindKind kind);
+    sql::ParamKinds boundKinds() const;
+    void bindAll(sqlite3_stmt* s);
+    // The SQLite form of one statement of the query's text, as its parameters are bound.
+    std::shared_ptr<const sql::Translation> translated(const QString& statement);
+
+    // --- rows (QueryFields.cpp) ---
+    int rowCount() const { return int(order.size()); }
+    bool editing() const { return state == State::Edit || state == State::Insert; }
+    Val valAt(int row, int col) const;
+    Val current(int col) const { return valAt(cur, col); }
+    void readRow(sqlite3_stmt* s, uint32_t phys);
+    void describeColumns(sqlite3_stmt* s, const sql::Translation& t);
+    void load();
+    void forgetRows();
+
+    // --- values by kind (QueryFields.cpp) ---
+    QString textOf(const Val& v, const Column& c) const;
+    qint64 integerOf(const Val& v, const Column& c) const;
+    double realOf(const Val& v, const Column& c) const;
+    Money moneyOf(const Val& v, const Column& c) const;
+    bool flagOf(const Val& v) const;
+    static bool isEmptyVal(const Val& v, const Column& c);
+    QVariant variantOf(const Val& v, const Column& c) const;
+    bool matches(const Val& v, const Column& c, const QVariant& want) const;
+    static int compareVals(const Val& a, const Val& b);
+
+    // --- editing (QueryEditing.cpp) ---
+    void beginEdit();
+    void requireModifiable() const;
+    void autoEdit();
+    void put(int col, Val v);
+    bool reread(uint32_t phys, int64_t rowid);
+    static void bindVal(sqlite3_stmt* s, int i, const Val& v);
+    Val fromText(const QString& s, const Column& c) const;
+
+    // --- master and detail (QueryDetail.cpp) ---
+    void notifyDetails();
+    void followMaster();
+};
+
+}  // namespace pd

@@ -1,0 +1,198 @@
+// The emitting pass: the SQLite text of a typed statement. Each piece keeps the text as written
+// unless it was marked for a change, so what the program wrote stays recognisable in the log.
+#include <QDate>
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "data/DbError.h"
+#include "data/Money.h"
+#include "data/engine/SqlTranslator.h"
+
+namespace pd::sql {
+
+QString Translator::splice(int start, int end, std::vector<Part> parts) const {
+    std::stable_sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) {
+        return a.start != b.start ? a.start < b.start : a.end < b.end;
+    });
+    QString out;
+    int pos = start;
+    for (const Part& part : parts) {
+        if (part.start < pos) continue;  // cannot happen: parts never overlap
+        out += p_.sql.mid(pos, part.start - pos);
+        out += part.text;
+        pos = part.end;
+    }
+    out += p_.sql.mid(pos, end - pos);
+    return out;
+}
+
+Translator::Part Translator::nodePart(int i) const {
+    const Node& n = node(i);
+    return {p_.startOf(n.first), p_.endOf(n.last), emitNode(i)};
+}
+
+Translator::Part Translator::selectPart(int select, bool top) const {
+    const Select& s = p_.selects[size_t(select)];
+    return {p_.startOf(s.first), p_.endOf(s.last), emitSelect(select, top)};
+}
+
+// A number literal next to an amount, in ten-thousandths: "100" -> "1000000", "0.5" -> "5000",
+// "0.00005" -> "0.5" (compared exactly). Empty when the literal is not a plain decimal.
+QString Translator::scaledLiteral(int i) const {
+    const Node& n = node(i);
+    if (n.kind == NodeKind::Unary && (n.op == u"-" || n.op == u"+")) {
+        const QString inner = scaledLiteral(n.kids[0]);
+        return inner.isEmpty() ? inner : n.op + inner;
+    }
+    if (n.kind != NodeKind::Number) return QString();
+    const auto d = Decimal::parse(p_.toks[size_t(n.first)].text);
+    if (!d) return QString();
+    Decimal units = *d;
+    if (units.scale >= 4) {
+        units.scale -= 4;
+    } else {
+        int64_t m = units.mantissa;
+        for (int k = units.scale; k < 4; ++k)
+            if (__builtin_mul_overflow(m, int64_t(10), &m))
+                throw DbError(DbError::causeText(DbError::Cause::Internal),
+                              QStringLiteral("金额“%1”超出允许的范围").arg(text(i)), DbError::Cause::Internal);
+        units.mantissa = m;
+        units.scale = 0;
+    }
+    return units.toString();
+}
+
+QString Translator::dateLiteral(const Node& n) const {
+    const QString s = p_.toks[size_t(n.first)].text;
+    static const QRegularExpression re(QStringLiteral(
+        "^(?:(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})|(\\d{1,2})/(\\d{1,2})/(\\d{4}))"
+        "(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?$"));
+    const auto m = re.match(s);
+    const QDate d = !m.captured(1).isEmpty()
+                        ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                        : QDate(m.captured(6).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
+    QString out = d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!m.captured(7).isEmpty()) {
+        int hour = m.captured(7).toInt();
+        const QString ampm = m.captured(10).toLower();
+        if (ampm == u"pm" && hour < 12) hour += 12;
+        if (ampm == u"am" && hour == 12) hour = 0;
+        out += QStringLiteral(" %1:%2:%3")
+                   .arg(hour, 2, 10, QLatin1Char('0'))
+                   .arg(m.captured(8))
+                   .arg(m.captured(9).isEmpty() ? QStringLiteral("00") : m.captured(9));
+    }
+    return u'\'' + out + u'\'';
+}
+
+QString Translator::emitNode(int i) const {
+    const QString body = emitBody(i);
+    switch (info_[size_t(i)].coerce) {
+    case Coerce::None: return body;
+    case Coerce::ToUnits: {
+        const QString literal = scaledLiteral(i);
+        return literal.isEmpty() ? QStringLiteral("((%1)*10000)").arg(body) : literal;
+    }
+    case Coerce::DateOf: return QStringLiteral("substr(%1,1,10)").arg(body);
+    case Coerce::FirstMoment: return QStringLiteral("(%1||' 00:00:00')").arg(body);
+    case Coerce::TimeOf: return QStringLiteral("substr(%1,12,5)").arg(body);
+    case Coerce::MoneyText: return QStringLiteral("pd_money_text(%1)").arg(body);
+    case Coerce::NumberText: return QStringLiteral("pd_text(%1)").arg(body);
+    case Coerce::RoundUnits: return QStringLiteral("pd_money_round(%1)").arg(body);
+    }
+    return body;
+}
+
+QString Translator::emitBody(int i) const {
+    const Node& n = node(i);
+    const auto arg = [&](size_t k) { return emitNode(n.kids[k]); };
+    const QString distinct = n.distinct ? QStringLiteral("DISTINCT ") : QString();
+    switch (info_[size_t(i)].rewrite) {
+    case Rewrite::JetConcat:
+        return QStringLiteral("(coalesce(%1,'')||coalesce(%2,''))").arg(arg(0), arg(1));
+    case Rewrite::MoneyDivide: return QStringLiteral("(CAST(%1 AS REAL)/(%2))").arg(arg(0), arg(1));
+    case Rewrite::SumMoney: return QStringLiteral("pd_money_sum(%1%2)").arg(distinct, arg(0));
+    case Rewrite::AvgMoney: return QStringLiteral("pd_money_avg(%1%2)").arg(distinct, arg(0));
+    case Rewrite::TotalMoney: return QStringLiteral("coalesce(pd_money_sum(%1%2),0)").arg(distinct, arg(0));
+    case Rewrite::Modulo: return QStringLiteral("(%1%%2)").arg(arg(0), arg(1));
+    case Rewrite::None: break;
+    }
+    if (n.kind == NodeKind::DateLit) return dateLiteral(n);
+    std::vector<Part> parts;
+    for (int k : n.kids) parts.push_back(nodePart(k));
+    if (n.select >= 0) parts.push_back(selectPart(n.select));
+    return splice(p_.startOf(n.first), p_.endOf(n.last), std::move(parts));
+}
+
+QString Translator::emitSelect(int select, bool top) const {
+    const Select& s = p_.selects[size_t(select)];
+    std::vector<Part> parts;
+    for (int coreIndex : s.cores) {
+        const Core& c = p_.cores[size_t(coreIndex)];
+        if (top && coreIndex == writableCore_) {
+            const int at = p_.startOf(c.afterSelect);
+            parts.push_back({at, at, QStringLiteral("rowid AS %1, ").arg(QLatin1String(kRowidColumn))});
+        }
+        for (size_t k = 0; k < c.items.size(); ++k) {
+            const SelectItem& it = c.items[k];
+            if (!it.star) {
+                parts.push_back(nodePart(it.expr));
+                continue;
+            }
+            const auto spelled = starText_.constFind({coreIndex, int(k)});
+            if (spelled != starText_.constEnd())
+                parts.push_back({p_.startOf(it.first), p_.endOf(it.last), *spelled});
+        }
+        for (const Source& src : c.sources) {
+            if (src.select >= 0) parts.push_back(selectPart(src.select));
+            for (int a : src.args) parts.push_back(nodePart(a));
+            if (src.on >= 0) parts.push_back(nodePart(src.on));
+        }
+        if (c.where >= 0) parts.push_back(nodePart(c.where));
+        for (int g : c.groupBy) parts.push_back(nodePart(g));
+        if (c.having >= 0) parts.push_back(nodePart(c.having));
+    }
+    for (int e : s.orderBy) parts.push_back(nodePart(e));
+    for (int e : s.limit) parts.push_back(nodePart(e));
+    return splice(p_.startOf(s.first), p_.endOf(s.last), std::move(parts));
+}
+
+QString Translator::emitStatement() const {
+    const Statement& s = p_.stmt;
+    std::vector<Part> parts;
+    switch (s.kind) {
+    case Statement::Other: return p_.sql;
+    case Statement::SelectStmt: parts.push_back(selectPart(s.select, true)); break;
+    case Statement::Insert:
+        for (const auto& row : s.values)
+            for (int e : row) parts.push_back(nodePart(e));
+        if (s.select >= 0) {
+            parts.push_back(selectPart(s.select));
+            if (!insertColumnList_.isEmpty()) {
+                int first = p_.selects[size_t(s.select)].first;
+                if (first > 0 && p_.toks[size_t(first - 1)].type == Tok::Op &&
+                    p_.toks[size_t(first - 1)].text == u"(")
+                    --first;
+                const int at = p_.startOf(first);
+                parts.push_back({at, at, insertColumnList_});
+            }
+        }
+        break;
+    case Statement::Update:
+        for (const auto& set : s.sets) parts.push_back(nodePart(set.second));
+        if (s.where >= 0) parts.push_back(nodePart(s.where));
+        break;
+    case Statement::Delete:
+        if (s.deleteStar >= 0)
+            parts.push_back({p_.startOf(s.deleteStar), p_.endOf(s.deleteStarLast), QString()});
+        if (s.where >= 0) parts.push_back(nodePart(s.where));
+        break;
+    }
+    return splice(0, int(p_.sql.size()), std::move(parts));
+}
+
+Translation translate(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds) {
+    return Translator(parsed, tables, kinds).run();
+}
+
+}  // namespace pd::sql

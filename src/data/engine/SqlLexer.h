@@ -1,0 +1,34 @@
+#pragma once
+// The words of a statement in the Jet dialect (and of the SQLite it becomes): names, quoted
+// names, 'texts', numbers, :parameters, #date# literals and operators. Comments and blanks are
+// skipped; every token keeps its place in the text so a statement can be rewritten piece by
+// piece.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace pd::sql {
+
+enum class Tok : unsigned char { Name, QuotedName, String, Number, Param, DateLit, Op, End };
+
+struct Token {
+    Tok type = Tok::End;
+    int start = 0;   // position in the text
+    int length = 0;
+    QString text;    // a name, an unquoted name or text, a parameter name without ':', an operator
+};
+
+// The tokens of `sql`, always ending with one Tok::End token at the text's end.
+std::vector<Token> lex(const QString& sql);
+
+// The statements of a text separated by top-level ';' (literals and comments respected),
+// trimmed; empty statements are left out.
+QStringList splitStatements(const QString& sql);
+
+// Parameter names (":_name" -> "_name") as first spelled, each once regardless of letter case.
+QStringList parameterNames(const QString& sql);
+
+// A word of the language that can never name a result column without AS.
+bool isReservedWord(const QString& word);
+
+}  // namespace pd::sql

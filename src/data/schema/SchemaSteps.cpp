@@ -1,0 +1,66 @@
+#include "data/schema/SchemaSteps.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+#include "data/Database.h"
+#include "data/DbError.h"
+
+namespace pd::schema {
+
+const std::vector<Step>& steps() {
+    static const std::vector<Step> all{
+        {1, "amounts in ten-thousandths only", step01MoneyInTenThousandths},
+        {2, "serial numbers unique across open and archived jobs", step02SerialNumbersAcrossTables},
+    };
+    return all;
+}
+
+int currentVersion() { return steps().back().version; }
+
+int fileVersion(Database& db) {
+    sqlite3_stmt* st = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db.handle(), "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    const QString error = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    const int code = sqlite3_extended_errcode(db.handle());
+    sqlite3_finalize(st);
+    if (version < 0) throw DbError::fromEngine(code, error);
+    return version;
+}
+
+void upgrade(Database& db) {
+    const int current = currentVersion();
+    auto refuseNewer = [&](int version) {
+        throw DbError(QStringLiteral("数据库“%1”是较新版本的程序建立的 (版本 %2)，本程序只能打开到版本 %3"
+                                     "的数据库。请使用新版本的程序。")
+                          .arg(QFileInfo(db.path()).fileName())
+                          .arg(version)
+                          .arg(current));
+    };
+    int version = fileVersion(db);
+    if (version > current) refuseNewer(version);
+    if (version == current) return;
+
+    Database::Transaction transaction(db);
+    // Another desk may have brought the file up to date while this one waited for it.
+    version = fileVersion(db);
+    if (version > current) refuseNewer(version);
+    if (version == current) return;
+    for (const Step& step : steps()) {
+        if (step.version <= version) continue;
+        try {
+            step.run(db);
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("数据库“%1”需要更新到新的格式，但无法完成，数据库没有改动: %2")
+                              .arg(QFileInfo(db.path()).fileName(), e.message()),
+                          e.detail(), e.cause());
+        }
+    }
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(current));
+    transaction.commit();
+}
+
+}  // namespace pd::schema

@@ -1,0 +1,211 @@
+// A shop's file made by the first version of the program, opened by this one: brought up to date
+// in one go (amounts stored as yuan floats converted to ten-thousandths, the money columns
+// refusing anything else, serial numbers kept to one job), or refused untouched.
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+#include "SchemaV0.h"
+#include "data/DataModule.h"
+#include "data/engine/DatabaseImpl.h"
+#include "data/schema/SchemaSteps.h"
+#include "support/ShopFixture.h"
+
+using pd::DbError;
+using pd::Money;
+using pd::TDM;
+
+namespace {
+
+// A file of the first version in `dir`: its tables as that version made them, with amounts
+// written the way it wrote them: ten-thousandths as whole numbers, yuan as floats.
+void writeVersion0File(const QString& dir, const QString& rows) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(dir + "/DSDB.mdb").constData(), &db);
+    const QString script = QStringLiteral("PRAGMA application_id=%1; PRAGMA journal_mode=DELETE;")
+                               .arg(pd::kApplicationId) +
+                           QString::fromUtf8(kSchemaVersion0) +
+                           "INSERT INTO Config (CfgName, CfgValue) VALUES ('_batchcode', '1');"
+                           "INSERT INTO Config (CfgName, CfgValue) VALUES ('_dbpassword', '');" + rows;
+    char* err = nullptr;
+    if (sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK)
+        qFatal("%s", err);
+    sqlite3_close(db);
+}
+
+QByteArray digestOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int versionOf(const QString& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr);
+    sqlite3_step(st);
+    const int v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+// Columns (name, declared type, default, key) and the names of indexes and triggers.
+QStringList layoutOf(pd::Database& db) {
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(),
+                       "SELECT m.type, m.name, p.name, p.type, p.dflt_value, p.pk FROM sqlite_master m "
+                       "LEFT JOIN pragma_table_info(m.name) p ON m.type = 'table' "
+                       "WHERE m.name NOT LIKE 'sqlite_%' ORDER BY m.type, m.name, p.cid",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < 6; ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        out << row.join('|');
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+class UpgradeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void convertsAmountsOfAnOldFile();
+    void oldFileBehavesAsANewOne();
+    void refusesWhatCannotBeConverted_data();
+    void refusesWhatCannotBeConverted();
+    void refusesAFileOfANewerVersion();
+    void newFileStartsAtTheCurrentVersion();
+};
+
+const char* const kOldRows =
+    "INSERT INTO BusinessMainBAK (bBatchCode, cCode, bSumMoney, bBeforePay, bPay) VALUES "
+    "('1001', 'C001', 12.5, 0, 12.5), ('1002', 'C001', 350000, 100000, 0), ('1003', '', '', 0, 0.0003);"
+    "INSERT INTO BusinessSecBAK (bBatchCode, sCode, bPrice, bMoney) VALUES "
+    "('1001', 'T001', 12.5, 12.5), ('1002', 'D001', 350000, 350000);"
+    "INSERT INTO Customer (cCode, cName, cAddUpMoney) VALUES ('C001', '张三', 47.5), ('C002', '李四', 3);"
+    "DELETE FROM Customer WHERE cCode = 'C002';"
+    "INSERT INTO Hint (bBatchCode, bSumMoney) VALUES ('1002', 35.25);";
+
+void UpgradeTest::convertsAmountsOfAnOldFile() {
+    QTemporaryDir here;
+    writeVersion0File(here.path(), kOldRows);
+    TDM dm(here.path());
+    QCOMPARE(pd::schema::fileVersion(dm.DSDB), pd::schema::currentVersion());
+
+    pd::Query q(dm.DSDB, "check");
+    q.setSql("Select bBatchCode, bSumMoney, bBeforePay, bPay From BusinessMainBAK Order By bBatchCode");
+    q.open();
+    QCOMPARE(q.money("bSumMoney"), *Money::parse(QStringLiteral("12.5")));  // a float was yuan
+    QCOMPARE(q.money("bPay"), *Money::parse(QStringLiteral("12.5")));
+    q.next();
+    QCOMPARE(q.money("bSumMoney"), Money::fromYuan(35));  // a whole number was ten-thousandths
+    QCOMPARE(q.money("bBeforePay"), Money::fromYuan(10));
+    q.next();
+    QVERIFY(q.isNull("bSumMoney"));  // a blank amount is an empty one
+    QCOMPARE(q.money("bPay"), Money::fromUnits(3));
+    q.setSql("Select Sum(bSumMoney) AS s From BusinessMainBAK");
+    q.open();
+    QCOMPARE(q.text("s"), QStringLiteral("47.5"));  // no longer ￥125012.50 and the like
+    q.setSql("Select Sum(bMoney) AS s From BusinessSecBAK Where bBatchCode='1001'");
+    q.open();
+    QCOMPARE(q.money("s"), *Money::parse(QStringLiteral("12.5")));
+    q.setSql("Select cAddUpMoney From Customer");
+    q.open();
+    QCOMPARE(q.money("cAddUpMoney"), *Money::parse(QStringLiteral("47.5")));
+    q.setSql("Select bSumMoney From Hint");
+    q.open();
+    QCOMPARE(q.money("bSumMoney"), *Money::parse(QStringLiteral("35.25")));
+}
+
+// After the upgrade the old file has the layout of a new one and keeps what it must: the money
+// columns refuse a float, a header still takes its lines, the customers' row keys keep counting
+// from where they were, and a serial number belongs to one job.
+void UpgradeTest::oldFileBehavesAsANewOne() {
+    QTemporaryDir here;
+    writeVersion0File(here.path(), kOldRows);
+    QStringList upgraded;
+    {
+        TDM dm(here.path());
+        upgraded = layoutOf(dm.DSDB);
+        QVERIFY_THROWS_EXCEPTION(DbError, dm.DSDB.exec("UPDATE BusinessMainBAK SET bPay = 1.5"));
+        dm.DSDB.exec("DELETE FROM BusinessMainBAK WHERE bBatchCode = '1001'");
+        pd::Query q(dm.DSDB, "check");
+        q.setSql("Select Count(*) AS n From BusinessSecBAK Where bBatchCode='1001'");
+        q.open();
+        QCOMPARE(q.integer("n"), 0);
+        dm.DSDB.exec("INSERT INTO Customer (cCode) VALUES ('C003')");
+        q.setSql("Select _index From Customer Where cCode='C003'");
+        q.open();
+        QCOMPARE(q.integer("_index"), 3);  // C002 had 2 and was deleted
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 dm.DSDB.exec("INSERT INTO BusinessMain (bBatchCode) VALUES ('1002')"));
+    }
+    pd::test::ShopFixture fresh;
+    QCOMPARE(upgraded, layoutOf(fresh.dm->DSDB));
+}
+
+void UpgradeTest::refusesWhatCannotBeConverted_data() {
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("named");  // a piece of the message
+    QTest::newRow("a text that is no amount")
+        << "INSERT INTO BusinessMain (bBatchCode, bSumMoney) VALUES ('7', 'abc')" << "BusinessMain";
+    QTest::newRow("an amount beyond 64 bits")
+        << "INSERT INTO Customer (cCode, cAddUpMoney) VALUES ('C9', 1e300)" << "cAddUpMoney";
+    QTest::newRow("a float beyond what ten-thousandths hold")
+        << "INSERT INTO ZAcc (aBatchCode, aSumMoney) VALUES ('7', 999999999999999.5)" << "aSumMoney";
+}
+
+void UpgradeTest::refusesWhatCannotBeConverted() {
+    QFETCH(QString, rows);
+    QFETCH(QString, named);
+    QTemporaryDir here;
+    writeVersion0File(here.path(), QString::fromUtf8(kOldRows) + rows + ';');
+    const QString path = here.filePath("DSDB.mdb");
+    const QByteArray before = digestOf(path);
+    QString message;
+    try {
+        TDM dm(here.path());
+    } catch (const DbError& e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(named) && message.contains(QStringLiteral("没有改动")), qPrintable(message));
+    QCOMPARE(digestOf(path), before);
+    QVERIFY(!QFile::exists(path + "-journal"));
+    QCOMPARE(versionOf(path), 0);
+}
+
+void UpgradeTest::refusesAFileOfANewerVersion() {
+    QTemporaryDir here;
+    writeVersion0File(here.path(), QStringLiteral("PRAGMA user_version = %1;")
+                                       .arg(pd::schema::currentVersion() + 1));
+    const QString path = here.filePath("DSDB.mdb");
+    const QByteArray before = digestOf(path);
+    QString message;
+    try {
+        TDM dm(here.path());
+    } catch (const DbError& e) {
+        message = e.message();
+    }
+    QVERIFY2(message.contains(QStringLiteral("新版本")), qPrintable(message));
+    QCOMPARE(digestOf(path), before);
+}
+
+void UpgradeTest::newFileStartsAtTheCurrentVersion() {
+    pd::test::ShopFixture shop;
+    QCOMPARE(pd::schema::fileVersion(shop.dm->DSDB), pd::schema::currentVersion());
+    QCOMPARE(versionOf(shop.path("DSDB.mdb")), pd::schema::currentVersion());
+}
+
+}  // namespace
+
+int runUpgradeTests(int argc, char** argv) {
+    UpgradeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_upgrade.moc"

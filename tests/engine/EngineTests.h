@@ -1,0 +1,104 @@
+#pragma once
+// The engine's test classes register here and main.cpp runs them all. EngineDb is the fixture
+// most of them share: a fresh shop database in a temporary folder, a query on it, and helpers
+// that put jobs and lines in and read a value back.
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+#include "data/Clock.h"
+#include "data/Database.h"
+#include "data/DbError.h"
+#include "data/Money.h"
+#include "data/Query.h"
+#include "data/Schema.h"
+
+using pd::Database;
+using pd::DbError;
+using pd::Decimal;
+using pd::FieldKind;
+using pd::Money;
+using pd::Query;
+
+inline std::vector<std::function<QObject*()>>& engineTestFactories() {
+    static std::vector<std::function<QObject*()>> factories;
+    return factories;
+}
+
+template <class T>
+struct RegisterEngineTests {
+    RegisterEngineTests() { engineTestFactories().push_back([] { return new T; }); }
+};
+
+inline Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+class EngineDb {
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<Query> q;
+
+    QString dbPath() const { return dir.filePath(QStringLiteral("DSDB.mdb")); }
+
+    void reset() {
+        QVERIFY(dir.isValid());
+        q.reset();
+        db.reset();
+        QFile::remove(dbPath());
+        db = std::make_unique<Database>();
+        db->create(dbPath());
+        pd::schema::create(*db, QString());
+        q = std::make_unique<Query>(*db, QStringLiteral("Q"));
+        pd::clock::useSystem();
+    }
+    void clear() {
+        q.reset();
+        db.reset();
+        pd::clock::useSystem();
+    }
+
+    void exec(const QString& sql) { db->exec(sql); }
+
+    // A job header in BusinessMain with the amounts given as exact texts.
+    void addOpenJob(const QString& code, const char* sum, const char* before,
+                    const QString& customer = QString()) {
+        Query t(*db, QStringLiteral("t"));
+        t.setSql(QStringLiteral("Insert Into BusinessMain(bBatchCode, cCode, cName, bSumMoney, bBeforePay, "
+                                "bAcceptDate, bAcceptTime, cIfChalkItUp) Values(:_bBatchcode, :_cCode, "
+                                ":_cName, :_bSumMoney, :_bBeforePay, :_bAcceptDate, :_bAcceptTime, False)"));
+        t.bindText(QStringLiteral("_bBatchCode"), code);
+        t.bindText(QStringLiteral("_cCode"), customer);
+        t.bindText(QStringLiteral("_cName"), QStringLiteral("张三"));
+        t.bindMoney(QStringLiteral("_bSumMoney"), yuan(sum));
+        t.bindMoney(QStringLiteral("_bBeforePay"), yuan(before));
+        t.bindDate(QStringLiteral("_bAcceptDate"), QDate(2026, 3, 4));
+        t.bindText(QStringLiteral("_bAcceptTime"), QStringLiteral("09:05"));
+        t.execSql();
+    }
+
+    void addLine(const QString& table, const QString& batch, const QString& sCode, const char* money,
+                 double number = 1) {
+        Query t(*db, QStringLiteral("t"));
+        t.setSql(QStringLiteral("Insert Into %1(bBatchCode, sCode, sName, bNumber, bPrice, bMoney, bPress, bMemo) "
+                                "Values(:_bBatchCode, :_sCode, '胶卷', :_bNumber, :_bPrice, :_bMoney, False, 'm')")
+                     .arg(table));
+        t.bindText(QStringLiteral("_bBatchCode"), batch);
+        t.bindText(QStringLiteral("_sCode"), sCode);
+        t.bindDouble(QStringLiteral("_bNumber"), number);
+        t.bindMoney(QStringLiteral("_bPrice"), yuan(money));
+        t.bindMoney(QStringLiteral("_bMoney"), yuan(money));
+        t.execSql();
+    }
+
+    QString scalar(const QString& sql) {
+        Query t(*db, QStringLiteral("scalar"));
+        t.setSql(sql);
+        t.open();
+        return t.isEmpty() ? QStringLiteral("<none>") : t.textAt(0, 0);
+    }
+};
