@@ -349,7 +349,7 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Harness h(argc, argv, "intake commit of five lines");
-    const QDateTime now = h.spec(0).now();
+    const QDateTime now = h.recipe(0).now();
     struct Variant {
         const char* id;
         bool paid, syncOff;

@@ -10,22 +10,22 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    pd::bench::ShopSpec spec;
+    pd::bench::ShopRecipe recipe;
     bool verify = false;
     for (const QString& arg : app.arguments().mid(1)) {
         const QString value = arg.section(QLatin1Char('='), 1);
         bool ok = true;
         if (arg.startsWith(QLatin1String("--jobs="))) {
-            spec.archivedJobs = pd::bench::parseJobCount(value);
-            ok = spec.archivedJobs > 0;
+            recipe.archivedJobs = pd::bench::parseJobCount(value);
+            ok = recipe.archivedJobs > 0;
         } else if (arg.startsWith(QLatin1String("--customers="))) {
-            spec.customers = value.toInt(&ok);
-            ok = ok && spec.customers > 0;
+            recipe.customers = value.toInt(&ok);
+            ok = ok && recipe.customers > 0;
         } else if (arg.startsWith(QLatin1String("--items="))) {
-            spec.items = value.toInt(&ok);
-            ok = ok && spec.items >= 5;
+            recipe.items = value.toInt(&ok);
+            ok = ok && recipe.items >= 5;
         } else if (arg.startsWith(QLatin1String("--seed="))) {
-            spec.seed = value.toULongLong(&ok);
+            recipe.seed = value.toULongLong(&ok);
         } else if (arg == QLatin1String("--verify")) {
             verify = true;
         } else {
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        const QString folder = pd::bench::ensureShop(spec);
+        const QString folder = pd::bench::ensureShop(recipe);
         const QString file = QDir(folder).filePath(QStringLiteral("DSDB.mdb"));
         std::printf("%s\n%s\n", qPrintable(file), qPrintable(pd::bench::countShop(file).summary()));
         if (verify) {

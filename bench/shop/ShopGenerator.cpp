@@ -19,28 +19,28 @@
 namespace pd::bench {
 namespace {
 
-// Raised whenever the generator writes different rows for the same spec, so cached shops made
+// Raised whenever the generator writes different rows for the same recipe, so cached shops made
 // by an older generator are not taken for new ones.
 constexpr int kGeneratorVersion = 3;
 
 // Every generated operator ("admin" is the supervisor) logs in with the password 123456: these
-// shops exist only to be measured. The argon2id string of it is fixed, so that the same spec
+// shops exist only to be measured. The argon2id string of it is fixed, so that the same recipe
 // gives the same file byte for byte.
 const char* const kOperatorPasswordHash =
     "$argon2id$v=19$m=65536,t=2,p=1$HVPpk/F1AC4O02lxRRIrow$"
     "yA6hckmqr+CoBUQgGzBrlSJplyVnuS26LTDklVd/KsU";
 
-QString fingerprint(const ShopSpec& spec) {
+QString fingerprint(const ShopRecipe& recipe) {
     QCryptographicHash h(QCryptographicHash::Sha1);
     h.addData(schema::createScript().toUtf8());
     h.addData(QStringLiteral("%1/%2/%3/%4/%5/%6/%7")
                   .arg(kGeneratorVersion)
-                  .arg(spec.archivedJobs)
-                  .arg(spec.customers)
-                  .arg(spec.items)
-                  .arg(spec.seed)
-                  .arg(spec.lastDay.toString(Qt::ISODate))
-                  .arg(spec.years)
+                  .arg(recipe.archivedJobs)
+                  .arg(recipe.customers)
+                  .arg(recipe.items)
+                  .arg(recipe.seed)
+                  .arg(recipe.lastDay.toString(Qt::ISODate))
+                  .arg(recipe.years)
                   .toUtf8());
     return QString::fromLatin1(h.result().toHex().left(10));
 }
@@ -69,9 +69,9 @@ private:
 
 }  // namespace
 
-QDateTime ShopSpec::now() const { return QDateTime(lastDay.addDays(1), QTime(10, 30)); }
+QDateTime ShopRecipe::now() const { return QDateTime(lastDay.addDays(1), QTime(10, 30)); }
 
-QString ShopSpec::key() const {
+QString ShopRecipe::key() const {
     return QStringLiteral("shop-%1-c%2-i%3-s%4-%5")
         .arg(jobCountLabel(archivedJobs))
         .arg(customers)
@@ -118,8 +118,8 @@ QString cacheFolder() {
 #endif
 }
 
-void generateShop(const QString& databasePath, const ShopSpec& spec) {
-    const plan::Plan p = plan::makePlan(spec);
+void generateShop(const QString& databasePath, const ShopRecipe& recipe) {
+    const plan::Plan p = plan::makePlan(recipe);
     Database db;
     db.create(databasePath);
     schema::create(db, QString());
@@ -127,8 +127,8 @@ void generateShop(const QString& databasePath, const ShopSpec& spec) {
     db.close();
 }
 
-QString ensureShop(const ShopSpec& spec) {
-    const QString folder = QDir(cacheFolder()).filePath(spec.key());
+QString ensureShop(const ShopRecipe& recipe) {
+    const QString folder = QDir(cacheFolder()).filePath(recipe.key());
     const QString target = QDir(folder).filePath(QStringLiteral("DSDB.mdb"));
     if (QFileInfo::exists(target)) return folder;
     if (!QDir().mkpath(folder))
@@ -136,11 +136,11 @@ QString ensureShop(const ShopSpec& spec) {
     // Another run may be making the same shop: each writes its own file, the first rename wins.
     const QString part = target + QStringLiteral(".%1.part").arg(getpid());
     QFile::remove(part);
-    std::fprintf(stderr, "generating the shop %s ...\n", qPrintable(spec.key()));
+    std::fprintf(stderr, "generating the shop %s ...\n", qPrintable(recipe.key()));
     QElapsedTimer timer;
     timer.start();
     try {
-        generateShop(part, spec);
+        generateShop(part, recipe);
     } catch (...) {
         QFile::remove(part);
         throw;

@@ -3,11 +3,11 @@
 // member customers of every price type (some on monthly credit, most with a birthday), a
 // catalogue of every category letter with stock on the retail goods, open, archived and
 // returned jobs of one to six lines, a money record for every payment, monthly settlements,
-// reminders, stock-in records and the login log. The same spec always gives the same file.
+// reminders, stock-in records and the login log. The same recipe always gives the same file.
 //
-//     pd::bench::ShopSpec spec;              // 200,000 archived jobs, 10,000 customers, 5,000
-//     items spec.archivedJobs = pd::bench::parseJobCount("1m"); QString folder =
-//     pd::bench::ensureShop(spec);   // holds DSDB.mdb, made once and cached
+//     pd::bench::ShopRecipe recipe;              // 200,000 archived jobs, 10,000 customers, 5,000
+//     items recipe.archivedJobs = pd::bench::parseJobCount("1m"); QString folder =
+//     pd::bench::ensureShop(recipe);   // holds DSDB.mdb, made once and cached
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -16,7 +16,7 @@
 
 namespace pd::bench {
 
-struct ShopSpec {
+struct ShopRecipe {
     int archivedJobs = 200000;
     int customers = 10000;
     int items = 5000;
@@ -47,10 +47,10 @@ QString cacheFolder();
 
 // The folder holding the DSDB.mdb of this shop, generated into the cache first if it is not
 // there yet (written under a temporary name and renamed, so a half-made file is never used).
-QString ensureShop(const ShopSpec& spec);
+QString ensureShop(const ShopRecipe& recipe);
 
 // Writes a new shop into `databasePath` (a file that must not exist yet).
-void generateShop(const QString& databasePath, const ShopSpec& spec);
+void generateShop(const QString& databasePath, const ShopRecipe& recipe);
 
 ShopCounts countShop(const QString& databasePath);
 

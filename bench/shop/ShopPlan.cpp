@@ -43,10 +43,10 @@ int64_t roundTo(int64_t units, int64_t step) { return roundHalfEven(units, step)
 
 // --- customers ---
 
-std::vector<Customer> makeCustomers(const ShopSpec& spec, Rng& rng) {
-    std::vector<Customer> customers(size_t(spec.customers));
-    const int width = std::max(6, int(std::to_string(spec.customers).size()));
-    for (int i = 0; i < spec.customers; ++i) {
+std::vector<Customer> makeCustomers(const ShopRecipe& recipe, Rng& rng) {
+    std::vector<Customer> customers(size_t(recipe.customers));
+    const int width = std::max(6, int(std::to_string(recipe.customers).size()));
+    for (int i = 0; i < recipe.customers; ++i) {
         Customer& c = customers[size_t(i)];
         char code[32];
         std::snprintf(code, sizeof code, "HY%0*d", width, i + 1);
@@ -92,19 +92,19 @@ std::vector<Customer> makeCustomers(const ShopSpec& spec, Rng& rng) {
 
 // --- the catalogue ---
 
-std::vector<Item> makeItems(const ShopSpec& spec, Rng& rng,
+std::vector<Item> makeItems(const ShopRecipe& recipe, Rng& rng,
                             std::array<std::vector<int>, 5>& byLetter) {
     // Retail goods 40%, digital prints 25%, services 20%, film 10%, reversal film 5%.
     const int share[5] = {10, 25, 5, 40, 20};  // in the order of kLetters
     int counts[5];
     int given = 0;
     for (int l = 0; l < 5; ++l) {
-        counts[l] = std::max(1, spec.items * share[l] / 100);
+        counts[l] = std::max(1, recipe.items * share[l] / 100);
         given += counts[l];
     }
-    counts[4] = std::max(1, counts[4] + spec.items - given);
+    counts[4] = std::max(1, counts[4] + recipe.items - given);
     std::vector<Item> items;
-    items.reserve(size_t(spec.items));
+    items.reserve(size_t(recipe.items));
     for (int l = 0; l < 5; ++l) {
         const char letter = kLetters[l];
         const auto kinds = words::itemKinds(letter);
@@ -224,7 +224,7 @@ void settleCreditCustomers(Plan& p, Rng& rng) {
     }
     // Month boundaries, in seconds from the first day's midnight.
     std::vector<int64_t> monthEnds;
-    const QDate lastMonth(p.spec.lastDay.year(), p.spec.lastDay.month(), 1);
+    const QDate lastMonth(p.recipe.lastDay.year(), p.recipe.lastDay.month(), 1);
     for (QDate m(p.firstDay.year(), p.firstDay.month(), 1); m < lastMonth; m = m.addMonths(1))
         monthEnds.push_back(p.firstDay.daysTo(m.addMonths(1)) * kDay);
     for (size_t c = 0; c < byCustomer.size(); ++c) {
@@ -317,27 +317,27 @@ void Plan::linesOf(const Job& job, std::vector<Line>& out) const {
     }
 }
 
-Plan makePlan(const ShopSpec& spec) {
+Plan makePlan(const ShopRecipe& recipe) {
     Plan p;
-    p.spec = spec;
-    p.firstDay = spec.lastDay.addYears(-spec.years).addDays(1);
-    p.days = int(p.firstDay.daysTo(spec.lastDay)) + 1;
-    p.now = p.firstDay.daysTo(spec.now().date()) * kDay +
-            spec.now().time().msecsSinceStartOfDay() / 1000;
+    p.recipe = recipe;
+    p.firstDay = recipe.lastDay.addYears(-recipe.years).addDays(1);
+    p.days = int(p.firstDay.daysTo(recipe.lastDay)) + 1;
+    p.now = p.firstDay.daysTo(recipe.now().date()) * kDay +
+            recipe.now().time().msecsSinceStartOfDay() / 1000;
     p.pickupChoices = intake::pickupTimeChoices();
 
-    Rng rng(spec.seed);
-    p.customers = makeCustomers(spec, rng);
-    p.items = makeItems(spec, rng, p.itemsByLetter);
+    Rng rng(recipe.seed);
+    p.customers = makeCustomers(recipe, rng);
+    p.items = makeItems(recipe, rng, p.itemsByLetter);
     for (size_t list = 0; list < 4; ++list)
         for (int s = 0; s < 3; ++s) p.staff[list].push_back(int(list) * 3 + s);
 
     // Open jobs: about four days of work waiting, a fifth of them never collected; one job in
     // 250 comes back as a return.
-    const int open = std::max(20, spec.archivedJobs / 400);
+    const int open = std::max(20, recipe.archivedJobs / 400);
     const int stale = open / 5;
-    const int returned = std::max(5, spec.archivedJobs / 250);
-    const int total = spec.archivedJobs + open + returned;
+    const int returned = std::max(5, recipe.archivedJobs / 250);
+    const int total = recipe.archivedJobs + open + returned;
 
     // Jobs spread over the days by how busy each is, taken in during opening hours.
     std::vector<double> weights(size_t(p.days));
@@ -361,7 +361,7 @@ Plan makePlan(const ShopSpec& spec) {
     std::vector<Line> lines;
     for (Job& j : p.jobs) {
         j.seed = rng.next();
-        j.customer = rng.chance(0.62) ? rng.skewed(spec.customers) : -1;
+        j.customer = rng.chance(0.62) ? rng.skewed(recipe.customers) : -1;
         j.pickupChoice = uint8_t(rng.weighted(choiceWeights));
         j.op = anOperator(rng);
         j.op_ = anOperator(rng);

@@ -146,7 +146,7 @@ struct Run {  // one login-log row
 };
 
 struct Plan {
-    ShopSpec spec;
+    ShopRecipe recipe;
     QDate firstDay;
     int days = 0;
     int64_t now = 0;            // seconds from the first day's midnight
@@ -166,6 +166,6 @@ struct Plan {
     QDateTime moment(int64_t seconds) const;
 };
 
-Plan makePlan(const ShopSpec& spec);
+Plan makePlan(const ShopRecipe& recipe);
 
 }  // namespace pd::bench::plan

@@ -126,16 +126,16 @@ Harness::Harness(int& argc, char** argv, std::string title)
         sizes_.push_back(jobs);
     }
     // The desk works the morning after the generated five years; SQL Date() reads this too.
-    clock::setFixed(ShopSpec().now());
+    clock::setFixed(ShopRecipe().now());
 }
 
-ShopSpec Harness::spec(int jobs) const {
-    ShopSpec s;
+ShopRecipe Harness::recipe(int jobs) const {
+    ShopRecipe s;
     s.archivedJobs = jobs;
     return s;
 }
 
-QString Harness::shopFolder(int jobs) const { return ensureShop(spec(jobs)); }
+QString Harness::shopFolder(int jobs) const { return ensureShop(recipe(jobs)); }
 
 void Harness::describe(const std::string& figure, const std::string& title,
                        const std::string& reference) {

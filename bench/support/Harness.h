@@ -67,7 +67,7 @@ public:
     Harness(int& argc, char** argv, std::string title);
 
     const std::vector<int>& sizes() const { return sizes_; }
-    ShopSpec spec(int jobs) const;
+    ShopRecipe recipe(int jobs) const;
     // The folder of the generated shop of that size (made once, then cached).
     QString shopFolder(int jobs) const;
 
