@@ -5,10 +5,11 @@
 // them when it opened, fields read by name, and editing of the current row written back for a
 // single-table SELECT.
 //
-// Lists read only what is shown. A list over one table longer than a few hundred rows keeps the
-// rowids of its rows, read in the statement's order when it opens, and reads the rows themselves
-// a window at a time as the grid or a walk looks at them (record count, locate, the current row,
-// edit, post, delete and the detail link behave as for a list read whole). A row another desk
+// Lists read only what is shown. A list over one table longer than a screenful keeps the
+// rowids of its rows in the statement's order (the first thousands read when it opens, the rest
+// a few milliseconds at a time while the event loop turns, or at once when needed) and reads the
+// rows themselves a window at a time as the grid or a walk looks at them (record count, locate,
+// the current row, edit, post, delete and the detail link behave as for a list read whole). A row another desk
 // deleted after the open is dropped from the list when it would be read; a refresh reads the
 // rowids again. Statements whose rows are not a table's own (joins, groups, computed columns)
 // are read whole when they open.
@@ -131,7 +132,7 @@ public:
     // `cachedRows` kept. Negative `wholeRows`: every list is read whole. Takes effect at the
     // next open.
     struct Windowing {
-        int wholeRows = 256;
+        int wholeRows = 64;
         int windowRows = 128;
         int cachedRows = 4096;
     };
