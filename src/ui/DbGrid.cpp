@@ -572,7 +572,10 @@ struct DbGrid::Impl {
         computeRows();
         model->endReset();
         // New rows start from the top (then the current row is brought into view): a scroll
-        // position left from the rows before is no place in these.
+        // position left from the rows before is no place in these. Both views take the new
+        // row count now, so that the scroll bars they share agree on its range.
+        main->doItemsLayout();
+        fixed->doItemsLayout();
         main->verticalScrollBar()->setValue(0);
         applyColumnLayout();
         followQuery();
@@ -767,6 +770,8 @@ struct DbGrid::Impl {
         for (int r = first; r <= last; ++r) rows.push_back(r);
         rebuildRowOf();
         model->endAppend();
+        main->doItemsLayout();
+        fixed->doItemsLayout();
     }
 
     void rowRemoved(int row) {

@@ -685,4 +685,26 @@ void UiTests::gridShowsALongListAsItsRowsArrive() {
     cards.query->open();
     QCoreApplication::processEvents();
     QCOMPARE(view->rowAt(1), 0);
+
+    // With a fixed band, a sort that brings in the rest keeps the current job in view in
+    // both parts of the grid.
+    std::vector<GridColumn> banded;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        GridColumn column = grid.column(c);
+        column.band = c == 0 ? 0 : 1;
+        banded.push_back(column);
+    }
+    grid.setBands({{QStringLiteral("卡号"), true}, {QStringLiteral("其余"), false}});
+    grid.setColumns(banded);
+    cards.query->refresh();
+    QVERIFY(!cards.query->allRowsLoaded());
+    QVERIFY(cards.query->locate("cCode", "K050"));
+    grid.sortByColumn(Currency, Qt::DescendingOrder);
+    QCoreApplication::processEvents();
+    const int shown = grid.currentRow();
+    QCOMPARE(grid.displayText(shown, Code), QStringLiteral("K050"));
+    for (QTableView* part : {grid.view(), grid.fixedView()}) {
+        QVERIFY(part->rowAt(0) <= shown);
+        QVERIFY(part->rowAt(part->viewport()->height() - 2) >= shown);
+    }
 }
