@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/Log.h"
 #include "data/Passwords.h"
@@ -80,6 +81,9 @@ TDM::TDM(const QString& directory)
     Service.beforePost = [this](Query& dataset) { ServiceBeforePost(dataset); };
     BusinessSec_.setMaster(&BusinessMain);
     BusinessSecBAK.setMaster(&BusinessMainBAK);
+    // Deleting customers, items, operators or reminders, and operators' grades and passwords,
+    // leave their rows in the audit trail whichever window does it.
+    audit::watchSensitiveRows(*this);
 
     DM = this;
 }

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "data/Clock.h"
+#include "data/Audit.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
 #include "pickup/GetReceipt.h"
@@ -511,6 +512,12 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
                                          lines.flag(QStringLiteral("bPress")), surcharge));
                 lines.post();
                 total = recomputeJobTotal(batchCode);
+                audit::record(*DM, {audit::kind::kQuantity, batchCode,
+                                    lines.text(QStringLiteral("sCode")) + QLatin1Char(' ') +
+                                        lines.text(QStringLiteral("sName")),
+                                    QStringLiteral("数量:") + quantityNow,
+                                    QStringLiteral("数量:") + quantity->toString() +
+                                        QStringLiteral(" 合计:") + total.toMask()});
                 transaction.commit();
             }
         } catch (...) {
@@ -687,6 +694,7 @@ void GetPage::bbtnGetClick() {
     s.dnname = fcbDN->currentText();
     s.syname = fcbSY->currentText();
     s.leftOwing = leftOwing;
+    s.onAccount = !collectNow && !leftOwing;
 
     SettleOutcome outcome;
     try {

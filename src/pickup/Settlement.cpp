@@ -59,7 +59,8 @@ SettleOutcome settleJob(const Settlement& s) {
 
     if (!s.leftOwing) {
         intake::writeMoneyRecord(*DM, {s.batchCode, s.pickedUpAt, s.amountDue, s.operatorCode,
-                                       s.customerCode, s.invoiceN, s.invoiceA});
+                                       s.customerCode, s.invoiceN, s.invoiceA,
+                                       intake::MoneyKind::Pickup, s.onAccount});
     }
 
     DM->UpdateCustomerAddUpMoney(s.customerCode, s.jobTotal);
