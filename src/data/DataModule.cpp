@@ -77,6 +77,8 @@ TDM::TDM(const QString& directory)
     WareFind.addSql(QStringLiteral("WHERE sCode Like 'C%'"));
     WareFind.addSql(QStringLiteral("ORDER BY sCode"));
     Config.setSql(QStringLiteral("Select * From Config"));
+    DayClose.setSql(QStringLiteral("Select * From DayClose"));
+    Audit.setSql(QStringLiteral("Select * From Audit Order By auTime Desc"));
 
     Service.beforePost = [this](Query& dataset) { ServiceBeforePost(dataset); };
     BusinessSec_.setMaster(&BusinessMain);
@@ -98,7 +100,7 @@ void TDM::rereadShownDatasets() {
                             &SelectCustomer,   &BusinessMain,    &BusinessSec, &Operation,
                             &UseLog,           &BusinessMainBAK, &Hint,        &ReturnMoney,
                             &ServiceTotal,     &WareFind,        &Config,      &BusinessSec_,
-                            &BusinessSecBAK};
+                            &BusinessSecBAK,   &DayClose,        &Audit};
     for (Query* q : shown) {
         // A row being typed into is the clerk's, not the failed operation's.
         if (!q->isOpen() || q->state() != Query::State::Browse) continue;
@@ -119,7 +121,7 @@ Query* TDM::dataSource(const QString& dataSourceName) {
                               &SelectCustomer,   &BusinessMain,    &BusinessSec, &Operation,
                               &BusinessSec_,     &UseLog,          &BusinessMainBAK,
                               &BusinessSecBAK,   &Hint,            &ReturnMoney, &ServiceTotal,
-                              &WareFind,         &Config};
+                              &WareFind,         &Config,          &DayClose,    &Audit};
     for (Query* q : queries)
         if (dataSourceName.compare(QStringLiteral("DS") + q->name(), Qt::CaseInsensitive) == 0)
             return q;

@@ -1,0 +1,147 @@
+// The day close's figures over a day of every kind of operation, and the closes kept.
+#include <QTest>
+
+#include "AccountsTests.h"
+#include "DayCloseShop.h"
+#include "accounts/DayClose.h"
+
+using dayclose_test::at;
+using dayclose_test::DayCloseShop;
+using dayclose_test::kDay;
+using dayclose_test::yuan;
+using pd::DM;
+using pd::accounts::DayCloseEntry;
+using pd::accounts::DayCloseOutcome;
+using pd::accounts::DayFigure;
+using pd::accounts::DayFigures;
+
+Q_DECLARE_METATYPE(DayFigure)
+
+namespace {
+
+DayFigure f(int records, const char* amount) { return {records, yuan(amount)}; }
+
+const DayFigure& pick(const DayFigures& all, const QString& which) {
+    if (which == "prepayments") return all.prepayments;
+    if (which == "paid at intake") return all.paidAtIntake;
+    if (which == "pickups paid") return all.pickupsPaid;
+    if (which == "repayments") return all.repayments;
+    if (which == "monthly") return all.monthly;
+    if (which == "unclassified") return all.unclassified;
+    if (which == "refunds") return all.refunds;
+    if (which == "credit booked") return all.creditBooked;
+    return all.leftOwing;
+}
+
+int storedCloses(DayCloseShop& s) { return s.shop.count(QStringLiteral("DayClose")); }
+
+}  // namespace
+
+class TestDayClose : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresOfTheDay_data();
+    void figuresOfTheDay();
+    void expectedCashIsCashTakenLessRefunds();
+    void recordsOlderThanTheirKindCountOnALineOfTheirOwn();
+    void aSecondCloseIsKeptBesideTheFirst();
+    void figuresChangedMeanwhileStoreNothing();
+};
+
+void TestDayClose::figuresOfTheDay_data() {
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<DayFigure>("expected");
+    // 01 alone.
+    QTest::newRow("prepayments of open and returned jobs") << "01" << "prepayments" << f(2, "15");
+    QTest::newRow("paid at intake, as the slip showed it") << "01" << "paid at intake" << f(1, "12.35");
+    QTest::newRow("pickups paid, with one returned since") << "01" << "pickups paid" << f(2, "45");
+    QTest::newRow("repayment of an older debt") << "01" << "repayments" << f(1, "18");
+    QTest::newRow("monthly settlement") << "01" << "monthly" << f(1, "60");
+    QTest::newRow("no record without a kind") << "01" << "unclassified" << f(0, "0");
+    QTest::newRow("refunds of an archived and an open job") << "01" << "refunds" << f(2, "20");
+    QTest::newRow("credit jobs at intake and at pickup") << "01" << "credit booked" << f(2, "90");
+    QTest::newRow("left owing") << "01" << "left owing" << f(1, "25");
+    // Everyone: operator 02's pickup joins; 01's intake of the day before stays out.
+    QTest::newRow("everyone's pickups") << "" << "pickups paid" << f(3, "145");
+    QTest::newRow("everyone's intake payments") << "" << "paid at intake" << f(1, "12.35");
+    // 02: only the pickup.
+    QTest::newRow("02's pickups") << "02" << "pickups paid" << f(1, "100");
+    QTest::newRow("02 took no prepayment") << "02" << "prepayments" << f(0, "0");
+}
+
+void TestDayClose::figuresOfTheDay() {
+    QFETCH(QString, op);
+    QFETCH(QString, which);
+    QFETCH(DayFigure, expected);
+    DayCloseShop s;
+    const DayFigure got = pick(pd::accounts::dayFigures(*DM, kDay, op), which);
+    QCOMPARE(got.records, expected.records);
+    QCOMPARE(got.amount, expected.amount);
+}
+
+void TestDayClose::expectedCashIsCashTakenLessRefunds() {
+    DayCloseShop s;
+    const DayFigures mine = pd::accounts::dayFigures(*DM, kDay, QStringLiteral("01"));
+    QCOMPARE(mine.cashTaken(), yuan("150.35"));  // 15 + 12.35 + 45 + 18 + 60
+    QCOMPARE(mine.expectedCash(), yuan("130.35"));
+    QCOMPARE(pd::accounts::dayFigures(*DM, kDay, QString()).expectedCash(), yuan("230.35"));
+    // The day before holds 01's own work only: the paid-at-intake job and the intake of 4 to 8.
+    QCOMPARE(pd::accounts::dayFigures(*DM, kDay.addDays(-1), QStringLiteral("01")).expectedCash(),
+             yuan("77"));
+}
+
+void TestDayClose::recordsOlderThanTheirKindCountOnALineOfTheirOwn() {
+    DayCloseShop s;
+    s.shop.exec(QStringLiteral("INSERT INTO ZAcc (aBatchCode, aDate, aSumMoney, oCode) VALUES "
+                               "('old', '2026-03-17', 33000, '01')"));
+    const DayFigures mine = pd::accounts::dayFigures(*DM, kDay, QStringLiteral("01"));
+    QCOMPARE(mine.unclassified.records, 1);
+    QCOMPARE(mine.unclassified.amount, yuan("3.3"));
+    QCOMPARE(mine.expectedCash(), yuan("133.65"));
+}
+
+void TestDayClose::aSecondCloseIsKeptBesideTheFirst() {
+    DayCloseShop s;
+    DayCloseEntry close;
+    close.day = kDay;
+    close.operatorCode = QStringLiteral("01");
+    close.shown = pd::accounts::dayFigures(*DM, kDay, close.operatorCode);
+    close.counted = yuan("130");
+    close.closedByCode = QStringLiteral("01");
+    close.closedByName = QStringLiteral("店长");
+    close.closedAt = at(kDay, 18);
+    QCOMPARE(pd::accounts::storeDayClose(*DM, close), DayCloseOutcome::Stored);
+    close.counted = yuan("130.35");
+    close.closedAt = at(kDay, 18, 5);
+    QCOMPARE(pd::accounts::storeDayClose(*DM, close), DayCloseOutcome::Stored);
+
+    pd::accounts::openDayCloses(DM->DayClose, kDay, QStringLiteral("01"));
+    QCOMPARE(DM->DayClose.recordCount(), 2);
+    // Newest first: the second count, even; then the first, 0.35 short.
+    QCOMPARE(DM->DayClose.money("dCounted"), yuan("130.35"));
+    QCOMPARE(DM->DayClose.money("dDifference"), pd::Money());
+    DM->DayClose.next();
+    QCOMPARE(DM->DayClose.money("dExpected"), yuan("130.35"));
+    QCOMPARE(DM->DayClose.money("dDifference"), yuan("-0.35"));
+    QCOMPARE(DM->DayClose.text("oName"), QStringLiteral("店长"));
+    // Another operator's list of the day holds neither.
+    pd::accounts::openDayCloses(DM->DayClose, kDay, QStringLiteral("02"));
+    QCOMPARE(DM->DayClose.recordCount(), 0);
+}
+
+void TestDayClose::figuresChangedMeanwhileStoreNothing() {
+    DayCloseShop s;
+    DayCloseEntry close;
+    close.day = kDay;
+    close.shown = pd::accounts::dayFigures(*DM, kDay, QString());
+    close.counted = yuan("230.35");
+    close.closedAt = at(kDay, 18);
+    // Another desk takes a job paid at intake before the close is confirmed.
+    s.intake("13", "", false, "8", "0", true, at(kDay, 17, 59), "02");
+    QCOMPARE(pd::accounts::storeDayClose(*DM, close), DayCloseOutcome::Changed);
+    QCOMPARE(storedCloses(s), 0);
+}
+
+static RegisterAccountsTests<TestDayClose> registerDayClose;
+#include "tst_dayclose.moc"
