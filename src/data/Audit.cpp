@@ -23,13 +23,17 @@ QStringList kinds() {
 }
 
 qint64 record(TDM& dm, const Entry& e) {
+    return record(dm, e, dm.operatorCode, dm.operatorName);
+}
+
+qint64 record(TDM& dm, const Entry& e, const QString& operatorCode, const QString& operatorName) {
     Query q(dm.DSDB, QStringLiteral("Audit"));
     q.setSql(QStringLiteral(
         "Insert Into Audit(auTime, oCode, oName, auKind, auKey, auWhat, auOld, auNew, auAllowedBy) "
         "Values(:_auTime,:_oCode,:_oName,:_auKind,:_auKey,:_auWhat,:_auOld,:_auNew,:_auAllowedBy)"));
     q.bindDateTime(QStringLiteral("_auTime"), clock::now());
-    q.bindText(QStringLiteral("_oCode"), dm.operatorCode);
-    q.bindText(QStringLiteral("_oName"), dm.operatorName);
+    q.bindText(QStringLiteral("_oCode"), operatorCode);
+    q.bindText(QStringLiteral("_oName"), operatorName);
     q.bindText(QStringLiteral("_auKind"), e.kind);
     q.bindText(QStringLiteral("_auKey"), e.key);
     q.bindText(QStringLiteral("_auWhat"), e.what);
@@ -41,12 +45,18 @@ qint64 record(TDM& dm, const Entry& e) {
 }
 
 qint64 recordAndLog(TDM& dm, const Entry& e) {
+    return recordAndLog(dm, e, dm.operatorCode, dm.operatorName);
+}
+
+qint64 recordAndLog(TDM& dm, const Entry& e, const QString& operatorCode,
+                    const QString& operatorName) {
     // The log first: it keeps the line even when the database cannot take the row.
     QString line = e.key;
     if (!e.what.isEmpty()) line += QStringLiteral(": ") + e.what;
     if (!e.newValue.isEmpty()) line += QStringLiteral(" -> ") + e.newValue;
-    log::write(e.kind, line);
-    return record(dm, e);
+    log::write(e.kind, line + QStringLiteral(" (") + operatorName + QLatin1Char(' ') + operatorCode +
+                           QLatin1Char(')'));
+    return record(dm, e, operatorCode, operatorName);
 }
 
 namespace {

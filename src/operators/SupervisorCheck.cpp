@@ -15,7 +15,7 @@ bool isSupervisor(const QString& userName, const QString& password) {
     return supervisorNamed(userName, password).has_value();
 }
 
-std::optional<QString> supervisorNamed(const QString& userName, const QString& password) {
+std::optional<Supervisor> supervisorNamed(const QString& userName, const QString& password) {
     // The name matches as the database compares text; the password is verified exactly against
     // each matching supervisor's hash (two supervisors may share a login name).
     Query supervisors(DM->DSDB, QStringLiteral("SupervisorCheck"));
@@ -26,8 +26,8 @@ std::optional<QString> supervisorNamed(const QString& userName, const QString& p
     supervisors.open();
     for (supervisors.first(); !supervisors.eof(); supervisors.next())
         if (TDM::verifyPassword(password, supervisors.text(QStringLiteral("oPassword"))))
-            return QStringLiteral("%1(%2)").arg(supervisors.text(QStringLiteral("oName")),
-                                                supervisors.text(QStringLiteral("oCode")));
+            return Supervisor{supervisors.text(QStringLiteral("oCode")),
+                              supervisors.text(QStringLiteral("oName"))};
     return std::nullopt;
 }
 
@@ -43,7 +43,7 @@ std::optional<QString> checkedSupervisor(QWidget* parent) {
     const QString password = dialog.typedPassword();
     dialog.prepare();
     if (result != QDialog::Accepted) return std::nullopt;
-    if (auto who = supervisorNamed(userName, password)) return who;
+    if (auto who = supervisorNamed(userName, password)) return who->shown();
     ui::Interaction::instance().error(supervisorRefusedMessage(), parent);
     return std::nullopt;
 }

@@ -20,8 +20,13 @@ bool supervisorCheck(QWidget* parent = nullptr);
 // The credentials part of the check, without the dialog: is there a grade-1 operator with this
 // user name whose password is this one?
 bool isSupervisor(const QString& userName, const QString& password);
-// The same, naming the supervisor as the audit trail keeps it: "店长(01)".
-std::optional<QString> supervisorNamed(const QString& userName, const QString& password);
+// The same, naming the supervisor.
+struct Supervisor {
+    QString code;  // oCode
+    QString name;  // oName
+    QString shown() const { return name + QLatin1Char('(') + code + QLatin1Char(')'); }  // "店长(01)"
+};
+std::optional<Supervisor> supervisorNamed(const QString& userName, const QString& password);
 
 // The whole of it for a price override: nullopt when the override is abandoned (the check
 // cancelled, or failed with its error box). Otherwise who allowed it, for the audit trail: the

@@ -87,7 +87,8 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
                                 "TfrmServiceFind", "TfrmServiceInput", "TfrmHint",
                                 "TfrmReturnMoney", "TfrmReturnBusiness", "TfrmAddNewBusinessSec",
                                 "TfrmServiceTotalF", "TfrmWareFindF", "TfrmConfigF",
-                                "TfrmServiceInputFind", "TfrmHelp"}));
+                                "TfrmServiceInputFind", "TfrmHelp", "TfrmDayClose",
+                                "TfrmAuditFind", "TfrmRestore"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }
