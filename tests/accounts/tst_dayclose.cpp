@@ -1,9 +1,19 @@
 // The day close's figures over a day of every kind of operation, and the closes kept.
 #include <QTest>
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+
 #include "AccountsTests.h"
 #include "DayCloseShop.h"
 #include "accounts/DayClose.h"
+#include "accounts/TfrmDayClose.h"
+#include "ui/CurrencyEdit.h"
+#include "ui/DbGrid.h"
+#include "ui/Forms.h"
+#include "ui/ScriptedInteraction.h"
 
 using dayclose_test::at;
 using dayclose_test::DayCloseShop;
@@ -46,6 +56,9 @@ private slots:
     void recordsOlderThanTheirKindCountOnALineOfTheirOwn();
     void aSecondCloseIsKeptBesideTheFirst();
     void figuresChangedMeanwhileStoreNothing();
+    void windowClosesTheDayWithAWrongCount();
+    void restrictedOperatorSeesHisOwnFigures();
+    void closeWithoutACountIsRefused();
 };
 
 void TestDayClose::figuresOfTheDay_data() {
@@ -141,6 +154,82 @@ void TestDayClose::figuresChangedMeanwhileStoreNothing() {
     s.intake("13", "", false, "8", "0", true, at(kDay, 17, 59), "02");
     QCOMPARE(pd::accounts::storeDayClose(*DM, close), DayCloseOutcome::Changed);
     QCOMPARE(storedCloses(s), 0);
+}
+
+// The shop's owner closes the day for everyone, counting ￥0.35 less than the books say; the
+// close is stored and its slip says so.
+void TestDayClose::windowClosesTheDayWithAWrongCount() {
+    DayCloseShop s;
+    pd::ui::ScriptedInteraction ui;
+    std::vector<pd::report::Document> slips;
+    ui.onPreview = [&](const pd::report::Document& d) { slips.push_back(d); };
+    DM->operatorGrade = 1;
+    DM->settings.shopName = QStringLiteral("光明彩扩");
+    ui.queueModal("TfrmDayClose", [&](QDialog& d) {
+        auto& w = static_cast<pd::accounts::TfrmDayClose&>(d);
+        // Today, every operator.
+        if (w.dedtDay->date() != kDay || w.cbOperator->currentText() != QStringLiteral("全部营业员"))
+            return 0;
+        w.edtCounted->setText(QStringLiteral("230"));
+        w.bbtnOK->click();
+        return int(QDialog::Accepted);
+    });
+    pd::accounts::TfrmDayClose::openWindow();
+    QCOMPARE(ui.pendingModals(), 0);
+    auto& w = pd::ui::forms::get<pd::accounts::TfrmDayClose>();
+    QCOMPARE(w.labExpected->text(), QStringLiteral("￥230.35"));
+    QCOMPARE(w.labPickupsPaid->text(), QStringLiteral("￥145.00  (3笔)"));
+    QCOMPARE(w.labRefunds->text(), QStringLiteral("-￥20.00  (2笔)"));
+    QCOMPARE(w.labCreditBooked->text(), QStringLiteral("￥90.00  (2笔)"));
+    QCOMPARE(ui.messageTexts(),
+             (QStringList{QStringLiteral("确定结帐并打印日结单吗?"), QStringLiteral("日结对账完毕!")}));
+
+    QCOMPARE(storedCloses(s), 1);
+    QCOMPARE(s.shop.scalar("Select dDifference From DayClose").value<pd::Money>(), yuan("-0.35"));
+    QCOMPARE(s.shop.scalar("Select dOperator From DayClose").toString(), QString());
+    QCOMPARE(s.shop.scalar("Select oCode From DayClose").toString(), QStringLiteral("01"));
+
+    QCOMPARE(int(slips.size()), 1);
+    const QStringList slip = slips[0].allTexts();
+    for (const char* text : {"光明彩扩", "日结对账单", "日期:2026-03-17", "营业员:全部营业员",
+                             "应有现金:", "￥230.35", "实点现金:", "￥230.00", "差额:", "短款",
+                             "-￥0.35", "月结客户记账:", "欠款未收:", "结帐:店长"})
+        QVERIFY2(slip.contains(QString::fromUtf8(text)), text);
+    QVERIFY(!slip.contains(QStringLiteral("其它收款:")));  // no record without a kind
+    QCOMPARE(slips[0].pageCount(), 1);
+}
+
+void TestDayClose::restrictedOperatorSeesHisOwnFigures() {
+    DayCloseShop s;
+    pd::ui::ScriptedInteraction ui;
+    DM->operatorCode = QStringLiteral("02");
+    DM->operatorName = QStringLiteral("小王");
+    DM->operatorGrade = 2;
+    auto& w = pd::ui::forms::get<pd::accounts::TfrmDayClose>();
+    w.prepare();
+    QCOMPARE(w.cbOperator->count(), 1);
+    QVERIFY(!w.cbOperator->isEnabled());
+    QCOMPARE(w.chosenOperator(), QStringLiteral("02"));
+    QCOMPARE(w.labExpected->text(), QStringLiteral("￥100.00"));
+    QCOMPARE(w.labPrepayments->text(), QStringLiteral("￥0.00  (0笔)"));
+    w.FormClose();
+}
+
+void TestDayClose::closeWithoutACountIsRefused() {
+    DayCloseShop s;
+    pd::ui::ScriptedInteraction ui;
+    auto& w = pd::ui::forms::get<pd::accounts::TfrmDayClose>();
+    w.prepare();
+    w.bbtnOK->click();
+    QCOMPARE(ui.messageTexts(), QStringList{QStringLiteral("请输入实点现金!")});
+    QCOMPARE(storedCloses(s), 0);
+    // The difference follows what is typed, counted to the fen.
+    QTest::keyClicks(w.edtCounted, QStringLiteral("230.354"));
+    QCOMPARE(w.labDifference->text(), QStringLiteral("￥0.00"));  // 230.35 as it is counted
+    w.edtCounted->clear();
+    QTest::keyClicks(w.edtCounted, QStringLiteral("231"));
+    QCOMPARE(w.labDifference->text(), QStringLiteral("长款  ￥0.65"));
+    w.FormClose();
 }
 
 static RegisterAccountsTests<TestDayClose> registerDayClose;
