@@ -71,8 +71,9 @@ DayFigures dayFigures(TDM& dm, const QDate& day, const QString& op) {
     DayFigures f;
     QStringList prepaid;
     for (const char* jobs : {"BusinessMain", "BusinessMainBAK", "ReturnMain"})
-        prepaid << QStringLiteral("Select bBeforePay AS m From %1 Where bAcceptDate=:_bAcceptDate "
-                                  "And bBeforePay<>0")
+        prepaid << QStringLiteral(
+                       "Select bBeforePay AS m From %1 Where bAcceptDate=:_bAcceptDate "
+                       "And bBeforePay<>0")
                            .arg(QLatin1String(jobs)) +
                        byOperator(QStringLiteral("oCode"), op);
     f.prepayments = figure(dm, prepaid.join(QStringLiteral(" Union All ")), {day, op});
@@ -80,14 +81,13 @@ DayFigures dayFigures(TDM& dm, const QDate& day, const QString& op) {
     const QString cashOfKind = QStringLiteral("aKind=:_aKind And aOnAccount=False");
     f.paidAtIntake = figure(dm, moneyRecords(cashOfKind, op), {day, op, QStringLiteral("intake")});
     f.pickupsPaid = figure(dm, moneyRecords(cashOfKind, op), {day, op, QStringLiteral("pickup")});
-    f.repayments =
-        figure(dm, moneyRecords(cashOfKind, op), {day, op, QStringLiteral("repayment")});
-    f.unclassified = figure(
-        dm,
-        moneyRecords(QStringLiteral("aKind Not In ('intake','pickup','repayment') And "
-                                    "aOnAccount=False"),
-                     op),
-        {day, op});
+    f.repayments = figure(dm, moneyRecords(cashOfKind, op), {day, op, QStringLiteral("repayment")});
+    f.unclassified =
+        figure(dm,
+               moneyRecords(QStringLiteral("aKind Not In ('intake','pickup','repayment') And "
+                                           "aOnAccount=False"),
+                            op),
+               {day, op});
     f.creditBooked = figure(dm, moneyRecords(QStringLiteral("aOnAccount=True"), op), {day, op});
 
     f.monthly = figure(dm,
@@ -99,12 +99,12 @@ DayFigures dayFigures(TDM& dm, const QDate& day, const QString& op) {
                            withinDay(QStringLiteral("bReturnTime_")) +
                            byOperator(QStringLiteral("oCode_"), op),
                        {day, op});
-    f.leftOwing = figure(dm,
-                         QStringLiteral("Select bSumMoney-bBeforePay-bPay AS m From BusinessMainBAK "
-                                        "Where cIfChalkItUp=False And bSumMoney>bBeforePay+bPay And ") +
-                             withinDay(QStringLiteral("bGetTime_")) +
-                             byOperator(QStringLiteral("oCode_"), op),
-                         {day, op});
+    f.leftOwing = figure(
+        dm,
+        QStringLiteral("Select bSumMoney-bBeforePay-bPay AS m From BusinessMainBAK "
+                       "Where cIfChalkItUp=False And bSumMoney>bBeforePay+bPay And ") +
+            withinDay(QStringLiteral("bGetTime_")) + byOperator(QStringLiteral("oCode_"), op),
+        {day, op});
     return f;
 }
 

@@ -58,9 +58,9 @@ DayFigures dayFigures(TDM& dm, const QDate& day, const QString& operatorCode);
 
 struct DayCloseEntry {
     QDate day;
-    QString operatorCode;   // '' for every operator
-    DayFigures shown;       // what the desk showed when the drawer was counted
-    Money counted;          // the cash counted, to the fen
+    QString operatorCode;  // '' for every operator
+    DayFigures shown;      // what the desk showed when the drawer was counted
+    Money counted;         // the cash counted, to the fen
     QString closedByCode;
     QString closedByName;
     QDateTime closedAt;

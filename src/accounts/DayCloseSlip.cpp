@@ -34,15 +34,18 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     title.addText(QStringLiteral("qrlabCaption"), {0, 11, kWidth, 7}, QStringLiteral("日结对账单"))
         .setFont(13, true)
         .setAlign(Align::Center);
-    title.addText(QStringLiteral("qrlabDay"), {0, 19, 46, 5},
-                  QStringLiteral("日期:") + v.day.toString(QStringLiteral("yyyy-MM-dd")))
+    title
+        .addText(QStringLiteral("qrlabDay"), {0, 19, 46, 5},
+                 QStringLiteral("日期:") + v.day.toString(QStringLiteral("yyyy-MM-dd")))
         .setFont(9, true);
-    title.addText(QStringLiteral("qrlabOperator"), {46, 19, 46, 5},
-                  QStringLiteral("营业员:") + v.operatorText)
+    title
+        .addText(QStringLiteral("qrlabOperator"), {46, 19, 46, 5},
+                 QStringLiteral("营业员:") + v.operatorText)
         .setFont(9)
         .setAlign(Align::Right);
-    title.addSystem(QStringLiteral("qrPrintDateTime"), {0, 24, 60, 5}, report::SystemField::DateTime,
-                    QStringLiteral("打印:"))
+    title
+        .addSystem(QStringLiteral("qrPrintDateTime"), {0, 24, 60, 5}, report::SystemField::DateTime,
+                   QStringLiteral("打印:"))
         .setFont(8);
     title.addLine(QStringLiteral("QRShape1"), 0, 29.5, kWidth);
     title.setHeight(30);
@@ -91,13 +94,15 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
          (-f.refunds.amount).toMask());
     line(QStringLiteral("qrlabExpected"), QStringLiteral("应有现金:"), QString(),
          f.expectedCash().toMask(), true);
-    line(QStringLiteral("qrlabCounted"), QStringLiteral("实点现金:"), QString(), v.counted.toMask());
+    line(QStringLiteral("qrlabCounted"), QStringLiteral("实点现金:"), QString(),
+         v.counted.toMask());
     const Money difference = v.counted - f.expectedCash();
     line(QStringLiteral("qrlabDifference"), QStringLiteral("差额:"), differenceWord(difference),
          difference.toMask(), true);
     rule(QStringLiteral("QRShape3"));
-    summary.addText(QStringLiteral("qrlabNotCash"), {0, y, kWidth, 5},
-                    QStringLiteral("以下不计入现金:"))
+    summary
+        .addText(QStringLiteral("qrlabNotCash"), {0, y, kWidth, 5},
+                 QStringLiteral("以下不计入现金:"))
         .setFont(8);
     y += 5;
     line(QStringLiteral("qrlabCreditBooked"), QStringLiteral("月结客户记账:"),
@@ -105,11 +110,13 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     line(QStringLiteral("qrlabLeftOwing"), QStringLiteral("欠款未收:"), records(f.leftOwing),
          f.leftOwing.amount.toMask());
     rule(QStringLiteral("QRShape4"));
-    summary.addText(QStringLiteral("qrlabClosedBy"), {0, y, 46, 5},
-                    QStringLiteral("结帐:") + v.closedBy)
+    summary
+        .addText(QStringLiteral("qrlabClosedBy"), {0, y, 46, 5},
+                 QStringLiteral("结帐:") + v.closedBy)
         .setFont(8);
-    summary.addText(QStringLiteral("qrlabClosedAt"), {46, y, 46, 5},
-                    v.closedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+    summary
+        .addText(QStringLiteral("qrlabClosedAt"), {46, y, 46, 5},
+                 v.closedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
         .setFont(8)
         .setAlign(Align::Right);
     y += 5;

@@ -15,7 +15,7 @@ struct DayCloseSlipValues {
     QString operatorText;  // "01 店长", or "全部营业员"
     DayFigures figures;
     Money counted;
-    QString closedBy;      // the operator's name
+    QString closedBy;  // the operator's name
     QDateTime closedAt;
 };
 

@@ -73,11 +73,13 @@ TfrmDayClose::TfrmDayClose(QWidget* parent) : QDialog(parent) {
 
     auto* grid = new QGridLayout;
     int row = 0;
+    QLabel* lastCaption = nullptr;
     auto figureLine = [&](const char* name, const QString& caption, bool bold = false) {
         auto* value = makeLabel(this, name, QString());
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setMinimumWidth(180);
         auto* label = new QLabel(caption, this);
+        lastCaption = label;
         if (bold) {
             QFont font = value->font();
             font.setBold(true);
@@ -95,6 +97,7 @@ TfrmDayClose::TfrmDayClose(QWidget* parent) : QDialog(parent) {
     labRepayments = figureLine("labRepayments", QStringLiteral("还款:"));
     labMonthly = figureLine("labMonthly", QStringLiteral("月结收款:"));
     labUnclassified = figureLine("labUnclassified", QStringLiteral("其它收款(旧记录):"));
+    labUnclassifiedCaption_ = lastCaption;
     grid->addWidget(rule(this), row++, 0, 1, 2);
     labCashTaken = figureLine("labCashTaken", QStringLiteral("现金收入合计:"));
     labRefunds = figureLine("labRefunds", QStringLiteral("退件退款:"));
@@ -112,7 +115,8 @@ TfrmDayClose::TfrmDayClose(QWidget* parent) : QDialog(parent) {
     grid->addWidget(edtCounted, row++, 1);
     labDifference = figureLine("labDifference", QStringLiteral("差额:"), true);
     grid->addWidget(rule(this), row++, 0, 1, 2);
-    grid->addWidget(makeLabel(this, "labNotCash", QStringLiteral("以下不计入现金:")), row++, 0, 1, 2);
+    grid->addWidget(makeLabel(this, "labNotCash", QStringLiteral("以下不计入现金:")), row++, 0, 1,
+                    2);
     labCreditBooked = figureLine("labCreditBooked", QStringLiteral("月结客户记账:"));
     labLeftOwing = figureLine("labLeftOwing", QStringLiteral("欠款未收:"));
 
@@ -127,12 +131,23 @@ TfrmDayClose::TfrmDayClose(QWidget* parent) : QDialog(parent) {
     dxdbgDayClose->setReadOnly(true);
     dxdbgDayClose->setTabStop(false);
     dxdbgDayClose->setColumns({
-        GridColumn::make(QStringLiteral("结帐时间"), QStringLiteral("dClosedAt"), ColumnKind::DateTime),
-        GridColumn::make(QStringLiteral("营业员"), QStringLiteral("dOperator")).centred(),
-        GridColumn::make(QStringLiteral("应有现金"), QStringLiteral("dExpected"), ColumnKind::Mask).right(),
-        GridColumn::make(QStringLiteral("实点现金"), QStringLiteral("dCounted"), ColumnKind::Mask).right(),
-        GridColumn::make(QStringLiteral("差额"), QStringLiteral("dDifference"), ColumnKind::Mask).right(),
-        GridColumn::make(QStringLiteral("结帐人"), QStringLiteral("oName")),
+        GridColumn::make(QStringLiteral("结帐时间"), QStringLiteral("dClosedAt"),
+                         ColumnKind::DateTime)
+            .withWidth(140),
+        // Empty for a close of every operator's figures.
+        GridColumn::make(QStringLiteral("营业员"), QStringLiteral("dOperator"))
+            .centred()
+            .withWidth(50),
+        GridColumn::make(QStringLiteral("应有现金"), QStringLiteral("dExpected"), ColumnKind::Mask)
+            .right()
+            .withWidth(80),
+        GridColumn::make(QStringLiteral("实点现金"), QStringLiteral("dCounted"), ColumnKind::Mask)
+            .right()
+            .withWidth(80),
+        GridColumn::make(QStringLiteral("差额"), QStringLiteral("dDifference"), ColumnKind::Mask)
+            .right()
+            .withWidth(80),
+        GridColumn::make(QStringLiteral("结帐人"), QStringLiteral("oName")).withWidth(64),
     });
     dxdbgDayClose->setMinimumSize(520, 260);
     closes->addWidget(dxdbgDayClose, 1);
@@ -190,7 +205,8 @@ void TfrmDayClose::fillOperators() {
     cbOperator->clear();
     // A restricted operator counts his own drawer only.
     if (DM->operatorGrade == 2) {
-        cbOperator->addItem(DM->operatorCode + QLatin1Char(' ') + DM->operatorName, DM->operatorCode);
+        cbOperator->addItem(DM->operatorCode + QLatin1Char(' ') + DM->operatorName,
+                            DM->operatorCode);
         cbOperator->setEnabled(false);
         return;
     }
@@ -246,6 +262,9 @@ void TfrmDayClose::showFigures() {
     labRepayments->setText(shown(figures_.repayments));
     labMonthly->setText(shown(figures_.monthly));
     labUnclassified->setText(shown(figures_.unclassified));
+    // Records without a kind are older than the kind column: a line only where there are some.
+    labUnclassified->setVisible(figures_.unclassified.records > 0);
+    labUnclassifiedCaption_->setVisible(figures_.unclassified.records > 0);
     labCashTaken->setText(figures_.cashTaken().toMask());
     labRefunds->setText(QStringLiteral("%1  (%2笔)")
                             .arg((-figures_.refunds.amount).toMask())
@@ -290,8 +309,9 @@ void TfrmDayClose::bbtnOKClick() {
     try {
         outcome = storeDayClose(*DM, close);
     } catch (const DbError& e) {
-        ui::showFailure(QStringLiteral("日结未能保存,数据库没有任何改动。"), e, this,
-                        QStringLiteral("日结对账 %1").arg(close.day.toString(QStringLiteral("yyyy-MM-dd"))));
+        ui::showFailure(
+            QStringLiteral("日结未能保存,数据库没有任何改动。"), e, this,
+            QStringLiteral("日结对账 %1").arg(close.day.toString(QStringLiteral("yyyy-MM-dd"))));
         return;
     }
     if (outcome == DayCloseOutcome::Changed) {

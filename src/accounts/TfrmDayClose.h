@@ -72,6 +72,7 @@ private:
 
     DayFigures figures_;
     bool filling_ = false;
+    QLabel* labUnclassifiedCaption_ = nullptr;
 };
 
 }  // namespace pd::accounts

@@ -76,21 +76,22 @@ void Program::restartNow(const RestorePlan& plan) {
             pd::log::write(QStringLiteral("恢复数据库"), ui::failureText(e).detail);
         }
     }
-    show();
-    emit restarted();
+    // Said before the main window shows: its first activation disables it for the login, and
+    // a message box standing on it would be disabled with it.
     if (failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& e) {
-            ui::showFailure(QStringLiteral("数据库没有恢复:"), e, session_.mainWindow,
+            ui::showFailure(QStringLiteral("数据库没有恢复:"), e, nullptr,
                             QStringLiteral("恢复数据库"));
         }
-        return;
+    } else {
+        ui::Interaction::instance().information(
+            QStringLiteral("数据库已用备份“%1”恢复,恢复前的数据库已另存为“%2”。请重新登录。")
+                .arg(QFileInfo(plan.copyPath).fileName(), QFileInfo(plan.savedAs).fileName()));
     }
-    ui::Interaction::instance().information(
-        QStringLiteral("数据库已用备份“%1”恢复,恢复前的数据库已另存为“%2”。请重新登录。")
-            .arg(QFileInfo(plan.copyPath).fileName(), QFileInfo(plan.savedAs).fileName()),
-        session_.mainWindow);
+    show();
+    emit restarted();
 }
 
 }  // namespace pd::app

@@ -1,5 +1,8 @@
 #include "app/Restore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,8 +13,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "app/Maintenance.h"
 #include "app/Program.h"
@@ -67,9 +68,8 @@ std::vector<BackupCopy> backupCopies(const QString& folder) {
         if (!moment.isValid()) continue;
         copies.push_back({file.filePath(), file.fileName(), moment, file.size()});
     }
-    std::stable_sort(copies.begin(), copies.end(), [](const BackupCopy& a, const BackupCopy& b) {
-        return a.moment > b.moment;
-    });
+    std::stable_sort(copies.begin(), copies.end(),
+                     [](const BackupCopy& a, const BackupCopy& b) { return a.moment > b.moment; });
     return copies;
 }
 
@@ -91,8 +91,9 @@ std::optional<Refusal> refuseRestore(TDM& dm, const QString& copyPath) {
                            .arg(QFileInfo(copyPath).fileName(), check.refusal),
                        check.detail};
     if (otherDesksOpen(dm))
-        return Refusal{QStringLiteral("还有其它电脑正在使用数据库,请先在其它电脑上退出本系统,再恢复数据库。"),
-                       QString()};
+        return Refusal{
+            QStringLiteral("还有其它电脑正在使用数据库,请先在其它电脑上退出本系统,再恢复数据库。"),
+            QString()};
     return std::nullopt;
 }
 
@@ -106,10 +107,12 @@ void swapIn(const QString& copyPath, const QString& databasePath, const QString&
     // A journal beside the database belongs to a write still in progress (another program on
     // the file): it would be played into the copy at the next opening.
     if (QFileInfo::exists(databasePath + QStringLiteral("-journal")))
-        fail(QStringLiteral("数据库正被另一台电脑或程序写入。"), QStringLiteral("a journal exists"));
+        fail(QStringLiteral("数据库正被另一台电脑或程序写入。"),
+             QStringLiteral("a journal exists"));
     QFile::remove(staged);
     if (!QFile::copy(copyPath, staged))
-        fail(QStringLiteral("备份文件无法复制到数据库所在的文件夹。"), QStringLiteral("copy failed"));
+        fail(QStringLiteral("备份文件无法复制到数据库所在的文件夹。"),
+             QStringLiteral("copy failed"));
     QFile(staged).setPermissions(QFile(databasePath).exists() ? QFile(databasePath).permissions()
                                                               : QFile(staged).permissions());
     if (!flushToDisk(staged))
@@ -182,9 +185,10 @@ namespace {
 // The supervisor of the command: from the environment or asked; nullopt (after saying why)
 // when the name and password are not a supervisor's.
 std::optional<operators::Supervisor> commandSupervisor(TDM& dm) {
-    const QString user = qEnvironmentVariableIsSet("PHOTODESK_SUPERVISOR_USER")
-                             ? qEnvironmentVariable("PHOTODESK_SUPERVISOR_USER").trimmed()
-                             : terminal::askLine(QStringLiteral("超级用户的用户名: "), false).trimmed();
+    const QString user =
+        qEnvironmentVariableIsSet("PHOTODESK_SUPERVISOR_USER")
+            ? qEnvironmentVariable("PHOTODESK_SUPERVISOR_USER").trimmed()
+            : terminal::askLine(QStringLiteral("超级用户的用户名: "), false).trimmed();
     const QString password = qEnvironmentVariableIsSet("PHOTODESK_SUPERVISOR_PASSWORD")
                                  ? qEnvironmentVariable("PHOTODESK_SUPERVISOR_PASSWORD")
                                  : terminal::askLine(QStringLiteral("超级用户的密码: "), true);
@@ -217,9 +221,10 @@ int runRestoreCommand(const QStringList& arguments) {
         const auto who = commandSupervisor(dm);
         if (!who) return 1;
         if (const auto refusal = refuseRestore(dm, copy)) {
-            say(refusal->reason + (refusal->detail.isEmpty() ? QString()
-                                                             : QStringLiteral(" (") + refusal->detail +
-                                                                   QLatin1Char(')')));
+            say(refusal->reason +
+                (refusal->detail.isEmpty()
+                     ? QString()
+                     : QStringLiteral(" (") + refusal->detail + QLatin1Char(')')));
             return 1;
         }
         if (!confirmed &&
@@ -237,7 +242,9 @@ int runRestoreCommand(const QStringList& arguments) {
         dm.DSDB.backupTo(plan.savedAs);
         password = dm.settings.databasePassword;
     } catch (const DbError& e) {
-        say(e.message() + (e.detail().isEmpty() ? QString() : QStringLiteral(" (") + e.detail() + QLatin1Char(')')));
+        say(e.message() + (e.detail().isEmpty()
+                               ? QString()
+                               : QStringLiteral(" (") + e.detail() + QLatin1Char(')')));
         return 1;
     }
     // The connection is closed: the copy goes in.

@@ -17,8 +17,8 @@ namespace pd::app {
 TfrmRestore::TfrmRestore(QWidget* parent) : QDialog(parent) {
     ui::initFixedDialog(*this, QStringLiteral("TfrmRestore"), QStringLiteral("恢复数据库"));
     auto* top = new QVBoxLayout(this);
-    auto* hint = new QLabel(QStringLiteral("请选择要恢复的备份(恢复前当前的数据库会先另存为备份):"),
-                            this);
+    auto* hint =
+        new QLabel(QStringLiteral("请选择要恢复的备份(恢复前当前的数据库会先另存为备份):"), this);
     hint->setObjectName(QStringLiteral("Label1"));
     top->addWidget(hint);
 
@@ -44,7 +44,8 @@ TfrmRestore::TfrmRestore(QWidget* parent) : QDialog(parent) {
     // "恢复" checks that a copy is chosen before the dialog closes.
     bbtnOK->disconnect(this);
     connect(bbtnOK, &QPushButton::clicked, this, ui::guarded([this] { bbtnOKClick(); }));
-    connect(lvCopies, &QTableWidget::cellDoubleClicked, this, ui::guarded([this] { bbtnOKClick(); }));
+    connect(lvCopies, &QTableWidget::cellDoubleClicked, this,
+            ui::guarded([this] { bbtnOKClick(); }));
 }
 
 TfrmRestore::~TfrmRestore() = default;

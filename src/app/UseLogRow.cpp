@@ -17,7 +17,8 @@ void writeUseLogRow() {
     temp.bindText(QStringLiteral("_oCode"), DM->operatorCode);
     temp.bindText(QStringLiteral("_oName"), DM->operatorName);
     temp.bindDate(QStringLiteral("_lDate"), clock::today());
-    temp.bindText(QStringLiteral("_lLoginTime"), c.toString(DM->loginTime, QStringLiteral("HH:mm")));
+    temp.bindText(QStringLiteral("_lLoginTime"),
+                  c.toString(DM->loginTime, QStringLiteral("HH:mm")));
     temp.bindText(QStringLiteral("_lLogOutTime"),
                   c.toString(clock::timeOfDay(), QStringLiteral("HH:mm")));
     try {

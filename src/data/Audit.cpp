@@ -15,22 +15,20 @@ namespace pd::audit {
 
 QStringList kinds() {
     using namespace kind;
-    return {kPriceOverride, kSerialNumber,      kQuantity,       kAppendedLine,
-            kReturn,        kRepayment,         kMonthlySettlement, kPurge,
-            kInitialisation, kBackup,           kRestore,        kDeleteCustomer,
-            kDeleteItem,    kDeleteOperator,    kDeleteReminder, kStockIn,
-            kNewOperator,   kOperatorGrade,     kOperatorPassword};
+    return {kPriceOverride, kSerialNumber,      kQuantity,      kAppendedLine,    kReturn,
+            kRepayment,     kMonthlySettlement, kPurge,         kInitialisation,  kBackup,
+            kRestore,       kDeleteCustomer,    kDeleteItem,    kDeleteOperator,  kDeleteReminder,
+            kStockIn,       kNewOperator,       kOperatorGrade, kOperatorPassword};
 }
 
-qint64 record(TDM& dm, const Entry& e) {
-    return record(dm, e, dm.operatorCode, dm.operatorName);
-}
+qint64 record(TDM& dm, const Entry& e) { return record(dm, e, dm.operatorCode, dm.operatorName); }
 
 qint64 record(TDM& dm, const Entry& e, const QString& operatorCode, const QString& operatorName) {
     Query q(dm.DSDB, QStringLiteral("Audit"));
     q.setSql(QStringLiteral(
         "Insert Into Audit(auTime, oCode, oName, auKind, auKey, auWhat, auOld, auNew, auAllowedBy) "
-        "Values(:_auTime,:_oCode,:_oName,:_auKind,:_auKey,:_auWhat,:_auOld,:_auNew,:_auAllowedBy)"));
+        "Values(:_auTime,:_oCode,:_oName,:_auKind,:_auKey,:_auWhat,:_auOld,:_auNew,:_"
+        "auAllowedBy)"));
     q.bindDateTime(QStringLiteral("_auTime"), clock::now());
     q.bindText(QStringLiteral("_oCode"), operatorCode);
     q.bindText(QStringLiteral("_oName"), operatorName);
@@ -54,8 +52,8 @@ qint64 recordAndLog(TDM& dm, const Entry& e, const QString& operatorCode,
     QString line = e.key;
     if (!e.what.isEmpty()) line += QStringLiteral(": ") + e.what;
     if (!e.newValue.isEmpty()) line += QStringLiteral(" -> ") + e.newValue;
-    log::write(e.kind, line + QStringLiteral(" (") + operatorName + QLatin1Char(' ') + operatorCode +
-                           QLatin1Char(')'));
+    log::write(e.kind, line + QStringLiteral(" (") + operatorName + QLatin1Char(' ') +
+                           operatorCode + QLatin1Char(')'));
     return record(dm, e, operatorCode, operatorName);
 }
 
@@ -72,9 +70,9 @@ QString kindText(const QString& code) {
 
 QString moneyRecordsOf(TDM& dm, const QString& batchCode) {
     Query q(dm.DSDB, QStringLiteral("Audit"));
-    q.setSql(QStringLiteral(
-        "Select aDate, aTime, aSumMoney, oCode, aKind, aOnAccount From ZAcc "
-        "Where aBatchCode=:_aBatchCode Order By aDate, aTime"));
+    q.setSql(
+        QStringLiteral("Select aDate, aTime, aSumMoney, oCode, aKind, aOnAccount From ZAcc "
+                       "Where aBatchCode=:_aBatchCode Order By aDate, aTime"));
     q.bindText(QStringLiteral("_aBatchCode"), batchCode);
     q.open();
     QStringList lines;
@@ -129,10 +127,11 @@ void watchOperators(TDM& dm) {
         const QString user = row.text(QStringLiteral("oUserName"));
         const QString grade = row.text(QStringLiteral("oGrade"));
         if (row.state() == Query::State::Insert) {
-            record(dm, {kind::kNewOperator, user,
-                        QStringLiteral("姓名:%1 代号:%2")
-                            .arg(row.text(QStringLiteral("oName")), row.text(QStringLiteral("oCode"))),
-                        QString(), QStringLiteral("等级:") + grade, QString()});
+            record(dm,
+                   {kind::kNewOperator, user,
+                    QStringLiteral("姓名:%1 代号:%2")
+                        .arg(row.text(QStringLiteral("oName")), row.text(QStringLiteral("oCode"))),
+                    QString(), QStringLiteral("等级:") + grade, QString()});
             return;
         }
         Query stored(dm.DSDB, QStringLiteral("Audit"));

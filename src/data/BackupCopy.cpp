@@ -80,8 +80,9 @@ CopyCheck checkCopy(const QString& path, const QString& databasePassword) {
     }
     check.version = rows.value(0).toInt();
     if (check.version > schema::currentVersion()) {
-        check.refusal = QStringLiteral("该备份是较新版本的程序建立的(版本 %1),本程序只能使用到版本 %2 "
-                                       "的数据库。")
+        check.refusal = QStringLiteral(
+                            "该备份是较新版本的程序建立的(版本 %1),本程序只能使用到版本 %2 "
+                            "的数据库。")
                             .arg(check.version)
                             .arg(schema::currentVersion());
         return check;
@@ -108,7 +109,8 @@ CopyCheck checkCopy(const QString& path, const QString& databasePassword) {
         check.detail = e.message();
     }
     if (!matches)
-        check.refusal = QStringLiteral("备份的数据库密码与当前设置的数据库密码不同,恢复后将无法打开。");
+        check.refusal =
+            QStringLiteral("备份的数据库密码与当前设置的数据库密码不同,恢复后将无法打开。");
     return check;
 }
 

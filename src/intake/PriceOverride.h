@@ -26,7 +26,7 @@ void noteOverride(std::optional<PriceOverride>& pending, const QString& priceSho
 // The audit row of a line saved at an overridden price; nothing when there is no override or the
 // price came back to the catalogue's.
 void recordPriceOverride(TDM& dm, const std::optional<PriceOverride>& pending,
-                         const QString& batchCode, const QString& itemCode,
-                         const QString& itemName, Money price);
+                         const QString& batchCode, const QString& itemCode, const QString& itemName,
+                         Money price);
 
 }  // namespace pd::intake

@@ -114,7 +114,8 @@ struct DayCloseShop {
 
     void giveBack(const char* batch, bool archived, const char* refund, const QDateTime& when) {
         const auto outcome = pd::accounts::returnJob(
-            *pd::DM, {QString::fromLatin1(batch), archived, yuan(refund), QStringLiteral("01"), when});
+            *pd::DM,
+            {QString::fromLatin1(batch), archived, yuan(refund), QStringLiteral("01"), when});
         if (outcome != pd::accounts::ReturnOutcome::Returned)
             throw std::runtime_error("return of the fixture refused");
     }

@@ -1,10 +1,9 @@
 // The day close's figures over a day of every kind of operation, and the closes kept.
-#include <QTest>
-
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "AccountsTests.h"
 #include "DayCloseShop.h"
@@ -66,21 +65,34 @@ void TestDayClose::figuresOfTheDay_data() {
     QTest::addColumn<QString>("which");
     QTest::addColumn<DayFigure>("expected");
     // 01 alone.
-    QTest::newRow("prepayments of open and returned jobs") << "01" << "prepayments" << f(2, "15");
-    QTest::newRow("paid at intake, as the slip showed it") << "01" << "paid at intake" << f(1, "12.35");
-    QTest::newRow("pickups paid, with one returned since") << "01" << "pickups paid" << f(2, "45");
-    QTest::newRow("repayment of an older debt") << "01" << "repayments" << f(1, "18");
-    QTest::newRow("monthly settlement") << "01" << "monthly" << f(1, "60");
-    QTest::newRow("no record without a kind") << "01" << "unclassified" << f(0, "0");
-    QTest::newRow("refunds of an archived and an open job") << "01" << "refunds" << f(2, "20");
-    QTest::newRow("credit jobs at intake and at pickup") << "01" << "credit booked" << f(2, "90");
-    QTest::newRow("left owing") << "01" << "left owing" << f(1, "25");
+    QTest::newRow("prepayments of open and returned jobs") << "01"
+                                                           << "prepayments" << f(2, "15");
+    QTest::newRow("paid at intake, as the slip showed it") << "01"
+                                                           << "paid at intake" << f(1, "12.35");
+    QTest::newRow("pickups paid, with one returned since") << "01"
+                                                           << "pickups paid" << f(2, "45");
+    QTest::newRow("repayment of an older debt") << "01"
+                                                << "repayments" << f(1, "18");
+    QTest::newRow("monthly settlement") << "01"
+                                        << "monthly" << f(1, "60");
+    QTest::newRow("no record without a kind") << "01"
+                                              << "unclassified" << f(0, "0");
+    QTest::newRow("refunds of an archived and an open job") << "01"
+                                                            << "refunds" << f(2, "20");
+    QTest::newRow("credit jobs at intake and at pickup") << "01"
+                                                         << "credit booked" << f(2, "90");
+    QTest::newRow("left owing") << "01"
+                                << "left owing" << f(1, "25");
     // Everyone: operator 02's pickup joins; 01's intake of the day before stays out.
-    QTest::newRow("everyone's pickups") << "" << "pickups paid" << f(3, "145");
-    QTest::newRow("everyone's intake payments") << "" << "paid at intake" << f(1, "12.35");
+    QTest::newRow("everyone's pickups") << ""
+                                        << "pickups paid" << f(3, "145");
+    QTest::newRow("everyone's intake payments") << ""
+                                                << "paid at intake" << f(1, "12.35");
     // 02: only the pickup.
-    QTest::newRow("02's pickups") << "02" << "pickups paid" << f(1, "100");
-    QTest::newRow("02 took no prepayment") << "02" << "prepayments" << f(0, "0");
+    QTest::newRow("02's pickups") << "02"
+                                  << "pickups paid" << f(1, "100");
+    QTest::newRow("02 took no prepayment") << "02"
+                                           << "prepayments" << f(0, "0");
 }
 
 void TestDayClose::figuresOfTheDay() {
@@ -106,8 +118,9 @@ void TestDayClose::expectedCashIsCashTakenLessRefunds() {
 
 void TestDayClose::recordsOlderThanTheirKindCountOnALineOfTheirOwn() {
     DayCloseShop s;
-    s.shop.exec(QStringLiteral("INSERT INTO ZAcc (aBatchCode, aDate, aSumMoney, oCode) VALUES "
-                               "('old', '2026-03-17', 33000, '01')"));
+    s.shop.exec(
+        QStringLiteral("INSERT INTO ZAcc (aBatchCode, aDate, aSumMoney, oCode) VALUES "
+                       "('old', '2026-03-17', 33000, '01')"));
     const DayFigures mine = pd::accounts::dayFigures(*DM, kDay, QStringLiteral("01"));
     QCOMPARE(mine.unclassified.records, 1);
     QCOMPARE(mine.unclassified.amount, yuan("3.3"));
@@ -168,7 +181,8 @@ void TestDayClose::windowClosesTheDayWithAWrongCount() {
     ui.queueModal("TfrmDayClose", [&](QDialog& d) {
         auto& w = static_cast<pd::accounts::TfrmDayClose&>(d);
         // Today, every operator.
-        if (w.dedtDay->date() != kDay || w.cbOperator->currentText() != QStringLiteral("全部营业员"))
+        if (w.dedtDay->date() != kDay ||
+            w.cbOperator->currentText() != QStringLiteral("全部营业员"))
             return 0;
         w.edtCounted->setText(QStringLiteral("230"));
         w.bbtnOK->click();
@@ -181,8 +195,8 @@ void TestDayClose::windowClosesTheDayWithAWrongCount() {
     QCOMPARE(w.labPickupsPaid->text(), QStringLiteral("￥145.00  (3笔)"));
     QCOMPARE(w.labRefunds->text(), QStringLiteral("-￥20.00  (2笔)"));
     QCOMPARE(w.labCreditBooked->text(), QStringLiteral("￥90.00  (2笔)"));
-    QCOMPARE(ui.messageTexts(),
-             (QStringList{QStringLiteral("确定结帐并打印日结单吗?"), QStringLiteral("日结对账完毕!")}));
+    QCOMPARE(ui.messageTexts(), (QStringList{QStringLiteral("确定结帐并打印日结单吗?"),
+                                             QStringLiteral("日结对账完毕!")}));
 
     QCOMPARE(storedCloses(s), 1);
     QCOMPARE(s.shop.scalar("Select dDifference From DayClose").value<pd::Money>(), yuan("-0.35"));

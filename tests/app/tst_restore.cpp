@@ -1,9 +1,10 @@
 // Restoring a backup copy: the copies listed with their moments, the copies that cannot serve
 // refused with nothing changed, a good copy put in place with the program started again at the
 // login, and the same from the command line.
+#include <sqlite3.h>
+
 #include <QCryptographicHash>
 #include <QTableWidget>
-#include <sqlite3.h>
 
 #include "Shell.h"
 #include "app/Program.h"
@@ -39,7 +40,8 @@ int countIn(const QString& path, const char* sql) {
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* st = nullptr;
     int n = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
         n = sqlite3_column_int(st, 0);
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -64,10 +66,11 @@ struct RestoreShop {
     ~RestoreShop() { pd::ui::forms::clear(); }
 
     static int jobs(const char* batch, const QString& file = QStringLiteral("DSDB.mdb")) {
-        return countIn(file, QStringLiteral("SELECT count(*) FROM BusinessMain WHERE bBatchCode='%1'")
-                                 .arg(QLatin1String(batch))
-                                 .toUtf8()
-                                 .constData());
+        return countIn(file,
+                       QStringLiteral("SELECT count(*) FROM BusinessMain WHERE bBatchCode='%1'")
+                           .arg(QLatin1String(batch))
+                           .toUtf8()
+                           .constData());
     }
 };
 
@@ -94,8 +97,9 @@ void spoil(const QString& how, const QString& path) {
                          .toUtf8()
                          .constData());
     } else if (how == "other password") {
-        runSql(path, "UPDATE Config SET CfgValue='$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$"
-                     "aGFzaA' WHERE CfgName='_dbpassword';");
+        runSql(path,
+               "UPDATE Config SET CfgValue='$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$"
+               "aGFzaA' WHERE CfgName='_dbpassword';");
     }
 }
 
@@ -158,11 +162,16 @@ void TestRestore::copiesAreListedNewestFirst() {
 void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a damaged copy") << "damaged" << "备份文件已损坏";
-    QTest::newRow("a foreign SQLite file") << "foreign" << "不是本系统的数据库";
-    QTest::newRow("not a database at all") << "no database" << "不是数据库文件";
-    QTest::newRow("a copy of a newer schema") << "newer" << "较新版本的程序";
-    QTest::newRow("a copy with another database password") << "other password" << "数据库密码";
+    QTest::newRow("a damaged copy") << "damaged"
+                                    << "备份文件已损坏";
+    QTest::newRow("a foreign SQLite file") << "foreign"
+                                           << "不是本系统的数据库";
+    QTest::newRow("not a database at all") << "no database"
+                                           << "不是数据库文件";
+    QTest::newRow("a copy of a newer schema") << "newer"
+                                              << "较新版本的程序";
+    QTest::newRow("a copy with another database password") << "other password"
+                                                           << "数据库密码";
 }
 
 void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged() {
@@ -173,7 +182,8 @@ void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged() {
     const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
     const QStringList backups = backupFiles();
 
-    const pd::backup::CopyCheck check = pd::backup::checkCopy(QString::fromLatin1(kCopy), QString());
+    const pd::backup::CopyCheck check =
+        pd::backup::checkCopy(QString::fromLatin1(kCopy), QString());
     QVERIFY2(check.refusal.contains(reason), qPrintable(check.refusal));
 
     // From the menu: the copy is chosen, refused, and nothing happens to the shop's file.
@@ -231,6 +241,14 @@ void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
         return int(ScriptedInteraction::kDialogResult);
     });
     QSignalSpy restarted(&program, &pd::app::Program::restarted);
+    // The news is told before the new main window shows: once it shows, its first activation
+    // disables it for the login, and a box standing on it could not be answered.
+    bool mainWindowShownAtTheNews = true;
+    s.ui.onMessage = [&](const ScriptedInteraction::Message& m) {
+        if (!m.text.contains(QStringLiteral("请重新登录"))) return;
+        auto* main = program.session().mainWindow;
+        mainWindowShownAtTheNews = main && main->isVisible();
+    };
     program.session().mainWindow->miRestore->trigger();
     QCOMPARE(s.ui.messages.size(), size_t(1));  // the question
     QCOMPARE(s.ui.messages[0].kind, MsgKind::Warning);
@@ -251,6 +269,7 @@ void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
     QVERIFY(login->isVisible());
     QVERIFY(!program.session().mainWindow->isEnabled());
     QVERIFY(s.ui.lastMessage().text.contains(QStringLiteral("请重新登录")));
+    QVERIFY(!mainWindowShownAtTheNews);
 
     // The database replaced was saved first, with this run's login log row and job B.
     const auto copies = pd::app::backupCopies();
@@ -277,16 +296,17 @@ void TestRestore::commandLineRestore() {
     RestoreShop s;
     qputenv("PHOTODESK_SUPERVISOR_USER", pd::test::ShopFixture::kSupervisorUser);
     qputenv("PHOTODESK_SUPERVISOR_PASSWORD", pd::test::ShopFixture::kSupervisorPassword);
-    const int code = pd::app::runRestoreCommand(
-        {QStringLiteral("photodesk"), QStringLiteral("--restore"), QString::fromLatin1(kCopy),
-         QStringLiteral("--yes")});
+    const int code =
+        pd::app::runRestoreCommand({QStringLiteral("photodesk"), QStringLiteral("--restore"),
+                                    QString::fromLatin1(kCopy), QStringLiteral("--yes")});
     qunsetenv("PHOTODESK_SUPERVISOR_USER");
     qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
     QCOMPARE(code, 0);
     QCOMPARE(RestoreShop::jobs("B"), 0);
     QCOMPARE(RestoreShop::jobs("A"), 1);
     QCOMPARE(countIn(QStringLiteral("DSDB.mdb"),
-                     "SELECT count(*) FROM Audit WHERE oCode='01' AND auKind IN ('备份数据库','恢复数据库')"),
+                     "SELECT count(*) FROM Audit WHERE oCode='01' AND auKind IN "
+                     "('备份数据库','恢复数据库')"),
              2);
     QCOMPARE(RestoreShop::jobs("B", QStringLiteral("Bak/DSDB_260317103000.mdb")), 1);
 }

@@ -63,14 +63,15 @@ struct AuditShop {
         shop.addItem("S001", "照片修复", "小时", pd::test::samePrice(yuan("4")), 0, false,
                      /*modifyPrice=*/true);
         shop.addItem("C001", "电池", "节", pd::test::samePrice(yuan("12")), /*stock=*/5);
-        shop.addOperatorWithHash("clerk", QString::fromLatin1(pd::test::ShopFixture::kSupervisorHash),
-                                 "小李", "03", 3);
+        shop.addOperatorWithHash(
+            "clerk", QString::fromLatin1(pd::test::ShopFixture::kSupervisorHash), "小李", "03", 3);
         DM->operatorCode = QStringLiteral("02");
         DM->operatorName = QStringLiteral("小王");
         DM->operatorGrade = 3;
         openJob("100", "M001", "张三", false, "20");
-        shop.exec("INSERT INTO BusinessSec (bBatchCode, sCode, sName, sUnit, bNumber, bPrice, bMoney) "
-                  "VALUES ('100', 'T001', '胶卷冲洗', '卷', 2, 100000, 200000)");
+        shop.exec(
+            "INSERT INTO BusinessSec (bBatchCode, sCode, sName, sUnit, bNumber, bPrice, bMoney) "
+            "VALUES ('100', 'T001', '胶卷冲洗', '卷', 2, 100000, 200000)");
     }
     ~AuditShop() { pd::ui::forms::clear(); }
 
@@ -126,8 +127,12 @@ Row newest(const QString& kindText) {
     q.bindText("_auKind", kindText);
     q.open();
     if (q.isEmpty()) return {};
-    return {q.text("oCode") + ' ' + q.text("oName"), q.text("auKey"), q.text("auWhat"),
-            q.text("auOld"), q.text("auNew"), q.text("auAllowedBy")};
+    return {q.text("oCode") + ' ' + q.text("oName"),
+            q.text("auKey"),
+            q.text("auWhat"),
+            q.text("auOld"),
+            q.text("auNew"),
+            q.text("auAllowedBy")};
 }
 
 struct Change {
@@ -180,7 +185,8 @@ const std::vector<Change>& changes() {
              });
              page.sbtnAddNewBussinessSecClick();
          },
-         kind::kPriceOverride, "100", "S001 照片修复", "单价:￥4.00", "单价:￥3.00", "商品允许改价"},
+         kind::kPriceOverride, "100", "S001 照片修复", "单价:￥4.00", "单价:￥3.00",
+         "商品允许改价"},
         {"line appended at pickup",
          [](AuditShop& s) {
              auto& page = s.pickupPageOn100();
@@ -198,7 +204,8 @@ const std::vector<Change>& changes() {
          [](AuditShop& s) {
              auto& page = s.pickupPageOn100();
              s.ui.queueModal("TfrmModifyServiceNumber", [](QDialog& d) {
-                 static_cast<pd::pickup::TfrmModifyServiceNumber&>(d).edtNewNumber->setTextValue("3");
+                 static_cast<pd::pickup::TfrmModifyServiceNumber&>(d).edtNewNumber->setTextValue(
+                     "3");
                  return int(QDialog::Accepted);
              });
              page.dxDBGBusinessSecDblClick();
@@ -224,17 +231,18 @@ const std::vector<Change>& changes() {
              s.shop.exec("UPDATE BusinessMain SET cCode='K001', cIfChalkItUp=1");
              s.hand100Out(false, true);
              pd::accounts::settleMonth(
-                 *DM, {{"K001", QDate(2026, 3, 1), QDate(2026, 3, 17)}, yuan("20"), "02", s.shop.now});
+                 *DM,
+                 {{"K001", QDate(2026, 3, 1), QDate(2026, 3, 17)}, yuan("20"), "02", s.shop.now});
          },
-         kind::kMonthlySettlement, "K001", "2026-03-01 至 2026-03-17, 1 笔", "欠款:￥20.00", "已结清"},
+         kind::kMonthlySettlement, "K001", "2026-03-01 至 2026-03-17, 1 笔", "欠款:￥20.00",
+         "已结清"},
         {"purge of settled jobs",
          [](AuditShop& s) {
              s.hand100Out(false, false);
              pd::accounts::purgeSettledJobs(*DM, QDate(2026, 3, 18));
          },
          kind::kPurge, "2026-03-18", "已结清", "", "删除 1 笔"},
-        {"data initialisation",
-         [](AuditShop&) { pd::app::clearBusinessData(); },
+        {"data initialisation", [](AuditShop&) { pd::app::clearBusinessData(); },
          kind::kInitialisation, "", "业务数据已清空", "", "ZAcc"},
         {"manual backup", [](AuditShop&) { pd::app::makeManualBackup(); }, kind::kBackup,
          "DSDB_260317103000.mdb", "手工备份", "", "Bak/DSDB_260317103000.mdb"},
@@ -245,7 +253,8 @@ const std::vector<Change>& changes() {
          kind::kStockIn, "C001", "电池 入库 5", "库存:5", "库存:10"},
         {"customer deleted",
          [](AuditShop&) {
-             AuditShop::openOn(DM->Customer, "Select * From Customer Where cCode='M001'").deleteRow();
+             AuditShop::openOn(DM->Customer, "Select * From Customer Where cCode='M001'")
+                 .deleteRow();
          },
          kind::kDeleteCustomer, "M001", "", "姓名:张三 价格类型:会员价", ""},
         {"item deleted",
@@ -261,8 +270,9 @@ const std::vector<Change>& changes() {
          kind::kDeleteOperator, "clerk", "", "姓名:小李 代号:03 等级:3", ""},
         {"reminder deleted",
          [](AuditShop& s) {
-             s.shop.exec("INSERT INTO Hint (bBatchCode, cName, bGetTime) VALUES "
-                         "('100', '张三', '2026-03-17 15:00:00')");
+             s.shop.exec(
+                 "INSERT INTO Hint (bBatchCode, cName, bGetTime) VALUES "
+                 "('100', '张三', '2026-03-17 15:00:00')");
              AuditShop::openOn(DM->Hint, "Select * From Hint").deleteRow();
          },
          kind::kDeleteReminder, "100", "", "姓名:张三 取件时间:2026-03-17 15:00", ""},
@@ -279,8 +289,8 @@ const std::vector<Change>& changes() {
          kind::kNewOperator, "newbie", "姓名:小赵 代号:04", "", "等级:3"},
         {"operator's grade changed",
          [](AuditShop&) {
-             pd::Query& q =
-                 AuditShop::openOn(DM->Operation, "Select * From Operation Where oUserName='clerk'");
+             pd::Query& q = AuditShop::openOn(DM->Operation,
+                                              "Select * From Operation Where oUserName='clerk'");
              q.edit();
              q.setInt("oGrade", 1);
              q.post();
@@ -334,8 +344,9 @@ void TestAudit::everySensitiveChangeLeavesItsRow() {
     QVERIFY2(row.newValue.contains(QString::fromUtf8(c.newValue)), qPrintable(row.newValue));
     QCOMPARE(row.allowedBy, QString::fromUtf8(c.allowedBy));
     // A password never reaches the trail, not even hashed.
-    QCOMPARE(s.shop.scalar("Select Count(*) From Audit Where auOld Like '%argon2%' Or auNew Like "
-                           "'%argon2%' Or auWhat Like '%argon2%'")
+    QCOMPARE(s.shop
+                 .scalar("Select Count(*) From Audit Where auOld Like '%argon2%' Or auNew Like "
+                         "'%argon2%' Or auWhat Like '%argon2%'")
                  .toInt(),
              0);
 }
@@ -352,11 +363,12 @@ void TestAudit::aFailedChangeLeavesNoRow_data() {
         << "Delete From ZAcc" << index("return of an archived job, with its money record");
     QTest::newRow("repayment failing at its money record")
         << "Insert Into ZAcc" << index("repayment");
-    QTest::newRow("stock failing at its record") << "Insert Into ServiceInput" << index("stock added");
-    QTest::newRow("customer's deletion failing") << "DELETE FROM \"Customer\""
-                                                 << index("customer deleted");
-    QTest::newRow("grade change failing") << "UPDATE \"Operation\""
-                                          << index("operator's grade changed");
+    QTest::newRow("stock failing at its record")
+        << "Insert Into ServiceInput" << index("stock added");
+    QTest::newRow("customer's deletion failing")
+        << "DELETE FROM \"Customer\"" << index("customer deleted");
+    QTest::newRow("grade change failing")
+        << "UPDATE \"Operation\"" << index("operator's grade changed");
     QTest::newRow("appended line failing at the job total")
         << "Update BusinessMain Set bSumMoney" << index("line appended at pickup");
 }
@@ -375,7 +387,8 @@ void TestAudit::aFailedChangeLeavesNoRow() {
             if (c.kind == kind::kReturn)
                 pd::accounts::returnJob(*DM, {"100", true, yuan("20"), "02", shop.shop.now});
             else
-                pd::accounts::repay(*DM, {"100", "M001", yuan("20"), "02", shop.shop.now, false, false});
+                pd::accounts::repay(*DM,
+                                    {"100", "M001", yuan("20"), "02", shop.shop.now, false, false});
         };
     }
     const int rowsBefore = s.auditRows();
