@@ -55,9 +55,9 @@ RepaymentOutcome repay(TDM& dm, const Repayment& r) {
 
     intake::writeMoneyRecord(dm, {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
                                   r.invoiceN, r.invoiceA, intake::MoneyKind::Repayment});
-    audit::record(dm, {audit::kind::kRepayment, r.batchCode,
-                       QStringLiteral("原取件时间:") + pickedUpAt, QStringLiteral("欠款:") + owed.toMask(),
-                       QStringLiteral("已还清"), QString()});
+    audit::record(dm,
+                  {audit::kind::kRepayment, r.batchCode, QStringLiteral("原取件时间:") + pickedUpAt,
+                   QStringLiteral("欠款:") + owed.toMask(), QStringLiteral("已还清"), QString()});
 
     transaction.commit();
     return RepaymentOutcome::Repaid;

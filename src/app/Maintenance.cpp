@@ -5,8 +5,8 @@
 #include <QLocale>
 #include <QStringList>
 
-#include "data/Clock.h"
 #include "data/Audit.h"
+#include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
 
@@ -68,9 +68,9 @@ void clearBusinessData() {
     // The initialisation records itself, also when it stops part-way: the audit trail (which it
     // keeps) says which tables it emptied.
     auto recordWhatWasCleared = [&](const QString& outcome) {
-        audit::record(*DM, {audit::kind::kInitialisation, QString(), outcome, QString(),
-                            QStringLiteral("已清空: ") + cleared.join(QStringLiteral(", ")),
-                            QString()});
+        audit::record(*DM,
+                      {audit::kind::kInitialisation, QString(), outcome, QString(),
+                       QStringLiteral("已清空: ") + cleared.join(QStringLiteral(", ")), QString()});
     };
     for (const QString& table : businessTables()) {
         temp.close();

@@ -25,15 +25,15 @@
 #include <algorithm>
 #include <exception>
 
+#include "accounts/TfrmDayClose.h"
+#include "accounts/TfrmReturnBusiness.h"
+#include "accounts/TfrmReturnMoney.h"
+#include "accounts/TfrmZAccFind.h"
 #include "app/KeyboardIndicators.h"
 #include "app/LoginLists.h"
 #include "app/Maintenance.h"
 #include "app/Pictures.h"
 #include "app/Restore.h"
-#include "accounts/TfrmDayClose.h"
-#include "accounts/TfrmReturnBusiness.h"
-#include "accounts/TfrmReturnMoney.h"
-#include "accounts/TfrmZAccFind.h"
 #include "app/TfrmAbout.h"
 #include "app/UseLogRow.h"
 #include "data/Clock.h"

@@ -117,11 +117,11 @@ void TDM::rereadShownDatasets() {
 }
 
 Query* TDM::dataSource(const QString& dataSourceName) {
-    Query* const queries[] = {&BusinessSec_Temp, &Service,         &Customer,    &SelectService,
-                              &SelectCustomer,   &BusinessMain,    &BusinessSec, &Operation,
-                              &BusinessSec_,     &UseLog,          &BusinessMainBAK,
-                              &BusinessSecBAK,   &Hint,            &ReturnMoney, &ServiceTotal,
-                              &WareFind,         &Config,          &DayClose,    &Audit};
+    Query* const queries[] = {
+        &BusinessSec_Temp, &Service,        &Customer,  &SelectService, &SelectCustomer,
+        &BusinessMain,     &BusinessSec,    &Operation, &BusinessSec_,  &UseLog,
+        &BusinessMainBAK,  &BusinessSecBAK, &Hint,      &ReturnMoney,   &ServiceTotal,
+        &WareFind,         &Config,         &DayClose,  &Audit};
     for (Query* q : queries)
         if (dataSourceName.compare(QStringLiteral("DS") + q->name(), Qt::CaseInsensitive) == 0)
             return q;

@@ -1,12 +1,11 @@
 // Writing the current row of a single-table SELECT back to its table: the edit buffer, the
 // INSERT, UPDATE and DELETE by rowid, and the setters that store a value in the column's kind
 // (an amount only as Money).
-#include "data/Query.h"
-
 #include <QLocale>
 #include <algorithm>
 #include <optional>
 
+#include "data/Query.h"
 #include "data/engine/QueryImpl.h"
 
 namespace pd {

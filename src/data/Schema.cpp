@@ -206,7 +206,7 @@ const QList<Table>& tables() {
                    {"dExpected", "MONEY"},
                    {"dCounted", "MONEY"},
                    {"dDifference", "MONEY"},
-                   {"oCode", "TEXT(2)"},      // who closed
+                   {"oCode", "TEXT(2)"},  // who closed
                    {"oName", "TEXT(8)"},
                    {"dClosedAt", "DATETIME"}}});
         return t;

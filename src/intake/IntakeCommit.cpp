@@ -159,12 +159,14 @@ bool serialNumberInUse(TDM& dm, const QString& batchCode)
                             batchCode);
 }
 
-QString moneyKindCode(MoneyKind kind)
-{
+QString moneyKindCode(MoneyKind kind) {
     switch (kind) {
-    case MoneyKind::Intake: return QStringLiteral("intake");
-    case MoneyKind::Pickup: return QStringLiteral("pickup");
-    case MoneyKind::Repayment: return QStringLiteral("repayment");
+        case MoneyKind::Intake:
+            return QStringLiteral("intake");
+        case MoneyKind::Pickup:
+            return QStringLiteral("pickup");
+        case MoneyKind::Repayment:
+            return QStringLiteral("repayment");
     }
     return QString();
 }
@@ -206,10 +208,10 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& 
         if (job.collectNow) {
             // The whole job total, also for a credit customer, whatever cash was handed over;
             // a credit customer's job goes to the monthly account (bPay 0), not into the till.
-            writeMoneyRecord(dm, {job.batchCode, now, job.total, job.operatorCode,
-                                  job.customerCode, job.invoice == QLatin1String("1"),
-                                  job.invoice == QLatin1String("2"), MoneyKind::Intake,
-                                  job.creditCustomer});
+            writeMoneyRecord(dm,
+                             {job.batchCode, now, job.total, job.operatorCode, job.customerCode,
+                              job.invoice == QLatin1String("1"), job.invoice == QLatin1String("2"),
+                              MoneyKind::Intake, job.creditCustomer});
             dm.UpdateCustomerAddUpMoney(job.customerCode, job.total);
         }
         if (job.reminder) {

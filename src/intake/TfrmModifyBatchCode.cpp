@@ -66,8 +66,8 @@ void TfrmModifyBatchCode::applyBatchCode(const QString& code) {
         Database::Transaction transaction(DM->DSDB);
         const QString before = DM->GetBatchCode();
         DM->SetBatchCode(code);
-        audit::record(*DM, {audit::kind::kSerialNumber, code, QStringLiteral("下一个流水号"),
-                            before, code});
+        audit::record(
+            *DM, {audit::kind::kSerialNumber, code, QStringLiteral("下一个流水号"), before, code});
         Query renumber(DM->DSDB, QStringLiteral("RenumberPendingLines"));
         renumber.setSql(QStringLiteral("Update BusinessSec_Temp Set bBatchCode=:_bBatchCode"));
         renumber.bindText(QStringLiteral("_bBatchCode"), code);

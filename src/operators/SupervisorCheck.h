@@ -24,7 +24,9 @@ bool isSupervisor(const QString& userName, const QString& password);
 struct Supervisor {
     QString code;  // oCode
     QString name;  // oName
-    QString shown() const { return name + QLatin1Char('(') + code + QLatin1Char(')'); }  // "店长(01)"
+    QString shown() const {
+        return name + QLatin1Char('(') + code + QLatin1Char(')');
+    }  // "店长(01)"
 };
 std::optional<Supervisor> supervisorNamed(const QString& userName, const QString& password);
 

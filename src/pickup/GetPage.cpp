@@ -15,8 +15,8 @@
 #include <functional>
 #include <optional>
 
-#include "data/Clock.h"
 #include "data/Audit.h"
+#include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
 #include "pickup/GetReceipt.h"

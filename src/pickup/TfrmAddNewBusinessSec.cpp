@@ -9,8 +9,8 @@
 #include <QToolButton>
 #include <optional>
 
-#include "data/Clock.h"
 #include "data/Audit.h"
+#include "data/Clock.h"
 #include "data/DataModule.h"
 #include "intake/Pricing.h"
 #include "intake/TfrmModifyPrice.h"
@@ -305,8 +305,8 @@ bool TfrmAddNewBusinessSec::saveLine() {
                                 .arg(quantity->toString(), price->toMask(),
                                      lineMoney(*price, *quantity, express, sPress_).toMask(),
                                      total.toMask())});
-        intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode,
-                                    fedtSName->text(), *price);
+        intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
+                                    *price);
         transaction.commit();
     }
     if (onLineSaved) onLineSaved(total);
