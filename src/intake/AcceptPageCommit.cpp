@@ -25,6 +25,7 @@
 #include "ui/FlatEdit.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
+#include "ui/SlipPrinting.h"
 
 namespace pd::intake {
 
@@ -183,7 +184,7 @@ void AcceptPage::bbtnAcceptClick()
     // made ready for the next customer (a next job must not add to this one's total).
     std::exception_ptr previewFailed;
     try {
-        Interaction::instance().previewReport(document, this);
+        ui::deliverSlip(document, DM->settings.receiptPrinter, this);
     } catch (...) {
         previewFailed = std::current_exception();
     }

@@ -22,6 +22,7 @@
 #include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
 #include "pickup/LackOfReceipt.h"
+#include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
@@ -35,6 +36,8 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/ScanDetector.h"
+#include "ui/SlipPrinting.h"
 #include "ui/SpinEdit.h"
 
 namespace pd::pickup {
@@ -79,6 +82,9 @@ GetPage::GetPage(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("取件窗"));
     setToolTip(QStringLiteral("取件窗(快捷键F3)"));
     buildControls();
+    // A slip's barcode read by the scanner finds its job from wherever the focus is on the page.
+    new ui::ScanDetector(this, [this](const QString& code) { showScannedJob(*this, code); },
+                         DM ? DM->settings.scanKeyInterval : 30);
 }
 
 GetPage::~GetPage() = default;
@@ -670,6 +676,7 @@ void GetPage::bbtnGetClick() {
     std::optional<report::Document> unpaidSlip;
     if (leftOwing) {
         LackOfReceiptValues v;
+        v.batchCode = batchCode;
         v.customerCode = fcbCCode->currentText();
         v.customerName = fcbCName->currentText();
         v.acceptDate = fedtAcceptDate->text();
@@ -713,8 +720,8 @@ void GetPage::bbtnGetClick() {
     // told that only the slip is missing.
     QString previewFailure;
     try {
-        if (pickupSlip) ui.previewReport(*pickupSlip, this);
-        if (unpaidSlip) ui.previewReport(*unpaidSlip, this);
+        if (pickupSlip) pd::ui::deliverSlip(*pickupSlip, DM->settings.receiptPrinter, this);
+        if (unpaidSlip) pd::ui::deliverSlip(*unpaidSlip, DM->settings.receiptPrinter, this);
     } catch (const std::exception& e) {
         const ui::FailureText text = ui::failureText(e);
         previewFailure = text.detail.isEmpty() ? text.reason : text.detail;
