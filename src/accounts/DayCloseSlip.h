@@ -1,6 +1,7 @@
 #pragma once
-// The day-close slip ("日结对账单"): laid out like the shop's other slips (100 mm wide, the logo
-// and the shop's name at the top), with the day's figures, the cash counted and the difference.
+// The day-close slip ("日结对账单"): on the desk's slip paper like the shop's other slips (100 mm
+// sheets, or 80 or 58 mm rolls; the logo and the shop's name at the top), with the day's
+// figures, the cash counted and the difference.
 #include <QDateTime>
 #include <QString>
 
@@ -10,6 +11,7 @@
 namespace pd::accounts {
 
 struct DayCloseSlipValues {
+    int paperWidth = 100;  // mm, the setting ReceiptWidth
     QString shopName;
     QDate day;
     QString operatorText;  // "01 店长", or "全部营业员"

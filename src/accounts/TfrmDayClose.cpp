@@ -20,6 +20,7 @@
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
+#include "ui/SlipPrinting.h"
 
 namespace pd::accounts {
 
@@ -325,6 +326,7 @@ void TfrmDayClose::bbtnOKClick() {
     openDayCloses(DM->DayClose, close.day, close.operatorCode);
 
     DayCloseSlipValues slip;
+    slip.paperWidth = DM->settings.receiptWidth;
     slip.shopName = DM->settings.shopName;
     slip.day = close.day;
     slip.operatorText = cbOperator->currentText();
@@ -333,7 +335,8 @@ void TfrmDayClose::bbtnOKClick() {
     slip.closedBy = close.closedByName;
     slip.closedAt = close.closedAt;
     try {
-        ui.previewReport(dayCloseSlip(slip), this);
+        // To the desk's printer when one is set, as the other slips go; else the preview.
+        ui::deliverSlip(dayCloseSlip(slip), DM->settings.receiptPrinter, this);
     } catch (const std::exception& e) {
         // The close is stored; only its slip is missing.
         ui::showFailure(QStringLiteral("日结已保存,但日结单未能显示。"), e, this,

@@ -8,7 +8,10 @@
 #include "AccountsTests.h"
 #include "DayCloseShop.h"
 #include "accounts/DayClose.h"
+#include "accounts/DayCloseSlip.h"
 #include "accounts/TfrmDayClose.h"
+#include "intake/SlipLayout.h"
+#include "report/TextMetrics.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
@@ -58,6 +61,8 @@ private slots:
     void windowClosesTheDayWithAWrongCount();
     void restrictedOperatorSeesHisOwnFigures();
     void closeWithoutACountIsRefused();
+    void slipStaysOnItsPaper_data();
+    void slipStaysOnItsPaper();
 };
 
 void TestDayClose::figuresOfTheDay_data() {
@@ -244,6 +249,55 @@ void TestDayClose::closeWithoutACountIsRefused() {
     QTest::keyClicks(w.edtCounted, QStringLiteral("231"));
     QCOMPARE(w.labDifference->text(), QStringLiteral("长款  ￥0.65"));
     w.FormClose();
+}
+
+void TestDayClose::slipStaysOnItsPaper_data() {
+    QTest::addColumn<int>("width");
+    for (int width : {58, 80, 100}) QTest::newRow(qPrintable(QStringLiteral("%1 mm").arg(width))) << width;
+}
+
+// A busy day's slip on each paper of the desk: one page, every text inside the paper and its own
+// box, nothing over anything else.
+void TestDayClose::slipStaysOnItsPaper() {
+    QFETCH(int, width);
+    pd::test::ShopFixture shop;
+    pd::accounts::DayCloseSlipValues v;
+    v.paperWidth = width;
+    v.shopName = QStringLiteral("示范彩扩冲印店长名字分店");
+    v.day = kDay;
+    v.operatorText = QStringLiteral("01 欧阳店长");
+    const DayFigure big{1234, yuan("987654.32")};
+    v.figures = {big, big, big, big, big, big, big, big, big};
+    v.counted = yuan("4938271.59");
+    v.closedBy = QStringLiteral("欧阳店长");
+    v.closedAt = at(kDay, 18);
+    const pd::report::Document slip = pd::accounts::dayCloseSlip(v);
+    const pd::intake::SlipPaper paper = pd::intake::SlipPaper::forWidth(width);
+    QCOMPARE(slip.pageCount(), 1);
+    QCOMPARE(slip.pageSize.width(), double(width));
+    const QRectF printable(paper.side, paper.edge, paper.content(),
+                           slip.pageSize.height() - 2 * paper.edge);
+    const auto& items = slip.pages[0].items;
+    for (int i = 0; i < items.size(); ++i) {
+        const pd::report::Item& a = items[i];
+        if (a.kind == pd::report::Item::Kind::Line) continue;
+        QVERIFY2(printable.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(a.rect), qPrintable(a.name));
+        if (a.kind == pd::report::Item::Kind::Text) {
+            const QStringList lines = a.lines.isEmpty() ? QStringList{a.text} : a.lines;
+            for (const QString& line : lines)
+                QVERIFY2(pd::report::textWidthMm(line, a.fontSize, a.bold) <= a.rect.width() + 0.05,
+                         qPrintable(a.name));
+        }
+        for (int j = i + 1; j < items.size(); ++j) {
+            const pd::report::Item& b = items[j];
+            if (b.kind == pd::report::Item::Kind::Line) continue;
+            const QRectF both = a.rect.intersected(b.rect);
+            QVERIFY2(both.width() <= 0.01 || both.height() <= 0.01,
+                     qPrintable(a.name + QStringLiteral(" over ") + b.name));
+        }
+    }
+    QVERIFY(slip.containsText(QStringLiteral("￥987,654.32")) ||
+            slip.containsText(QStringLiteral("￥987654.32")));
 }
 
 static RegisterAccountsTests<TestDayClose> registerDayClose;
