@@ -352,11 +352,16 @@ QString serialNumberTriggerScript() {
 }
 
 QString auditIndexScript() {
-    // The audit window lists a range of days, newest first; the day close reads a day's closes.
+    // The audit window lists a range of days, newest first; the day close reads one day of the
+    // money journal, of the archive's intakes and pickups, and its earlier closes, which in a
+    // five-year shop would each be a scan of every row.
     return QStringLiteral(
         "CREATE INDEX IF NOT EXISTS Audit_by_time ON Audit (auTime);\n"
         "CREATE INDEX IF NOT EXISTS AuditMoney_by_day ON AuditMoney (aDate);\n"
-        "CREATE INDEX IF NOT EXISTS DayClose_by_day ON DayClose (dDay);\n");
+        "CREATE INDEX IF NOT EXISTS DayClose_by_day ON DayClose (dDay);\n"
+        "CREATE INDEX IF NOT EXISTS ZAcc_by_day ON ZAcc (aDate);\n"
+        "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_accept ON BusinessMainBAK (bAcceptDate);\n"
+        "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_pickup ON BusinessMainBAK (bGetTime_);\n");
 }
 
 QString createScript() {

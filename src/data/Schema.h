@@ -33,7 +33,7 @@ QString tableDefinition(const QString& table, const QString& createAs = QString(
 QString indexAndLineTriggerScript();
 // the triggers that keep a serial number to one job across open and archived jobs;
 QString serialNumberTriggerScript();
-// the indexes of the audit trail and the day closes.
+// the indexes of the audit trail and those the day close reads a day by.
 QString auditIndexScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
