@@ -118,6 +118,7 @@ private slots:
     void copiesThatCannotServeAreRefusedWithNothingChanged();
     void onlyASupervisorRestores();
     void goodCopyIsRestoredAndTheLoginShown();
+    void aSwapThatFailsStartsAgainOnTheDatabaseAsItWas();
     void commandLineRestore();
     void commandLineRefusesWhatTheMenuRefuses();
 };
@@ -290,6 +291,37 @@ void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
     QCOMPARE(trail.text("auKey"), QStringLiteral("DSDB_26031710.mdb"));
     QCOMPARE(trail.text("oName"), QStringLiteral("店长"));
     QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
+}
+
+// Between the checks and the swap another program began writing the file (its journal stands
+// beside it): the copy is not put in place, and the program starts again on the database as it
+// was, saying so.
+void TestRestore::aSwapThatFailsStartsAgainOnTheDatabaseAsItWas() {
+    RestoreShop s;
+    pd::app::Program program;
+    QVERIFY(program.open());
+    pd::DM->operatorCode = QStringLiteral("01");
+    pd::DM->operatorName = QStringLiteral("店长");
+    pd::DM->operatorGrade = 1;
+    s.ui.queueModal("TfrmRestore", [](QDialog& d) {
+        static_cast<pd::app::TfrmRestore&>(d).bbtnOK->click();
+        return int(ScriptedInteraction::kDialogResult);
+    });
+    program.session().mainWindow->miRestore->trigger();
+    const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
+    QFile journal(QStringLiteral("DSDB.mdb-journal"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.close();
+    QCoreApplication::processEvents();
+
+    QVERIFY(program.session().mainWindow);
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY2(s.ui.lastMessage().text.contains(QStringLiteral("数据库没有恢复")),
+             qPrintable(s.ui.lastMessage().text));
+    QCOMPARE(RestoreShop::jobs("B"), 1);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
+    program.session() = pd::app::Session();
+    QCOMPARE(digestOf(QStringLiteral("DSDB.mdb")), before);
 }
 
 void TestRestore::commandLineRestore() {
