@@ -1,11 +1,11 @@
 // Writing the current row of a single-table SELECT back to its table: the edit buffer, the
 // INSERT, UPDATE and DELETE by rowid, and the setters that store a value in the column's kind
 // (an amount only as Money).
-#include "data/Query.h"
-
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 
+#include "data/Query.h"
 #include "data/engine/QueryImpl.h"
 
 namespace pd {
@@ -159,6 +159,11 @@ void Query::post() {
     if (!d->editing()) return;  // the hook cancelled
     const int row = d->cur;
     Database::Impl& dbi = d->dbi();
+    std::optional<Database::Transaction> alongside;
+    if (whilePosting) {
+        if (!d->db.inTransaction()) alongside.emplace(d->db);
+        whilePosting(*this);
+    }
     QStringList cols;
     std::vector<int> which;
     for (size_t c = 0; c < d->columns.size(); ++c) {
@@ -184,6 +189,7 @@ void Query::post() {
             st.step();
         }
         const int64_t rowid = sqlite3_last_insert_rowid(dbi.db);
+        if (alongside) alongside->commit();
         const uint32_t phys = d->store.addRow();
         d->store.setRowid(phys, rowid);
         if (!d->reread(phys, rowid)) {
@@ -205,10 +211,13 @@ void Query::post() {
             sqlite3_bind_int64(st.get(), int(which.size()) + 1, rowid);
             st.step();
         }
+        if (alongside) alongside->commit();
         if (!d->reread(phys, rowid)) {
             for (size_t c = 0; c < d->columns.size(); ++c) d->store.set(phys, int(c) + 1, d->buf[c]);
         }
     }
+    // Committed as soon as the row's statement ran; here too when nothing of the row changed.
+    if (alongside) alongside->commit();
     d->buf.clear();
     d->changed.clear();
     d->setState(State::Browse);
@@ -245,11 +254,17 @@ void Query::deleteRow() {
     if (d->cur < 0) d->fail(QStringLiteral("there is no row to delete"));
     const int row = d->cur;
     const uint32_t phys = d->order[size_t(row)];
+    std::optional<Database::Transaction> alongside;
+    if (whileDeleting) {
+        if (!d->db.inTransaction()) alongside.emplace(d->db);
+        whileDeleting(*this);
+    }
     {
         Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(quoteName(d->table)));
         sqlite3_bind_int64(st.get(), 1, d->store.rowid(phys));
         st.step();
     }
+    if (alongside) alongside->commit();
     d->order.erase(d->order.begin() + row);
     d->emitRowRemoved(row);
     d->cur = d->order.empty() ? -1 : std::min(row, d->rowCount() - 1);

@@ -158,7 +158,12 @@ const QList<Table>& tables() {
                    {"oCode", "TEXT(2)"},
                    {"cCode", "TEXT(20)"},
                    {"aIfOpenNation", "FLAG"},
-                   {"aIfOpenArea", "FLAG"}}});
+                   {"aIfOpenArea", "FLAG"},
+                   // Which desk operation took the money ('' for records older than the
+                   // column), and whether it was booked to a credit customer's monthly account
+                   // instead of paid: the day close counts cash by these.
+                   {"aKind", "TEXT(12)"},
+                   {"aOnAccount", "FLAG"}}});
         t.append({"MonthPay",
                   {{"CCode", "TEXT(20)"},
                    {"CName", "TEXT(50)"},
@@ -166,6 +171,44 @@ const QList<Table>& tables() {
                    {"pDate", "DATE"},
                    {"pTime", "TIMETEXT"},
                    {"oCode", "TEXT(2)"}}});
+        // The audit trail: one row per sensitive change, written with the change itself and
+        // never deleted by the program.
+        t.append({"Audit",
+                  {PD_AUTO,
+                   {"auTime", "DATETIME"},
+                   {"oCode", "TEXT(2)"},
+                   {"oName", "TEXT(8)"},
+                   {"auKind", "TEXT(20)"},
+                   {"auKey", "TEXT(20)"},
+                   {"auWhat", "MEMO"},
+                   {"auOld", "MEMO"},
+                   {"auNew", "MEMO"},
+                   {"auAllowedBy", "TEXT(30)"}}});
+        // The money records a return removed from ZAcc, kept with the audit row of the return
+        // (auIndex), so a day closed again still counts the money taken that day.
+        t.append({"AuditMoney",
+                  {{"auIndex", "INTEGER"},
+                   {"aBatchCode", "TEXT(12)"},
+                   {"aDate", "DATE"},
+                   {"aTime", "TIMETEXT"},
+                   {"aSumMoney", "MONEY"},
+                   {"oCode", "TEXT(2)"},
+                   {"cCode", "TEXT(20)"},
+                   {"aIfOpenNation", "FLAG"},
+                   {"aIfOpenArea", "FLAG"},
+                   {"aKind", "TEXT(12)"},
+                   {"aOnAccount", "FLAG"}}});
+        // Each close of a day's cash ("日结对账"); closing a day again adds a row.
+        t.append({"DayClose",
+                  {PD_AUTO,
+                   {"dDay", "DATE"},
+                   {"dOperator", "TEXT(2)"},  // whose figures; '' for every operator
+                   {"dExpected", "MONEY"},
+                   {"dCounted", "MONEY"},
+                   {"dDifference", "MONEY"},
+                   {"oCode", "TEXT(2)"},  // who closed
+                   {"oName", "TEXT(8)"},
+                   {"dClosedAt", "DATETIME"}}});
         return t;
     }();
     return all;
@@ -308,11 +351,25 @@ QString serialNumberTriggerScript() {
     return sql;
 }
 
+QString auditIndexScript() {
+    // The audit window lists a range of days, newest first; the day close reads one day of the
+    // money journal, of the archive's intakes and pickups, and its earlier closes, which in a
+    // five-year shop would each be a scan of every row.
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Audit_by_time ON Audit (auTime);\n"
+        "CREATE INDEX IF NOT EXISTS AuditMoney_by_day ON AuditMoney (aDate);\n"
+        "CREATE INDEX IF NOT EXISTS DayClose_by_day ON DayClose (dDay);\n"
+        "CREATE INDEX IF NOT EXISTS ZAcc_by_day ON ZAcc (aDate);\n"
+        "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_accept ON BusinessMainBAK (bAcceptDate);\n"
+        "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_pickup ON BusinessMainBAK (bGetTime_);\n");
+}
+
 QString createScript() {
     QString sql;
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
     sql += indexAndLineTriggerScript();
     sql += serialNumberTriggerScript();
+    sql += auditIndexScript();
     return sql;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The sixteen tables of the shop's database.
+// The tables of the shop's database: the sixteen of the front desk, the audit trail with the
+// money records returns removed, and the day closes.
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,7 @@ class Database;
 
 namespace schema {
 
-QStringList tableNames();                       // the sixteen tables
+QStringList tableNames();                       // every table
 QStringList columnNames(const QString& table);  // in order; empty for an unknown table
 bool isTable(const QString& name);              // without regard to case
 bool isColumn(const QString& table, const QString& column);
@@ -30,8 +31,10 @@ QString declaredType(const QString& table, const QString& column);
 QString tableDefinition(const QString& table, const QString& createAs = QString());
 // the indexes and the triggers that take a job's lines with its header;
 QString indexAndLineTriggerScript();
-// the triggers that keep a serial number to one job across open and archived jobs.
+// the triggers that keep a serial number to one job across open and archived jobs;
 QString serialNumberTriggerScript();
+// the indexes of the audit trail and those the day close reads a day by.
+QString auditIndexScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

@@ -12,6 +12,8 @@ const std::vector<Step>& steps() {
     static const std::vector<Step> all{
         {1, "amounts in ten-thousandths only", step01MoneyInTenThousandths},
         {2, "serial numbers unique across open and archived jobs", step02SerialNumbersAcrossTables},
+        {3, "the kind of each money record, the audit trail and the day close",
+         step03AuditTrailAndDayClose},
     };
     return all;
 }
