@@ -217,6 +217,7 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
     // Everything the statements bind that does not change from job to job, as UTF-8 once.
     struct Values {
         std::string date, time, stamp, due, pickupTime, cj, jf, empty, op;
+        std::string intakeKind = "intake";  // the money record's kind
     };
     auto v = std::make_shared<Values>();
     v->date = now.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
@@ -316,6 +317,8 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
             m.bindText(6, page->customerCode);
             m.bindInt(7, 1);
             m.bindInt(8, 0);
+            m.bindText(9, v->intakeKind);
+            m.bindInt(10, 0);  // paid, not booked to a credit account
             m.run();
             st->spending.bindInt(1, j.total.units());
             st->spending.bindText(2, page->customerCode);

@@ -1,11 +1,11 @@
 // Writing the current row of a single-table SELECT back to its table: the edit buffer, the
 // INSERT, UPDATE and DELETE by rowid, and the setters that store a value in the column's kind
 // (an amount only as Money).
-#include "data/Query.h"
-
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 
+#include "data/Query.h"
 #include "data/engine/QueryImpl.h"
 
 namespace pd {
@@ -163,6 +163,11 @@ void Query::post() {
     const int row = d->cur;
     Database::Impl& dbi = d->dbi();
     dbi.finishReaders();
+    std::optional<Database::Transaction> alongside;
+    if (whilePosting) {
+        if (!d->db.inTransaction()) alongside.emplace(d->db);
+        whilePosting(*this);
+    }
     QStringList cols;
     std::vector<int> which;
     for (size_t c = 0; c < d->columns.size(); ++c) {
@@ -188,6 +193,7 @@ void Query::post() {
             st.step();
         }
         const int64_t rowid = sqlite3_last_insert_rowid(dbi.db);
+        if (alongside) alongside->commit();
         const uint32_t phys = d->addStoredRow(rowid);
         if (!d->rereadStored(phys)) {
             for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
@@ -208,10 +214,13 @@ void Query::post() {
             sqlite3_bind_int64(st.get(), int(which.size()) + 1, rowid);
             st.step();
         }
+        if (alongside) alongside->commit();
         if (!d->rereadStored(phys)) {
             for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
         }
     }
+    // Committed as soon as the row's statement ran; here too when nothing of the row changed.
+    if (alongside) alongside->commit();
     d->buf.clear();
     d->changed.clear();
     d->setState(State::Browse);
@@ -249,11 +258,17 @@ void Query::deleteRow() {
     d->dbi().finishReaders();
     const int row = d->cur;
     const uint32_t phys = d->order[size_t(row)];
+    std::optional<Database::Transaction> alongside;
+    if (whileDeleting) {
+        if (!d->db.inTransaction()) alongside.emplace(d->db);
+        whileDeleting(*this);
+    }
     {
         Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(quoteName(d->table)));
         sqlite3_bind_int64(st.get(), 1, d->rowidOf(phys));
         st.step();
     }
+    if (alongside) alongside->commit();
     d->order.erase(d->order.begin() + row);
     d->emitRowRemoved(row);
     d->cur = d->order.empty() ? -1 : std::min(row, d->rowCount() - 1);

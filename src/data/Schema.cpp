@@ -158,7 +158,12 @@ const QList<Table>& tables() {
                    {"oCode", "TEXT(2)"},
                    {"cCode", "TEXT(20)"},
                    {"aIfOpenNation", "FLAG"},
-                   {"aIfOpenArea", "FLAG"}}});
+                   {"aIfOpenArea", "FLAG"},
+                   // Which desk operation took the money ('' for records older than the
+                   // column), and whether it was booked to a credit customer's monthly account
+                   // instead of paid: the day close counts cash by these.
+                   {"aKind", "TEXT(12)"},
+                   {"aOnAccount", "FLAG"}}});
         t.append({"MonthPay",
                   {{"CCode", "TEXT(20)"},
                    {"CName", "TEXT(50)"},
@@ -166,6 +171,44 @@ const QList<Table>& tables() {
                    {"pDate", "DATE"},
                    {"pTime", "TIMETEXT"},
                    {"oCode", "TEXT(2)"}}});
+        // The audit trail: one row per sensitive change, written with the change itself and
+        // never deleted by the program.
+        t.append({"Audit",
+                  {PD_AUTO,
+                   {"auTime", "DATETIME"},
+                   {"oCode", "TEXT(2)"},
+                   {"oName", "TEXT(8)"},
+                   {"auKind", "TEXT(20)"},
+                   {"auKey", "TEXT(20)"},
+                   {"auWhat", "MEMO"},
+                   {"auOld", "MEMO"},
+                   {"auNew", "MEMO"},
+                   {"auAllowedBy", "TEXT(30)"}}});
+        // The money records a return removed from ZAcc, kept with the audit row of the return
+        // (auIndex), so a day closed again still counts the money taken that day.
+        t.append({"AuditMoney",
+                  {{"auIndex", "INTEGER"},
+                   {"aBatchCode", "TEXT(12)"},
+                   {"aDate", "DATE"},
+                   {"aTime", "TIMETEXT"},
+                   {"aSumMoney", "MONEY"},
+                   {"oCode", "TEXT(2)"},
+                   {"cCode", "TEXT(20)"},
+                   {"aIfOpenNation", "FLAG"},
+                   {"aIfOpenArea", "FLAG"},
+                   {"aKind", "TEXT(12)"},
+                   {"aOnAccount", "FLAG"}}});
+        // Each close of a day's cash ("日结对账"); closing a day again adds a row.
+        t.append({"DayClose",
+                  {PD_AUTO,
+                   {"dDay", "DATE"},
+                   {"dOperator", "TEXT(2)"},  // whose figures; '' for every operator
+                   {"dExpected", "MONEY"},
+                   {"dCounted", "MONEY"},
+                   {"dDifference", "MONEY"},
+                   {"oCode", "TEXT(2)"},  // who closed
+                   {"oName", "TEXT(8)"},
+                   {"dClosedAt", "DATETIME"}}});
         return t;
     }();
     return all;
@@ -288,11 +331,10 @@ QString searchIndexScript() {
     // Every filter and order of the windows over the years' rows: the business query's customer,
     // intake day, pickup time and operators, the goods sales, reminders, the login log, the
     // money journal, the monthly payments and the returns. Without them each of those lists
-    // reads the whole archive.
+    // reads the whole archive. (The intake day, the pickup time and the money journal's day
+    // have theirs among the day close's, auditIndexScript.)
     static const char* const indexes[][3] = {
         {"BusinessMainBAK_by_customer", "BusinessMainBAK", "cCode, bGetTime_"},
-        {"BusinessMainBAK_by_accept_date", "BusinessMainBAK", "bAcceptDate"},
-        {"BusinessMainBAK_by_pickup_time", "BusinessMainBAK", "bGetTime_"},
         {"BusinessMainBAK_by_operator", "BusinessMainBAK", "oCode"},
         {"BusinessMainBAK_by_pickup_operator", "BusinessMainBAK", "oCode_"},
         {"BusinessMain_by_accept_date", "BusinessMain", "bAcceptDate"},
@@ -303,7 +345,6 @@ QString searchIndexScript() {
         {"UseLog_by_operator", "UseLog", "oCode"},
         {"UseLog_by_date", "UseLog", "lDate"},
         {"ZAcc_by_batch", "ZAcc", "aBatchCode"},
-        {"ZAcc_by_date", "ZAcc", "aDate"},
         {"MonthPay_by_date", "MonthPay", "pDate"},
         {"ReturnMain_by_return_time", "ReturnMain", "bReturnTime_"},
     };
@@ -341,11 +382,25 @@ QString serialNumberTriggerScript() {
     return sql;
 }
 
+QString auditIndexScript() {
+    // The audit window lists a range of days, newest first; the day close reads one day of the
+    // money journal, of the archive's intakes and pickups, and its earlier closes, which in a
+    // five-year shop would each be a scan of every row.
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Audit_by_time ON Audit (auTime);\n"
+        "CREATE INDEX IF NOT EXISTS AuditMoney_by_day ON AuditMoney (aDate);\n"
+        "CREATE INDEX IF NOT EXISTS DayClose_by_day ON DayClose (dDay);\n"
+        "CREATE INDEX IF NOT EXISTS ZAcc_by_day ON ZAcc (aDate);\n"
+        "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_accept ON BusinessMainBAK (bAcceptDate);\n"
+        "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_pickup ON BusinessMainBAK (bGetTime_);\n");
+}
+
 QString createScript() {
     QString sql;
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
     sql += indexAndLineTriggerScript();
     sql += serialNumberTriggerScript();
+    sql += auditIndexScript();
     sql += searchIndexScript();
     return sql;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The sixteen tables of the shop's database.
+// The tables of the shop's database: the sixteen of the front desk, the audit trail with the
+// money records returns removed, and the day closes.
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,7 @@ class Database;
 
 namespace schema {
 
-QStringList tableNames();                       // the sixteen tables
+QStringList tableNames();                       // every table
 QStringList columnNames(const QString& table);  // in order; empty for an unknown table
 bool isTable(const QString& name);              // without regard to case
 bool isColumn(const QString& table, const QString& column);
@@ -32,6 +33,8 @@ QString tableDefinition(const QString& table, const QString& createAs = QString(
 QString indexAndLineTriggerScript();
 // the triggers that keep a serial number to one job across open and archived jobs;
 QString serialNumberTriggerScript();
+// the indexes of the audit trail and those the day close reads a day by;
+QString auditIndexScript();
 // the indexes that serve the windows' filters and orders.
 QString searchIndexScript();
 

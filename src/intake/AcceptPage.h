@@ -3,8 +3,10 @@
 #include <QWidget>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "data/Money.h"
+#include "intake/PriceOverride.h"
 
 class QCheckBox;
 class QComboBox;
@@ -156,6 +158,7 @@ private:
     bool decimalQuantity_ = false;
     bool freePrice_ = false;
     qint64 pressPercent_ = 0;
+    std::optional<PriceOverride> priceOverride_;  // of the item in the panel
     bool followsBatchCodeDialog_ = false;
     std::unique_ptr<AcceptReceipt> receipt_;
 };

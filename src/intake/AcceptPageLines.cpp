@@ -150,6 +150,7 @@ void AcceptPage::lookUpItem()
     decimalQuantity_ = decimal;
     freePrice_ = free;
     pressPercent_ = percent;
+    priceOverride_.reset();  // another item: its catalogue price stands
     chkSPress->setText(QStringLiteral("加急(另收") + QString::number(percent) + QStringLiteral("％)."));
     edtBNumber->setFocus(Qt::TabFocusReason);
     edtBNumber->selectAll();
@@ -252,7 +253,16 @@ void AcceptPage::SaveToSecTemp()
     pending.setMoney("bPrice", *price);
     pending.setFlag("bPress", chkSPress->isChecked());
     pending.setMoney("bMoney", amount);
-    pending.post();
+    if (priceOverride_) {
+        // The line and the override's audit row stand or fall together.
+        Database::Transaction transaction(DM->DSDB);
+        pending.post();
+        recordPriceOverride(*DM, priceOverride_, edtBBatchCode->text().trimmed(), code,
+                            fedtSName->text(), *price);
+        transaction.commit();
+    } else {
+        pending.post();
+    }
 
     runningTotal_ += amount;
     showTotal();
@@ -272,6 +282,7 @@ void AcceptPage::resetItemPanel()
     decimalQuantity_ = false;
     freePrice_ = false;
     pressPercent_ = 0;
+    priceOverride_.reset();
     chkSPress->setChecked(false);
     chkSPress->setText(QStringLiteral("加急."));
 }
@@ -313,10 +324,12 @@ bool AcceptPage::dxDBGBusinessSecTempKeyDown(QKeyEvent& event)
 void AcceptPage::sbtnModifyPriceClick()
 {
     if (edtSCode->text().trimmed().isEmpty()) return;
-    if (!operators::overrideAllowedWithoutCheck(freePrice_) && !operators::supervisorCheck(this))
-        return;
-    if (auto price = TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text()))
+    const auto allowedBy = operators::approvePriceOverride(freePrice_, this);
+    if (!allowedBy) return;
+    if (auto price = TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text())) {
+        noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
         fedtSPrice->setText(*price);
+    }
 }
 
 void AcceptPage::miMidofyBatchCodeClick()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
@@ -517,6 +518,12 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
                                          lines.flag(QStringLiteral("bPress")), surcharge));
                 lines.post();
                 total = recomputeJobTotal(batchCode);
+                audit::record(*DM, {audit::kind::kQuantity, batchCode,
+                                    lines.text(QStringLiteral("sCode")) + QLatin1Char(' ') +
+                                        lines.text(QStringLiteral("sName")),
+                                    QStringLiteral("数量:") + quantityNow,
+                                    QStringLiteral("数量:") + quantity->toString() +
+                                        QStringLiteral(" 合计:") + total.toMask()});
                 transaction.commit();
             }
         } catch (...) {
@@ -694,6 +701,7 @@ void GetPage::bbtnGetClick() {
     s.dnname = fcbDN->currentText();
     s.syname = fcbSY->currentText();
     s.leftOwing = leftOwing;
+    s.onAccount = !collectNow && !leftOwing;
 
     SettleOutcome outcome;
     try {

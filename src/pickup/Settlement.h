@@ -21,6 +21,8 @@ struct Settlement {
     bool invoiceA = false;  // invoice choice "2"
     QString cjname, jfname, dnname, syname;
     bool leftOwing = false;  // no money record: the money is repaid later
+    // A credit customer's job handed out on account: its money record is no cash.
+    bool onAccount = false;
 };
 
 enum class SettleOutcome {

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <optional>
 
+#include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "intake/Pricing.h"
@@ -136,6 +137,7 @@ void TfrmAddNewBusinessSec::clearItem() {
     edtBNumber->setTextValue(QStringLiteral("1"));
     setDecimalQuantity(false);
     sModifyPrice_ = false;
+    priceOverride_.reset();
     sPress_ = 0;
     chkSPress->setChecked(false);
     chkSPress->setText(kPlainExpressCaption);
@@ -198,6 +200,7 @@ void TfrmAddNewBusinessSec::edtSCodeEnter() {
     fedtSPrice->setText(price);
     setDecimalQuantity(temp.flag(QStringLiteral("sDecimal")));
     sModifyPrice_ = temp.flag(QStringLiteral("sModifyPrice"));
+    priceOverride_.reset();  // another item: its catalogue price stands
     sPress_ = temp.integer(QStringLiteral("sPress"));
     temp.close();
     chkSPress->setText(QStringLiteral("加急(另收%1％).").arg(sPress_));
@@ -213,10 +216,12 @@ bool TfrmAddNewBusinessSec::edtBNumberKeyPress(QKeyEvent& event) {
 
 void TfrmAddNewBusinessSec::sbtnModifyPriceClick() {
     if (edtSCode->text().trimmed().isEmpty()) return;
-    if (!operators::overrideAllowedWithoutCheck(sModifyPrice_) && !operators::supervisorCheck(this))
-        return;
-    if (auto price = intake::TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text()))
+    const auto allowedBy = operators::approvePriceOverride(sModifyPrice_, this);
+    if (!allowedBy) return;
+    if (auto price = intake::TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text())) {
+        intake::noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
         fedtSPrice->setText(*price);
+    }
 }
 
 void TfrmAddNewBusinessSec::bbtnOKClick() {
@@ -294,6 +299,14 @@ bool TfrmAddNewBusinessSec::saveLine() {
         temp.execSql();
         temp.close();
         total = recomputeJobTotal(batchCode_);
+        audit::record(*DM, {audit::kind::kAppendedLine, batchCode_,
+                            trimmedCode + QLatin1Char(' ') + fedtSName->text(), QString(),
+                            QStringLiteral("数量:%1 单价:%2 金额:%3 合计:%4")
+                                .arg(quantity->toString(), price->toMask(),
+                                     lineMoney(*price, *quantity, express, sPress_).toMask(),
+                                     total.toMask())});
+        intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
+                                    *price);
         transaction.commit();
     }
     if (onLineSaved) onLineSaved(total);

@@ -1,13 +1,16 @@
-// One test program for the shell: start-up, login, exit and keys; the database's upkeep.
+// One test program for the shell: start-up, login, exit and keys; the database's upkeep and
+// restoring it from a backup.
 #include <QApplication>
 
 int runAppTests(int argc, char** argv);
 int runMaintenanceTests(int argc, char** argv);
+int runRestoreTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int failures = 0;
     failures += runAppTests(argc, argv);
     failures += runMaintenanceTests(argc, argv);
+    failures += runRestoreTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

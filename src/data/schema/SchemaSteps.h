@@ -39,7 +39,8 @@ void upgrade(Database& db);
 // The steps, each in its own file.
 void step01MoneyInTenThousandths(Database& db);
 void step02SerialNumbersAcrossTables(Database& db);
-void step03SearchIndexes(Database& db);
+void step03AuditTrailAndDayClose(Database& db);
+void step04SearchIndexes(Database& db);
 
 }  // namespace schema
 }  // namespace pd

@@ -1,4 +1,4 @@
-// Step 3: the indexes the windows' filters and orders need (the business query's customer, dates
+// Step 4: the indexes the windows' filters and orders need (the business query's customer, dates
 // and operators, goods sales, reminders, the login log, the money journal, monthly payments,
 // returns). An older file gets them here; its rows stay as they are.
 #include "data/Database.h"
@@ -7,6 +7,6 @@
 
 namespace pd::schema {
 
-void step03SearchIndexes(Database& db) { db.exec(searchIndexScript()); }
+void step04SearchIndexes(Database& db) { db.exec(searchIndexScript()); }
 
 }  // namespace pd::schema
