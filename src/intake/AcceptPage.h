@@ -141,7 +141,11 @@ private:
     void connectHandlers();
     void showBatchCodeIfBlank();
     void lookUpCustomer();
-    void lookUpItem();
+    // False when there is no such item (after its message).
+    bool lookUpItem();
+    // The customer code in the field is the customer shown (the lines are priced for that one)?
+    // If not, says so and puts the focus there: the clerk confirms the card number with Enter.
+    bool customerCodeConfirmed();
     void openCustomerPicker();
     void openItemPicker();
     void resetItemPanel();
@@ -157,6 +161,11 @@ private:
     bool freePrice_ = false;
     qint64 pressPercent_ = 0;
     bool followsBatchCodeDialog_ = false;
+    // The code of the customer whose name and price type are shown ("" for a walk-in customer),
+    // and the item code whose name, stock and price are shown: what the fields meant at the last
+    // Enter.
+    QString shownCustomerCode_;
+    QString lookedUpItemCode_;
     std::unique_ptr<AcceptReceipt> receipt_;
 };
 

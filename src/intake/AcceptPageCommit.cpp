@@ -53,8 +53,13 @@ void AcceptPage::chkAllowGetMoneyClick()
     for (QWidget* w : {static_cast<QWidget*>(labGetMoney), static_cast<QWidget*>(edtGetMoney),
                        static_cast<QWidget*>(labChange), static_cast<QWidget*>(edtChange)})
         w->setEnabled(on);
-    if (on) edtGetMoney->setFocus();
-    else edtGetMoney->clearValue();
+    if (on) {
+        edtGetMoney->setFocus();
+    } else {
+        // No money taken, no change to hand back.
+        edtGetMoney->clearValue();
+        edtChange->clearValue();
+    }
 }
 
 // The cash is counted as the edits show it, to the fen: 9.999 handed over for a total shown as
@@ -101,6 +106,7 @@ void AcceptPage::bbtnAcceptClick()
         edtSCode->setFocus();
         return;
     }
+    if (!customerCodeConfirmed()) return;
     if (cbBGetTime->currentText().trimmed().isEmpty()) {
         info(QStringLiteral("取件时间不能为空,请选择!"), this);
         cbBGetTime->setFocus();
@@ -160,7 +166,10 @@ void AcceptPage::bbtnAcceptClick()
     slip.beforePay = job.beforePay;
     slip.collectNow = collectNow;
     slip.cash = ui::roundedToFen(cash);
-    slip.change = edtChange->value();
+    // Worked out again from the cash as it stands now: a change computed for other money, or
+    // left from before the box was unticked, must not reach the slip.
+    slip.change = collectNow ? ui::changeFor(runningTotal_, cash) : Money::zero();
+    if (collectNow) edtChange->setValue(slip.change);
     slip.operatorName = DM->operatorName;
     slip.cjName = job.cjName;
     slip.jfName = job.jfName;
@@ -236,6 +245,7 @@ void AcceptPage::resetForNextJob()
 {
     runningTotal_ = Money::zero();
     customerCredit_ = false;
+    shownCustomerCode_.clear();
     edtCCode->clear();
     edtCCode->setStyleSheet(QString());
     fedtCName->clear();

@@ -55,7 +55,7 @@ public:
     // --- handlers ---
     void FormActivate();
     void edtSCodeButtonClick();  // the item picker (also edtSCodeDblClick)
-    void edtSCodeEnter();        // looks the item up
+    bool edtSCodeEnter();        // looks the item up; false when there is no such item
     bool edtBNumberKeyPress(QKeyEvent& event);
     void sbtnModifyPriceClick();
     void bbtnOKClick();
@@ -75,6 +75,7 @@ private:
     bool sDecimal_ = false;
     bool sModifyPrice_ = false;
     qint64 sPress_ = 0;
+    QString lookedUpCode_;  // the code whose name, stock and price are shown
     pd::ui::KeyFilter* quantityFilter_ = nullptr;
 };
 

@@ -1,13 +1,16 @@
-// One test program for the shell: start-up, login, exit and keys; the database's upkeep.
+// One test program for the shell: start-up, login, exit and keys; the database's upkeep; the
+// desk's keys and small windows as a clerk meets them.
 #include <QApplication>
 
 int runAppTests(int argc, char** argv);
 int runMaintenanceTests(int argc, char** argv);
+int runDeskTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int failures = 0;
     failures += runAppTests(argc, argv);
     failures += runMaintenanceTests(argc, argv);
+    failures += runDeskTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

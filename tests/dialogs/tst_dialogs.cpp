@@ -602,20 +602,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("isNumber");
         QTest::addColumn<qint64>("units");
-        QTest::newRow("twelve and a half") << "12.5" << true << qint64(125000);
-        QTest::newRow("minus five") << "-5" << true << qint64(-50000);
-        QTest::newRow("empty") << "" << false << qint64(0);
-        QTest::newRow("minus alone") << "-" << false << qint64(0);
-        QTest::newRow("minus inside") << "5-3" << false << qint64(0);
+        QTest::addColumn<QString>("refusal");
+        const QString noNumber = QStringLiteral("单价不是有效的数字,请重新输入!");
+        QTest::newRow("twelve and a half") << "12.5" << true << qint64(125000) << "";
+        QTest::newRow("minus five") << "-5" << true << qint64(-50000) << "";
+        QTest::newRow("empty") << "" << false << qint64(0) << noNumber;
+        QTest::newRow("minus alone") << "-" << false << qint64(0) << noNumber;
+        QTest::newRow("minus inside") << "5-3" << false << qint64(0) << noNumber;
+        QTest::newRow("too large for the books")
+            << "9999999999999999" << false << qint64(0) << "单价太大,超出允许的范围,请重新输入!";
     }
 
     void priceValue() {
         QFETCH(QString, text);
         QFETCH(bool, isNumber);
         QFETCH(qint64, units);
+        QFETCH(QString, refusal);
         const std::optional<pd::Money> value = TfrmModifyPrice::priceValue(text);
         QCOMPARE(value.has_value(), isNumber);
         if (value) QCOMPARE(value->units(), units);
+        else QCOMPARE(TfrmModifyPrice::invalidPriceMessage(text), refusal);
     }
 
     // --- pickers ---
