@@ -59,7 +59,10 @@ const QList<Table>& tables() {
         QList<Table> t;
         t.append({"BusinessMain", withUniqueBatchCode(jobHeaderColumns())});
         t.append({"BusinessSec", lineColumns()});
-        t.append({"BusinessSec_Temp", lineColumns()});
+        // Pending lines belong to the desk (the running program) that saves them.
+        QList<Column> pending = lineColumns();
+        pending.append(Column{"bDeskKey", "TEXT(40)"});
+        t.append({"BusinessSec_Temp", pending});
         QList<Column> archived = withUniqueBatchCode(jobHeaderColumns());
         archived.append({{"oCode_", "TEXT(2)"},
                          {"bGetTime_", "DATETIME"},
@@ -159,6 +162,13 @@ const QList<Table>& tables() {
                    {"cCode", "TEXT(20)"},
                    {"aIfOpenNation", "FLAG"},
                    {"aIfOpenArea", "FLAG"}}});
+        // One row per running program: who it is, and when it last said it still runs.
+        t.append({"Desk",
+                  {{"dKey", "TEXT(40)", "UNIQUE"},
+                   {"dHost", "TEXT(100)"},
+                   {"dProcess", "INTEGER"},
+                   {"dStarted", "DATETIME"},
+                   {"dHeartbeat", "DATETIME"}}});
         t.append({"MonthPay",
                   {{"CCode", "TEXT(20)"},
                    {"CName", "TEXT(50)"},
@@ -308,11 +318,16 @@ QString serialNumberTriggerScript() {
     return sql;
 }
 
+QString pendingLinesByDeskScript() {
+    return QStringLiteral("CREATE INDEX BusinessSec_Temp_by_desk ON BusinessSec_Temp (bDeskKey);\n");
+}
+
 QString createScript() {
     QString sql;
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
     sql += indexAndLineTriggerScript();
     sql += serialNumberTriggerScript();
+    sql += pendingLinesByDeskScript();
     return sql;
 }
 

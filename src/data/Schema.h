@@ -1,5 +1,6 @@
 #pragma once
-// The sixteen tables of the shop's database.
+// The sixteen tables of the shop's database, and the desks that run on it (Desk: one row per
+// running program, whose key marks its pending lines in BusinessSec_Temp).
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,7 @@ class Database;
 
 namespace schema {
 
-QStringList tableNames();                       // the sixteen tables
+QStringList tableNames();                       // the sixteen tables and the desks
 QStringList columnNames(const QString& table);  // in order; empty for an unknown table
 bool isTable(const QString& name);              // without regard to case
 bool isColumn(const QString& table, const QString& column);
@@ -30,8 +31,10 @@ QString declaredType(const QString& table, const QString& column);
 QString tableDefinition(const QString& table, const QString& createAs = QString());
 // the indexes and the triggers that take a job's lines with its header;
 QString indexAndLineTriggerScript();
-// the triggers that keep a serial number to one job across open and archived jobs.
+// the triggers that keep a serial number to one job across open and archived jobs;
 QString serialNumberTriggerScript();
+// the index that finds a desk's pending lines.
+QString pendingLinesByDeskScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

@@ -150,6 +150,8 @@ private:
     void openItemPicker();
     void resetItemPanel();
     void resetAfterCommit();
+    // The pending lines and the total as this desk's lines are stored now.
+    void showStoredPendingLines();
     void resetForNextJob();
     void reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure);
     void showTotal();

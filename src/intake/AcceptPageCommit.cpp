@@ -18,6 +18,7 @@
 #include "intake/AcceptPageShared.h"
 #include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
+#include "intake/PendingLines.h"
 #include "report/Report.h"
 #include "ui/ButtonEdit.h"
 #include "ui/CurrencyEdit.h"
@@ -132,11 +133,6 @@ void AcceptPage::bbtnAcceptClick()
         edtBBatchCode->setFocus();
         return;
     }
-    if (serialNumberInUse(*DM, batchCode)) {
-        info(QStringLiteral("流水号") + quoted(batchCode) + QStringLiteral("已经用过,请重新输入!"), this);
-        edtBBatchCode->setFocus();
-        return;
-    }
 
     IntakeJob job;
     job.batchCode = batchCode;
@@ -181,7 +177,20 @@ void AcceptPage::bbtnAcceptClick()
     report::Document document;
     IntakeCommitResult result;
     try {
-        result = commitIntake(*DM, job, clock::now(), [&] { document = receipt().layout(slip); });
+        result = commitIntake(*DM, job, clock::now(), [&](const QString& stored) {
+            slip.batchCode = stored;
+            document = receipt().layout(slip);
+        });
+    } catch (const SerialNumberTaken& e) {
+        // Set so by hand: the clerk chooses another with the serial-number dialog.
+        edtBBatchCode->setText(e.batchCode());
+        info(e.message(), this);
+        edtBBatchCode->setFocus();
+        return;
+    } catch (const PendingLinesChanged& e) {
+        info(e.message(), this);
+        showStoredPendingLines();
+        return;
     } catch (const std::exception& e) {
         // Nothing of the job was stored; its lines are still on the desk to be committed again.
         ui::showFailure(kCommitFailed, e, this, QStringLiteral("保存收件 %1").arg(batchCode));
@@ -197,9 +206,14 @@ void AcceptPage::bbtnAcceptClick()
         previewFailed = std::current_exception();
     }
     if (result.reminderTime) lbHint->addItem(result.reminderEntry);
-    if (!collectNow) emit openJobAdded(batchCode, edtCCode->text(), fedtCName->text());
+    if (!collectNow) emit openJobAdded(result.batchCode, edtCCode->text(), fedtCName->text());
     resetAfterCommit();
-    if (previewFailed) reportReceiptNotShown(batchCode, previewFailed);
+    if (result.counterMoved)
+        info(QStringLiteral("流水号") + quoted(batchCode)
+                 + QStringLiteral("已被其它收银台使用,这张收件单的流水号是")
+                 + quoted(result.batchCode) + QStringLiteral("。"),
+             this);
+    if (previewFailed) reportReceiptNotShown(result.batchCode, previewFailed);
     info(QStringLiteral("处理完毕,按回车继续!"), this);
 }
 
@@ -220,6 +234,22 @@ void AcceptPage::reportReceiptNotShown(const QString& batchCode, std::exception_
         ui::MsgKind::Error,
         QStringLiteral("收件已保存(流水号%1),但收件单未能显示。").arg(quoted(batchCode)),
         ui::Buttons::Ok, this, detail);
+}
+
+void AcceptPage::showStoredPendingLines()
+{
+    // What the database holds for this desk is what the page shows from now on.
+    Query& pending = DM->BusinessSec_Temp;
+    if (pending.isOpen() && pending.state() != Query::State::Browse) pending.cancel();
+    DM->openPendingLines();
+    Money total;
+    for (int row = 0; row < pending.recordCount(); ++row) {
+        pending.setCurrentRow(row);
+        total += pending.money("bMoney");
+    }
+    if (pending.recordCount() > 0) pending.first();
+    runningTotal_ = total;
+    showTotal();
 }
 
 void AcceptPage::resetAfterCommit()

@@ -15,6 +15,7 @@
 
 #include "data/DataModule.h"
 #include "intake/AcceptPageShared.h"
+#include "intake/PendingLines.h"
 #include "intake/PickupTime.h"
 #include "intake/Pricing.h"
 #include "intake/TfrmModifyBatchCode.h"
@@ -266,29 +267,16 @@ void AcceptPage::SaveToSecTemp()
         return;
     }
 
-    Query& pending = DM->BusinessSec_Temp;
-    if (!pending.isOpen()) {
-        // The first line of a job: whatever an earlier run left behind is dropped.
-        Query& q = DM->Temp;
-        q.close();
-        q.setSql(QStringLiteral("Delete From BusinessSec_Temp"));
-        q.execSql();
-        q.close();
-        pending.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
-        pending.open();
-    } else if (pending.state() != Query::State::Browse) {
-        pending.post();
-    }
-    pending.append();
-    pending.setText("bBatchCode", edtBBatchCode->text());
-    pending.setText("sCode", edtSCode->text());
-    pending.setText("sName", fedtSName->text());
-    pending.setValue("bNumber", quantityText);
-    pending.setText("sUnit", fedtSUnit->text());
-    pending.setMoney("bPrice", *price);
-    pending.setFlag("bPress", chkSPress->isChecked());
-    pending.setMoney("bMoney", amount);
-    pending.post();
+    PendingLine line;
+    line.batchCode = edtBBatchCode->text();
+    line.itemCode = edtSCode->text();
+    line.itemName = fedtSName->text();
+    line.quantityText = quantityText;
+    line.unit = fedtSUnit->text();
+    line.price = *price;
+    line.express = chkSPress->isChecked();
+    line.amount = amount;
+    savePendingLine(*DM, line);
 
     runningTotal_ = newTotal;
     showTotal();
@@ -335,8 +323,10 @@ bool AcceptPage::dxDBGBusinessSecTempKeyDown(QKeyEvent& event)
 
     Query& q = DM->Temp;
     q.close();
-    q.setSql(QStringLiteral("Select Sum(bMoney) As SumMoney From BusinessSec_Temp Where bBatchCode=:_bBatchCode"));
+    q.setSql(QStringLiteral("Select Sum(bMoney) As SumMoney From BusinessSec_Temp Where bBatchCode=:_bBatchCode "
+                            "And bDeskKey=:_bDeskKey"));
     q.bindText("_bBatchCode", edtBBatchCode->text());
+    q.bindText("_bDeskKey", DM->deskKey());
     q.open();
     runningTotal_ = q.isEmpty() ? Money::zero() : q.money("SumMoney");
     q.close();

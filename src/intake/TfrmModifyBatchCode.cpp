@@ -65,8 +65,10 @@ void TfrmModifyBatchCode::applyBatchCode(const QString& code) {
         Database::Transaction transaction(DM->DSDB);
         DM->SetBatchCode(code);
         Query renumber(DM->DSDB, QStringLiteral("RenumberPendingLines"));
-        renumber.setSql(QStringLiteral("Update BusinessSec_Temp Set bBatchCode=:_bBatchCode"));
+        renumber.setSql(QStringLiteral(
+            "Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey"));
         renumber.bindText(QStringLiteral("_bBatchCode"), code);
+        renumber.bindText(QStringLiteral("_bDeskKey"), DM->deskKey());
         renumber.execSql();
         transaction.commit();
     }

@@ -694,6 +694,9 @@ void GetPage::bbtnGetClick() {
     s.dnname = fcbDN->currentText();
     s.syname = fcbSY->currentText();
     s.leftOwing = leftOwing;
+    s.beforePayShown = beforePay_;
+    s.creditShown = selectedJobCredit_;
+    s.linesShown = DM->BusinessSec.isOpen() ? DM->BusinessSec.recordCount() : 0;
 
     SettleOutcome outcome;
     try {
@@ -705,6 +708,14 @@ void GetPage::bbtnGetClick() {
     }
     if (outcome == SettleOutcome::NotOpen) {
         dropStaleJob(batchCode);
+        return;
+    }
+    if (outcome == SettleOutcome::Changed) {
+        ui.information(
+            QStringLiteral("流水号'%1'的收件已在其它收银台改动,已重新显示,请核对金额后再取件!")
+                .arg(batchCode),
+            this);
+        cbBatchCodeChange();  // the job as it is stored now
         return;
     }
 

@@ -44,7 +44,7 @@ namespace {
 class SchemaTest : public QObject {
     Q_OBJECT
 private slots:
-    void holdsExactlyTheSixteenTables();
+    void holdsTheSixteenTablesAndTheDesks();
     void tableColumns_data();
     void tableColumns();
     void columnKinds_data();
@@ -61,10 +61,10 @@ private slots:
     void serialNumberBelongsToOneJob();
 };
 
-void SchemaTest::holdsExactlyTheSixteenTables() {
+void SchemaTest::holdsTheSixteenTablesAndTheDesks() {
     ShopFixture shop;
     QStringList expected{"BusinessMain", "BusinessMainBAK", "BusinessSec", "BusinessSecBAK",
-                         "BusinessSec_Temp", "Config", "Customer", "Hint", "MonthPay",
+                         "BusinessSec_Temp", "Config", "Customer", "Desk", "Hint", "MonthPay",
                          "Operation", "ReturnMain", "ReturnSec", "Service", "ServiceInput",
                          "UseLog", "ZAcc"};
     QCOMPARE(tablesInFile(shop.dm->DSDB), expected);
@@ -89,7 +89,7 @@ void SchemaTest::tableColumns_data() {
            "bSumMoney bBeforePay oCode bMemo bHint cjname jfname dnname syname oCode_ "
            "bReturnTime_ bReturnMoney_";
     QTest::newRow("open lines") << "BusinessSec" << lines;
-    QTest::newRow("pending lines") << "BusinessSec_Temp" << lines;
+    QTest::newRow("pending lines") << "BusinessSec_Temp" << lines + " bDeskKey";
     QTest::newRow("archived lines") << "BusinessSecBAK" << lines;
     QTest::newRow("returned lines") << "ReturnSec" << lines;
     QTest::newRow("customers")
@@ -105,6 +105,7 @@ void SchemaTest::tableColumns_data() {
     QTest::newRow("operators") << "Operation" << "_index oUserName oPassword oName oCode oGrade oMemo";
     QTest::newRow("login log") << "UseLog" << "_index oCode oName lDate lLoginTime lLogoutTime lMemo";
     QTest::newRow("settings") << "Config" << "_index CfgName CfgValue CfgMemo";
+    QTest::newRow("desks") << "Desk" << "dKey dHost dProcess dStarted dHeartbeat";
     QTest::newRow("reminders") << "Hint" << "bBatchCode cCode cName bAcceptTime bGetTime bSumMoney";
     QTest::newRow("money journal")
         << "ZAcc" << "aBatchCode aDate aTime aSumMoney oCode cCode aIfOpenNation aIfOpenArea";

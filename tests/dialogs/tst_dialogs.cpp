@@ -434,10 +434,13 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QString, stored);
         const bool changes = stored != QLatin1String("100");
+        // This desk's two lines, and one of another desk that must keep its number.
         shop->exec(QStringLiteral(
-            "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, sName, bNumber) VALUES "
-            "('100', 'T001', 'Film', 1); INSERT INTO BusinessSec_Temp (bBatchCode, sCode, "
-            "sName, bNumber) VALUES ('100', 'C001', 'Album', 2)"));
+            "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, sName, bNumber, bDeskKey) VALUES "
+            "('100', 'T001', 'Film', 1, '%1'); INSERT INTO BusinessSec_Temp (bBatchCode, sCode, "
+            "sName, bNumber, bDeskKey) VALUES ('100', 'C001', 'Album', 2, '%1'); "
+            "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, sName, bNumber, bDeskKey) VALUES "
+            "('100', 'T001', 'Film', 3, 'another desk')").arg(dm().deskKey()));
         dm().BusinessSec_Temp.open();
         auto& dialog = pd::ui::forms::get<TfrmModifyBatchCode>();
         QSignalSpy changed(&dialog, &TfrmModifyBatchCode::batchCodeChanged);
@@ -455,12 +458,16 @@ private slots:
         QCOMPARE(label, QStringLiteral("当前的流水号: 100"));
         QCOMPARE(shownNumber, QStringLiteral("100"));
         QCOMPARE(dm().GetBatchCode(), stored);
-        QCOMPARE(shop->count("BusinessSec_Temp"), 2);
+        QCOMPARE(shop->count("BusinessSec_Temp"), 3);
         QCOMPARE(shop->scalar(QStringLiteral(
                                   "SELECT Count(*) FROM BusinessSec_Temp WHERE bBatchCode='") +
-                              stored + "'")
+                              stored + "' AND bDeskKey<>'another desk'")
                      .toInt(),
                  2);
+        QCOMPARE(shop->scalar(QStringLiteral(
+                                  "SELECT bBatchCode FROM BusinessSec_Temp WHERE bDeskKey='another desk'"))
+                     .toString(),
+                 QStringLiteral("100"));
         // The pending grid's dataset shows the lines under their number.
         QCOMPARE(column(dm().BusinessSec_Temp, QStringLiteral("bBatchCode")),
                  (QStringList{stored, stored}));

@@ -12,6 +12,7 @@ const std::vector<Step>& steps() {
     static const std::vector<Step> all{
         {1, "amounts in ten-thousandths only", step01MoneyInTenThousandths},
         {2, "serial numbers unique across open and archived jobs", step02SerialNumbersAcrossTables},
+        {3, "pending lines belong to the desk that saves them", step03PendingLinesPerDesk},
     };
     return all;
 }

@@ -39,6 +39,7 @@ void upgrade(Database& db);
 // The steps, each in its own file.
 void step01MoneyInTenThousandths(Database& db);
 void step02SerialNumbersAcrossTables(Database& db);
+void step03PendingLinesPerDesk(Database& db);
 
 }  // namespace schema
 }  // namespace pd
