@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <cstring>
 
+#include "app/Restore.h"
 #include "app/Startup.h"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--create-database") == 0) {
             QCoreApplication app(argc, argv);
             return pd::app::runCreateDatabaseCommand(app.arguments());
+        }
+        if (std::strcmp(argv[i], "--restore") == 0) {
+            QCoreApplication app(argc, argv);
+            return pd::app::runRestoreCommand(app.arguments());
         }
     }
     return pd::app::runApplication(argc, argv);

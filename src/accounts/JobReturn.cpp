@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "data/Audit.h"
 #include "data/DataModule.h"
 
 namespace pd::accounts {
@@ -47,6 +48,15 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
     const Money refund = r.archived ? archivedJobRefund(q) : openJobRefund(q);
     q.close();
     if (refund != r.refund) return ReturnOutcome::Changed;
+
+    // The money records the return removes stay in the trail, so the day they were taken
+    // still counts them when it is closed again.
+    const qint64 entry = audit::record(
+        dm, {audit::kind::kReturn, r.batchCode,
+             r.archived ? QStringLiteral("已取件记录退件") : QStringLiteral("未取件记录退件"),
+             r.archived ? audit::moneyRecordsOf(dm, r.batchCode) : QString(),
+             QStringLiteral("退款:") + refund.toMask()});
+    if (r.archived) audit::keepMoneyRecords(dm, entry, r.batchCode);
 
     const auto byBatchCode = [&](Query& s) {
         s.bindText(QStringLiteral("_bBatchCode"), r.batchCode);

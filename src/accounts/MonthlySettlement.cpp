@@ -1,6 +1,7 @@
 #include "accounts/MonthlySettlement.h"
 
 #include "accounts/ReopenList.h"
+#include "data/Audit.h"
 #include "data/DataModule.h"
 
 namespace pd::accounts {
@@ -83,6 +84,13 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
         throw DbError(QStringLiteral("月结结帐更新的记录数(%1)与应结的记录数(%2)不符")
                           .arg(updated)
                           .arg(result.jobs));
+    audit::record(dm, {audit::kind::kMonthlySettlement, s.range.customerCode,
+                       QStringLiteral("%1 取件日期 %2 至 %3, %4 笔")
+                           .arg(customerName, s.range.start.toString(QStringLiteral("yyyy-MM-dd")),
+                                s.range.end.toString(QStringLiteral("yyyy-MM-dd")))
+                           .arg(result.jobs),
+                       QStringLiteral("欠款:") + result.amount.toMask(), QStringLiteral("已结清"),
+                       QString()});
 
     transaction.commit();
     return result;

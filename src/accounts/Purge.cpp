@@ -1,5 +1,6 @@
 #include "accounts/Purge.h"
 
+#include "data/Audit.h"
 #include "data/DataModule.h"
 
 namespace pd::accounts {
@@ -15,6 +16,9 @@ int purgeSettledJobs(TDM& dm, const QDate& before) {
     q.execSql();
     const int deleted = q.rowsAffected();
     q.close();
+    audit::record(dm, {audit::kind::kPurge, before.toString(QStringLiteral("yyyy-MM-dd")),
+                       QStringLiteral("删除取件日期以前已结清的记录"), QString(),
+                       QStringLiteral("删除 %1 笔").arg(deleted), QString()});
     transaction.commit();
     return deleted;
 }

@@ -1,6 +1,7 @@
 #include "accounts/Repayment.h"
 
 #include "accounts/ListTotals.h"
+#include "data/Audit.h"
 #include "data/DataModule.h"
 #include "intake/IntakeCommit.h"
 
@@ -53,7 +54,10 @@ RepaymentOutcome repay(TDM& dm, const Repayment& r) {
     q.close();
 
     intake::writeMoneyRecord(dm, {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
-                                  r.invoiceN, r.invoiceA});
+                                  r.invoiceN, r.invoiceA, intake::MoneyKind::Repayment});
+    audit::record(dm,
+                  {audit::kind::kRepayment, r.batchCode, QStringLiteral("原取件时间:") + pickedUpAt,
+                   QStringLiteral("欠款:") + owed.toMask(), QStringLiteral("已还清"), QString()});
 
     transaction.commit();
     return RepaymentOutcome::Repaid;

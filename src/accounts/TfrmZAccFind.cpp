@@ -16,6 +16,7 @@
 #include "accounts/WindowParts.h"
 #include "accounts/ZAccReport.h"
 #include "data/DataModule.h"
+#include "pickup/Reprint.h"
 #include "report/PageSource.h"
 #include "ui/CodeEdit.h"
 #include "ui/Colors.h"
@@ -105,6 +106,7 @@ TfrmZAccFind::TfrmZAccFind(QWidget* parent) : QDialog(parent) {
                               sbtnRefresh,
                               bbtnPrint,
                               bbtnPay,
+                              sbtnReprint,
                               dedtDeleteDate,
                               sbtnDelete,
                               bbtnClose,
@@ -202,6 +204,9 @@ void TfrmZAccFind::buildFilterPanel() {
     buttonRow->addWidget(sbtnRefresh);
     buttonRow->addWidget(bbtnPrint);
     buttonRow->addWidget(bbtnPay);
+    sbtnReprint = makeButton(pnlFind, "sbtnReprint", QStringLiteral("补打单据"));
+    sbtnReprint->setToolTip(QStringLiteral("补打所选业务记录的单据"));
+    buttonRow->addWidget(sbtnReprint);
     buttonRow->addSpacing(16);
 
     gbDelete = new QGroupBox(QStringLiteral("删除取件日期以前:"), pnlFind);
@@ -227,6 +232,7 @@ void TfrmZAccFind::buildFilterPanel() {
     connect(sbtnRefresh, &QPushButton::clicked, this, ui::guarded([this] { sbtnRefreshClick(); }));
     connect(bbtnPrint, &QPushButton::clicked, this, ui::guarded([this] { bbtnPrintClick(); }));
     connect(bbtnPay, &QPushButton::clicked, this, ui::guarded([this] { bbtnPayClick(); }));
+    connect(sbtnReprint, &QPushButton::clicked, this, ui::guarded([this] { sbtnReprintClick(); }));
     connect(sbtnDelete, &QPushButton::clicked, this, ui::guarded([this] { sbtnDeleteClick(); }));
     connect(bbtnClose, &QPushButton::clicked, this, ui::guarded([this] { bbtnCloseClick(); }));
 }
@@ -425,6 +431,14 @@ void TfrmZAccFind::labDateClick() {
 void TfrmZAccFind::sbtnRefreshClick() {
     openFilteredJobs(DM->BusinessMainBAK, currentFilter());
     Account();
+}
+
+void TfrmZAccFind::sbtnReprintClick() {
+    const int row = dxdbgBusinessMainBAK->currentRow();
+    pickup::reprintJobSlip(
+        row < 0 ? QString()
+                : dxdbgBusinessMainBAK->value(row, QStringLiteral("bBatchCode")).toString(),
+        this);
 }
 
 }  // namespace pd::accounts

@@ -62,6 +62,7 @@ public:
     QPushButton* sbtnRefresh = nullptr;
     QPushButton* bbtnPrint = nullptr;
     QPushButton* bbtnPay = nullptr;
+    QPushButton* sbtnReprint = nullptr;  // "补打单据" (pickup/Reprint.h)
     QGroupBox* gbDelete = nullptr;  // "删除取件日期以前:"
     pd::ui::OptionalDateEdit* dedtDeleteDate = nullptr;
     QPushButton* sbtnDelete = nullptr;
@@ -102,6 +103,8 @@ public:
     void sbtnDeleteClick();
     void bbtnPayClick();
     void bbtnPrintClick();
+    // The slip of the job chosen in the list, printed again.
+    void sbtnReprintClick();
     void bbtnCloseClick();
 
 private:

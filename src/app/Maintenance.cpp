@@ -5,8 +5,10 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Log.h"
 
 namespace pd::app {
 
@@ -40,6 +42,16 @@ QString makeManualBackup() {
     QDir().mkdir(kBackupFolder);  // already there is fine
     const QString target = manualBackupName(clock::now());
     DM->DSDB.backupTo(target);
+    // After the copy: the trail of the database in use says a copy of it was made (the copy
+    // itself is of the moment before). The copy is made whatever becomes of the row; the log
+    // has the line in any case.
+    try {
+        audit::recordAndLog(*DM, {audit::kind::kBackup, QFileInfo(target).fileName(),
+                                  QStringLiteral("手工备份"), QString(), target, QString()});
+    } catch (const DbError& e) {
+        log::write(audit::kind::kBackup, QStringLiteral("操作记录未能写入: ") + e.message() +
+                                             QLatin1Char(' ') + e.detail());
+    }
     return target;
 }
 
@@ -52,12 +64,32 @@ QStringList businessTables() {
 
 void clearBusinessData() {
     Query& temp = DM->Temp;
+    QStringList cleared;
+    // The initialisation records itself, also when it stops part-way: the audit trail (which it
+    // keeps) says which tables it emptied.
+    auto recordWhatWasCleared = [&](const QString& outcome) {
+        audit::record(*DM,
+                      {audit::kind::kInitialisation, QString(), outcome, QString(),
+                       QStringLiteral("已清空: ") + cleared.join(QStringLiteral(", ")), QString()});
+    };
     for (const QString& table : businessTables()) {
         temp.close();
         temp.setSql(QStringLiteral("Delete From ") + table);
-        temp.execSql();
+        try {
+            temp.execSql();
+        } catch (...) {
+            temp.close();
+            try {
+                recordWhatWasCleared(QStringLiteral("中途失败于 ") + table);
+            } catch (...) {
+                // The failure of the delete is the one to show.
+            }
+            throw;
+        }
+        cleared << table;
     }
     temp.close();
+    recordWhatWasCleared(QStringLiteral("业务数据已清空"));
 }
 
 }  // namespace pd::app

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "accounts/TfrmDayClose.h"
 #include "accounts/TfrmReturnBusiness.h"
 #include "accounts/TfrmReturnMoney.h"
 #include "accounts/TfrmZAccFind.h"
+#include "app/Program.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmMainF.h"
+#include "app/TfrmRestore.h"
 #include "app/TfrmStart.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
@@ -31,6 +34,7 @@
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
 #include "queries/TfrmAcceptFind.h"
+#include "queries/TfrmAuditFind.h"
 #include "queries/TfrmCustomerFind.h"
 #include "queries/TfrmHelp.h"
 #include "queries/TfrmHint.h"
@@ -96,9 +100,13 @@ void createWindows() {
     ui::forms::get<queries::TfrmServiceTotalF>();
     ui::forms::get<queries::TfrmWareFindF>();
     ui::forms::get<masterdata::TfrmConfigF>();
-    // The stock-in query and the guide have no place in the old order: they come last.
+    // The stock-in query and the guide have no place in the old order: they come last, with the
+    // day close, the audit trail and the restore.
     ui::forms::get<queries::TfrmServiceInputFind>();
     ui::forms::get<queries::TfrmHelp>();
+    ui::forms::get<accounts::TfrmDayClose>();
+    ui::forms::get<queries::TfrmAuditFind>();
+    ui::forms::get<TfrmRestore>();
 }
 
 }  // namespace
@@ -157,19 +165,15 @@ int runApplication(int argc, char** argv) {
     // The application's title; as a display name Qt would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("彩扩冲印店管理系统"));
 
-    Session session = startUp();
+    Program program;
+    const bool opened = program.open();
     delete splash;
-    if (!session.mainWindow) return 1;
+    if (!opened) return 1;
 
-    TfrmMainF& mainWindow = *session.mainWindow;
+    // The windows come and go with a restore: the program ends when the exit is confirmed.
     QApplication::setQuitOnLastWindowClosed(false);
-    QObject::connect(&mainWindow, &TfrmMainF::exitConfirmed, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    mainWindow.showMaximized();
-    // The first activation shows the login window, also where no window manager activates.
-    QTimer::singleShot(0, &mainWindow,
-                       [&mainWindow] { ui::guard([&mainWindow] { mainWindow.FormActivate(); }); });
-    return app.exec();  // the session, then the application, go at the end of this scope
+    program.show();
+    return app.exec();  // the program's session, then the application, go at the end
 }
 
 }  // namespace pd::app

@@ -26,14 +26,17 @@
 #include <algorithm>
 #include <exception>
 
+#include "accounts/TfrmDayClose.h"
+#include "accounts/TfrmReturnBusiness.h"
+#include "accounts/TfrmReturnMoney.h"
+#include "accounts/TfrmZAccFind.h"
 #include "app/KeyboardIndicators.h"
 #include "app/LoginLists.h"
 #include "app/Maintenance.h"
 #include "app/Pictures.h"
-#include "accounts/TfrmReturnBusiness.h"
-#include "accounts/TfrmReturnMoney.h"
-#include "accounts/TfrmZAccFind.h"
+#include "app/Restore.h"
 #include "app/TfrmAbout.h"
+#include "app/UseLogRow.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
@@ -47,6 +50,7 @@
 #include "operators/TfrmOperationManage.h"
 #include "pickup/GetPage.h"
 #include "queries/TfrmAcceptFind.h"
+#include "queries/TfrmAuditFind.h"
 #include "queries/TfrmCustomerFind.h"
 #include "queries/TfrmHelp.h"
 #include "queries/TfrmHint.h"
@@ -168,6 +172,13 @@ void TfrmMainF::buildMenu() {
     miMidofyBatchCode = item(miSystemMenu, "miMidofyBatchCode", QStringLiteral("修改流水号..."));
     miInitData = item(miSystemMenu, "miInitData", QStringLiteral("数据初始化"));
     N7 = item(miSystemMenu, "N7", QStringLiteral("备份数据库"));
+    miRestore = item(miSystemMenu, "miRestore", QStringLiteral("恢复数据库..."), {},
+                     QStringLiteral("从备份恢复数据库(超级用户)"));
+    miSystemMenu->addSeparator();
+    miDayClose = item(miSystemMenu, "miDayClose", QStringLiteral("日结对账..."), {},
+                      QStringLiteral("核对当日收入与钱箱中的现金"));
+    miAuditFind = item(miSystemMenu, "miAuditFind", QStringLiteral("操作记录查询..."), {},
+                       QStringLiteral("查询改价、退件、删除等操作的记录"));
     miSystemMenu->addSeparator();
     miExit = item(miSystemMenu, "miExit", QStringLiteral("退出"), QKeySequence(Qt::Key_Escape),
                   QStringLiteral("退出系统"));
@@ -219,6 +230,9 @@ void TfrmMainF::buildMenu() {
             ui::guarded([this] { miMidofyBatchCodeClick(); }));
     connect(miInitData, &QAction::triggered, this, ui::guarded([this] { miInitDataClick(); }));
     connect(N7, &QAction::triggered, this, ui::guarded([this] { N7Click(); }));
+    connect(miRestore, &QAction::triggered, this, ui::guarded([this] { miRestoreClick(); }));
+    connect(miDayClose, &QAction::triggered, this, ui::guarded([this] { miDayCloseClick(); }));
+    connect(miAuditFind, &QAction::triggered, this, ui::guarded([this] { miAuditFindClick(); }));
     connect(miExit, &QAction::triggered, this, ui::guarded([this] { close(); }));
     connect(AboutItem, &QAction::triggered, this, ui::guarded([this] { AboutItemClick(); }));
     connect(miCustomerManage, &QAction::triggered, this,
@@ -522,7 +536,10 @@ void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
 }
 
 void TfrmMainF::applyGradeRestrictions(int grade) {
+    // Only a supervisor puts an earlier database in place of the shop's.
+    miRestore->setEnabled(grade == 1);
     if (grade != 2) return;
+    miAuditFind->setEnabled(false);
     miZAccFind->setVisible(false);
     miUserManage->setEnabled(false);
     miInitData->setEnabled(false);
@@ -572,28 +589,13 @@ bool TfrmMainF::FormClose() {
     if (!ui::Interaction::instance().ask(ui::MsgKind::Information,
                                          QStringLiteral("真的要退出本管理系统吗?"), over))
         return false;
-    Query& temp = DM->Temp;
-    temp.close();
-    temp.setSql(
-        QStringLiteral("Insert Into UseLog(oCode,  oName,  lDate,  lLoginTime, lLogoutTime) "
-                       "Values(:_oCode,:_oName,:_lDate,:_lLoginTime,:_lLogOutTime)"));
-    const QLocale c = QLocale::c();
-    temp.bindText(QStringLiteral("_oCode"), DM->operatorCode);
-    temp.bindText(QStringLiteral("_oName"), DM->operatorName);
-    temp.bindDate(QStringLiteral("_lDate"), clock::today());
-    temp.bindText(QStringLiteral("_lLoginTime"),
-                  c.toString(DM->loginTime, QStringLiteral("HH:mm")));
-    temp.bindText(QStringLiteral("_lLogOutTime"),
-                  c.toString(clock::timeOfDay(), QStringLiteral("HH:mm")));
     try {
-        temp.execSql();
+        writeUseLogRow();
     } catch (const std::exception& e) {
-        temp.close();
         ui::showFailure(QStringLiteral("登录日志未能写入,系统没有退出:"), e, over,
                         QStringLiteral("退出时写登录日志"));
         return false;
     }
-    temp.close();
     return true;
 }
 
@@ -648,6 +650,12 @@ void TfrmMainF::N7Click() {
     ui.information(QStringLiteral("数据备份成功!"), this);
     showHint(QString());
 }
+
+void TfrmMainF::miRestoreClick() { restoreFromMenu(this); }
+
+void TfrmMainF::miDayCloseClick() { accounts::TfrmDayClose::openWindow(); }
+
+void TfrmMainF::miAuditFindClick() { queries::TfrmAuditFind::openWindow(); }
 
 void TfrmMainF::setStandingNotice(const QString& notice, const QString& why) {
     standingNotice_ = notice;

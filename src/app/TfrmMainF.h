@@ -62,6 +62,9 @@ public:
     QAction* miMidofyBatchCode = nullptr;
     QAction* miInitData = nullptr;
     QAction* N7 = nullptr;
+    QAction* miRestore = nullptr;    // 恢复数据库..., supervisors only
+    QAction* miDayClose = nullptr;   // 日结对账...
+    QAction* miAuditFind = nullptr;  // 操作记录查询..., not for restricted operators
     QAction* miExit = nullptr;
     QMenu* miCustomer = nullptr;
     QAction* miCustomerManage = nullptr;
@@ -102,6 +105,9 @@ public:
     void completeLogin(const pd::operators::OperatorLogin& who);
     void miInitDataClick();
     void N7Click();
+    void miRestoreClick();
+    void miDayCloseClick();
+    void miAuditFindClick();
     void AboutItemClick();
     void sbtnWWWClick();
     void miUserManageClick();

@@ -1,6 +1,5 @@
 #include "data/CreateDatabase.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -19,37 +18,17 @@
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "data/Settings.h"
+#include "data/Terminal.h"
 
 namespace pd {
+using terminal::askLine;
+using terminal::say;
+
 namespace {
 
 constexpr int kMaxUserName = 6;   // what the login window takes
 constexpr int kMaxPassword = 10;
 const char* const kFirstBatchCode = "1";
-
-void say(const QString& text) {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-}
-
-// One line from the terminal; without echo for a password when stdin is a terminal.
-QString askLine(const QString& prompt, bool secret) {
-    std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
-    std::fflush(stderr);
-    termios saved{};
-    const bool hide = secret && isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (hide) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    std::string line;
-    std::getline(std::cin, line);
-    if (hide) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-    // The typed Enter was not echoed (hidden or piped): end the prompt's line ourselves.
-    if (hide || !isatty(STDIN_FILENO)) std::fprintf(stderr, "\n");
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
-}
 
 struct Supervisor {
     QString user;

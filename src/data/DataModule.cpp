@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/Log.h"
 #include "data/Passwords.h"
@@ -84,10 +85,15 @@ TDM::TDM(const QString& directory)
     WareFind.addSql(QStringLiteral("WHERE sCode Like 'C%'"));
     WareFind.addSql(QStringLiteral("ORDER BY sCode"));
     Config.setSql(QStringLiteral("Select * From Config"));
+    DayClose.setSql(QStringLiteral("Select * From DayClose"));
+    Audit.setSql(QStringLiteral("Select * From Audit Order By auTime Desc"));
 
     Service.beforePost = [this](Query& dataset) { ServiceBeforePost(dataset); };
     BusinessSec_.setMaster(&BusinessMain);
     BusinessSecBAK.setMaster(&BusinessMainBAK);
+    // Deleting customers, items, operators or reminders, and operators' grades and passwords,
+    // leave their rows in the audit trail whichever window does it.
+    audit::watchSensitiveRows(*this);
 
     DM = this;
 }
@@ -110,7 +116,7 @@ void TDM::rereadShownDatasets() {
                             &SelectCustomer,   &BusinessMain,    &BusinessSec, &Operation,
                             &UseLog,           &BusinessMainBAK, &Hint,        &ReturnMoney,
                             &ServiceTotal,     &WareFind,        &Config,      &BusinessSec_,
-                            &BusinessSecBAK};
+                            &BusinessSecBAK,   &DayClose,        &Audit};
     for (Query* q : shown) {
         // A row being typed into is the clerk's, not the failed operation's.
         if (!q->isOpen() || q->state() != Query::State::Browse) continue;
@@ -145,11 +151,11 @@ void TDM::clearPendingLines() {
 }
 
 Query* TDM::dataSource(const QString& dataSourceName) {
-    Query* const queries[] = {&BusinessSec_Temp, &Service,         &Customer,    &SelectService,
-                              &SelectCustomer,   &BusinessMain,    &BusinessSec, &Operation,
-                              &BusinessSec_,     &UseLog,          &BusinessMainBAK,
-                              &BusinessSecBAK,   &Hint,            &ReturnMoney, &ServiceTotal,
-                              &WareFind,         &Config};
+    Query* const queries[] = {
+        &BusinessSec_Temp, &Service,        &Customer,  &SelectService, &SelectCustomer,
+        &BusinessMain,     &BusinessSec,    &Operation, &BusinessSec_,  &UseLog,
+        &BusinessMainBAK,  &BusinessSecBAK, &Hint,      &ReturnMoney,   &ServiceTotal,
+        &WareFind,         &Config,         &DayClose,  &Audit};
     for (Query* q : queries)
         if (dataSourceName.compare(QStringLiteral("DS") + q->name(), Qt::CaseInsensitive) == 0)
             return q;

@@ -51,6 +51,9 @@ public:
     Query ServiceTotal{DSDB, "ServiceTotal"};
     Query WareFind{DSDB, "WareFind"};
     Query Config{DSDB, "Config"};
+    // Beyond the old desk: the day closes of a day ("日结对账") and the audit trail's window.
+    Query DayClose{DSDB, "DayClose"};
+    Query Audit{DSDB, "Audit"};
 
     // The query behind a data source name ("DSCustomer" -> Customer); nullptr when unknown.
     Query* dataSource(const QString& dataSourceName);

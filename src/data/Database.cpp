@@ -345,6 +345,7 @@ void Database::close() {
 bool Database::isOpen() const { return d->db != nullptr; }
 QString Database::path() const { return d->path; }
 sqlite3* Database::handle() const { return d->db; }
+bool Database::inTransaction() const { return d->db && sqlite3_get_autocommit(d->db) == 0; }
 
 void Database::exec(const QString& sql) {
     sqlite3* db = d->handle();

@@ -46,6 +46,8 @@ public:
     void backupTo(const QString& targetPath);
 
     sqlite3* handle() const;
+    // Is a transaction open on the connection (one the caller's operation began)?
+    bool inTransaction() const;
 
     // All or nothing: rolls back in the destructor unless commit() was called. A transaction
     // begun while another is still open on the connection is refused with DbError: an

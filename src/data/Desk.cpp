@@ -54,6 +54,22 @@ void DeskRow::insertRow() {
     q.execSql();
 }
 
+int DeskRow::othersRunning() const {
+    const QDateTime now = clock::now();
+    Query q(db_, QStringLiteral("Desk"));
+    q.setSql(QStringLiteral("Select dKey, dHost, dProcess, dHeartbeat From Desk"));
+    q.open();
+    int running = 0;
+    for (int row = 0; row < q.recordCount(); ++row) {
+        q.setCurrentRow(row);
+        if (q.text(QStringLiteral("dKey")) == key_) continue;
+        if (!hasStopped(q.text(QStringLiteral("dHost")), q.integer(QStringLiteral("dProcess")),
+                        q.dateTime(QStringLiteral("dHeartbeat")), now))
+            ++running;
+    }
+    return running;
+}
+
 void DeskRow::open() {
     Database::Transaction transaction(db_);
     const QDateTime now = clock::now();

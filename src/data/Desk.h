@@ -34,6 +34,9 @@ public:
     // Gives the row and this desk's pending lines up. Never throws.
     void release() noexcept;
 
+    // How many other desks run on the file now (rows of desks that have not stopped).
+    int othersRunning() const;
+
     const QString& key() const { return key_; }
     bool isOpen() const { return open_; }
 

@@ -113,6 +113,25 @@ void fnMoneyRound(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int64(ctx, units);
 }
 
+// An amount as the desk shows and counts it: to the fen, halves away from zero.
+void fnFen(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    int64_t units = 0;
+    if (!unitsOf(v, units)) {
+        resultError(ctx, QStringLiteral("金额超出允许的范围"));
+        return;
+    }
+    try {
+        sqlite3_result_int64(ctx, Money::fromUnits(units).roundedToFen().units());
+    } catch (const DbError& e) {
+        resultError(ctx, e.message());
+    }
+}
+
 void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     if (sqlite3_value_type(v) == SQLITE_FLOAT) {
@@ -228,6 +247,8 @@ void registerFunctions(sqlite3* db) {
         rc = sqlite3_create_function(db, "pd_money_text", 1, det, nullptr, fnMoneyText, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "pd_money_round", 1, det, nullptr, fnMoneyRound, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "fen", 1, det, nullptr, fnFen, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "pd_text", 1, det, nullptr, fnText, nullptr, nullptr);
     if (rc == SQLITE_OK)

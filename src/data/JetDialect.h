@@ -11,7 +11,8 @@ namespace pd::jet {
 
 // Registers on a connection (a refusal of these functions is an SQLITE_CONSTRAINT_FUNCTION error
 // in the shop's words): Date() and Time() (today and now on the program's clock; SQLite's
-// date(x, ...) and time(x, ...) keep working), Now(), Year(x), Month(x), Day(x), and the helpers
+// date(x, ...) and time(x, ...) keep working), Now(), Year(x), Month(x), Day(x), Fen(amount) (an
+// amount to the fen as the desk shows and counts it, halves away from zero), and the helpers
 // of the translation: pd_money_text(units) (an amount as text, "12.5"), pd_text(x) (a number as
 // Jet writes it, "3"), pd_money_sum(units) (the exact sum of amounts, an error beyond 64 bits),
 // pd_money_avg(units) (the exact mean of amounts, halves to even),

@@ -137,6 +137,12 @@ public:
     // Called before a row is posted (the item window's ServiceBeforePost) and after.
     std::function<void(Query&)> beforePost;
     std::function<void(Query&)> afterPost;
+    // Called inside the transaction that writes the current row back (after beforePost, before
+    // the row's own statement, the edit buffer holding the new values) or deletes it: what the
+    // hook writes (the audit trail) stands or falls with the row. That transaction is begun
+    // here unless the caller's is open already.
+    std::function<void(Query&)> whilePosting;
+    std::function<void(Query&)> whileDeleting;
 
     // --- data-aware controls ---
     void disableControls();

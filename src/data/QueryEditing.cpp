@@ -1,11 +1,11 @@
 // Writing the current row of a single-table SELECT back to its table: the edit buffer, the
 // INSERT, UPDATE and DELETE by rowid, and the setters that store a value in the column's kind
 // (an amount only as Money).
-#include "data/Query.h"
-
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 
+#include "data/Query.h"
 #include "data/engine/QueryImpl.h"
 
 namespace pd {
@@ -179,6 +179,11 @@ void Query::post() {
     if (!d->editing()) return;  // the hook cancelled
     const int row = d->cur;
     Database::Impl& dbi = d->dbi();
+    std::optional<Database::Transaction> alongside;
+    if (whilePosting) {
+        if (!d->db.inTransaction()) alongside.emplace(d->db);
+        whilePosting(*this);
+    }
     QStringList cols;
     std::vector<int> which;
     for (size_t c = 0; c < d->columns.size(); ++c) {
@@ -204,6 +209,7 @@ void Query::post() {
             st.step();
         }
         const int64_t rowid = sqlite3_last_insert_rowid(dbi.db);
+        if (alongside) alongside->commit();
         const uint32_t phys = d->store.addRow();
         d->store.setRowid(phys, rowid);
         if (!d->reread(phys, rowid)) {
@@ -231,10 +237,13 @@ void Query::post() {
         // Written only if the row is still the one this dataset read: another desk may have
         // changed it, or deleted it and left its row id to a new row. The edit stays in place.
         if (sqlite3_changes(dbi.db) == 0) throw RowChanged();
+        if (alongside) alongside->commit();
         if (!d->reread(phys, rowid)) {
             for (size_t c = 0; c < d->columns.size(); ++c) d->store.set(phys, int(c) + 1, d->buf[c]);
         }
     }
+    // Committed as soon as the row's statement ran; here too when nothing of the row changed.
+    if (alongside) alongside->commit();
     d->buf.clear();
     d->changed.clear();
     d->setState(State::Browse);
@@ -271,6 +280,11 @@ void Query::deleteRow() {
     if (d->cur < 0) d->fail(QStringLiteral("there is no row to delete"));
     const int row = d->cur;
     const uint32_t phys = d->order[size_t(row)];
+    std::optional<Database::Transaction> alongside;
+    if (whileDeleting) {
+        if (!d->db.inTransaction()) alongside.emplace(d->db);
+        whileDeleting(*this);
+    }
     {
         Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1 AND %2")
                                    .arg(quoteName(d->table), d->stillAsReadCondition(2)));
@@ -280,6 +294,7 @@ void Query::deleteRow() {
     }
     // Only the row as read goes; one another desk changed, or a new row in its place, stays.
     if (sqlite3_changes(d->dbi().db) == 0) throw RowChanged();
+    if (alongside) alongside->commit();
     d->order.erase(d->order.begin() + row);
     d->emitRowRemoved(row);
     d->cur = d->order.empty() ? -1 : std::min(row, d->rowCount() - 1);

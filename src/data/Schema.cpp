@@ -161,7 +161,12 @@ const QList<Table>& tables() {
                    {"oCode", "TEXT(2)"},
                    {"cCode", "TEXT(20)"},
                    {"aIfOpenNation", "FLAG"},
-                   {"aIfOpenArea", "FLAG"}}});
+                   {"aIfOpenArea", "FLAG"},
+                   // Which desk operation took the money ('' for records older than the
+                   // column), and whether it was booked to a credit customer's monthly account
+                   // instead of paid: the day close counts cash by these.
+                   {"aKind", "TEXT(12)"},
+                   {"aOnAccount", "FLAG"}}});
         // One row per running program: who it is, and when it last said it still runs.
         t.append({"Desk",
                   {{"dKey", "TEXT(40)", "UNIQUE"},
@@ -176,6 +181,44 @@ const QList<Table>& tables() {
                    {"pDate", "DATE"},
                    {"pTime", "TIMETEXT"},
                    {"oCode", "TEXT(2)"}}});
+        // The audit trail: one row per sensitive change, written with the change itself and
+        // never deleted by the program.
+        t.append({"Audit",
+                  {PD_AUTO,
+                   {"auTime", "DATETIME"},
+                   {"oCode", "TEXT(2)"},
+                   {"oName", "TEXT(8)"},
+                   {"auKind", "TEXT(20)"},
+                   {"auKey", "TEXT(20)"},
+                   {"auWhat", "MEMO"},
+                   {"auOld", "MEMO"},
+                   {"auNew", "MEMO"},
+                   {"auAllowedBy", "TEXT(30)"}}});
+        // The money records a return removed from ZAcc, kept with the audit row of the return
+        // (auIndex), so a day closed again still counts the money taken that day.
+        t.append({"AuditMoney",
+                  {{"auIndex", "INTEGER"},
+                   {"aBatchCode", "TEXT(12)"},
+                   {"aDate", "DATE"},
+                   {"aTime", "TIMETEXT"},
+                   {"aSumMoney", "MONEY"},
+                   {"oCode", "TEXT(2)"},
+                   {"cCode", "TEXT(20)"},
+                   {"aIfOpenNation", "FLAG"},
+                   {"aIfOpenArea", "FLAG"},
+                   {"aKind", "TEXT(12)"},
+                   {"aOnAccount", "FLAG"}}});
+        // Each close of a day's cash ("日结对账"); closing a day again adds a row.
+        t.append({"DayClose",
+                  {PD_AUTO,
+                   {"dDay", "DATE"},
+                   {"dOperator", "TEXT(2)"},  // whose figures; '' for every operator
+                   {"dExpected", "MONEY"},
+                   {"dCounted", "MONEY"},
+                   {"dDifference", "MONEY"},
+                   {"oCode", "TEXT(2)"},  // who closed
+                   {"oName", "TEXT(8)"},
+                   {"dClosedAt", "DATETIME"}}});
         return t;
     }();
     return all;
@@ -319,7 +362,20 @@ QString serialNumberTriggerScript() {
 }
 
 QString pendingLinesByDeskScript() {
-    return QStringLiteral("CREATE INDEX BusinessSec_Temp_by_desk ON BusinessSec_Temp (bDeskKey);\n");
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS BusinessSec_Temp_by_desk ON BusinessSec_Temp (bDeskKey);\n");
+}
+
+QString auditIndexScript() {
+    // The audit window lists a range of days, newest first; the day close reads one day of the
+    // money journal, of the archive's intakes and pickups, and its earlier closes, which in a
+    // five-year shop would each be a scan of every row.
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Audit_by_time ON Audit (auTime);\n"
+        "CREATE INDEX IF NOT EXISTS AuditMoney_by_day ON AuditMoney (aDate);\n"
+        "CREATE INDEX IF NOT EXISTS DayClose_by_day ON DayClose (dDay);\n"
+        "CREATE INDEX IF NOT EXISTS ZAcc_by_day ON ZAcc (aDate);\n"
+        "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_accept ON BusinessMainBAK (bAcceptDate);\n"
+        "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_pickup ON BusinessMainBAK (bGetTime_);\n");
 }
 
 QString createScript() {
@@ -327,6 +383,7 @@ QString createScript() {
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
     sql += indexAndLineTriggerScript();
     sql += serialNumberTriggerScript();
+    sql += auditIndexScript();
     sql += pendingLinesByDeskScript();
     return sql;
 }

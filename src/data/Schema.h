@@ -1,6 +1,7 @@
 #pragma once
-// The sixteen tables of the shop's database, and the desks that run on it (Desk: one row per
-// running program, whose key marks its pending lines in BusinessSec_Temp).
+// The tables of the shop's database: the sixteen of the front desk, the audit trail with the
+// money records returns removed, the day closes, and the desks that run on it (Desk: one row
+// per running program, whose key marks its pending lines in BusinessSec_Temp).
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +10,7 @@ class Database;
 
 namespace schema {
 
-QStringList tableNames();                       // the sixteen tables and the desks
+QStringList tableNames();                       // every table
 QStringList columnNames(const QString& table);  // in order; empty for an unknown table
 bool isTable(const QString& name);              // without regard to case
 bool isColumn(const QString& table, const QString& column);
@@ -33,6 +34,8 @@ QString tableDefinition(const QString& table, const QString& createAs = QString(
 QString indexAndLineTriggerScript();
 // the triggers that keep a serial number to one job across open and archived jobs;
 QString serialNumberTriggerScript();
+// the indexes of the audit trail and those the day close reads a day by;
+QString auditIndexScript();
 // the index that finds a desk's pending lines.
 QString pendingLinesByDeskScript();
 

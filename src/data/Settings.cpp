@@ -58,6 +58,12 @@ Settings Settings::load(const QString& directory) {
     s.shopTelephone = textOf(ini.value(QStringLiteral("ShopTelephone")));
     s.webAddress = textOf(ini.value(QStringLiteral("WebAddress"),
                                     QStringLiteral("https://www.example.com/")));
+    const int width = ini.value(QStringLiteral("ReceiptWidth"), 100).toInt();
+    s.receiptWidth = (width == 58 || width == 80) ? width : 100;
+    s.receiptPrinter = textOf(ini.value(QStringLiteral("ReceiptPrinter"))).trimmed();
+    bool intervalOk = false;
+    const int interval = ini.value(QStringLiteral("ScanKeyInterval"), 30).toInt(&intervalOk);
+    s.scanKeyInterval = intervalOk && interval > 0 && interval <= 1000 ? interval : 30;
     if (qEnvironmentVariableIsSet("PHOTODESK_DATABASE_PASSWORD"))
         s.databasePassword = qEnvironmentVariable("PHOTODESK_DATABASE_PASSWORD");
     return s;

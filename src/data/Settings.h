@@ -11,6 +11,14 @@ struct Settings {
     QString shopAddress;
     QString shopTelephone;
     QString webAddress;        // the "公司网站" button
+    // The slips' paper: 58 or 80 mm thermal roll, or the 100 mm sheets (the default). Any other
+    // value in the file counts as 100.
+    int receiptWidth = 100;
+    // The printer the slips go to straight away; empty: each slip is previewed first.
+    QString receiptPrinter;
+    // A burst of digits and Enter, each key within this many milliseconds of the one before, is
+    // a barcode scan at the pickup desk.
+    int scanKeyInterval = 30;
 
     static QString fileName();                       // "photodesk.ini"
     // Reads the file of `directory`. The file holds the database password in clear text: when

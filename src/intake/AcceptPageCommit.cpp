@@ -26,6 +26,7 @@
 #include "ui/FlatEdit.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
+#include "ui/SlipPrinting.h"
 
 namespace pd::intake {
 
@@ -165,7 +166,7 @@ void AcceptPage::bbtnAcceptClick()
     // Worked out again from the cash as it stands now: a change computed for other money, or
     // left from before the box was unticked, must not reach the slip.
     slip.change = collectNow ? ui::changeFor(runningTotal_, cash) : Money::zero();
-    if (collectNow) edtChange->setValue(slip.change);
+    if (collectNow) edtChange->setValue(*slip.change);
     slip.operatorName = DM->operatorName;
     slip.cjName = job.cjName;
     slip.jfName = job.jfName;
@@ -201,7 +202,7 @@ void AcceptPage::bbtnAcceptClick()
     // made ready for the next customer (a next job must not add to this one's total).
     std::exception_ptr previewFailed;
     try {
-        Interaction::instance().previewReport(document, this);
+        ui::deliverSlip(document, DM->settings.receiptPrinter, this);
     } catch (...) {
         previewFailed = std::current_exception();
     }

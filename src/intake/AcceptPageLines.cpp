@@ -166,6 +166,7 @@ bool AcceptPage::lookUpItem()
     decimalQuantity_ = decimal;
     freePrice_ = free;
     pressPercent_ = percent;
+    priceOverride_.reset();  // another item: its catalogue price stands
     chkSPress->setText(QStringLiteral("加急(另收") + QString::number(percent) + QStringLiteral("％)."));
     lookedUpItemCode_ = code.trimmed();
     edtBNumber->setFocus(Qt::TabFocusReason);
@@ -276,7 +277,16 @@ void AcceptPage::SaveToSecTemp()
     line.price = *price;
     line.express = chkSPress->isChecked();
     line.amount = amount;
-    savePendingLine(*DM, line);
+    if (priceOverride_) {
+        // The line and the override's audit row stand or fall together.
+        Database::Transaction transaction(DM->DSDB);
+        savePendingLine(*DM, line);
+        recordPriceOverride(*DM, priceOverride_, edtBBatchCode->text().trimmed(), code,
+                            fedtSName->text(), *price);
+        transaction.commit();
+    } else {
+        savePendingLine(*DM, line);
+    }
 
     runningTotal_ = newTotal;
     showTotal();
@@ -296,6 +306,7 @@ void AcceptPage::resetItemPanel()
     decimalQuantity_ = false;
     freePrice_ = false;
     pressPercent_ = 0;
+    priceOverride_.reset();
     chkSPress->setChecked(false);
     chkSPress->setText(QStringLiteral("加急."));
     lookedUpItemCode_.clear();
@@ -340,10 +351,12 @@ bool AcceptPage::dxDBGBusinessSecTempKeyDown(QKeyEvent& event)
 void AcceptPage::sbtnModifyPriceClick()
 {
     if (edtSCode->text().trimmed().isEmpty()) return;
-    if (!operators::overrideAllowedWithoutCheck(freePrice_) && !operators::supervisorCheck(this))
-        return;
-    if (auto price = TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text()))
+    const auto allowedBy = operators::approvePriceOverride(freePrice_, this);
+    if (!allowedBy) return;
+    if (auto price = TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text())) {
+        noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
         fedtSPrice->setText(*price);
+    }
 }
 
 void AcceptPage::miMidofyBatchCodeClick()

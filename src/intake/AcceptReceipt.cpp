@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "data/DataModule.h"
+#include "intake/SlipLayout.h"
 #include "report/Report.h"
 
 namespace pd::intake {
@@ -25,6 +26,7 @@ QImage shopLogoPicture()
 }
 
 using report::Align;
+using report::SystemField;
 
 void QRDBText4Print(QString& text)
 {
@@ -34,93 +36,93 @@ void QRDBText4Print(QString& text)
 namespace {
 
 QString masked(Money amount) { return amount.toMask(); }
+QString masked(const std::optional<Money>& amount) { return amount ? amount->toMask() : QString(); }
 
 }  // namespace
 
-AcceptReceipt::AcceptReceipt(TDM& dm, Query* pendingLines)
-    : dm_(dm), report_(std::make_unique<report::Report>(QStringLiteral("qrepAccept")))
+AcceptReceipt::AcceptReceipt(TDM& dm, Query* lines) : dm_(dm), lines_(lines) {}
+
+AcceptReceipt::~AcceptReceipt() = default;
+
+report::Report& AcceptReceipt::report()
 {
+    if (!report_ || builtFor_ != dm_.settings.receiptWidth) build(dm_.settings.receiptWidth);
+    return *report_;
+}
+
+void AcceptReceipt::build(int paperWidth)
+{
+    const SlipPaper paper = SlipPaper::forWidth(paperWidth);
+    builtFor_ = paperWidth;
+    report_ = std::make_unique<report::Report>(QStringLiteral("qrepAccept"));
     report::Report& rep = *report_;
     rep.setTitle(QStringLiteral("收件单"));
-    rep.setPageSizeMm(100, 100);
-    rep.setMarginsMm(4);
-    rep.setDataset(pendingLines);
+    paper.applyTo(rep, 100);
+    rep.setDataset(lines_);
+    const double w = paper.content();
+    const bool narrow = paper.narrow();
 
-    // The content is 92 mm wide.
     report::Band& title = rep.titleBand();
-    title.addPicture(QStringLiteral("qrImgKodak"), {0, 0, 16, 10}, shopLogoPicture());
-    title.addLabel(QStringLiteral("qrlabShopName"), {18, 1, 74, 8}).setFont(13, true);
-    title.addLabel(QStringLiteral("qrlabBatchCode"), {40, 10, 52, 7}).setFont(13, true)
-        .setAlign(Align::Right);
-    title.addSystem(QStringLiteral("qrAcceptDateTime"), {0, 18, 50, 5},
-                    report::SystemField::DateTime).setFont(8);
-    title.addLabel(QStringLiteral("qrlabGetTime"), {50, 18, 42, 5}).setFont(8)
+    const double top = addSlipHead(title, paper,
+                                   {QStringLiteral("qrImgKodak"), QString(),
+                                    QStringLiteral("qrlabBatchCode"), QStringLiteral("qrBarcode"),
+                                    QStringLiteral("qrlabReprint"), QStringLiteral("qrPages")});
+    const PairRects when = pairRects(paper, top);
+    whole(title.addSystem(QStringLiteral("qrAcceptDateTime"), when.left, SystemField::DateTime));
+    whole(title.addLabel(QStringLiteral("qrlabGetTime"), when.right))
         .setAlign(Align::Right)
+        .setCollapseWhenEmpty(narrow)
         .setOnPrint([this](QString& text) {
             // A job paid at intake is handed over at once: there is no pickup time to promise.
             if (collectNow_) text.clear();
         });
-    title.addLabel(QStringLiteral("qrlabCustomerCode"), {0, 23, 46, 5}).setFont(8);
-    title.addLabel(QStringLiteral("qrlabCustomerName"), {46, 23, 46, 5}).setFont(8);
-    title.addText(QStringLiteral("QRLabel1"), {0, 29, 36, 5}, QStringLiteral("商品代号/名称"))
-        .setFont(8, true);
-    title.addText(QStringLiteral("QRLabel2"), {36, 29, 11, 5}, QStringLiteral("单位"))
-        .setFont(8, true).setAlign(Align::Center);
-    title.addText(QStringLiteral("QRLabel3"), {47, 29, 11, 5}, QStringLiteral("数量"))
-        .setFont(8, true).setAlign(Align::Center);
-    title.addText(QStringLiteral("QRLabel4"), {58, 29, 16, 5}, QStringLiteral("单价"))
-        .setFont(8, true).setAlign(Align::Right);
-    title.addText(QStringLiteral("QRLabel5"), {74, 29, 18, 5}, QStringLiteral("金额"))
-        .setFont(8, true).setAlign(Align::Right);
-    title.addLine(QStringLiteral("QRShape1"), 0, 34.5, 92);
-    title.setHeight(35);
+    const PairRects who = pairRects(paper, when.next);
+    wrapping(title.addLabel(QStringLiteral("qrlabCustomerCode"), who.left))
+        .setCollapseWhenEmpty(narrow);
+    wrapping(title.addLabel(QStringLiteral("qrlabCustomerName"), who.right))
+        .setCollapseWhenEmpty(narrow);
+    const ItemColumns columns = itemColumns(paper);
+    const QList<ColumnHead> heads = itemHeads(columns);
+    title.setHeight(who.next + addColumnHeads(title, paper, who.next, heads, "QRShape1"));
 
-    report::Band& detail = rep.detailBand();
-    detail.addField(QStringLiteral("QRDBText1"), {0, 0, 12, 5}, QStringLiteral("sCode")).setFont(8);
-    detail.addField(QStringLiteral("QRDBText2"), {12, 0, 24, 5}, QStringLiteral("sName")).setFont(8);
-    detail.addField(QStringLiteral("QRDBText3"), {36, 0, 11, 5}, QStringLiteral("sUnit")).setFont(8)
-        .setAlign(Align::Center);
-    detail.addField(QStringLiteral("QRDBText4"), {47, 0, 11, 5}, QStringLiteral("bNumber")).setFont(8)
-        .setAlign(Align::Center)
-        .setOnPrint(&QRDBText4Print);
-    detail.addField(QStringLiteral("QRDBText5"), {58, 0, 16, 5}, QStringLiteral("bPrice")).setFont(8)
-        .setAlign(Align::Right).setMask(QStringLiteral("￥0.00"));
-    detail.addField(QStringLiteral("QRDBText6"), {74, 0, 18, 5}, QStringLiteral("bMoney")).setFont(8)
-        .setAlign(Align::Right).setMask(QStringLiteral("￥0.00"));
-    detail.setHeight(5);
+    addItemRow(rep.detailBand(), columns,
+               {"QRDBText1", "QRDBText2", "QRDBText3", "QRDBText4", "QRDBText5", "QRDBText6"},
+               &QRDBText4Print);
+    addContinuationHead(rep, paper, QStringLiteral("ph"), heads);
 
     report::Band& summary = rep.summaryBand();
-    summary.addLine(QStringLiteral("QRShape2"), 0, 0.5, 92);
-    summary.addLabel(QStringLiteral("qrlabSumMoney"), {0, 1.5, 46, 5}).setFont(9, true);
-    summary.addLabel(QStringLiteral("qrlabBeforePay"), {46, 1.5, 46, 5}).setAlign(Align::Right);
-    summary.addLabel(QStringLiteral("qrlabGetMoney"), {0, 6.5, 46, 5});
-    summary.addLabel(QStringLiteral("qrlabChange"), {0, 11.5, 46, 5});
-    summary.addLabel(QStringLiteral("qrlabOperation"), {46, 11.5, 46, 5}).setAlign(Align::Right);
-    summary.addLine(QStringLiteral("QRShape3"), 0, 17, 92);
-    summary.addLabel(QStringLiteral("qrlabShopAddress"), {0, 18, 92, 5}).setFont(8);
-    summary.addLabel(QStringLiteral("qrlabShopTelephone"), {0, 23, 92, 5}).setFont(8);
-    summary.setHeight(28);
+    const double height = addTotals(
+        summary, paper,
+        {QStringLiteral("qrlabSumMoney"), QStringLiteral("qrlabBeforePay"), QString(),
+         QStringLiteral("qrlabGetMoney"), QStringLiteral("qrlabChange"),
+         QStringLiteral("qrlabOperation")});
     // The staff names travel with the slip but are not printed: they lie below the band.
-    summary.addLabel(QStringLiteral("qrlabCJ_"), {0, 30, 23, 5});
-    summary.addLabel(QStringLiteral("qrlabJF_"), {23, 30, 23, 5});
-    summary.addLabel(QStringLiteral("qrlabDN_"), {46, 30, 23, 5});
-    summary.addLabel(QStringLiteral("qrlabSY_"), {69, 30, 23, 5});
+    const QList<QRectF> staff = spread({1, 1, 1, 1}, 0, w, height + 2);
+    summary.addLabel(QStringLiteral("qrlabCJ_"), staff[0]);
+    summary.addLabel(QStringLiteral("qrlabJF_"), staff[1]);
+    summary.addLabel(QStringLiteral("qrlabDN_"), staff[2]);
+    summary.addLabel(QStringLiteral("qrlabSY_"), staff[3]);
 }
-
-AcceptReceipt::~AcceptReceipt() = default;
 
 report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
 {
-    report::Report& rep = *report_;
+    report::Report& rep = report();
     collectNow_ = v.collectNow;
+    const QString number = QStringLiteral("NO.") + v.batchCode;
+    const QString code = v.customerCode.isEmpty() ? QString() : QStringLiteral("会员卡号:") + v.customerCode;
+    const QString name = v.customerName.isEmpty() ? QString() : QStringLiteral("姓名:") + v.customerName;
+    rep.setPrintMoment(v.printedAt);
     rep.setLabel(QStringLiteral("qrlabShopName"), dm_.settings.shopName);
     rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.settings.shopAddress);
     rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.settings.shopTelephone);
-    rep.setLabel(QStringLiteral("qrlabBatchCode"), QStringLiteral("NO.") + v.batchCode);
-    rep.setLabel(QStringLiteral("qrlabCustomerCode"),
-                 v.customerCode.isEmpty() ? QString() : QStringLiteral("会员卡号:") + v.customerCode);
-    rep.setLabel(QStringLiteral("qrlabCustomerName"),
-                 v.customerName.isEmpty() ? QString() : QStringLiteral("姓名:") + v.customerName);
+    rep.setLabel(QStringLiteral("qrlabBatchCode"), number);
+    rep.setLabel(QStringLiteral("qrBarcode"), v.batchCode);
+    rep.setLabel(QStringLiteral("qrlabReprint"), v.reprintMark);
+    rep.setLabel(QStringLiteral("qrlabCustomerCode"), code);
+    rep.setLabel(QStringLiteral("qrlabCustomerName"), name);
+    rep.setLabel(QStringLiteral("phBatchCode"), number);
+    rep.setLabel(QStringLiteral("phCustomerCode"), code);
+    rep.setLabel(QStringLiteral("phCustomerName"), name);
     rep.setLabel(QStringLiteral("qrlabGetTime"), QStringLiteral("取件:") + v.pickupTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney"), QStringLiteral("合计:") + masked(v.total));
     rep.setLabel(QStringLiteral("qrlabBeforePay"),

@@ -25,8 +25,8 @@ const char* const kInsertArchivedJob =
     ":_bPay,:_bIfOpenNation,:_bIfOpenArea,:_cjname,:_jfname,:_dnname,:_syname)";
 const char* const kInsertMoneyRecord =
     "Insert Into ZAcc(  aBatchCode,  aDate,  aTime,  aSumMoney,  oCode,  cCode,  aIfOpenNation,  "
-    "aIfOpenArea) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,:_oCode,:_cCode,"
-    ":_aIfOpenNation,:_aIfOpenArea)";
+    "aIfOpenArea,  aKind,  aOnAccount) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,:_oCode,"
+    ":_cCode,:_aIfOpenNation,:_aIfOpenArea,:_aKind,:_aOnAccount)";
 const char* const kInsertReminder =
     "Insert Into Hint(  bBatchCode,  cCode,  cName,  bAcceptTime,  bGetTime,  bSumMoney) "
     "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney) ";
@@ -185,6 +185,18 @@ bool serialNumberInUse(TDM& dm, const QString& batchCode)
                             batchCode);
 }
 
+QString moneyKindCode(MoneyKind kind) {
+    switch (kind) {
+        case MoneyKind::Intake:
+            return QStringLiteral("intake");
+        case MoneyKind::Pickup:
+            return QStringLiteral("pickup");
+        case MoneyKind::Repayment:
+            return QStringLiteral("repayment");
+    }
+    return QString();
+}
+
 void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
 {
     Query& q = dm.Temp;
@@ -198,6 +210,8 @@ void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
     q.bindText("_cCode", record.customerCode);
     q.bindFlag("_aIfOpenNation", record.invoiceN);
     q.bindFlag("_aIfOpenArea", record.invoiceA);
+    q.bindText("_aKind", moneyKindCode(record.kind));
+    q.bindFlag("_aOnAccount", record.onAccount);
     q.execSql();
     q.close();
 }
@@ -228,10 +242,12 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime
         insertHeader(dm, job, now);
         lowerStock(dm);
         if (job.collectNow) {
-            // The whole job total, also for a credit customer, whatever cash was handed over.
-            writeMoneyRecord(dm, {job.batchCode, now, job.total, job.operatorCode,
-                                  job.customerCode, job.invoice == QLatin1String("1"),
-                                  job.invoice == QLatin1String("2")});
+            // The whole job total, also for a credit customer, whatever cash was handed over;
+            // a credit customer's job goes to the monthly account (bPay 0), not into the till.
+            writeMoneyRecord(dm,
+                             {job.batchCode, now, job.total, job.operatorCode, job.customerCode,
+                              job.invoice == QLatin1String("1"), job.invoice == QLatin1String("2"),
+                              MoneyKind::Intake, job.creditCustomer});
             dm.UpdateCustomerAddUpMoney(job.customerCode, job.total);
         }
         if (job.reminder) {

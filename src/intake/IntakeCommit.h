@@ -68,6 +68,11 @@ private:
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
                                 const std::function<void(const QString& batchCode)>& atReceipt = {});
 
+// Which desk operation took a payment, as ZAcc.aKind keeps it ("intake", "pickup",
+// "repayment"); records older than the column have an empty kind.
+enum class MoneyKind { Intake, Pickup, Repayment };
+QString moneyKindCode(MoneyKind kind);
+
 // One row of the money-received journal ZAcc, written for every payment the desk takes.
 struct MoneyRecord {
     QString batchCode;
@@ -77,6 +82,9 @@ struct MoneyRecord {
     QString customerCode;  // trimmed; empty for a walk-in customer
     bool invoiceN = false;  // invoice choice "1"
     bool invoiceA = false;  // invoice choice "2"
+    MoneyKind kind = MoneyKind::Intake;
+    // Booked to a credit customer's monthly account, not paid: no cash came over the counter.
+    bool onAccount = false;
 };
 void writeMoneyRecord(TDM& dm, const MoneyRecord& record);
 

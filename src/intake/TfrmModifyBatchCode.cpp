@@ -6,6 +6,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "data/Audit.h"
 #include "data/DataModule.h"
 #include "ui/DialogFrame.h"
 #include "ui/Forms.h"
@@ -63,7 +64,10 @@ void TfrmModifyBatchCode::applyBatchCode(const QString& code) {
         // The counter and the pending lines move together: the lines saved so far belong to
         // the job that will be committed under the new number.
         Database::Transaction transaction(DM->DSDB);
+        const QString before = DM->GetBatchCode();
         DM->SetBatchCode(code);
+        audit::record(
+            *DM, {audit::kind::kSerialNumber, code, QStringLiteral("下一个流水号"), before, code});
         Query renumber(DM->DSDB, QStringLiteral("RenumberPendingLines"));
         renumber.setSql(QStringLiteral(
             "Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey"));

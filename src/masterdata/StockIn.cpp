@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "data/Audit.h"
 #include "data/DataModule.h"
 #include "data/Money.h"
 
@@ -76,6 +77,12 @@ StockedItem raise(TDM& dm, const StockedItem& found, const StockArrival& arrival
     temp.close();
 
     auto after = itemByIndex(dm, found.index);
+    audit::record(
+        dm, {audit::kind::kStockIn, found.code,
+             found.name + QStringLiteral(" 入库 %1").arg(arrival.quantity),
+             QStringLiteral("库存:%1").arg(found.stock),
+             QStringLiteral("库存:%1").arg(after ? after->stock : found.stock + arrival.quantity),
+             QString()});
     return after ? *after : found;
 }
 

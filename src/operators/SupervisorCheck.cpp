@@ -12,6 +12,10 @@ namespace pd::operators {
 QString supervisorRefusedMessage() { return QStringLiteral("该超级帐号不存在,请重试!"); }
 
 bool isSupervisor(const QString& userName, const QString& password) {
+    return supervisorNamed(userName, password).has_value();
+}
+
+std::optional<Supervisor> supervisorNamed(const QString& userName, const QString& password) {
     // The name matches as the database compares text; the password is verified exactly against
     // each matching supervisor's hash (two supervisors may share a login name).
     Query supervisors(DM->DSDB, QStringLiteral("SupervisorCheck"));
@@ -22,11 +26,15 @@ bool isSupervisor(const QString& userName, const QString& password) {
     supervisors.open();
     for (supervisors.first(); !supervisors.eof(); supervisors.next())
         if (TDM::verifyPassword(password, supervisors.text(QStringLiteral("oPassword"))))
-            return true;
-    return false;
+            return Supervisor{supervisors.text(QStringLiteral("oCode")),
+                              supervisors.text(QStringLiteral("oName"))};
+    return std::nullopt;
 }
 
-bool supervisorCheck(QWidget* parent) {
+namespace {
+
+// The dialog and the check: who passed it, or nullopt (cancelled, or refused with its box).
+std::optional<QString> checkedSupervisor(QWidget* parent) {
     auto& dialog = ui::forms::get<TfrmAdminUserValidate>();
     dialog.prepare();
     const int result = ui::Interaction::instance().execModal(dialog);
@@ -34,10 +42,20 @@ bool supervisorCheck(QWidget* parent) {
     const QString userName = dialog.typedUserName();
     const QString password = dialog.typedPassword();
     dialog.prepare();
-    if (result != QDialog::Accepted) return false;
-    if (isSupervisor(userName, password)) return true;
+    if (result != QDialog::Accepted) return std::nullopt;
+    if (auto who = supervisorNamed(userName, password)) return who->shown();
     ui::Interaction::instance().error(supervisorRefusedMessage(), parent);
-    return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool supervisorCheck(QWidget* parent) { return checkedSupervisor(parent).has_value(); }
+
+std::optional<QString> approvePriceOverride(bool itemFreePrice, QWidget* parent) {
+    if (itemFreePrice) return QStringLiteral("商品允许改价");
+    if (DM && DM->operatorGrade == 1) return QStringLiteral("超级用户本人");
+    return checkedSupervisor(parent);
 }
 
 bool overrideAllowedWithoutCheck(bool itemFreePrice) {

@@ -4,6 +4,7 @@
 //         && !pd::operators::supervisorCheck(this))
 //         return;
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,21 @@ bool supervisorCheck(QWidget* parent = nullptr);
 // The credentials part of the check, without the dialog: is there a grade-1 operator with this
 // user name whose password is this one?
 bool isSupervisor(const QString& userName, const QString& password);
+// The same, naming the supervisor.
+struct Supervisor {
+    QString code;  // oCode
+    QString name;  // oName
+    QString shown() const {
+        return name + QLatin1Char('(') + code + QLatin1Char(')');
+    }  // "店长(01)"
+};
+std::optional<Supervisor> supervisorNamed(const QString& userName, const QString& password);
+
+// The whole of it for a price override: nullopt when the override is abandoned (the check
+// cancelled, or failed with its error box). Otherwise who allowed it, for the audit trail: the
+// supervisor who passed the check, "超级用户本人" for a supervisor logged in, "商品允许改价" for
+// an item whose price is free.
+std::optional<QString> approvePriceOverride(bool itemFreePrice, QWidget* parent = nullptr);
 
 // The check is skipped for an item whose price is free (sModifyPrice) and for a logged-in
 // supervisor (DM->operatorGrade == 1).

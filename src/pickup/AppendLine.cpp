@@ -1,5 +1,6 @@
 #include "pickup/AppendLine.h"
 
+#include "data/Audit.h"
 #include "data/DataModule.h"
 #include "pickup/JobLines.h"
 #include "pickup/StockLines.h"
@@ -51,6 +52,12 @@ AppendResult appendJobLine(const NewLine& l) {
     q.close();
     if (stockItem) DM->UpdateServiceNumber(l.itemCode.trimmed(), -*pieces);
     result.jobTotal = recomputeJobTotal(l.batchCode);
+    audit::record(*DM, {audit::kind::kAppendedLine, l.batchCode,
+                        l.itemCode.trimmed() + QLatin1Char(' ') + l.itemName, QString(),
+                        QStringLiteral("数量:%1 单价:%2 金额:%3 合计:%4")
+                            .arg(l.quantity.toString(), l.price.toMask(), money.toMask(),
+                                 result.jobTotal.toMask())});
+    if (l.alongside) l.alongside();
     transaction.commit();
     return result;
 }

@@ -3,6 +3,7 @@
 // for goods on the shelf, the stock change together in one transaction, and only while the job
 // is still open and the shelf still holds the pieces.
 #include <QString>
+#include <functional>
 
 #include "data/Money.h"
 
@@ -18,6 +19,9 @@ struct NewLine {
     bool express = false;
     qint64 surchargePercent = 0;
     QString memo;
+    // What else is written with the line, inside its transaction (the audit row of a price
+    // override); may be empty.
+    std::function<void()> alongside;
 };
 
 enum class AppendOutcome {
@@ -32,8 +36,8 @@ struct AppendResult {
     Money jobTotal;  // the job's new total when Appended
 };
 
-// Writes the line through DM->Temp. An engine error (or an amount beyond what can be stored)
-// rolls everything back and is thrown on (DbError).
+// Writes the line through DM->Temp, with its row in the audit trail. An engine error (or an
+// amount beyond what can be stored) rolls everything back and is thrown on (DbError).
 AppendResult appendJobLine(const NewLine& line);
 
 }  // namespace pd::pickup

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 
+#include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
@@ -23,6 +24,7 @@
 #include "pickup/LackOfReceipt.h"
 #include "pickup/LineCorrection.h"
 #include "pickup/StockLines.h"
+#include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
@@ -36,6 +38,8 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/ScanDetector.h"
+#include "ui/SlipPrinting.h"
 #include "ui/SpinEdit.h"
 
 namespace pd::pickup {
@@ -80,6 +84,9 @@ GetPage::GetPage(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("取件窗"));
     setToolTip(QStringLiteral("取件窗(快捷键F3)"));
     buildControls();
+    // A slip's barcode read by the scanner finds its job from wherever the focus is on the page.
+    new ui::ScanDetector(this, [this](const QString& code) { showScannedJob(*this, code); },
+                         DM ? DM->settings.scanKeyInterval : 30);
 }
 
 GetPage::~GetPage() = default;
@@ -501,6 +508,7 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
     correction.batchCode = batchCode;
     correction.lineKey = lines.integer(QStringLiteral("_index"));
     correction.itemCode = lines.text(QStringLiteral("sCode"));
+    correction.itemName = lines.text(QStringLiteral("sName"));
     correction.quantityShown = quantityNow;
     correction.moneyShown = lines.money(QStringLiteral("bMoney"));
     correction.newQuantity = *quantity;
@@ -670,6 +678,7 @@ void GetPage::bbtnGetClick() {
     std::optional<report::Document> unpaidSlip;
     if (leftOwing) {
         LackOfReceiptValues v;
+        v.batchCode = batchCode;
         v.customerCode = fcbCCode->currentText();
         v.customerName = fcbCName->currentText();
         v.acceptDate = fedtAcceptDate->text();
@@ -697,6 +706,7 @@ void GetPage::bbtnGetClick() {
     s.beforePayShown = beforePay_;
     s.creditShown = selectedJobCredit_;
     s.linesShown = DM->BusinessSec.isOpen() ? DM->BusinessSec.recordCount() : 0;
+    s.onAccount = !collectNow && !leftOwing;
 
     SettleOutcome outcome;
     try {
@@ -723,8 +733,8 @@ void GetPage::bbtnGetClick() {
     // told that only the slip is missing.
     QString previewFailure;
     try {
-        if (pickupSlip) ui.previewReport(*pickupSlip, this);
-        if (unpaidSlip) ui.previewReport(*unpaidSlip, this);
+        if (pickupSlip) pd::ui::deliverSlip(*pickupSlip, DM->settings.receiptPrinter, this);
+        if (unpaidSlip) pd::ui::deliverSlip(*unpaidSlip, DM->settings.receiptPrinter, this);
     } catch (const std::exception& e) {
         const ui::FailureText text = ui::failureText(e);
         previewFailure = text.detail.isEmpty() ? text.reason : text.detail;

@@ -1,8 +1,10 @@
 #pragma once
-// The pickup receipt qrepGet: a 100 x 100 mm slip over the job's lines, handed to the customer
-// who collects the job.
+// The pickup receipt qrepGet, handed to the customer who collects the job: a 100 x 100 mm sheet,
+// or a strip of 58 or 80 mm roll paper (setting ReceiptWidth).
+#include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "data/Money.h"
 #include "report/Document.h"
@@ -29,9 +31,14 @@ struct GetReceiptValues {
     Money beforePay;
     Money amountDue;
     bool collectNow = false;
-    Money received;
-    Money change;
+    // Not known on a reprint (they are not stored): the lines then print without an amount.
+    std::optional<Money> received;
+    std::optional<Money> change;
     QString operatorName;
+    // A reprint: the mark ("补打 …") and the moment the job was handed out, which the slip's
+    // date and time show in place of the moment of printing.
+    QString reprintMark;
+    QDateTime printedAt;
 };
 
 class GetReceipt {
@@ -43,10 +50,15 @@ public:
 
     // Fills the labels and lays the pages out from the job's lines as they stand now.
     report::Document layout(const GetReceiptValues& values);
-    report::Report& report() { return *report_; }
+    // The report as laid out for the paper of the current setting.
+    report::Report& report();
 
 private:
+    void build(int paperWidth);
+
     TDM& dm_;
+    Query* lines_;
+    int builtFor_ = 0;
     std::unique_ptr<report::Report> report_;
 };
 

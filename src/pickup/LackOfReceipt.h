@@ -1,6 +1,7 @@
 #pragma once
-// The unpaid-balance slip qrepLackOf (未付款单), 100 x 80 mm: printed when a job is handed out
-// without its money, for the customer to sign.
+// The unpaid-balance slip qrepLackOf (未付款单), printed when a job is handed out without its
+// money, for the customer to sign: a 100 x 80 mm sheet, or 58 or 80 mm roll paper.
+#include <QDateTime>
 #include <QString>
 #include <memory>
 
@@ -19,12 +20,16 @@ class Report;
 namespace pd::pickup {
 
 struct LackOfReceiptValues {
+    QString batchCode;     // printed as "NO.…" with its barcode, for the repayment desk
     QString customerCode;  // as the page shows it (not trimmed)
     QString customerName;
     QString acceptDate;
     QString acceptTime;
     Money amountDue;  // what is owed: the job total less the prepayment
     QString operatorCode;
+    // A reprint: the mark ("补打 …") and the moment the job was handed out.
+    QString reprintMark;
+    QDateTime printedAt;
 };
 
 class LackOfReceipt {
@@ -35,10 +40,15 @@ public:
     LackOfReceipt& operator=(const LackOfReceipt&) = delete;
 
     report::Document layout(const LackOfReceiptValues& values);
-    report::Report& report() { return *report_; }
+    // The report as laid out for the paper of the current setting.
+    report::Report& report();
 
 private:
+    void build(int paperWidth);
+
     TDM& dm_;
+    Query* lines_;
+    int builtFor_ = 0;
     std::unique_ptr<report::Report> report_;
 };
 

@@ -1,5 +1,6 @@
 #include "pickup/LineCorrection.h"
 
+#include "data/Audit.h"
 #include "data/DataModule.h"
 #include "pickup/JobLines.h"
 #include "pickup/StockLines.h"
@@ -66,6 +67,10 @@ CorrectionResult correctLineQuantity(const LineCorrection& c) {
     q.close();
     if (taken != 0) DM->UpdateServiceNumber(c.itemCode.trimmed(), -taken);
     result.jobTotal = recomputeJobTotal(c.batchCode);
+    audit::record(*DM, {audit::kind::kQuantity, c.batchCode, c.itemCode + QLatin1Char(' ') + c.itemName,
+                        QStringLiteral("数量:") + c.quantityShown,
+                        QStringLiteral("数量:") + c.newQuantity.toString() +
+                            QStringLiteral(" 合计:") + result.jobTotal.toMask()});
     transaction.commit();
     return result;
 }

@@ -13,6 +13,7 @@ struct LineCorrection {
     QString batchCode;
     qint64 lineKey = 0;  // BusinessSec._index (never reused)
     QString itemCode;
+    QString itemName;       // for the audit trail
     QString quantityShown;  // bNumber as the page read it
     Money moneyShown;       // bMoney as the page read it
     Decimal newQuantity;
@@ -31,9 +32,9 @@ struct CorrectionResult {
     Money jobTotal;  // the job's new total when Corrected
 };
 
-// The correction, written through DM->Temp. The money is price x quantity (with the item's
-// express surcharge for an express line); an engine error rolls everything back and is thrown
-// on (DbError).
+// The correction, written through DM->Temp with its row in the audit trail. The money is
+// price x quantity (with the item's express surcharge for an express line); an engine error
+// rolls everything back and is thrown on (DbError).
 CorrectionResult correctLineQuantity(const LineCorrection& correction);
 
 }  // namespace pd::pickup

@@ -78,8 +78,9 @@ SettleOutcome settleJob(const Settlement& s) {
     execOnTemp("Delete From Hint Where bBatchCode=:_bBatchCode", byBatchCode);
 
     if (!s.leftOwing) {
-        intake::writeMoneyRecord(*DM, {s.batchCode, s.pickedUpAt, s.amountDue, s.operatorCode,
-                                       s.customerCode, s.invoiceN, s.invoiceA});
+        intake::writeMoneyRecord(
+            *DM, {s.batchCode, s.pickedUpAt, s.amountDue, s.operatorCode, s.customerCode,
+                  s.invoiceN, s.invoiceA, intake::MoneyKind::Pickup, s.onAccount});
     }
 
     DM->UpdateCustomerAddUpMoney(s.customerCode, s.jobTotal);

@@ -21,6 +21,8 @@ struct Settlement {
     bool invoiceA = false;  // invoice choice "2"
     QString cjname, jfname, dnname, syname;
     bool leftOwing = false;  // no money record: the money is repaid later
+    // A credit customer's job handed out on account: its money record is no cash.
+    bool onAccount = false;
     // The job as the page shows it: the settlement goes through only while it is still so.
     Money beforePayShown;
     bool creditShown = false;

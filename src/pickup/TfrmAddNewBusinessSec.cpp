@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <optional>
 
+#include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "intake/Pricing.h"
@@ -137,6 +138,7 @@ void TfrmAddNewBusinessSec::clearItem() {
     edtBNumber->setTextValue(QStringLiteral("1"));
     setDecimalQuantity(false);
     sModifyPrice_ = false;
+    priceOverride_.reset();
     sPress_ = 0;
     chkSPress->setChecked(false);
     chkSPress->setText(kPlainExpressCaption);
@@ -200,6 +202,7 @@ bool TfrmAddNewBusinessSec::edtSCodeEnter() {
     fedtSPrice->setText(price);
     setDecimalQuantity(temp.flag(QStringLiteral("sDecimal")));
     sModifyPrice_ = temp.flag(QStringLiteral("sModifyPrice"));
+    priceOverride_.reset();  // another item: its catalogue price stands
     sPress_ = temp.integer(QStringLiteral("sPress"));
     temp.close();
     chkSPress->setText(QStringLiteral("加急(另收%1％).").arg(sPress_));
@@ -217,10 +220,12 @@ bool TfrmAddNewBusinessSec::edtBNumberKeyPress(QKeyEvent& event) {
 
 void TfrmAddNewBusinessSec::sbtnModifyPriceClick() {
     if (edtSCode->text().trimmed().isEmpty()) return;
-    if (!operators::overrideAllowedWithoutCheck(sModifyPrice_) && !operators::supervisorCheck(this))
-        return;
-    if (auto price = intake::TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text()))
+    const auto allowedBy = operators::approvePriceOverride(sModifyPrice_, this);
+    if (!allowedBy) return;
+    if (auto price = intake::TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text())) {
+        intake::noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
         fedtSPrice->setText(*price);
+    }
 }
 
 void TfrmAddNewBusinessSec::bbtnOKClick() {
@@ -284,6 +289,11 @@ bool TfrmAddNewBusinessSec::saveLine() {
     line.surchargePercent = sPress_;
     line.memo = DM->operatorName + QLatin1Char(':') +
                 clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("追加!");
+    // A price overridden for the line: its audit row stands or falls with the line.
+    line.alongside = [&] {
+        intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
+                                    *price);
+    };
     AppendResult result;
     try {
         result = appendJobLine(line);

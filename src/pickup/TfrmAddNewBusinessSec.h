@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "data/Money.h"
+#include "intake/PriceOverride.h"
 
 class QCheckBox;
 class QLabel;
@@ -74,6 +76,7 @@ private:
     QString priceType_;
     bool sDecimal_ = false;
     bool sModifyPrice_ = false;
+    std::optional<intake::PriceOverride> priceOverride_;  // of the item being appended
     qint64 sPress_ = 0;
     QString lookedUpCode_;  // the code whose name, stock and price are shown
     pd::ui::KeyFilter* quantityFilter_ = nullptr;

@@ -3,11 +3,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "pickup/Reprint.h"
 #include "queries/DateField.h"
 #include "queries/QueryWindow.h"
 #include "ui/DbGrid.h"
@@ -93,6 +95,12 @@ TfrmAcceptFind::TfrmAcceptFind(QWidget* parent) : QDialog(parent) {
     DBNavigator1->setVisibleButtons({B::First, B::Prior, B::Next, B::Last});
     search->addWidget(DBNavigator1);
     buttonRow = new QHBoxLayout;
+    sbtnReprint = new QPushButton(QStringLiteral("补打单据"), this);
+    sbtnReprint->setObjectName(QStringLiteral("sbtnReprint"));
+    sbtnReprint->setToolTip(QStringLiteral("补打所选收件记录的单据"));
+    sbtnReprint->setAutoDefault(false);
+    connect(sbtnReprint, &QPushButton::clicked, this, ui::guarded([this] { sbtnReprintClick(); }));
+    buttonRow->addWidget(sbtnReprint);
     search->addLayout(buttonRow);
     search->addStretch();
     top->addLayout(search);
@@ -166,6 +174,13 @@ bool TfrmAcceptFind::edtBatchCodeKeyPress(QKeyEvent& key) {
     if (!ui::isEnter(key)) return false;
     locateShownRow(*dxdbgBusinessMain, QStringLiteral("bBatchCode"), edtBatchCode->text());
     return true;
+}
+
+void TfrmAcceptFind::sbtnReprintClick() {
+    const int row = dxdbgBusinessMain->currentRow();
+    pickup::reprintJobSlip(row < 0 ? QString()
+                                   : dxdbgBusinessMain->value(row, QStringLiteral("bBatchCode")).toString(),
+                           this);
 }
 
 }  // namespace pd::queries

@@ -6,6 +6,7 @@
 class QHBoxLayout;
 class QKeyEvent;
 class QLineEdit;
+class QPushButton;
 
 namespace pd::ui {
 class DbGrid;
@@ -35,12 +36,15 @@ public:
     // Enter locates the job typed; other keys pass the serial-number rule (Backspace, ".",
     // digits). True when the key is consumed.
     bool edtBatchCodeKeyPress(QKeyEvent& key);
+    // "补打单据": the slip of the job chosen in the list, printed again (pickup/Reprint.h).
+    void sbtnReprintClick();
 
     QLineEdit* edtBatchCode = nullptr;
     DateField* dedtAcceptDate = nullptr;
     pd::ui::DbNavigator* DBNavigator1 = nullptr;
     // Buttons of the window's own go here, after the navigator.
     QHBoxLayout* buttonRow = nullptr;
+    QPushButton* sbtnReprint = nullptr;
     pd::ui::DbGrid* dxdbgBusinessMain = nullptr;
     pd::ui::DbGrid* dxdbgBusinessSec_ = nullptr;
 

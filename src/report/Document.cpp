@@ -10,6 +10,10 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QRegularExpression>
+#include <QSet>
+
+#include "report/PdfText.h"
+#include "report/TextMetrics.h"
 
 namespace pd::report {
 
@@ -73,15 +77,27 @@ QRectF toDevice(const QRectF& mm, double scale) {
     return QRectF(mm.x() * scale, mm.y() * scale, mm.width() * scale, mm.height() * scale);
 }
 
+// One line in its box, squeezed sideways by the little that a coarse device's rounding may add
+// to the width the layout measured, so it never runs into its neighbour.
+void paintLine(const QString& text, const QRectF& box, int flags, QPainter& painter) {
+    const double natural = painter.fontMetrics().horizontalAdvance(text);
+    if (natural <= box.width() || natural <= 0) {
+        painter.drawText(box, flags, text);
+        return;
+    }
+    const double factor = box.width() / natural;
+    painter.save();
+    painter.translate(box.left(), 0);
+    painter.scale(factor, 1);
+    painter.drawText(QRectF(0, box.top(), natural, box.height()), flags, text);
+    painter.restore();
+}
+
 void paintText(const Item& item, QPainter& painter, double scale) {
-    QFont font;
-    font.setFamilies(fontFamilies());
     // Points on paper -> device pixels -> the point size that gives them on this device.
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     const double pixels = item.fontSize / 72.0 * 25.4 * scale;
-    font.setPointSizeF(std::max(0.5, pixels * 72.0 / dpi));
-    font.setBold(item.bold);
-    painter.setFont(font);
+    painter.setFont(printFont(std::max(0.5, pixels * 72.0 / dpi), item.bold));
     painter.setPen(Qt::black);
 
     int flags = Qt::AlignVCenter;
@@ -96,12 +112,40 @@ void paintText(const Item& item, QPainter& painter, double scale) {
             flags |= Qt::AlignRight;
             break;
     }
+    const QRectF box = toDevice(item.rect, scale);
+    if (item.lines.size() > 1) {
+        const double step = item.lineHeight * scale;
+        double top = box.top() + (box.height() - step * item.lines.size()) / 2;
+        for (const QString& line : item.lines) {
+            paintLine(line, QRectF(box.left(), top, box.width(), step),
+                      flags | Qt::TextSingleLine | Qt::TextDontClip, painter);
+            top += step;
+        }
+        return;
+    }
+    if (item.wordWrap && item.lines.isEmpty()) {
+        painter.drawText(box, flags | Qt::TextWordWrap, item.text);
+        return;
+    }
     // Like an auto-sized label, a single line runs past its box rather than being cut.
-    flags |= item.wordWrap ? Qt::TextWordWrap : (Qt::TextSingleLine | Qt::TextDontClip);
-    painter.drawText(toDevice(item.rect, scale), flags, item.text);
+    const QString& text = item.lines.isEmpty() ? item.text : item.lines.first();
+    if (item.lines.isEmpty())
+        painter.drawText(box, flags | Qt::TextSingleLine | Qt::TextDontClip, text);
+    else
+        paintLine(text, box, flags | Qt::TextSingleLine | Qt::TextDontClip, painter);
 }
 
-void paintLine(const Item& item, QPainter& painter, double scale) {
+void paintBars(const Item& item, QPainter& painter, double scale) {
+    painter.save();
+    // Bars meet edge to edge: smoothing would grey the edges a scanner reads.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QRectF& bar : item.bars) painter.drawRect(toDevice(bar, scale));
+    painter.restore();
+}
+
+void paintRule(const Item& item, QPainter& painter, double scale) {
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, item.lineWidth * scale));
     pen.setStyle(item.lineStyle == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
@@ -134,7 +178,10 @@ void paint(const Page& page, QPainter& painter, double scale) {
                 paintText(item, painter, scale);
                 break;
             case Item::Kind::Line:
-                paintLine(item, painter, scale);
+                paintRule(item, painter, scale);
+                break;
+            case Item::Kind::Barcode:
+                paintBars(item, painter, scale);
                 break;
             case Item::Kind::Picture:
                 paintPicture(item, painter, scale);
@@ -174,23 +221,29 @@ QPageLayout pageLayoutOf(const Document& document) {
 
 bool exportPdf(const Document& document, const QString& path) {
     if (path.isEmpty()) return false;
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("photodesk"));
-    if (!writer.setPageLayout(pageLayoutOf(document))) return false;
+    QSet<char16_t> printed;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("photodesk"));
+        if (!writer.setPageLayout(pageLayoutOf(document))) return false;
 
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    const double scale = writer.resolution() / 25.4;
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0 && !writer.newPage()) {
-            painter.end();
-            return false;
+        QPainter painter;
+        if (!painter.begin(&writer)) return false;
+        const double scale = writer.resolution() / 25.4;
+        for (int i = 0; i < document.pageCount(); ++i) {
+            if (i > 0 && !writer.newPage()) {
+                painter.end();
+                return false;
+            }
+            paint(document.pages.at(i), painter, scale);
+            addPrintedCharacters(document.pages.at(i), printed);
         }
-        paint(document.pages.at(i), painter, scale);
+        if (!painter.end()) return false;
     }
-    return painter.end();
+    repairTextMapping(path, printed);
+    return true;
 }
 
 QString receiptFolderFile(const QString& name, const QString& title) {

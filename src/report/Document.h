@@ -19,7 +19,7 @@ enum class LineStyle { Solid, Dotted };
 enum class BandKind { PageHeader, Title, Detail, SubDetail, Summary, PageFooter };
 
 struct Item {
-    enum class Kind { Text, Line, Picture };
+    enum class Kind { Text, Line, Picture, Barcode };
     Kind kind = Kind::Text;
     QString name;  // the element's name ("qrlabBatchCode", "bNumber" ...)
     BandKind band = BandKind::Detail;
@@ -33,6 +33,10 @@ struct Item {
     bool bold = false;
     Align align = Align::Left;
     bool wordWrap = false;
+    // A text wrapped by the layout: its lines, top to bottom, each lineHeight mm apart, the block
+    // centred in rect. Empty for a text on one line.
+    QStringList lines;
+    double lineHeight = 0;
 
     // Line
     LineStyle lineStyle = LineStyle::Solid;
@@ -41,6 +45,11 @@ struct Item {
     // Picture
     QImage image;
     bool keepRatio = true;
+
+    // Barcode: what it encodes, and its dark bars in mm on the page (rect is the whole symbol
+    // with its quiet zones).
+    QString barcode;
+    QList<QRectF> bars;
 };
 
 struct Page {
@@ -88,6 +97,7 @@ QPageLayout pageLayoutOf(const Document& document);
 QPageLayout pageLayoutOf(QSizeF pageSize, const QString& title);
 
 // Writes every page as a PDF at the document's page size. False when the file cannot be written.
+// Searching and copying in the PDF give the document's own characters (report/PdfText.h).
 bool exportPdf(const Document& document, const QString& path);
 
 // When PHOTODESK_RECEIPT_PDF_DIR is set, writes the document into that folder as

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
+
+#include "report/PdfText.h"
 
 namespace pd::report {
 
@@ -35,25 +38,31 @@ QPageLayout pageLayoutOf(const PageSource& pages) {
 
 bool exportPdf(PageSource& pages, const QString& path) {
     if (path.isEmpty()) return false;
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setTitle(pages.title());
-    writer.setCreator(QStringLiteral("photodesk"));
-    if (!writer.setPageLayout(pageLayoutOf(pages))) return false;
+    QSet<char16_t> printed;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setTitle(pages.title());
+        writer.setCreator(QStringLiteral("photodesk"));
+        if (!writer.setPageLayout(pageLayoutOf(pages))) return false;
 
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    const double scale = writer.resolution() / 25.4;
-    for (int i = 0;; ++i) {
-        const std::optional<Page> page = pages.page(i);
-        if (!page) break;
-        if (i > 0 && !writer.newPage()) {
-            painter.end();
-            return false;
+        QPainter painter;
+        if (!painter.begin(&writer)) return false;
+        const double scale = writer.resolution() / 25.4;
+        for (int i = 0;; ++i) {
+            const std::optional<Page> page = pages.page(i);
+            if (!page) break;
+            if (i > 0 && !writer.newPage()) {
+                painter.end();
+                return false;
+            }
+            paint(*page, painter, scale);
+            addPrintedCharacters(*page, printed);
         }
-        paint(*page, painter, scale);
+        if (!painter.end()) return false;
     }
-    return painter.end();
+    repairTextMapping(path, printed);
+    return true;
 }
 
 QString exportPdfToReceiptFolder(PageSource& pages) {

@@ -24,6 +24,7 @@
 //
 //   auto pages = rep.pages();
 //   Interaction::instance().previewPages(*pages, this);
+#include <QDateTime>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -48,6 +49,8 @@ enum class SystemField {
     PageNumber,    // 1-based
     DetailNumber,  // running number of the row (1-based) in a detail or sub-detail band; in the
                    // title and summary the number of detail rows printed so far
+    PageOfPages,   // "page/pages" (or its format with %1 and %2); prints nothing on a document of
+                   // one page, so a slip says "第1/2页" only when there is a second one
 };
 
 // Called as an element prints, with the text about to be printed; it may replace it. While a
@@ -56,7 +59,7 @@ using PrintHook = std::function<void(QString& text)>;
 
 class Element {
 public:
-    enum class Kind { Text, Label, DataField, SystemField, Line, Picture };
+    enum class Kind { Text, Label, DataField, SystemField, Line, Picture, Barcode };
 
     Element(Kind kind, QString name, QRectF rect);
 
@@ -65,7 +68,7 @@ public:
     QRectF rect() const { return rect_; }  // mm, relative to the band's top-left
     Element& setRect(QRectF rect);
 
-    // Fixed text, a label's text, or a system field's prefix ("Page:").
+    // Fixed text, a label's text, a system field's prefix ("Page:"), or what a barcode encodes.
     const QString& text() const { return text_; }
     Element& setText(const QString& text);
 
@@ -74,8 +77,18 @@ public:
     bool bold() const { return bold_; }
     Element& setAlign(Align align);
     Align align() const { return align_; }
+    // A long text wraps inside the element's width; the element grows by the lines it needs,
+    // and whatever lies below it in the band moves down with it.
     Element& setWordWrap(bool wrap);
     bool wordWrap() const { return wordWrap_; }
+    // A text too long for the element's width prints smaller, whole, on one line (amounts and
+    // quantities: a number is never broken or cut).
+    Element& setShrinkToFit(bool shrink);
+    bool shrinkToFit() const { return shrinkToFit_; }
+    // An element that prints nothing gives its height back: what lies below it moves up (unless
+    // something else prints beside it). For the stacked lines of narrow slips.
+    Element& setCollapseWhenEmpty(bool collapse);
+    bool collapseWhenEmpty() const { return collapseWhenEmpty_; }
     // A hidden element prints nothing (its hook is not called).
     Element& setVisible(bool visible);
     bool isVisible() const { return visible_; }
@@ -110,6 +123,11 @@ public:
     Element& setKeepRatio(bool keep);
     bool keepRatio() const { return keepRatio_; }
 
+    // Barcode: the width of its narrowest bar. A symbol wider than the element is drawn with
+    // narrower bars so that it fits, quiet zones included; it is placed by the alignment.
+    Element& setModuleWidth(double mm);
+    double moduleWidth() const { return moduleWidth_; }
+
     Element& setOnPrint(PrintHook hook);
     const PrintHook& onPrint() const { return onPrint_; }
 
@@ -122,6 +140,8 @@ private:
     bool bold_ = false;
     Align align_ = Align::Left;
     bool wordWrap_ = false;
+    bool shrinkToFit_ = false;
+    bool collapseWhenEmpty_ = false;
     bool visible_ = true;
     QString field_;
     pd::Query* dataset_ = nullptr;
@@ -132,6 +152,7 @@ private:
     double lineWidth_ = 0.2;
     QImage image_;
     bool keepRatio_ = true;
+    double moduleWidth_ = 0.25;
     PrintHook onPrint_;
 };
 
@@ -165,6 +186,13 @@ public:
     Element& addLine(const QString& name, double x, double y, double width,
                      LineStyle style = LineStyle::Solid);
     Element& addPicture(const QString& name, QRectF rect, const QImage& image);
+    // A Code 128 symbol of the text (settable like a label), its bars as tall as the rect.
+    Element& addBarcode(const QString& name, QRectF rect, const QString& text = QString());
+
+    // The page header prints on every page unless told to leave the first one to the title
+    // (a slip's continuation header).
+    Band& setPrintOnFirstPage(bool print);
+    bool printOnFirstPage() const { return printOnFirstPage_; }
 
     const std::deque<Element>& elements() const { return elements_; }
     std::deque<Element>& elements() { return elements_; }
@@ -175,6 +203,7 @@ private:
 
     BandKind kind_;
     double height_ = 0;
+    bool printOnFirstPage_ = true;
     pd::Query* dataset_ = nullptr;
     std::function<void()> beforePrint_;
     std::deque<Element> elements_;
@@ -211,6 +240,17 @@ public:
     double bottomMargin() const { return bottom_; }
     // Width between the side margins: the width of every band.
     double contentWidth() const { return pageSize_.width() - left_ - right_; }
+    // Roll paper has no fixed length: one page exactly as long as the bands printed on it (the
+    // page size's height is then ignored).
+    void setPageHeightFollowsContent(bool follow);
+    bool pageHeightFollowsContent() const { return rollPaper_; }
+    // When the summary does not fit after the last detail row, that row moves to the next page
+    // with it: totals never stand alone on a page.
+    void setKeepSummaryWithLastDetail(bool keep);
+    bool keepSummaryWithLastDetail() const { return keepSummary_; }
+    // The moment the date and time fields print; the clock's now when not set.
+    void setPrintMoment(const QDateTime& moment);
+    QDateTime printMoment() const { return printMoment_; }
 
     Band& pageHeaderBand() { return pageHeader_; }
     Band& titleBand() { return titleBand_; }
@@ -223,8 +263,8 @@ public:
     // The element of that name in any band; nullptr when there is none.
     Element* element(const QString& name);
     const Element* element(const QString& name) const;
-    // Sets the text of a label (or fixed text). An unknown name is a fault in the receipt's
-    // code: std::invalid_argument.
+    // Sets the text of a label (or fixed text, or barcode). An unknown name is a fault in the
+    // receipt's code: std::invalid_argument.
     void setLabel(const QString& name, const QString& text);
     QString label(const QString& name) const;
 
@@ -242,6 +282,9 @@ private:
     pd::Query* dataset_ = nullptr;
     QSizeF pageSize_{210, 297};
     double left_ = 10, top_ = 10, right_ = 10, bottom_ = 10;
+    bool rollPaper_ = false;
+    bool keepSummary_ = false;
+    QDateTime printMoment_;
     Band pageHeader_{BandKind::PageHeader};
     Band titleBand_{BandKind::Title};
     Band detail_{BandKind::Detail};

@@ -15,6 +15,7 @@
 #include "data/DbError.h"
 #include "data/Log.h"
 #include "ui/Dialogs.h"
+#include "ui/SlipPrinting.h"
 
 #if __has_include("ui/ReportPreviewDialog.h")
 #include "ui/ReportPreviewDialog.h"
@@ -122,6 +123,13 @@ public:
         showReportPreview(pages, parent ? parent : QApplication::activeWindow());
     }
 
+    QString printReport(const pd::report::Document& document,
+                        const QString& printerName) override {
+        // The shop's archive of printed slips keeps those that skip the preview too.
+        pd::report::exportPdfToReceiptFolder(document);
+        return printOnPrinter(document, printerName);
+    }
+
     void openUrl(const QUrl& url) override {
         // A desk without a browser or spreadsheet program should say so, not stay silent.
         if (!QDesktopServices::openUrl(url))
@@ -150,6 +158,11 @@ void installShopTranslations() {
 QString Interaction::saveFileName(const QString& caption, const QString& defaultExtension,
                                   const QString& filter, const QString&, QWidget* parent) {
     return saveFileName(caption, defaultExtension, filter, parent);
+}
+
+QString Interaction::printReport(const pd::report::Document& document,
+                                 const QString& printerName) {
+    return printOnPrinter(document, printerName);
 }
 
 void Interaction::information(const QString& text, QWidget* parent) {

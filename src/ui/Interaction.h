@@ -48,6 +48,9 @@ public:
     virtual void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) = 0;
     // The same for a long report whose pages are laid out as the preview turns to them.
     virtual void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) = 0;
+    // Prints the pages straight on the named printer, without the preview. An empty text when
+    // the printer took them; otherwise why it did not (ui/SlipPrinting.h prints for real).
+    virtual QString printReport(const pd::report::Document& document, const QString& printerName);
     // Asks the desktop to open a file or a web address.
     virtual void openUrl(const QUrl& url) = 0;
 

@@ -279,8 +279,8 @@ void ReportPreviewDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);  // Esc closes
 }
 
-bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) const {
-    const int count = pages_->pageCount();
+bool printDocument(pd::report::PageSource& pages, QPrinter& printer, int fromPage, int toPage) {
+    const int count = pages.pageCount();
     if (count == 0) return false;
     int from = fromPage <= 0 ? 1 : std::min(fromPage, count);
     int to = toPage <= 0 ? count : std::min(toPage, count);
@@ -297,7 +297,7 @@ bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) c
     auto sheet = [&](int pageIndex) {
         if (!firstSheet && !printer.newPage()) return false;
         firstSheet = false;
-        const std::optional<pd::report::Page> page = pages_->page(pageIndex);
+        const std::optional<pd::report::Page> page = pages.page(pageIndex);
         if (page) pd::report::paint(*page, painter, scale);
         return true;
     };
@@ -310,6 +310,16 @@ bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) c
             for (int c = 0; c < copies && ok; ++c) ok = sheet(p - 1);
     }
     return painter.end() && ok;
+}
+
+bool printDocument(const pd::report::Document& document, QPrinter& printer, int fromPage,
+                   int toPage) {
+    pd::report::DocumentPages pages(document);
+    return printDocument(pages, printer, fromPage, toPage);
+}
+
+bool ReportPreviewDialog::printTo(QPrinter& printer, int fromPage, int toPage) const {
+    return printDocument(*pages_, printer, fromPage, toPage);
 }
 
 void ReportPreviewDialog::printCommand() {

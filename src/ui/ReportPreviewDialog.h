@@ -17,6 +17,13 @@ class QTimer;
 
 namespace pd::ui {
 
+// Prints pages fromPage..toPage (1-based, inclusive; 0 for "all") on an already set-up printer,
+// as often as the printer's copy count asks. False when the printer refuses.
+bool printDocument(pd::report::PageSource& pages, QPrinter& printer, int fromPage = 0,
+                   int toPage = 0);
+bool printDocument(const pd::report::Document& document, QPrinter& printer, int fromPage = 0,
+                   int toPage = 0);
+
 // Shows the document in the modal preview window and returns when the operator closes it.
 // When the environment variable PHOTODESK_RECEIPT_PDF_DIR names a folder, each previewed
 // document is also written there as a PDF (the shop's archive of printed receipts).

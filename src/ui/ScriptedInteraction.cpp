@@ -26,6 +26,8 @@ void ScriptedInteraction::queueInput(std::optional<QString> answer) {
 
 void ScriptedInteraction::queueSaveFileName(const QString& path) { saveAnswers_.push_back(path); }
 
+void ScriptedInteraction::queuePrintResult(const QString& why) { printAnswers_.push_back(why); }
+
 void ScriptedInteraction::queueModal(ModalScript script) {
     modalScripts_.emplace_back(QString(), std::move(script));
 }
@@ -56,6 +58,7 @@ void ScriptedInteraction::clearRecords() {
     modals.clear();
     previewCount = 0;
     previews.clear();
+    printed.clear();
     openedUrls.clear();
 }
 
@@ -153,6 +156,19 @@ void ScriptedInteraction::previewPages(pd::report::PageSource& pages, QWidget* p
         return;
     }
     previewReport(pd::report::collectPages(pages), parent);
+}
+
+QString ScriptedInteraction::printReport(const pd::report::Document& document,
+                                         const QString& printerName) {
+    QString answer;
+    if (!printAnswers_.empty()) {
+        answer = printAnswers_.front();
+        printAnswers_.pop_front();
+    } else {
+        answer = Interaction::printReport(document, printerName);
+    }
+    printed.push_back({printerName, document, answer});
+    return answer;
 }
 
 void ScriptedInteraction::openUrl(const QUrl& url) { openedUrls << url; }

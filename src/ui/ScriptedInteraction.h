@@ -69,6 +69,9 @@ public:
     void queueModal(const QString& objectName, ModalScript script);
     // Result of a modal window for which nothing was queued (Rejected unless set).
     void setDefaultModalResult(int result) { defaultModalResult_ = result; }
+    // The answer of the next direct print: empty for printed, else why not. With nothing queued
+    // the real printer is asked (a printer name that does not exist fails as it really would).
+    void queuePrintResult(const QString& why);
     // Runs on each report preview (also kept as a copy in `previews`).
     std::function<void(const pd::report::Document&)> onPreview;
     // Runs on each preview of a page source instead of the default, which lays out every page
@@ -85,6 +88,12 @@ public:
     std::vector<ModalCall> modals;
     int previewCount = 0;
     std::vector<pd::report::Document> previews;  // a copy of each previewed document
+    struct PrintCall {
+        QString printer;
+        pd::report::Document document;
+        QString answer;  // empty: printed
+    };
+    std::vector<PrintCall> printed;  // each direct print, printed or refused
     QList<QUrl> openedUrls;
 
     const Message& lastMessage() const;   // throws std::logic_error when there was none
@@ -110,6 +119,7 @@ public:
                          QWidget* parent = nullptr) override;
     int execModal(QDialog& dialog) override;
     void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
+    QString printReport(const pd::report::Document& document, const QString& printerName) override;
     void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) override;
     void openUrl(const QUrl& url) override;
 
@@ -117,6 +127,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::optional<QString>> inputAnswers_;
     std::deque<QString> saveAnswers_;
+    std::deque<QString> printAnswers_;
     std::deque<std::pair<QString, ModalScript>> modalScripts_;  // empty name: any window
     Answer defaultYesNo_ = Answer::Yes;
     Answer defaultOkCancel_ = Answer::Ok;

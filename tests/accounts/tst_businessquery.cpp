@@ -194,7 +194,7 @@ void TestBusinessQuery::tabFollowsTheFieldsRowByRow() {
     w.show();
     w.edtBatchCode->setFocus();
     QStringList visited;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 17; ++i) {
         QWidget* focused = w.focusWidget();
         visited << focused->objectName();
         if (i == 8) {  // the arrows choose 仅包括月结, and Tab goes on from there
@@ -207,7 +207,7 @@ void TestBusinessQuery::tabFollowsTheFieldsRowByRow() {
     QCOMPARE(visited, (QStringList{"edtBatchCode", "dedtAcceptDate", "dedtAcceptDate_", "edtCCode",
                                    "labDate", "dedtGetDate", "dedtGetDate_", "edtOCode", "rgFind0",
                                    "rgFind2", "sbtnRefresh", "bbtnPrint", "bbtnPay",
-                                   "dedtDeleteDate", "sbtnDelete", "bbtnClose"}));
+                                   "sbtnReprint", "dedtDeleteDate", "sbtnDelete", "bbtnClose"}));
     // The date mode switches from the keyboard too.
     w.labDate->setFocus();
     QTest::keyClick(w.labDate, Qt::Key_Space);

@@ -78,16 +78,36 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
     for (const auto& w : pd::ui::forms::all())
         if (w && w->isWindow()) made << w->objectName();
     // Each window once, in the shop's order, the main window first.
-    QCOMPARE(made, (QStringList{"TfrmMainF", "TfrmLogin", "TfrmServiceManage",
-                                "TfrmCustomerManage", "TfrmOperationManage",
-                                "TfrmSelectService", "TfrmSelectCustomer",
-                                "TfrmModifyServiceNumber", "TfrmModifyBatchCode", "TfrmModifyPrice",
-                                "TfrmAdminUserValidate", "TfrmAcceptFind", "TfrmUseLogFind",
-                                "TfrmZAccFind", "TfrmAbout", "TfrmCustomerFind",
-                                "TfrmServiceFind", "TfrmServiceInput", "TfrmHint",
-                                "TfrmReturnMoney", "TfrmReturnBusiness", "TfrmAddNewBusinessSec",
-                                "TfrmServiceTotalF", "TfrmWareFindF", "TfrmConfigF",
-                                "TfrmServiceInputFind", "TfrmHelp"}));
+    QCOMPARE(made, (QStringList{"TfrmMainF",
+                                "TfrmLogin",
+                                "TfrmServiceManage",
+                                "TfrmCustomerManage",
+                                "TfrmOperationManage",
+                                "TfrmSelectService",
+                                "TfrmSelectCustomer",
+                                "TfrmModifyServiceNumber",
+                                "TfrmModifyBatchCode",
+                                "TfrmModifyPrice",
+                                "TfrmAdminUserValidate",
+                                "TfrmAcceptFind",
+                                "TfrmUseLogFind",
+                                "TfrmZAccFind",
+                                "TfrmAbout",
+                                "TfrmCustomerFind",
+                                "TfrmServiceFind",
+                                "TfrmServiceInput",
+                                "TfrmHint",
+                                "TfrmReturnMoney",
+                                "TfrmReturnBusiness",
+                                "TfrmAddNewBusinessSec",
+                                "TfrmServiceTotalF",
+                                "TfrmWareFindF",
+                                "TfrmConfigF",
+                                "TfrmServiceInputFind",
+                                "TfrmHelp",
+                                "TfrmDayClose",
+                                "TfrmAuditFind",
+                                "TfrmRestore"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }

@@ -44,7 +44,7 @@ namespace {
 class SchemaTest : public QObject {
     Q_OBJECT
 private slots:
-    void holdsTheSixteenTablesAndTheDesks();
+    void holdsEveryTable();
     void tableColumns_data();
     void tableColumns();
     void columnKinds_data();
@@ -61,12 +61,13 @@ private slots:
     void serialNumberBelongsToOneJob();
 };
 
-void SchemaTest::holdsTheSixteenTablesAndTheDesks() {
+void SchemaTest::holdsEveryTable() {
     ShopFixture shop;
-    QStringList expected{"BusinessMain", "BusinessMainBAK", "BusinessSec", "BusinessSecBAK",
-                         "BusinessSec_Temp", "Config", "Customer", "Desk", "Hint", "MonthPay",
-                         "Operation", "ReturnMain", "ReturnSec", "Service", "ServiceInput",
-                         "UseLog", "ZAcc"};
+    // The sixteen of the front desk, then the audit trail, the day closes and the desks.
+    QStringList expected{"Audit", "AuditMoney", "BusinessMain", "BusinessMainBAK", "BusinessSec",
+                         "BusinessSecBAK", "BusinessSec_Temp", "Config", "Customer", "DayClose",
+                         "Desk", "Hint", "MonthPay", "Operation", "ReturnMain", "ReturnSec",
+                         "Service", "ServiceInput", "UseLog", "ZAcc"};
     QCOMPARE(tablesInFile(shop.dm->DSDB), expected);
     QStringList declared = pd::schema::tableNames();
     declared.sort();
@@ -108,8 +109,17 @@ void SchemaTest::tableColumns_data() {
     QTest::newRow("desks") << "Desk" << "dKey dHost dProcess dStarted dHeartbeat";
     QTest::newRow("reminders") << "Hint" << "bBatchCode cCode cName bAcceptTime bGetTime bSumMoney";
     QTest::newRow("money journal")
-        << "ZAcc" << "aBatchCode aDate aTime aSumMoney oCode cCode aIfOpenNation aIfOpenArea";
+        << "ZAcc"
+        << "aBatchCode aDate aTime aSumMoney oCode cCode aIfOpenNation aIfOpenArea aKind aOnAccount";
     QTest::newRow("credit payments") << "MonthPay" << "CCode CName pMoney pDate pTime oCode";
+    QTest::newRow("audit trail")
+        << "Audit" << "_index auTime oCode oName auKind auKey auWhat auOld auNew auAllowedBy";
+    QTest::newRow("money records returns removed")
+        << "AuditMoney"
+        << "auIndex aBatchCode aDate aTime aSumMoney oCode cCode aIfOpenNation aIfOpenArea aKind "
+           "aOnAccount";
+    QTest::newRow("day closes")
+        << "DayClose" << "_index dDay dOperator dExpected dCounted dDifference oCode oName dClosedAt";
 }
 
 void SchemaTest::tableColumns() {

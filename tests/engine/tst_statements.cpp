@@ -167,6 +167,14 @@ void TestStatements::statements_data() {
     // --- functions that mean otherwise in SQLite ---
     refused("Format() is refused", "Select Format(bSumMoney,'0.00') From BusinessMainBAK", "Format");
     refused("Round() is refused", "Select Round(bSumMoney,2) From BusinessMainBAK", "Round");
+    // Cash is counted per record as the slip showed it: 0.0007 is no fen, 12.5 stays.
+    row("Fen() sums each amount as shown",
+        "Select Sum(Fen(bSumMoney-bBeforePay)) AS Shown From BusinessMainBAK", {"37.5"});
+    row("Fen() rounds halves away from zero, both ways",
+        "Select Fen(:_a) AS x From BusinessMainBAK Where bBatchCode='1001' Union All "
+        "Select Fen(-bSumMoney/7000) From BusinessMainBAK Where bBatchCode='1001'",
+        {"0.01", "-0.01"}, {"_a=units:50"});
+    refused("Fen() of a number that is no amount", "Select Fen(3) From BusinessMainBAK", "Fen()");
     refused("INSERT ... SELECT with an unnamed expression",
         "Insert Into BusinessSecBAK Select bBatchCode, sCode, bMoney*2 From BusinessSecBAK", "没有名字");
     row("INSERT ... SELECT with the expression named fills by name",

@@ -468,15 +468,17 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<int>("grade");
         QTest::addColumn<bool>("checked");
-        QTest::newRow("ordinary operator, catalogue price") << "T001" << 3 << true;
-        QTest::newRow("free-price item") << "S002" << 3 << false;
-        QTest::newRow("supervisor logged in") << "T001" << 1 << false;
+        QTest::addColumn<QString>("allowedBy");  // as the audit trail keeps it
+        QTest::newRow("ordinary operator, catalogue price") << "T001" << 3 << true << "店长(01)";
+        QTest::newRow("free-price item") << "S002" << 3 << false << "商品允许改价";
+        QTest::newRow("supervisor logged in") << "T001" << 1 << false << "超级用户本人";
     }
     void priceOverrideNeedsASupervisor()
     {
         QFETCH(QString, item);
         QFETCH(int, grade);
         QFETCH(bool, checked);
+        QFETCH(QString, allowedBy);
         Desk desk;
         DM->operatorGrade = grade;
         desk.typeAndEnter(desk.page->edtSCode, item);
@@ -502,6 +504,9 @@ private slots:
         // The catalogue keeps its price.
         QCOMPARE(desk.shop.field("Service", "sCode", item, "sNormalPrice"),
                  item == "T001" ? QStringLiteral("10") : QStringLiteral("30"));
+        // The line at its new price is in the audit trail, with who allowed it.
+        QCOMPARE(desk.shop.field("Audit", "auKind", "修改单价", "auAllowedBy"), allowedBy);
+        QCOMPARE(desk.shop.field("Audit", "auKind", "修改单价", "auNew"), QStringLiteral("单价:￥7.50"));
     }
 
     void overrideRefusedOrCancelledKeepsThePrice_data()

@@ -1,1 +1,1 @@
-set(TEST_LIBS pd_ui)
+set(TEST_LIBS pd_app)

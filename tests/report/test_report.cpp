@@ -17,6 +17,8 @@
 #include "ui/ReportPreviewDialog.h"
 #include "ui/ScriptedInteraction.h"
 
+#include "ReportTests.h"
+
 using namespace pd::report;
 
 namespace {
@@ -563,5 +565,5 @@ void TestReport::previewPrintsTheChosenRange() {
     QCOMPARE(pdfPageCount(dir.filePath("printed.pdf")), 4);  // pages 2-3, twice
 }
 
-QTEST_MAIN(TestReport)
+static RegisterReportTests<TestReport> registered;
 #include "test_report.moc"

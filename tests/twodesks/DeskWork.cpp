@@ -268,6 +268,7 @@ void DeskWork::settle() {
     s.beforePayShown = job.beforePay;
     s.creditShown = job.credit;
     s.linesShown = job.lines.size();
+    s.onAccount = job.credit;
     switch (pd::pickup::settleJob(s)) {
         case pd::pickup::SettleOutcome::Settled:
             done("settle");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "DeskWork.h"
+#include "app/Restore.h"
 #include "Invariants.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
@@ -157,6 +158,23 @@ private slots:
         // Lines of no desk at all went in any case.
         QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey='nobody'"), 0);
         QCOMPARE(scalar(next, "Select Count(*) From Desk"), cleared ? 2 : 3);
+    }
+
+    // A backup is put back only once no other desk works on the file.
+    void restoreWaitsUntilTheOtherDeskHasClosed() {
+        ShopFixture shop;
+        QDir().mkdir(QStringLiteral("Bak"));
+        const QString copy = QStringLiteral("Bak/DSDB_26031710.mdb");
+        shop.data().DSDB.backupTo(copy);
+        auto other = std::make_unique<TDM>(QStringLiteral("."));
+        DM = &shop.data();
+        const auto refusal = pd::app::refuseRestore(shop.data(), copy);
+        QVERIFY(refusal.has_value());
+        QCOMPARE(refusal->reason, QStringLiteral("还有其它电脑正在使用数据库,请先在其它电脑上退出本系统,"
+                                                 "再恢复数据库。"));
+        other.reset();
+        DM = &shop.data();
+        QVERIFY(!pd::app::refuseRestore(shop.data(), copy).has_value());
     }
 
     void twoDesksAtWorkInOneProcess() {

@@ -445,6 +445,12 @@ Ty Translator::typeFunction(int i, const Scope* scope) {
         f.rewrite = fn == u"avg" ? Rewrite::AvgMoney : Rewrite::TotalMoney;
         return Ty::Money;
     }
+    if (fn == u"fen") {
+        // An amount to the fen, as the desk shows and counts it (the day close sums records so).
+        if (args.size() != 1 || (argType(0) != Ty::Money && argType(0) != Ty::Null))
+            refuse(QStringLiteral("Fen() 需要一个金额: “%1”").arg(text(i)));
+        return Ty::Money;
+    }
     if (fn == u"count") return Ty::Number;
     if (fn == u"min" || fn == u"max") {
         if (args.size() == 1) return argType(0);

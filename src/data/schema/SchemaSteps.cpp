@@ -12,7 +12,9 @@ const std::vector<Step>& steps() {
     static const std::vector<Step> all{
         {1, "amounts in ten-thousandths only", step01MoneyInTenThousandths},
         {2, "serial numbers unique across open and archived jobs", step02SerialNumbersAcrossTables},
-        {3, "pending lines belong to the desk that saves them", step03PendingLinesPerDesk},
+        {3, "the kind of each money record, the audit trail and the day close",
+         step03AuditTrailAndDayClose},
+        {4, "pending lines belong to the desk that saves them", step04PendingLinesPerDesk},
     };
     return all;
 }

@@ -39,7 +39,8 @@ void upgrade(Database& db);
 // The steps, each in its own file.
 void step01MoneyInTenThousandths(Database& db);
 void step02SerialNumbersAcrossTables(Database& db);
-void step03PendingLinesPerDesk(Database& db);
+void step03AuditTrailAndDayClose(Database& db);
+void step04PendingLinesPerDesk(Database& db);
 
 }  // namespace schema
 }  // namespace pd

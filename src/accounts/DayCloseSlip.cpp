@@ -1,0 +1,144 @@
+#include "accounts/DayCloseSlip.h"
+
+#include <vector>
+
+#include "intake/AcceptReceipt.h"
+#include "intake/SlipLayout.h"
+#include "report/Report.h"
+
+namespace pd::accounts {
+
+using intake::kBodyType;
+using intake::kLine;
+using intake::kTotalLine;
+using intake::kTotalType;
+using intake::whole;
+using intake::wrapping;
+using report::Align;
+
+QString differenceWord(Money difference) {
+    if (difference > Money()) return QStringLiteral("长款");
+    if (difference < Money()) return QStringLiteral("短款");
+    return QString();
+}
+
+namespace {
+
+QString records(const DayFigure& f) { return QStringLiteral("%1笔").arg(f.records); }
+
+}  // namespace
+
+report::Document dayCloseSlip(const DayCloseSlipValues& v) {
+    const intake::SlipPaper paper = intake::SlipPaper::forWidth(v.paperWidth);
+    const double w = paper.content();
+    const bool narrow = paper.narrow();
+    report::Report rep(QStringLiteral("qrepDayClose"));
+    rep.setTitle(QStringLiteral("日结对账单"));
+
+    // The top as on the other slips: the logo and the shop's name, then what the slip is.
+    report::Band& title = rep.titleBand();
+    const QRectF logo = narrow ? QRectF(0, 0, 10, 6.25) : QRectF(0, 0, 16, 10);
+    title.addPicture(QStringLiteral("qrImgKodak"), logo, intake::shopLogoPicture());
+    wrapping(title.addText(QStringLiteral("qrlabShopName"),
+                           {logo.right() + 2, narrow ? 0.0 : 1.0, w - logo.right() - 2,
+                            narrow ? 6.25 : 8.0},
+                           v.shopName),
+             narrow ? 11 : 13, true);
+    double y = logo.bottom() + 1;
+    whole(title.addText(QStringLiteral("qrlabCaption"), {0, y, w, 7}, QStringLiteral("日结对账单")),
+          narrow ? 12 : 13, true)
+        .setAlign(Align::Center);
+    y += 7.5;
+    const intake::PairRects day = intake::pairRects(paper, y);
+    whole(title.addText(QStringLiteral("qrlabDay"), day.left,
+                        QStringLiteral("日期:") + v.day.toString(QStringLiteral("yyyy-MM-dd"))),
+          kBodyType, true);
+    wrapping(title.addText(QStringLiteral("qrlabOperator"), day.right,
+                           QStringLiteral("营业员:") + v.operatorText))
+        .setAlign(narrow ? Align::Left : Align::Right);
+    y = day.next;
+    whole(title.addSystem(QStringLiteral("qrPrintDateTime"), {0, y, w, kLine},
+                          report::SystemField::DateTime, QStringLiteral("打印:")));
+    y += kLine + 0.5;
+    title.addLine(QStringLiteral("QRShape1"), 0, y, w);
+    title.setHeight(y + 0.5);
+
+    // The summary: a line per figure (caption, records, amount), the cash, then what is shown
+    // but is no cash.
+    report::Band& summary = rep.summaryBand();
+    y = 1;
+    const double captionWidth = w * 0.48;
+    const double countWidth = w * 0.16;
+    auto line = [&](const QString& name, const QString& caption, const QString& count,
+                    const QString& amount, bool bold = false) {
+        const double type = bold ? kTotalType : kBodyType;
+        const double height = bold ? kTotalLine : kLine;
+        whole(summary.addText(name, {0, y, captionWidth, height}, caption), type, bold);
+        if (!count.isEmpty())
+            whole(summary.addText(name + QStringLiteral("Count"),
+                                  {captionWidth, y, countWidth, height}, count),
+                  type)
+                .setAlign(Align::Right);
+        whole(summary.addText(name + QStringLiteral("Money"),
+                              {captionWidth + countWidth, y, w - captionWidth - countWidth, height},
+                              amount),
+              type, bold)
+            .setAlign(Align::Right);
+        y += height;
+    };
+    auto rule = [&](const QString& name) {
+        summary.addLine(name, 0, y + 0.5, w);
+        y += 1.5;
+    };
+    const DayFigures& f = v.figures;
+    struct Row {
+        const char* name;
+        const char* caption;
+        const DayFigure* figure;
+    };
+    const std::vector<Row> taken{{"qrlabPrepayments", "收件预付:", &f.prepayments},
+                                 {"qrlabPaidAtIntake", "收件付款:", &f.paidAtIntake},
+                                 {"qrlabPickupsPaid", "取件付款:", &f.pickupsPaid},
+                                 {"qrlabRepayments", "还款:", &f.repayments},
+                                 {"qrlabMonthly", "月结收款:", &f.monthly}};
+    for (const Row& r : taken)
+        line(QString::fromLatin1(r.name), QString::fromUtf8(r.caption), records(*r.figure),
+             r.figure->amount.toMask());
+    // Records older than their kind occur only in an older shop's file.
+    if (f.unclassified.records > 0)
+        line(QStringLiteral("qrlabUnclassified"), QStringLiteral("其它收款:"),
+             records(f.unclassified), f.unclassified.amount.toMask());
+    rule(QStringLiteral("QRShape2"));
+    line(QStringLiteral("qrlabCashTaken"), QStringLiteral("现金收入合计:"), QString(),
+         f.cashTaken().toMask());
+    line(QStringLiteral("qrlabRefunds"), QStringLiteral("退件退款:"), records(f.refunds),
+         (-f.refunds.amount).toMask());
+    line(QStringLiteral("qrlabExpected"), QStringLiteral("应有现金:"), QString(),
+         f.expectedCash().toMask(), true);
+    line(QStringLiteral("qrlabCounted"), QStringLiteral("实点现金:"), QString(), v.counted.toMask());
+    const Money difference = v.counted - f.expectedCash();
+    line(QStringLiteral("qrlabDifference"), QStringLiteral("差额:"), differenceWord(difference),
+         difference.toMask(), true);
+    rule(QStringLiteral("QRShape3"));
+    whole(summary.addText(QStringLiteral("qrlabNotCash"), {0, y, w, kLine},
+                          QStringLiteral("以下不计入现金:")));
+    y += kLine;
+    line(QStringLiteral("qrlabCreditBooked"), QStringLiteral("月结客户记账:"),
+         records(f.creditBooked), f.creditBooked.amount.toMask());
+    line(QStringLiteral("qrlabLeftOwing"), QStringLiteral("欠款未收:"), records(f.leftOwing),
+         f.leftOwing.amount.toMask());
+    rule(QStringLiteral("QRShape4"));
+    const intake::PairRects closed = intake::pairRects(paper, y);
+    whole(summary.addText(QStringLiteral("qrlabClosedBy"), closed.left,
+                          QStringLiteral("结帐:") + v.closedBy));
+    whole(summary.addText(QStringLiteral("qrlabClosedAt"), closed.right,
+                          v.closedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm"))))
+        .setAlign(narrow ? Align::Left : Align::Right);
+    summary.setHeight(closed.next + 1);
+
+    // A sheet as long as the slip (it never needs a second page); a roll as long as it is.
+    paper.applyTo(rep, 2 * paper.edge + title.height() + summary.height());
+    return rep.layout();
+}
+
+}  // namespace pd::accounts

@@ -1,0 +1,33 @@
+#include "app/UseLogRow.h"
+
+#include <QLocale>
+
+#include "data/Clock.h"
+#include "data/DataModule.h"
+
+namespace pd::app {
+
+void writeUseLogRow() {
+    Query& temp = DM->Temp;
+    temp.close();
+    temp.setSql(
+        QStringLiteral("Insert Into UseLog(oCode,  oName,  lDate,  lLoginTime, lLogoutTime) "
+                       "Values(:_oCode,:_oName,:_lDate,:_lLoginTime,:_lLogOutTime)"));
+    const QLocale c = QLocale::c();
+    temp.bindText(QStringLiteral("_oCode"), DM->operatorCode);
+    temp.bindText(QStringLiteral("_oName"), DM->operatorName);
+    temp.bindDate(QStringLiteral("_lDate"), clock::today());
+    temp.bindText(QStringLiteral("_lLoginTime"),
+                  c.toString(DM->loginTime, QStringLiteral("HH:mm")));
+    temp.bindText(QStringLiteral("_lLogOutTime"),
+                  c.toString(clock::timeOfDay(), QStringLiteral("HH:mm")));
+    try {
+        temp.execSql();
+    } catch (...) {
+        temp.close();
+        throw;
+    }
+    temp.close();
+}
+
+}  // namespace pd::app

@@ -1,0 +1,167 @@
+#include "data/Audit.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+#include <vector>
+
+#include "data/Clock.h"
+#include "data/DataModule.h"
+#include "data/Log.h"
+#include "data/Money.h"
+#include "data/Query.h"
+
+namespace pd::audit {
+
+QStringList kinds() {
+    using namespace kind;
+    return {kPriceOverride, kSerialNumber,      kQuantity,      kAppendedLine,    kReturn,
+            kRepayment,     kMonthlySettlement, kPurge,         kInitialisation,  kBackup,
+            kRestore,       kDeleteCustomer,    kDeleteItem,    kDeleteOperator,  kDeleteReminder,
+            kStockIn,       kNewOperator,       kOperatorGrade, kOperatorPassword};
+}
+
+qint64 record(TDM& dm, const Entry& e) { return record(dm, e, dm.operatorCode, dm.operatorName); }
+
+qint64 record(TDM& dm, const Entry& e, const QString& operatorCode, const QString& operatorName) {
+    Query q(dm.DSDB, QStringLiteral("Audit"));
+    q.setSql(QStringLiteral(
+        "Insert Into Audit(auTime, oCode, oName, auKind, auKey, auWhat, auOld, auNew, auAllowedBy) "
+        "Values(:_auTime,:_oCode,:_oName,:_auKind,:_auKey,:_auWhat,:_auOld,:_auNew,:_"
+        "auAllowedBy)"));
+    q.bindDateTime(QStringLiteral("_auTime"), clock::now());
+    q.bindText(QStringLiteral("_oCode"), operatorCode);
+    q.bindText(QStringLiteral("_oName"), operatorName);
+    q.bindText(QStringLiteral("_auKind"), e.kind);
+    q.bindText(QStringLiteral("_auKey"), e.key);
+    q.bindText(QStringLiteral("_auWhat"), e.what);
+    q.bindText(QStringLiteral("_auOld"), e.oldValue);
+    q.bindText(QStringLiteral("_auNew"), e.newValue);
+    q.bindText(QStringLiteral("_auAllowedBy"), e.allowedBy);
+    q.execSql();
+    return sqlite3_last_insert_rowid(dm.DSDB.handle());
+}
+
+qint64 recordAndLog(TDM& dm, const Entry& e) {
+    return recordAndLog(dm, e, dm.operatorCode, dm.operatorName);
+}
+
+qint64 recordAndLog(TDM& dm, const Entry& e, const QString& operatorCode,
+                    const QString& operatorName) {
+    // The log first: it keeps the line even when the database cannot take the row.
+    QString line = e.key;
+    if (!e.what.isEmpty()) line += QStringLiteral(": ") + e.what;
+    if (!e.newValue.isEmpty()) line += QStringLiteral(" -> ") + e.newValue;
+    log::write(e.kind, line + QStringLiteral(" (") + operatorName + QLatin1Char(' ') +
+                           operatorCode + QLatin1Char(')'));
+    return record(dm, e, operatorCode, operatorName);
+}
+
+namespace {
+
+QString kindText(const QString& code) {
+    if (code == QLatin1String("intake")) return QStringLiteral("收件");
+    if (code == QLatin1String("pickup")) return QStringLiteral("取件");
+    if (code == QLatin1String("repayment")) return QStringLiteral("还款");
+    return QStringLiteral("收款");
+}
+
+}  // namespace
+
+QString moneyRecordsOf(TDM& dm, const QString& batchCode) {
+    Query q(dm.DSDB, QStringLiteral("Audit"));
+    q.setSql(
+        QStringLiteral("Select aDate, aTime, aSumMoney, oCode, aKind, aOnAccount From ZAcc "
+                       "Where aBatchCode=:_aBatchCode Order By aDate, aTime"));
+    q.bindText(QStringLiteral("_aBatchCode"), batchCode);
+    q.open();
+    QStringList lines;
+    for (q.first(); !q.eof(); q.next()) {
+        QString line = q.text(QStringLiteral("aDate")) + QLatin1Char(' ') +
+                       q.text(QStringLiteral("aTime")) + QLatin1Char(' ') +
+                       kindText(q.text(QStringLiteral("aKind"))) + QLatin1Char(' ') +
+                       q.money(QStringLiteral("aSumMoney")).toMask() + QLatin1Char(' ') +
+                       q.text(QStringLiteral("oCode"));
+        if (q.flag(QStringLiteral("aOnAccount"))) line += QStringLiteral(" (记账)");
+        lines << line;
+    }
+    return lines.join(QStringLiteral("; "));
+}
+
+void keepMoneyRecords(TDM& dm, qint64 auditIndex, const QString& batchCode) {
+    Query q(dm.DSDB, QStringLiteral("Audit"));
+    q.setSql(QStringLiteral(
+        "Insert Into AuditMoney Select :_auIndex AS auIndex, aBatchCode, aDate, aTime, aSumMoney, "
+        "oCode, cCode, aIfOpenNation, aIfOpenArea, aKind, aOnAccount From ZAcc "
+        "Where aBatchCode=:_aBatchCode"));
+    q.bindInt(QStringLiteral("_auIndex"), auditIndex);
+    q.bindText(QStringLiteral("_aBatchCode"), batchCode);
+    q.execSql();
+}
+
+namespace {
+
+// A deleted row as its audit row keeps it: "label:value" for each column that says what it was.
+void watchDeletes(TDM& dm, Query& rows, const QString& what, const char* keyColumn,
+                  std::initializer_list<std::pair<const char*, const char*>> fields) {
+    const QString key = QString::fromLatin1(keyColumn);
+    rows.whileDeleting = [&dm, what, key, fields = std::vector(fields)](Query& row) {
+        QStringList parts;
+        for (const auto& [column, label] : fields) {
+            const QString name = QString::fromLatin1(column);
+            if (!row.hasField(name)) continue;
+            const QString value = row.fieldKind(row.fieldIndex(name)) == FieldKind::Money
+                                      ? row.money(name).toMask()
+                                      : row.text(name);
+            parts << QString::fromUtf8(label) + value;
+        }
+        record(dm, {what, row.hasField(key) ? row.text(key) : QString(), QString(),
+                    parts.join(QLatin1Char(' ')), QString()});
+    };
+}
+
+// A new operator, or a changed grade or password: the old values are read from the stored row,
+// the new from the row being posted. A password is never written, only that it changed.
+void watchOperators(TDM& dm) {
+    dm.Operation.whilePosting = [&dm](Query& row) {
+        const QString user = row.text(QStringLiteral("oUserName"));
+        const QString grade = row.text(QStringLiteral("oGrade"));
+        if (row.state() == Query::State::Insert) {
+            record(dm,
+                   {kind::kNewOperator, user,
+                    QStringLiteral("姓名:%1 代号:%2")
+                        .arg(row.text(QStringLiteral("oName")), row.text(QStringLiteral("oCode"))),
+                    QString(), QStringLiteral("等级:") + grade, QString()});
+            return;
+        }
+        Query stored(dm.DSDB, QStringLiteral("Audit"));
+        stored.setSql(QStringLiteral(
+            "Select oUserName, oGrade, oPassword From Operation Where _index=:__index"));
+        stored.bindInt(QStringLiteral("__index"), row.integer(QStringLiteral("_index")));
+        stored.open();
+        if (stored.isEmpty()) return;  // gone meanwhile: the update changes nothing
+        const QString oldGrade = stored.text(QStringLiteral("oGrade"));
+        if (oldGrade != grade)
+            record(dm, {kind::kOperatorGrade, user, QString(), QStringLiteral("等级:") + oldGrade,
+                        QStringLiteral("等级:") + grade, QString()});
+        if (stored.text(QStringLiteral("oPassword")) != row.text(QStringLiteral("oPassword")))
+            record(dm, {kind::kOperatorPassword, user, QStringLiteral("密码已修改"), QString(),
+                        QString(), QString()});
+    };
+}
+
+}  // namespace
+
+void watchSensitiveRows(TDM& dm) {
+    watchDeletes(dm, dm.Customer, kind::kDeleteCustomer, "cCode",
+                 {{"cName", "姓名:"}, {"cPriceType", "价格类型:"}, {"cAddUpMoney", "累计金额:"}});
+    watchDeletes(dm, dm.Service, kind::kDeleteItem, "sCode",
+                 {{"sName", "名称:"}, {"sNumber", "库存:"}, {"sNormalPrice", "门市价:"}});
+    watchDeletes(dm, dm.Operation, kind::kDeleteOperator, "oUserName",
+                 {{"oName", "姓名:"}, {"oCode", "代号:"}, {"oGrade", "等级:"}});
+    watchDeletes(dm, dm.Hint, kind::kDeleteReminder, "bBatchCode",
+                 {{"cName", "姓名:"}, {"bGetTime", "取件时间:"}});
+    watchOperators(dm);
+}
+
+}  // namespace pd::audit

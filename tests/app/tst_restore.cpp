@@ -1,0 +1,446 @@
+// Restoring a backup copy: the copies listed with their moments, the copies that cannot serve
+// refused with nothing changed, a good copy put in place with the program started again at the
+// login, and the same from the command line.
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
+#include <QTableWidget>
+
+#include "Shell.h"
+#include "support/OtherDesk.h"
+#include "app/Program.h"
+#include "app/Restore.h"
+#include "app/TfrmRestore.h"
+#include "data/Audit.h"
+#include "data/Desk.h"
+#include "data/Query.h"
+#include "data/Clock.h"
+#include "data/BackupCopy.h"
+#include "data/schema/SchemaSteps.h"
+
+using pd::ui::Answer;
+using pd::ui::MsgKind;
+using pd::ui::ScriptedInteraction;
+
+using namespace app_test;
+
+namespace {
+
+// What the shop's file holds: its schema, version and every row of every table, but for the
+// desks that opened it (a desk takes its row at opening and gives it up at closing, which
+// leaves the file's pages, not its contents, other than they were).
+QByteArray digestOf(const QString& path) {
+    if (!QFileInfo::exists(path)) return {};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto addRows = [&](const QByteArray& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                hash.addData(QByteArray::number(sqlite3_column_type(st, c)));
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, c));
+                hash.addData(QByteArrayView(bytes, sqlite3_column_bytes(st, c)));
+                hash.addData("|");
+            }
+            hash.addData("\n");
+        }
+        sqlite3_finalize(st);
+    };
+    addRows("PRAGMA user_version");
+    addRows("PRAGMA application_id");
+    addRows("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    QList<QByteArray> tables;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name<>'Desk' ORDER BY name",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QByteArray& table : tables) addRows("SELECT * FROM \"" + table + "\" ORDER BY rowid");
+    sqlite3_close(db);
+    return hash.result();
+}
+
+void runSql(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+int countIn(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
+}
+
+const char* const kCopy = "Bak/DSDB_26031710.mdb";
+
+// A shop whose hourly copy holds job A only; job B was taken in after it. The data module is
+// closed again, for a program of the test's own.
+struct RestoreShop {
+    pd::test::ShopFixture shop;
+    ScriptedInteraction ui;
+
+    RestoreShop() {
+        addOpenJob(shop, QStringLiteral("A"), QStringLiteral(""), QStringLiteral("甲"));
+        QDir().mkdir(QStringLiteral("Bak"));
+        pd::DM->DSDB.backupTo(QString::fromLatin1(kCopy));
+        addOpenJob(shop, QStringLiteral("B"), QStringLiteral(""), QStringLiteral("乙"));
+        shop.dm.reset();
+    }
+    ~RestoreShop() { pd::ui::forms::clear(); }
+
+    static int jobs(const char* batch, const QString& file = QStringLiteral("DSDB.mdb")) {
+        return countIn(file,
+                       QStringLiteral("SELECT count(*) FROM BusinessMain WHERE bBatchCode='%1'")
+                           .arg(QLatin1String(batch))
+                           .toUtf8()
+                           .constData());
+    }
+};
+
+// Makes the file at `path` one that cannot serve, as the row says.
+void spoil(const QString& how, const QString& path) {
+    if (how == "damaged") {
+        // A page in the middle overwritten, as a failing disk leaves it.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 8 * 4096);
+        f.seek(4 * 4096);
+        f.write(QByteArray(4096, '\x5a'));
+    } else if (how == "foreign") {
+        QFile::remove(path);
+        runSql(path, "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('hello');");
+    } else if (how == "no database") {
+        QFile::remove(path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is a letter, not a database\n");
+    } else if (how == "newer") {
+        runSql(path, QStringLiteral("PRAGMA user_version = %1;")
+                         .arg(pd::schema::currentVersion() + 1)
+                         .toUtf8()
+                         .constData());
+    } else if (how == "other password") {
+        runSql(path,
+               "UPDATE Config SET CfgValue='$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$"
+               "aGFzaA' WHERE CfgName='_dbpassword';");
+    }
+}
+
+}  // namespace
+
+class TestRestore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { pd::ui::forms::clear(); }
+
+    void backupNamesGiveTheirMoment_data();
+    void backupNamesGiveTheirMoment();
+    void copiesAreListedNewestFirst();
+    void copiesThatCannotServeAreRefusedWithNothingChanged_data();
+    void copiesThatCannotServeAreRefusedWithNothingChanged();
+    void onlyASupervisorRestores();
+    void anotherRunningDeskStopsTheRestore();
+    void goodCopyIsRestoredAndTheLoginShown();
+    void aSwapThatFailsStartsAgainOnTheDatabaseAsItWas();
+    void commandLineRestore();
+    void commandLineRefusesWhatTheMenuRefuses();
+};
+
+void TestRestore::backupNamesGiveTheirMoment_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QDateTime>("moment");
+    QTest::newRow("the login's hourly copy")
+        << "DSDB_26031710.mdb" << QDateTime(QDate(2026, 3, 17), QTime(10, 0));
+    QTest::newRow("the menu's copy")
+        << "DSDB_260317103005.mdb" << QDateTime(QDate(2026, 3, 17), QTime(10, 30, 5));
+    QTest::newRow("a copy being written") << "DSDB_26031710.mdb.part" << QDateTime();
+    QTest::newRow("a day that is none") << "DSDB_26133110.mdb" << QDateTime();
+    QTest::newRow("another file") << "notes.mdb" << QDateTime();
+}
+
+void TestRestore::backupNamesGiveTheirMoment() {
+    QFETCH(QString, name);
+    QFETCH(QDateTime, moment);
+    QCOMPARE(pd::app::momentOfBackupName(name), moment);
+}
+
+void TestRestore::copiesAreListedNewestFirst() {
+    RestoreShop s;
+    QVERIFY(QFile::copy(QString::fromLatin1(kCopy), QStringLiteral("Bak/DSDB_260316090000.mdb")));
+    QVERIFY(QFile::copy(QString::fromLatin1(kCopy), QStringLiteral("Bak/DSDB_26031711.mdb")));
+    QFile(QStringLiteral("Bak/readme.txt")).open(QIODevice::WriteOnly);
+    const auto copies = pd::app::backupCopies();
+    QCOMPARE(int(copies.size()), 3);
+    QCOMPARE(copies[0].fileName, QStringLiteral("DSDB_26031711.mdb"));
+    QCOMPARE(copies[1].fileName, QStringLiteral("DSDB_26031710.mdb"));
+    QCOMPARE(copies[2].fileName, QStringLiteral("DSDB_260316090000.mdb"));
+    QCOMPARE(copies[1].size, QFileInfo(QString::fromLatin1(kCopy)).size());
+
+    auto& window = pd::ui::forms::get<pd::app::TfrmRestore>();
+    window.fill(copies);
+    QCOMPARE(window.lvCopies->item(0, 0)->text(), QStringLiteral("2026-03-17 11:00:00"));
+    QCOMPARE(window.lvCopies->item(2, 1)->text(), QStringLiteral("DSDB_260316090000.mdb"));
+    QVERIFY(window.lvCopies->item(0, 2)->text().endsWith(QStringLiteral("KB")));
+}
+
+void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a damaged copy") << "damaged"
+                                    << "备份文件已损坏";
+    QTest::newRow("a foreign SQLite file") << "foreign"
+                                           << "不是本系统的数据库";
+    QTest::newRow("not a database at all") << "no database"
+                                           << "不是数据库文件";
+    QTest::newRow("a copy of a newer schema") << "newer"
+                                              << "较新版本的程序";
+    QTest::newRow("a copy with another database password") << "other password"
+                                                           << "数据库密码";
+}
+
+void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged() {
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    RestoreShop s;
+    spoil(how, QString::fromLatin1(kCopy));
+    const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
+    const QStringList backups = backupFiles();
+
+    const pd::backup::CopyCheck check =
+        pd::backup::checkCopy(QString::fromLatin1(kCopy), QString());
+    QVERIFY2(check.refusal.contains(reason), qPrintable(check.refusal));
+
+    // From the menu: the copy is chosen, refused, and nothing happens to the shop's file.
+    pd::app::Program program;
+    QVERIFY(program.open());
+    pd::DM->operatorGrade = 1;
+    s.ui.queueModal("TfrmRestore", [](QDialog& d) {
+        static_cast<pd::app::TfrmRestore&>(d).bbtnOK->click();
+        return int(ScriptedInteraction::kDialogResult);
+    });
+    program.session().mainWindow->miRestore->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(s.ui.messages.size(), size_t(1));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY2(s.ui.lastMessage().text.contains(reason), qPrintable(s.ui.lastMessage().text));
+    QVERIFY(s.ui.lastMessage().text.contains(QStringLiteral("DSDB_26031710.mdb")));
+    QCOMPARE(pd::app::Program::current(), &program);
+    QCOMPARE(RestoreShop::jobs("B"), 1);
+    program.session() = pd::app::Session();  // the connection closed: the file as it was
+    QCOMPARE(digestOf(QStringLiteral("DSDB.mdb")), before);
+    QCOMPARE(backupFiles(), backups);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
+}
+
+void TestRestore::onlyASupervisorRestores() {
+    Shell s;
+    s.shop.addOperator("clerk", "secret1", "小李", "03", 3);
+    s.logIn("clerk", "secret1");
+    QVERIFY(!s.main.miRestore->isEnabled());
+    QVERIFY(s.main.miDayClose->isEnabled());
+    QVERIFY(s.main.miAuditFind->isEnabled());
+    // The handler asks again, whatever reaches it.
+    s.ui.clearRecords();
+    s.main.miRestoreClick();
+    QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("只有超级用户才能恢复数据库!")});
+    QVERIFY(s.ui.modals.empty());
+}
+
+void TestRestore::anotherRunningDeskStopsTheRestore() {
+    RestoreShop s;
+    pd::app::Program program;
+    QVERIFY(program.open());
+    // The second till's row, its heartbeat as fresh as the moment given.
+    auto otherTill = [](const QDateTime& heartbeat) {
+        pd::Query q(pd::DM->DSDB, QStringLiteral("test"));
+        q.setSql(QStringLiteral("Delete From Desk Where dKey='till-2'"));
+        q.execSql();
+        q.setSql(QStringLiteral(
+            "Insert Into Desk(dKey, dHost, dProcess, dStarted, dHeartbeat) "
+            "Values('till-2', 'till-2.shop', 4242, :_dStarted, :_dHeartbeat)"));
+        q.bindDateTime(QStringLiteral("_dStarted"), heartbeat.addSecs(-3600));
+        q.bindDateTime(QStringLiteral("_dHeartbeat"), heartbeat);
+        q.execSql();
+    };
+    const QDateTime now = pd::clock::now();
+    otherTill(now);
+    const auto refused = pd::app::refuseRestore(*pd::DM, QString::fromLatin1(kCopy));
+    QVERIFY(refused);
+    QVERIFY2(refused->reason.contains(QStringLiteral("其它电脑正在使用数据库")),
+             qPrintable(refused->reason));
+    // A till that stopped without giving its row up (its heartbeat long gone) stops nothing.
+    otherTill(now.addSecs(-2 * pd::DeskRow::kStaleAfterSeconds));
+    QVERIFY(!pd::app::refuseRestore(*pd::DM, QString::fromLatin1(kCopy)));
+    program.session() = pd::app::Session();
+}
+
+void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
+    RestoreShop s;
+    pd::app::Program program;
+    QVERIFY(program.start());
+    QCoreApplication::processEvents();  // the first activation: the login
+    auto* login = &pd::ui::forms::get<pd::operators::TfrmLogin>();
+    QVERIFY(login->isVisible());
+    login->edtoUserName->setText(QString::fromUtf8(pd::test::ShopFixture::kSupervisorUser));
+    login->edtoPassword->setText(QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
+    login->bbtnLogin->click();
+    QCOMPARE(pd::DM->operatorCode, QStringLiteral("01"));
+
+    s.ui.queueModal("TfrmRestore", [](QDialog& d) {
+        auto& window = static_cast<pd::app::TfrmRestore&>(d);
+        window.lvCopies->selectRow(0);
+        window.bbtnOK->click();
+        return int(ScriptedInteraction::kDialogResult);
+    });
+    QSignalSpy restarted(&program, &pd::app::Program::restarted);
+    // The news is told before the new main window shows: once it shows, its first activation
+    // disables it for the login, and a box standing on it could not be answered.
+    bool mainWindowShownAtTheNews = true;
+    s.ui.onMessage = [&](const ScriptedInteraction::Message& m) {
+        if (!m.text.contains(QStringLiteral("请重新登录"))) return;
+        auto* main = program.session().mainWindow;
+        mainWindowShownAtTheNews = main && main->isVisible();
+    };
+    program.session().mainWindow->miRestore->trigger();
+    QCOMPARE(s.ui.messages.size(), size_t(1));  // the question
+    QCOMPARE(s.ui.messages[0].kind, MsgKind::Warning);
+    QVERIFY(s.ui.messages[0].text.contains(QStringLiteral("DSDB_26031710.mdb")));
+    // The program starts again once the handler has returned.
+    QCOMPARE(restarted.count(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(restarted.count(), 1);
+    QCoreApplication::processEvents();  // the new window's first activation
+
+    // The copy is the database now: the job taken in after it is gone.
+    QCOMPARE(RestoreShop::jobs("A"), 1);
+    QCOMPARE(RestoreShop::jobs("B"), 0);
+    // Nobody is logged in; the login window stands over the disabled main window.
+    QVERIFY(pd::DM);
+    QCOMPARE(pd::DM->operatorCode, QString());
+    login = &pd::ui::forms::get<pd::operators::TfrmLogin>();
+    QVERIFY(login->isVisible());
+    QVERIFY(!program.session().mainWindow->isEnabled());
+    QVERIFY(s.ui.lastMessage().text.contains(QStringLiteral("请重新登录")));
+    QVERIFY(!mainWindowShownAtTheNews);
+
+    // The database replaced was saved first, with this run's login log row and job B.
+    const auto copies = pd::app::backupCopies();
+    QCOMPARE(int(copies.size()), 2);
+    const QString saved = copies[0].path;
+    QCOMPARE(saved, QStringLiteral("Bak/DSDB_260317103000.mdb"));
+    QCOMPARE(RestoreShop::jobs("B", saved), 1);
+    QCOMPARE(countIn(saved, "SELECT count(*) FROM UseLog WHERE oCode='01'"), 1);
+    // The restored database's trail records the backup and the restore, by the supervisor.
+    pd::Query trail(pd::DM->DSDB, QStringLiteral("check"));
+    trail.setSql(QStringLiteral("Select * From Audit Order By _index"));
+    trail.open();
+    QCOMPARE(trail.recordCount(), 2);
+    QCOMPARE(trail.text("auKind"), pd::audit::kind::kBackup);
+    QCOMPARE(trail.text("auKey"), QStringLiteral("DSDB_260317103000.mdb"));
+    trail.next();
+    QCOMPARE(trail.text("auKind"), pd::audit::kind::kRestore);
+    QCOMPARE(trail.text("auKey"), QStringLiteral("DSDB_26031710.mdb"));
+    QCOMPARE(trail.text("oName"), QStringLiteral("店长"));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
+}
+
+// Between the checks and the swap another program began writing the file (its journal stands
+// beside it): the copy is not put in place, and the program starts again on the database as it
+// was, saying so.
+void TestRestore::aSwapThatFailsStartsAgainOnTheDatabaseAsItWas() {
+    RestoreShop s;
+    pd::app::Program program;
+    QVERIFY(program.open());
+    pd::DM->operatorCode = QStringLiteral("01");
+    pd::DM->operatorName = QStringLiteral("店长");
+    pd::DM->operatorGrade = 1;
+    s.ui.queueModal("TfrmRestore", [](QDialog& d) {
+        static_cast<pd::app::TfrmRestore&>(d).bbtnOK->click();
+        return int(ScriptedInteraction::kDialogResult);
+    });
+    program.session().mainWindow->miRestore->trigger();
+    const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
+    // Another program is in the middle of a write: its journal stands beside the file. This
+    // desk, giving its row up, waits for it once and lets the row be; starting again, it waits
+    // until the other program is done.
+    pd::test::OtherDesk other(QStringLiteral("DSDB.mdb"));
+    QCOMPARE(other.run("BEGIN IMMEDIATE; INSERT INTO Config (CfgName) VALUES ('other program')"),
+             SQLITE_OK);
+    QVERIFY(QFileInfo::exists(QStringLiteral("DSDB.mdb-journal")));
+    int waits = 0;
+    pd::test::BusyWaits waiting([&](int) {
+        if (++waits == 1) return false;
+        other.run("ROLLBACK");
+        return true;
+    });
+    QCoreApplication::processEvents();
+
+    QVERIFY(program.session().mainWindow);
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY2(s.ui.lastMessage().text.contains(QStringLiteral("数据库没有恢复")),
+             qPrintable(s.ui.lastMessage().text));
+    QCOMPARE(RestoreShop::jobs("B"), 1);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
+    program.session() = pd::app::Session();
+    QCOMPARE(digestOf(QStringLiteral("DSDB.mdb")), before);
+}
+
+void TestRestore::commandLineRestore() {
+    RestoreShop s;
+    qputenv("PHOTODESK_SUPERVISOR_USER", pd::test::ShopFixture::kSupervisorUser);
+    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", pd::test::ShopFixture::kSupervisorPassword);
+    const int code =
+        pd::app::runRestoreCommand({QStringLiteral("photodesk"), QStringLiteral("--restore"),
+                                    QString::fromLatin1(kCopy), QStringLiteral("--yes")});
+    qunsetenv("PHOTODESK_SUPERVISOR_USER");
+    qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
+    QCOMPARE(code, 0);
+    QCOMPARE(RestoreShop::jobs("B"), 0);
+    QCOMPARE(RestoreShop::jobs("A"), 1);
+    QCOMPARE(countIn(QStringLiteral("DSDB.mdb"),
+                     "SELECT count(*) FROM Audit WHERE oCode='01' AND auKind IN "
+                     "('备份数据库','恢复数据库')"),
+             2);
+    QCOMPARE(RestoreShop::jobs("B", QStringLiteral("Bak/DSDB_260317103000.mdb")), 1);
+}
+
+void TestRestore::commandLineRefusesWhatTheMenuRefuses() {
+    RestoreShop s;
+    const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
+    qputenv("PHOTODESK_SUPERVISOR_USER", pd::test::ShopFixture::kSupervisorUser);
+    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", "wrong");
+    const QStringList args{QStringLiteral("photodesk"), QStringLiteral("--restore"),
+                           QString::fromLatin1(kCopy), QStringLiteral("--yes")};
+    QCOMPARE(pd::app::runRestoreCommand(args), 1);  // not a supervisor
+    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", pd::test::ShopFixture::kSupervisorPassword);
+    spoil(QStringLiteral("newer"), QString::fromLatin1(kCopy));
+    QCOMPARE(pd::app::runRestoreCommand(args), 1);  // a copy of a newer schema
+    qunsetenv("PHOTODESK_SUPERVISOR_USER");
+    qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
+    QCOMPARE(digestOf(QStringLiteral("DSDB.mdb")), before);
+    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_26031710.mdb")});
+}
+
+int runRestoreTests(int argc, char** argv) {
+    TestRestore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_restore.moc"

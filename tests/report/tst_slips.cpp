@@ -1,0 +1,347 @@
+// The shop's three slips laid out for real jobs on each paper width, read back as data: nothing
+// beyond the paper, nothing over anything else, amounts whole and right-aligned, long names
+// wrapped, the header on every page of a long slip and the totals after its last line; the
+// barcode scanned back from the rendered page.
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ReportTests.h"
+#include "data/DataModule.h"
+#include "data/Settings.h"
+#include "intake/AcceptReceipt.h"
+#include "intake/SlipLayout.h"
+#include "pickup/GetReceipt.h"
+#include "pickup/LackOfReceipt.h"
+#include "pickup/OpenJobs.h"
+#include "report/Document.h"
+#include "report/TextMetrics.h"
+#include "support/ShopFixture.h"
+
+using pd::DM;
+using pd::Money;
+using namespace pd::report;
+
+namespace {
+
+const QString kSerial = QStringLiteral("260317012");
+const QString kLongName = QStringLiteral("富士专业彩色负片冲洗加扫描刻录光盘及索引小样一套");
+const QString kLongCustomer = QStringLiteral("欧阳长名字的客户有限公司采购部张三");
+
+Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+// Element names of one slip, for the checks that all three share.
+struct SlipNames {
+    QString report, number, barcode, itemName, price, money, total, customer;
+};
+
+SlipNames namesOf(const QString& slip) {
+    if (slip == QLatin1String("intake"))
+        return {"qrepAccept", "qrlabBatchCode", "qrBarcode", "QRDBText2", "QRDBText5",
+                "QRDBText6", "qrlabSumMoney", "qrlabCustomerName"};
+    if (slip == QLatin1String("pickup"))
+        return {"qrepGet", "qrlabBatchCode_G", "qrBarcode_G", "QRDBText14", "QRDBText17",
+                "QRDBText18", "qrlabSumMoney_G", "qrlabCustomerName_G"};
+    return {"qrepLackOf", "qrlabBatchCode_", "qrBarcode_", "QRDBText8", "QRDBText11",
+            "QRDBText12", "qrlabSumMoney_", "qrlabCustomerName_"};
+}
+
+// A shop with one open job of `lines` lines: a long item name, a large quantity and amount,
+// a customer with a long name.
+struct SlipShop {
+    pd::test::ShopFixture shop;
+    pd::test::OpenJob job;
+
+    explicit SlipShop(int lines) {
+        DM->settings.shopName = QStringLiteral("示范冲印店");
+        DM->settings.shopAddress = QStringLiteral("地址:示范路12号");
+        DM->settings.shopTelephone = QStringLiteral("电话:12345678");
+        job.batchCode = kSerial;
+        job.customerCode = QStringLiteral("M001");
+        job.customerName = kLongCustomer;
+        for (int i = 0; i < lines; ++i) {
+            pd::test::JobLine line{QStringLiteral("T%1").arg(i, 3, 10, QLatin1Char('0')),
+                                   QStringLiteral("胶卷冲洗"), QStringLiteral("卷"),
+                                   QStringLiteral("2"), yuan("10")};
+            if (i == 1) line.name = kLongName;
+            if (i == 2) {
+                line.quantity = QStringLiteral("12345");
+                line.price = yuan("1234.5");
+            }
+            job.lines.push_back(line);
+        }
+        pd::test::addOpenJob(job);
+        DM->BusinessSec.setSql(QStringLiteral("Select * From BusinessSec Where bBatchCode=:_bBatchCode"));
+        DM->BusinessSec.bindText(QStringLiteral("_bBatchCode"), kSerial);
+        DM->BusinessSec.open();
+    }
+
+    // The job loses its last line.
+    void dropLastLine() {
+        shop.exec(QStringLiteral("DELETE FROM BusinessSec WHERE _index = (SELECT Max(_index) FROM "
+                                 "BusinessSec)"));
+        job.lines.pop_back();
+        DM->BusinessSec.refresh();
+    }
+
+    Document layout(const QString& slip, int width) {
+        DM->settings.receiptWidth = width;
+        const Money total = pd::test::totalOf(job);
+        if (slip == QLatin1String("intake")) {
+            pd::intake::AcceptReceipt receipt(*DM, &DM->BusinessSec);
+            pd::intake::AcceptReceiptValues v;
+            v.batchCode = kSerial;
+            v.customerCode = job.customerCode;
+            v.customerName = job.customerName;
+            v.pickupTime = QStringLiteral("明天上午");
+            v.total = total;
+            v.beforePay = yuan("5");
+            v.operatorName = QStringLiteral("小王");
+            return receipt.layout(v);
+        }
+        if (slip == QLatin1String("pickup")) {
+            pd::pickup::GetReceipt receipt(*DM, &DM->BusinessSec);
+            pd::pickup::GetReceiptValues v;
+            v.batchCode = kSerial;
+            v.customerCode = job.customerCode;
+            v.customerName = job.customerName;
+            v.acceptDate = QStringLiteral("2026-03-17");
+            v.acceptTime = QStringLiteral("10:30");
+            v.total = total;
+            v.beforePayText = QStringLiteral("0");
+            v.amountDue = total;
+            v.collectNow = true;
+            v.received = yuan("20000000");
+            v.change = *v.received - total;
+            v.operatorName = QStringLiteral("小王");
+            return receipt.layout(v);
+        }
+        pd::pickup::LackOfReceipt receipt(*DM, &DM->BusinessSec);
+        pd::pickup::LackOfReceiptValues v;
+        v.batchCode = kSerial;
+        v.customerCode = job.customerCode;
+        v.customerName = job.customerName;
+        v.acceptDate = QStringLiteral("2026-03-17");
+        v.acceptTime = QStringLiteral("10:30");
+        v.amountDue = total;
+        v.operatorCode = QStringLiteral("02");
+        return receipt.layout(v);
+    }
+};
+
+bool overlaps(const QRectF& a, const QRectF& b) {
+    const QRectF both = a.intersected(b);
+    return both.width() > 0.01 && both.height() > 0.01;
+}
+
+bool printsSomething(const Item& item) { return item.kind != Item::Kind::Line; }
+
+QString describe(const Item& item) {
+    return QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+        .arg(item.name, item.text)
+        .arg(item.rect.x())
+        .arg(item.rect.y())
+        .arg(item.rect.width())
+        .arg(item.rect.height());
+}
+
+void addSlipRows() {
+    QTest::addColumn<QString>("slip");
+    QTest::addColumn<int>("width");
+    for (const char* slip : {"intake", "pickup", "unpaid"})
+        for (int width : {58, 80, 100})
+            QTest::newRow(qPrintable(QStringLiteral("%1 slip on %2 mm").arg(slip).arg(width)))
+                << QString::fromLatin1(slip) << width;
+}
+
+}  // namespace
+
+class TestSlips : public QObject {
+    Q_OBJECT
+
+private slots:
+    void slipStaysOnItsPaper_data() { addSlipRows(); }
+    void slipStaysOnItsPaper();
+    void longJobKeepsItsHeaderAndTotals_data() { addSlipRows(); }
+    void longJobKeepsItsHeaderAndTotals();
+    void barcodeScansBackToTheSerialNumber_data() { addSlipRows(); }
+    void barcodeScansBackToTheSerialNumber();
+    void settingsChooseThePaper_data();
+    void settingsChooseThePaper();
+};
+
+void TestSlips::slipStaysOnItsPaper() {
+    QFETCH(QString, slip);
+    QFETCH(int, width);
+    SlipShop shop(3);
+    const Document doc = shop.layout(slip, width);
+    const SlipNames names = namesOf(slip);
+    const pd::intake::SlipPaper paper = pd::intake::SlipPaper::forWidth(width);
+    QCOMPARE(doc.name, names.report);
+    QCOMPARE(doc.pageSize.width(), double(width));
+    if (paper.roll())
+        QCOMPARE(doc.pageCount(), 1);
+    else
+        QCOMPARE(doc.pageSize.height(), slip == "unpaid" ? 80.0 : 100.0);
+
+    const QRectF printable(paper.side, paper.edge, paper.content(),
+                           doc.pageSize.height() - 2 * paper.edge);
+    for (const Page& page : doc.pages) {
+    for (const Item& item : page.items) {
+        if (!printsSomething(item)) continue;
+        QVERIFY2(printable.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(item.rect),
+                 qPrintable(QStringLiteral("beyond the paper: ") + describe(item)));
+        if (item.kind != Item::Kind::Text) continue;
+        // Every line of a text inside its box, across and down.
+        const QStringList lines = item.lines.isEmpty() ? QStringList{item.text} : item.lines;
+        for (const QString& line : lines)
+            QVERIFY2(textWidthMm(line, item.fontSize, item.bold) <= item.rect.width() + 0.05,
+                     qPrintable(QStringLiteral("runs out of its box: ") + describe(item)));
+        QVERIFY2(lines.size() * lineHeightMm(item.fontSize, item.bold) <= item.rect.height() + 0.01,
+                 qPrintable(QStringLiteral("too tall for its box: ") + describe(item)));
+    }
+    for (int i = 0; i < page.items.size(); ++i)
+        for (int j = i + 1; j < page.items.size(); ++j) {
+            const Item& a = page.items[i];
+            const Item& b = page.items[j];
+            if (printsSomething(a) && printsSomething(b))
+                QVERIFY2(!overlaps(a.rect, b.rect),
+                         qPrintable(describe(a) + QStringLiteral(" over ") + describe(b)));
+            // A rule never runs through a text.
+            const Item* rule = a.kind == Item::Kind::Line ? &a : &b;
+            const Item* other = rule == &a ? &b : &a;
+            if (rule->kind == Item::Kind::Line && printsSomething(*other)) {
+                const double y = rule->rect.top();
+                const bool across = rule->rect.left() < other->rect.right() &&
+                                    other->rect.left() < rule->rect.right();
+                QVERIFY2(!(across && y > other->rect.top() + 0.01 && y < other->rect.bottom() - 0.01),
+                         qPrintable(QStringLiteral("rule through ") + describe(*other)));
+            }
+        }
+    }
+
+    // Prices and amounts right-aligned against the same edge, the amount column at the margin.
+    const double right = width - paper.side;
+    for (const QString& column : {names.price, names.money}) {
+        const auto cells = doc.items(column);
+        QCOMPARE(cells.size(), 3);
+        for (const Item* cell : cells) {
+            QCOMPARE(cell->align, Align::Right);
+            QCOMPARE(cell->rect.right(), cells.first()->rect.right());
+        }
+    }
+    QVERIFY(qAbs(doc.items(names.money).first()->rect.right() - right) < 1e-6);
+    QCOMPARE(doc.texts(names.money).at(2), QStringLiteral("￥15239902.50"));  // whole, not cut
+
+    // The long item name and the long customer name wrap, and keep their whole text.
+    const Item& longItem = *doc.items(names.itemName).at(1);
+    QCOMPARE(longItem.text, kLongName);
+    QVERIFY(longItem.lines.size() >= 2);
+    QCOMPARE(longItem.lines.join(QString()), kLongName);
+    const Item& customer = *doc.items(names.customer).first();
+    QVERIFY(customer.text.endsWith(kLongCustomer));
+    QVERIFY(customer.lines.size() >= 2);
+
+    // The serial number's barcode lies under the number.
+    const Item& number = *doc.items(names.number).first();
+    const Item& barcode = *doc.items(names.barcode).first();
+    QCOMPARE(number.text, QStringLiteral("NO.") + kSerial);
+    QCOMPARE(barcode.kind, Item::Kind::Barcode);
+    QCOMPARE(barcode.barcode, kSerial);
+    QVERIFY(barcode.rect.top() >= number.rect.bottom() - 1e-6);
+    QVERIFY(qAbs(barcode.rect.right() - number.rect.right()) < 1e-6);
+}
+
+void TestSlips::longJobKeepsItsHeaderAndTotals() {
+    QFETCH(QString, slip);
+    QFETCH(int, width);
+    const SlipNames names = namesOf(slip);
+    const bool roll = pd::intake::SlipPaper::forWidth(width).roll();
+    // From a long job down to a short one: somewhere the totals no longer fit after the last
+    // line of a page.
+    SlipShop shop(16);
+    for (int lines = 16; lines >= 4; --lines) {
+        const QString where = QStringLiteral("%1 lines").arg(lines);
+        const Document doc = shop.layout(slip, width);
+        QCOMPARE(doc.texts(names.money).size(), lines);
+        if (roll) {
+            // Roll paper has no fixed length: one slip however many lines.
+            QCOMPARE(doc.pageCount(), 1);
+        } else {
+            for (const Page& page : doc.pages) {
+                const QStringList texts = page.texts();
+                QVERIFY2(texts.contains(QStringLiteral("NO.") + kSerial), qPrintable(where));
+                QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                                     [](const QString& t) { return t.endsWith(kLongCustomer); }),
+                         qPrintable(where));
+                if (doc.pageCount() > 1)
+                    QVERIFY2(texts.contains(
+                                 QStringLiteral("第%1/%2页").arg(page.number).arg(doc.pageCount())),
+                             qPrintable(where));
+            }
+        }
+        // The totals close the last page, after its last line, never alone.
+        const Page& last = doc.pages.last();
+        const Item* total = last.find(names.total);
+        QVERIFY2(total, qPrintable(where));
+        double lastLine = -1;
+        for (const Item& item : last.items)
+            if (item.band == BandKind::Detail) lastLine = std::max(lastLine, item.rect.bottom());
+        QVERIFY2(lastLine > 0, qPrintable(where + QStringLiteral(": the totals stand alone")));
+        QVERIFY2(total->rect.top() >= lastLine, qPrintable(where));
+        shop.dropLastLine();
+    }
+}
+
+void TestSlips::barcodeScansBackToTheSerialNumber() {
+    QFETCH(QString, slip);
+    QFETCH(int, width);
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    QVERIFY2(!zbarimg.isEmpty(), "zbarimg is missing: scripts/deps installs zbar-tools");
+    SlipShop shop(2);
+    const Document doc = shop.layout(slip, width);
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("slip.png"));
+    // A receipt printer's 300 dots per inch (the default of renderPage).
+    QVERIFY(renderPage(doc, 0).save(png));
+
+    QProcess scan;
+    scan.start(zbarimg, {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    QVERIFY(scan.waitForFinished(30000));
+    QCOMPARE(QString::fromLatin1(scan.readAllStandardOutput()).trimmed(), kSerial);
+}
+
+void TestSlips::settingsChooseThePaper_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("nothing set: 100 mm sheets, preview, 30 ms") << "" << 100 << "" << 30;
+    QTest::newRow("58 mm roll on a named printer")
+        << "ReceiptWidth=58\nReceiptPrinter=XP-58\nScanKeyInterval=50\n" << 58 << "XP-58" << 50;
+    QTest::newRow("80 mm roll") << "ReceiptWidth=80\n" << 80 << "" << 30;
+    QTest::newRow("an unknown width is the 100 mm sheet") << "ReceiptWidth=75\n" << 100 << ""
+                                                          << 30;
+    QTest::newRow("a nonsense interval keeps 30 ms") << "ScanKeyInterval=abc\n" << 100 << "" << 30;
+}
+
+void TestSlips::settingsChooseThePaper() {
+    QFETCH(QString, ini);
+    QFETCH(int, width);
+    QFETCH(QString, printer);
+    QFETCH(int, interval);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(pd::Settings::fileName()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\n" + ini.toUtf8());
+    file.close();
+    const pd::Settings settings = pd::Settings::load(dir.path());
+    QCOMPARE(settings.receiptWidth, width);
+    QCOMPARE(settings.receiptPrinter, printer);
+    QCOMPARE(settings.scanKeyInterval, interval);
+}
+
+static RegisterReportTests<TestSlips> registered;
+#include "tst_slips.moc"
