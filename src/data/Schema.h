@@ -1,6 +1,7 @@
 #pragma once
 // The tables of the shop's database: the sixteen of the front desk, the audit trail with the
-// money records returns removed, and the day closes.
+// money records returns removed, the day closes, and the desks that run on it (Desk: one row
+// per running program, whose key marks its pending lines in BusinessSec_Temp).
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +34,10 @@ QString tableDefinition(const QString& table, const QString& createAs = QString(
 QString indexAndLineTriggerScript();
 // the triggers that keep a serial number to one job across open and archived jobs;
 QString serialNumberTriggerScript();
-// the indexes of the audit trail and those the day close reads a day by.
+// the indexes of the audit trail and those the day close reads a day by;
 QString auditIndexScript();
+// the index that finds a desk's pending lines.
+QString pendingLinesByDeskScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

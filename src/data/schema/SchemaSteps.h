@@ -40,6 +40,7 @@ void upgrade(Database& db);
 void step01MoneyInTenThousandths(Database& db);
 void step02SerialNumbersAcrossTables(Database& db);
 void step03AuditTrailAndDayClose(Database& db);
+void step04PendingLinesPerDesk(Database& db);
 
 }  // namespace schema
 }  // namespace pd
