@@ -24,7 +24,8 @@ using accounts::ListTotals;
 
 // What the business window does when it opens (TfrmZAccFind::openQuery without the grids): the
 // lines set to follow the list, the whole archive listed in serial order, and the totals of its
-// panel (accounts::account walks the list and leaves it on its first row).
+// panel (accounts::account computes them with one aggregate over the list's own statement and
+// leaves the list on its first row).
 ListTotals openBusinessQuery(TDM& dm) {
     Query& lines = dm.BusinessSecBAK;
     lines.close();

@@ -84,6 +84,14 @@ struct OurWindow {
         grid->view()->scrollToBottom();
         waitUntilPainted(*grid->view(), grid->rowCount() - 1);
     }
+    // A click on the total's caption: the grid sorts by it, largest first.
+    void sortByTotal() {
+        forgetPaints(*grid->view());
+        grid->sortByColumn(grid->columnIndex(QStringLiteral("bSumMoney")), Qt::DescendingOrder);
+        // The grid keeps the current job in view, wherever the sort put it.
+        waitUntilPainted(*grid->view(), std::max(0, grid->currentRow()));
+        if (grid->rowCount() != jobs) fatal(QStringLiteral("ours: the sorted grid lost jobs"));
+    }
     void check() const {
         if (grid->rowCount() != jobs)
             fatal(QStringLiteral("ours: the grid shows %1 of %2 jobs")
@@ -92,6 +100,7 @@ struct OurWindow {
     }
     void closeWindow() {
         top.hide();
+        grid->clearSort();
         dm->BusinessMainBAK.close();
     }
 };
@@ -145,6 +154,13 @@ struct ReferenceWindow {
         view->scrollToBottom();
         waitUntilPainted(*view, model.rowCount() - 1);
     }
+    // What a plain Qt program does for a sort: the statement again, in the new order.
+    void sortByTotal() {
+        forgetPaints(*view);
+        model.setQuery(QStringLiteral("Select * From BusinessMainBAK Order By bSumMoney Desc"),
+                       QSqlDatabase::database(connection));
+        waitUntilPainted(*view, 0);
+    }
     void check() const {
         if (model.rowCount() != jobs)
             fatal(QStringLiteral("reference: the view shows %1 of %2 jobs")
@@ -182,6 +198,18 @@ Body scrollToEnd(const QString& folder) {
     };
 }
 
+template <class Window>
+Body sortByTotal(const QString& folder) {
+    auto w = std::make_shared<Window>(folder);
+    return [w](Probe& p) {
+        w->openAndPaint();
+        p.start();
+        w->sortByTotal();
+        p.stop();
+        w->closeWindow();
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +220,10 @@ int main(int argc, char** argv) {
                "grid first paint over the archive (open \"Select * From BusinessMainBAK Order By "
                "bBatchCode\", show, first screen of rows painted)",
                "QSqlQueryModel + QTableView over the same file");
+    h.describe("grid_sort",
+               "header click on the total (bSumMoney, largest first) after the first paint, "
+               "sorted first screen painted",
+               "QSqlQueryModel given the statement again with Order By bSumMoney Desc");
     h.describe("grid_scroll_end",
                "grid scroll to the end after the first paint, last row painted; memory from "
                "before the opening to after the scroll",
@@ -202,6 +234,10 @@ int main(int argc, char** argv) {
                [&h, jobs] { return firstPaint<OurWindow>(h.shopFolder(jobs)); }});
         h.add({"grid_first_paint", "", jobs, Side::Reference, iterations, false,
                [&h, jobs] { return firstPaint<ReferenceWindow>(h.shopFolder(jobs)); }});
+        h.add({"grid_sort", "", jobs, Side::Ours, iterations, false,
+               [&h, jobs] { return sortByTotal<OurWindow>(h.shopFolder(jobs)); }});
+        h.add({"grid_sort", "", jobs, Side::Reference, iterations, false,
+               [&h, jobs] { return sortByTotal<ReferenceWindow>(h.shopFolder(jobs)); }});
         h.add({"grid_scroll_end", "", jobs, Side::Ours, iterations, true,
                [&h, jobs] { return scrollToEnd<OurWindow>(h.shopFolder(jobs)); }});
         h.add({"grid_scroll_end", "", jobs, Side::Reference, iterations, true,

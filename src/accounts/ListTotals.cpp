@@ -23,21 +23,22 @@ Money owedBy(const Query& job) {
 ListTotals account(Query& list) {
     ListTotals totals;
     if (!list.isOpen()) return totals;
-    const ControlsSuspended suspended(list);
-    const int rows = list.recordCount();
-    for (int row = 0; row < rows; ++row) {
-        list.setCurrentRow(row);
-        const Money sum = list.money(QStringLiteral("bSumMoney"));
-        const Money before = list.money(QStringLiteral("bBeforePay"));
-        const Money pay = list.money(QStringLiteral("bPay"));
-        totals.sumMoney += sum;
-        totals.beforePay += before;
-        totals.pay += pay;
-        const Money owed = sum - before - pay;
-        if (owed > Money()) totals.stillOwed += owed;
+    // One aggregate over the list's own statement: exact, and no row read into the program.
+    Query sums(list.database(), QStringLiteral("ListTotals"));
+    sums.openTotalsOf(
+        list, QStringLiteral("Count(*) As Num, Sum(bSumMoney) As SumMoney, "
+                             "Sum(bBeforePay) As BeforePay, Sum(bPay) As Pay, "
+                             "Sum(IIf(bSumMoney-bBeforePay-bPay>0, bSumMoney-bBeforePay-bPay, 0)) "
+                             "As StillOwed"));
+    totals.count = int(sums.integer(QStringLiteral("Num")));
+    totals.sumMoney = sums.money(QStringLiteral("SumMoney"));
+    totals.beforePay = sums.money(QStringLiteral("BeforePay"));
+    totals.pay = sums.money(QStringLiteral("Pay"));
+    totals.stillOwed = sums.money(QStringLiteral("StillOwed"));
+    if (list.recordCount() > 0 && list.currentRow() != 0) {
+        const ControlsSuspended suspended(list);
+        list.setCurrentRow(0);
     }
-    totals.count = rows;
-    if (rows > 0) list.setCurrentRow(0);
     return totals;
 }
 

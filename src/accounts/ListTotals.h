@@ -34,8 +34,8 @@ struct ListTotals {
 // What one archived job still owes: total less prepayment less payment.
 Money owedBy(const Query& job);
 
-// Walks the open list from its first row to its last with its controls' updates suspended (the
-// lines below do not follow each row), adds up the money, and leaves the list on its first row.
+// The totals of the open list, computed by the engine over the list's own statement (the rows it
+// holds, exact in ten-thousandths); leaves the list on its first row.
 ListTotals account(Query& list);
 
 }  // namespace pd::accounts

@@ -38,15 +38,14 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
 
     Query& q = dm.Temp;
     q.close();
-    q.setSql(QStringLiteral("Select bSumMoney, bBeforePay From BusinessMainBAK Where ") + kOwing);
+    // What the jobs owe now, summed by the engine (exact in ten-thousandths).
+    q.setSql(QStringLiteral("Select Count(*) As Jobs, Sum(bSumMoney-bBeforePay) As Owed "
+                            "From BusinessMainBAK Where ") +
+             kOwing);
     bindRange(q, s.range);
     q.open();
-    for (int row = 0; row < q.recordCount(); ++row) {
-        q.setCurrentRow(row);
-        result.amount +=
-            q.money(QStringLiteral("bSumMoney")) - q.money(QStringLiteral("bBeforePay"));
-    }
-    result.jobs = q.recordCount();
+    result.amount = q.money(QStringLiteral("Owed"));
+    result.jobs = int(q.integer(QStringLiteral("Jobs")));
     q.close();
     if (result.amount != s.amountAsked) {
         result.outcome = MonthlyOutcome::Changed;

@@ -193,7 +193,10 @@ QString TDM::NextBatchCode() {
     }
     const QString stored = Temp.text(QStringLiteral("CfgValue"));
     Temp.close();
+    return batchCodeAfter(stored);
+}
 
+QString TDM::batchCodeAfter(const QString& stored) {
     // The counter is a decimal whole number; leading zeros go at the first advance
     // ("0099" -> "100"). It advances in 64 bits, so every 12-digit serial can move on but the
     // last one.
@@ -240,7 +243,8 @@ bool TDM::RecIfExist(const QString& table, const QString& column, const QString&
     const QString t = checkedTable(table);
     const QString c = checkedColumn(table, column);
     Temp.close();
-    Temp.setSql(QStringLiteral("Select * From %1 Where %2=:_%2").arg(t, c));
+    // Only whether a row is there: the one column is read, not the whole row.
+    Temp.setSql(QStringLiteral("Select %2 From %1 Where %2=:_%2").arg(t, c));
     Temp.bindText(QStringLiteral("_") + c, value);
     Temp.open();
     const bool found = !Temp.isEmpty();

@@ -82,6 +82,8 @@ public:
     // The next serial number, as UpdateBatchCode would store it; DbError when it cannot advance.
     // Lets the intake commit check this before it writes anything.
     QString NextBatchCode();
+    // The number that follows `stored` (the counter's value); throws as NextBatchCode does.
+    static QString batchCodeAfter(const QString& stored);
 
     // Reads again every open dataset a window shows (after a rollback).
     void rereadShownDatasets();

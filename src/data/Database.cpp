@@ -3,6 +3,8 @@
 #include "data/JetDialect.h"
 #include "data/Passwords.h"
 #include "data/engine/DatabaseImpl.h"
+#include "data/engine/Dialect.h"
+#include "data/engine/SqlLexer.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,7 @@
 namespace pd {
 namespace {
 
-constexpr qsizetype kMaxCachedStatements = 64;
+constexpr qsizetype kMaxCachedStatements = 256;
 
 QString utf8(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
@@ -91,7 +93,9 @@ void configure(sqlite3* db) {
 // --- Impl ---
 
 void Database::Impl::closeHandle() {
+    finishReaders();
     clearCaches();
+    if (dialect) dialect->release();
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -101,7 +105,10 @@ void Database::Impl::closeHandle() {
 void Database::Impl::clearCaches() {
     // A statement in use is finalized by its holder when it lets go of it.
     for (sqlite3_stmt* st : std::as_const(statements))
-        if (!inUse.contains(st)) sqlite3_finalize(st);
+        if (!inUse.contains(st)) {
+            boundNames.remove(st);
+            sqlite3_finalize(st);
+        }
     statements.clear();
     rewritten.clear();
 }
@@ -137,6 +144,29 @@ const QStringList& Database::Impl::parametersOf(const QString& sql) {
     if (it == parameterNames.end()) {
         if (parameterNames.size() > 512) parameterNames.clear();
         it = parameterNames.insert(sql, jet::parameterNames(sql));
+    }
+    return *it;
+}
+
+const QStringList& Database::Impl::statementsOf(const QString& sql) {
+    auto it = split.find(sql);
+    if (it == split.end()) {
+        if (split.size() > 512) split.clear();
+        it = split.insert(sql, sql::splitStatements(sql));
+    }
+    return *it;
+}
+
+const QStringList& Database::Impl::parameterKeys(sqlite3_stmt* st) {
+    auto it = boundNames.find(st);
+    if (it == boundNames.end()) {
+        QStringList keys;
+        const int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n; ++i) {
+            const char* raw = sqlite3_bind_parameter_name(st, i);
+            keys << (raw ? QString::fromUtf8(raw + 1).toLower() : QString());
+        }
+        it = boundNames.insert(st, keys);
     }
     return *it;
 }
@@ -178,6 +208,7 @@ Statement::~Statement() {
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     } else {
+        db_.boundNames.remove(stmt_);
         sqlite3_finalize(stmt_);
     }
 }
@@ -211,8 +242,10 @@ void Database::open(const QString& path, const QString& password) {
 
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
-    // Never create: an existing file only.
-    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    // Never create: an existing file only. One thread uses a connection, so SQLite's own
+    // serialising mutex (taken at every column read) is left out.
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
                                                    utf8(sqlite3_errmsg(db)))
                              : DbError(QStringLiteral("内存不足"));
@@ -313,7 +346,8 @@ void Database::create(const QString& path) {
         throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(shown));
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
-    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    if (sqlite3_open_v2(native.constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
                                                    utf8(sqlite3_errmsg(db)))
@@ -350,6 +384,7 @@ bool Database::inTransaction() const { return d->db && sqlite3_get_autocommit(d-
 void Database::exec(const QString& sql) {
     sqlite3* db = d->handle();
     d->checkInjected(sql);
+    d->finishReaders();
     // A script may change the tables: statements and rewrites are made afresh afterwards.
     d->clearCaches();
     char* err = nullptr;
@@ -435,6 +470,7 @@ Database::Transaction::Transaction(Database& db) : db_(db) {
         throw DbError(DbError::causeText(DbError::Cause::Internal),
                       QStringLiteral("a transaction was begun inside another"),
                       DbError::Cause::Internal);
+    db.d->finishReaders();
     Statement st(*db_.d, QStringLiteral("BEGIN IMMEDIATE"));
     st.step();
 }

@@ -22,6 +22,48 @@ QString shortestNumber(double r) {
     return QString::number(r, 'g', 15);
 }
 
+namespace {
+void putDigits(QChar*& out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = QChar(u'0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+}  // namespace
+
+QString dateText(const QDate& d) {
+    if (d.year() < 1 || d.year() > 9999) return d.toString(kDateFormat);
+    QString s(10, Qt::Uninitialized);
+    QChar* out = s.data();
+    putDigits(out, d.year(), 4);
+    *out++ = u'-';
+    putDigits(out, d.month(), 2);
+    *out++ = u'-';
+    putDigits(out, d.day(), 2);
+    return s;
+}
+
+QString dateTimeText(const QDateTime& dt) {
+    const QDate d = dt.date();
+    if (d.year() < 1 || d.year() > 9999) return dt.toString(kDateTimeFormat);
+    const QTime t = dt.time();
+    QString s(19, Qt::Uninitialized);
+    QChar* out = s.data();
+    putDigits(out, d.year(), 4);
+    *out++ = u'-';
+    putDigits(out, d.month(), 2);
+    *out++ = u'-';
+    putDigits(out, d.day(), 2);
+    *out++ = u' ';
+    putDigits(out, t.hour(), 2);
+    *out++ = u':';
+    putDigits(out, t.minute(), 2);
+    *out++ = u':';
+    putDigits(out, t.second(), 2);
+    return s;
+}
+
 QString quoteName(const QString& name) {
     QString q = name;
     q.replace(u'"', QStringLiteral("\"\""));
@@ -76,6 +118,7 @@ Query::Query(Database& db, const QString& name, QObject* parent)
 }
 
 Query::~Query() {
+    d->abandonKeys();
     for (auto& det : d->details)
         if (det) det->d->master = nullptr;
     if (d->master) {
@@ -93,6 +136,8 @@ void Query::setSql(const QString& sql) {
     close();
     d->sql = sql;
     d->namesValid = false;
+    d->resolved.reset();
+    d->statementsValid = false;
     d->moneyParamsRead = false;
     d->params.clear();
 }
@@ -103,6 +148,8 @@ void Query::addSql(const QString& line) {
     close();
     d->sql = d->sql.isEmpty() ? line : d->sql + u'\n' + line;
     d->namesValid = false;
+    d->resolved.reset();
+    d->statementsValid = false;
     d->moneyParamsRead = false;
     // Values already bound stay bound while their names still occur.
     QSet<QString> keys;
@@ -154,8 +201,9 @@ Query::State Query::state() const { return d->state; }
 void Query::execSql() {
     if (d->open) close();
     d->dbi().handle();
+    d->dbi().finishReaders();
     d->dbi().checkInjected(d->sql);  // the seam sees the text as the program wrote it
-    const QStringList statements = sql::splitStatements(d->sql);
+    const QStringList& statements = d->statementTexts();
     if (statements.isEmpty()) d->fail(QStringLiteral("the statement is empty"));
     // Each statement is translated before any runs, so one that cannot be translated stops the
     // text before it has written anything.
@@ -182,14 +230,14 @@ void Query::refresh() {
     int64_t oldRowid = 0;
     bool keyed = false;
     if (d->hasRowid && oldRow >= 0 && d->order[size_t(oldRow)] != kPendingRow) {
-        oldRowid = d->store.rowid(d->order[size_t(oldRow)]);
+        oldRowid = d->rowidOf(d->order[size_t(oldRow)]);
         keyed = true;
     }
     d->load();
     int row = -1;
     if (keyed) {
         for (int r = 0; r < d->rowCount(); ++r)
-            if (d->store.rowid(d->order[size_t(r)]) == oldRowid) { row = r; break; }
+            if (d->rowidOf(d->order[size_t(r)]) == oldRowid) { row = r; break; }
     }
     if (row < 0 && !d->order.empty()) row = std::clamp(oldRow, 0, d->rowCount() - 1);
     d->cur = row;
@@ -203,15 +251,28 @@ void Query::refresh() {
 // --- cursor ---
 
 bool Query::isEmpty() const { return d->order.empty(); }
-int Query::recordCount() const { return d->rowCount(); }
+int Query::recordCount() const {
+    d->finishKeys();
+    return d->rowCount();
+}
 int Query::currentRow() const { return d->cur; }
 
 void Query::setCurrentRow(int row) {
     d->requireOpen();
     if (d->order.empty()) return;
+    if (row >= d->rowCount()) d->finishKeys();
     row = std::clamp(row, 0, d->rowCount() - 1);
     if (d->editing() && row != d->cur) post();
-    row = std::clamp(row, 0, d->rowCount() - 1);
+    // A row deleted since the open is dropped on the way: the row after it takes its place.
+    for (;;) {
+        d->settle(row);
+        if (d->order.empty()) {
+            d->eof = d->bof = true;
+            return;
+        }
+        if (row < d->rowCount()) break;
+        row = d->rowCount() - 1;
+    }
     d->eof = d->bof = false;
     if (row == d->cur) return;
     d->cur = row;
@@ -228,25 +289,37 @@ void Query::first() {
 void Query::next() {
     d->requireOpen();
     if (d->editing()) post();
-    if (d->cur + 1 >= d->rowCount()) {
+    int row = d->cur + 1;
+    if (row >= d->rowCount()) d->finishKeys();
+    d->settle(row);  // the rows after the current one that were deleted meanwhile go first
+    if (row >= d->rowCount()) d->finishKeys();
+    if (row >= d->rowCount()) {
         d->eof = true;
         return;
     }
-    setCurrentRow(d->cur + 1);
+    setCurrentRow(row);
 }
 
 void Query::prior() {
     d->requireOpen();
     if (d->editing()) post();
-    if (d->cur <= 0) {
-        d->bof = true;
-        return;
+    int row = -1;
+    for (;;) {
+        if (d->cur <= 0) {
+            d->bof = true;
+            return;
+        }
+        row = d->cur - 1;
+        const uint32_t phys = d->order[size_t(row)];
+        d->settle(row);  // a row deleted meanwhile goes, and the one before it is tried
+        if (row < d->rowCount() && d->order[size_t(row)] == phys) break;
     }
-    setCurrentRow(d->cur - 1);
+    setCurrentRow(row);
 }
 
 void Query::last() {
     d->requireOpen();
+    d->finishKeys();
     if (d->order.empty()) { d->eof = d->bof = true; return; }
     setCurrentRow(d->rowCount() - 1);
 }

@@ -1,8 +1,18 @@
 #pragma once
 // A dataset on the connection: SQL text in the Jet dialect (translated for SQLite with one money
 // unit, see engine/SqlTranslate.h), named parameters (":_name", matched without regard to case;
-// an unknown or unbound parameter is an error), a static cursor over all rows, fields read by
-// name, and editing of the current row written back for a single-table SELECT.
+// an unknown or unbound parameter is an error), a cursor over the rows as the statement gave
+// them when it opened, fields read by name, and editing of the current row written back for a
+// single-table SELECT.
+//
+// Lists read only what is shown. A list over one table longer than a screenful keeps the
+// rowids of its rows in the statement's order (the first thousands read when it opens, the rest
+// a few milliseconds at a time while the event loop turns, or at once when needed) and reads the
+// rows themselves a window at a time as the grid or a walk looks at them (record count, locate,
+// the current row, edit, post, delete and the detail link behave as for a list read whole). A row another desk
+// deleted after the open is dropped from the list when it would be read; a refresh reads the
+// rowids again. Statements whose rows are not a table's own (joins, groups, computed columns)
+// are read whole when they open.
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
@@ -61,8 +71,17 @@ public:
     void bindNull(const QString& name);
     QStringList parameterNames() const;    // as spelled in the SQL, without ':'
 
+    // Opens "Select <columns> From (<list's statement>)" with the list's parameters: totals
+    // (Count(*), Sum(bSumMoney), ...) over exactly the rows the list holds, computed by the
+    // engine, amounts exact in ten-thousandths. The list need not be open.
+    void openTotalsOf(const Query& list, const QString& columns);
+
+    // The engine's plan for the first statement (and, for a list over one table, for reading its
+    // rowids): one line per step, "SCAN BusinessMainBAK", "SEARCH ... USING INDEX ...". For tests.
+    QStringList queryPlan();
+
     // --- opening ---
-    void open();                 // runs the SELECT and reads every row
+    void open();                 // runs the SELECT (reading its rows, or their rowids)
     void close();                // abandons an unposted edit
     bool isOpen() const;
     State state() const;
@@ -72,7 +91,7 @@ public:
 
     // --- cursor ---
     bool isEmpty() const;
-    int recordCount() const;
+    int recordCount() const;     // every row (a long list reads the rest of its rowids first)
     int currentRow() const;      // -1 when empty or closed
     void setCurrentRow(int row); // moves (posting a pending edit first)
     void first();
@@ -109,8 +128,30 @@ public:
     QVariant valueAt(int row, int column) const;
     QString textAt(int row, int column) const;
     // Reorders the rows in memory by one column (text without regard to case, empty values
-    // first), keeping the current row; emits layoutReset.
+    // first), keeping the current row; emits layoutReset. A long list reads only the rowids and
+    // that column.
     void sort(int column, bool ascending = true);
+    // Reads one column of every row at once, so that a pass over all rows of a long list that
+    // looks at that column only (a grid's sort or filter) does not read every row.
+    void readColumnAhead(int column);
+
+    // How a list over one table is read: the first `wholeRows` rows as the statement runs;
+    // past them, the rowids of all rows and the rows `windowRows` at a time, at most
+    // `cachedRows` kept. Negative `wholeRows`: every list is read whole. Takes effect at the
+    // next open.
+    struct Windowing {
+        int wholeRows = 64;
+        int windowRows = 128;
+        int cachedRows = 4096;
+    };
+    void setWindowing(const Windowing& windowing);
+    Windowing windowing() const;
+    bool isWindowed() const;     // open with its rows read a window at a time
+    // The rows known so far: a long list reads the rest of its rowids a few milliseconds at a
+    // time while the event loop turns (rowsAppended says when), or at once when the record
+    // count, a walk to the end, a sort or a write needs them. A grid paints what is known.
+    int loadedRowCount() const;
+    bool allRowsLoaded() const;
 
     // --- editing the current row ---
     bool canModify() const;      // a single-table SELECT whose rows can be written back
@@ -161,6 +202,7 @@ signals:
     void currentRowChanged(int row);
     void rowValuesChanged(int row);     // edit buffer changed, posted, or cancelled
     void rowInserted(int row);
+    void rowsAppended(int first, int last);  // the rest of a long list's rows, now known
     void rowRemoved(int row);
     void stateChanged(pd::Query::State state);
 

@@ -40,18 +40,26 @@ const QStringList& Query::Impl::parameterNames() {
 }
 
 void Query::Impl::bind(const QString& paramName, Val value, BindKind kind) {
-    const QString key = paramKey(paramName);
-    const QStringList& ns = parameterNames();
-    const auto it = std::find_if(ns.begin(), ns.end(), [&](const QString& n) {
-        return n.compare(key, Qt::CaseInsensitive) == 0;
-    });
-    if (it == ns.end())
-        fail(QStringLiteral("the parameter \":%1\" does not occur in the statement").arg(paramName));
+    // Resolved once per name and text: the same statements bind the same names all day.
+    if (!resolved) resolved = dbi().paramsOfText(sql);
+    auto found = resolved->constFind(paramName);
+    if (found == resolved->constEnd()) {
+        const QString key = paramKey(paramName);
+        const QStringList& ns = parameterNames();
+        const auto it = std::find_if(ns.begin(), ns.end(), [&](const QString& n) {
+            return n.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (it == ns.end())
+            fail(QStringLiteral("the parameter \":%1\" does not occur in the statement").arg(paramName));
+        found = resolved->insert(paramName, {key, *it, isMoneyColumnName(key)});
+    }
+    const QString& key = found->key;
+    const QString& spelled = found->spelled;
     if (kind != BindKind::Money && kind != BindKind::Null) {
         // An amount bound as a text or a number would be taken for ten-thousandths (or refused
         // by the column): a parameter named after a money column, or meeting one anywhere in the
         // statement, takes Money only.
-        bool amount = isMoneyColumnName(key);
+        bool amount = found->moneyByName;
         if (!amount && dbi().db) {
             if (!moneyParamsRead) {
                 moneyParams = dialect().moneyParameters(dbi().db, dbi().path, sql);
@@ -62,10 +70,10 @@ void Query::Impl::bind(const QString& paramName, Val value, BindKind kind) {
         if (amount)
             throw DbError(DbError::causeText(DbError::Cause::Internal),
                           QStringLiteral("%1: 参数“:%2”是金额，只能按金额(Money)传入，不能按%3传入")
-                              .arg(name, *it, kindName(kind)),
+                              .arg(name, spelled, kindName(kind)),
                           DbError::Cause::Internal);
     }
-    params.insert(key, Param{*it, std::move(value), kind});
+    params.insert(key, Param{spelled, std::move(value), kind});
 }
 
 sql::ParamKinds Query::Impl::boundKinds() const {
@@ -75,19 +83,26 @@ sql::ParamKinds Query::Impl::boundKinds() const {
 }
 
 std::shared_ptr<const sql::Translation> Query::Impl::translated(const QString& statement) {
-    return dialect().translate(dbi().handle(), dbi().path, statement, boundKinds());
+    return dialect().translate(
+        dbi().handle(), dbi().path, statement,
+        [this](const QString& key) {
+            const auto it = params.constFind(key);
+            return it == params.constEnd() ? BindKind::Unbound : it->kind;
+        },
+        [this] { return boundKinds(); });
 }
 
 void Query::Impl::bindAll(sqlite3_stmt* s) {
     if (!s) return;
-    const int n = sqlite3_bind_parameter_count(s);
-    for (int i = 1; i <= n; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(s, i);
-        if (!raw) fail(QStringLiteral("the statement has a parameter without a name"));
-        const QString spelled = QString::fromUtf8(raw + 1);
-        const auto it = params.constFind(spelled.toLower());
+    // The names are told once per prepared statement, already in lower case.
+    const QStringList& keys = dbi().parameterKeys(s);
+    for (int i = 1; i <= int(keys.size()); ++i) {
+        const QString& key = keys[i - 1];
+        if (key.isEmpty()) fail(QStringLiteral("the statement has a parameter without a name"));
+        const auto it = params.constFind(key);
         if (it == params.constEnd())
-            fail(QStringLiteral("the parameter \":%1\" has no value").arg(spelled));
+            fail(QStringLiteral("the parameter \":%1\" has no value")
+                     .arg(QString::fromUtf8(sqlite3_bind_parameter_name(s, i) + 1)));
         bindVal(s, i, it->value);
     }
 }
@@ -130,12 +145,12 @@ void Query::bindFlag(const QString& name, bool value) {
 }
 
 void Query::bindDate(const QString& name, const QDate& value) {
-    d->bind(name, value.isValid() ? Val::ofText(value.toString(engine::kDateFormat)) : Val(),
+    d->bind(name, value.isValid() ? Val::ofText(engine::dateText(value)) : Val(),
             value.isValid() ? BindKind::Date : BindKind::Null);
 }
 
 void Query::bindDateTime(const QString& name, const QDateTime& value) {
-    d->bind(name, value.isValid() ? Val::ofText(value.toString(engine::kDateTimeFormat)) : Val(),
+    d->bind(name, value.isValid() ? Val::ofText(engine::dateTimeText(value)) : Val(),
             value.isValid() ? BindKind::DateTime : BindKind::Null);
 }
 

@@ -56,23 +56,19 @@ QString Query::Impl::stillAsReadCondition(int firstParam) const {
 
 void Query::Impl::bindAsRead(sqlite3_stmt* s, uint32_t phys, int firstParam) const {
     for (size_t c = 0; c < columns.size(); ++c)
-        bindVal(s, firstParam + int(c), store.valAt(phys, int(c) + 1));
+        bindVal(s, firstParam + int(c), storedVal(phys, int(c) + 1));
 }
 
 RowChanged::RowChanged()
     : DbError(QStringLiteral("该记录已被其它收银台修改或删除,请刷新后再试"),
               QStringLiteral("the row is no longer as it was read"), Cause::Refused) {}
 
-// Re-reads one stored row from the table by its rowid; false when it is gone.
-bool Query::Impl::reread(uint32_t phys, int64_t rowid) {
-    QStringList cols;
-    for (const Column& c : columns) cols << quoteName(c.originName);
-    const QString text = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid=?1")
-                             .arg(cols.join(u", "), quoteName(table));
-    Statement st(dbi(), text);
+// Re-reads one row of the store from the table by its rowid; false when it is gone.
+bool Query::Impl::reread(uint32_t slot, int64_t rowid) {
+    Statement st(dbi(), rereadSql);
     sqlite3_bind_int64(st.get(), 1, rowid);
     if (!st.step()) return false;
-    readRow(st.get(), phys);
+    readRow(st.get(), slot);
     return true;
 }
 
@@ -138,10 +134,16 @@ void Query::edit() {
     d->requireModifiable();
     if (d->editing()) return;
     if (d->cur < 0) d->fail(QStringLiteral("there is no row to edit"));
+    const uint32_t wanted = d->order[size_t(d->cur)];
+    int row = d->cur;
+    d->settle(row);
+    if (d->cur < 0 || d->order[size_t(d->cur)] != wanted)
+        throw DbError(QStringLiteral("这条记录已被删除(可能是另一台电脑删除的)。"),
+                      QStringLiteral("%1: the row was deleted meanwhile").arg(d->name));
     d->beginEdit();
     const uint32_t phys = d->order[size_t(d->cur)];
     for (size_t c = 0; c < d->columns.size(); ++c)
-        d->buf[c] = d->store.valAt(phys, int(c) + 1);
+        d->buf[c] = d->storedVal(phys, int(c) + 1);
     d->setState(State::Edit);
 }
 
@@ -162,6 +164,7 @@ void Query::insert() {
 void Query::append() {
     d->requireModifiable();
     if (d->editing()) post();
+    d->finishKeys();
     const int pos = d->rowCount();
     d->order.push_back(kPendingRow);
     d->beginEdit();
@@ -179,6 +182,7 @@ void Query::post() {
     if (!d->editing()) return;  // the hook cancelled
     const int row = d->cur;
     Database::Impl& dbi = d->dbi();
+    dbi.finishReaders();
     std::optional<Database::Transaction> alongside;
     if (whilePosting) {
         if (!d->db.inTransaction()) alongside.emplace(d->db);
@@ -210,10 +214,9 @@ void Query::post() {
         }
         const int64_t rowid = sqlite3_last_insert_rowid(dbi.db);
         if (alongside) alongside->commit();
-        const uint32_t phys = d->store.addRow();
-        d->store.setRowid(phys, rowid);
-        if (!d->reread(phys, rowid)) {
-            for (size_t c = 0; c < d->columns.size(); ++c) d->store.set(phys, int(c) + 1, d->buf[c]);
+        const uint32_t phys = d->addStoredRow(rowid);
+        if (!d->rereadStored(phys)) {
+            for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
         }
         d->order[size_t(row)] = phys;
     } else if (!which.empty()) {
@@ -225,7 +228,7 @@ void Query::post() {
                                  .arg(rowidParam)
                                  .arg(d->stillAsReadCondition(rowidParam + 1));
         const uint32_t phys = d->order[size_t(row)];
-        const int64_t rowid = d->store.rowid(phys);
+        const int64_t rowid = d->rowidOf(phys);
         {
             Statement st(dbi, text);
             for (size_t i = 0; i < which.size(); ++i)
@@ -238,8 +241,8 @@ void Query::post() {
         // changed it, or deleted it and left its row id to a new row. The edit stays in place.
         if (sqlite3_changes(dbi.db) == 0) throw RowChanged();
         if (alongside) alongside->commit();
-        if (!d->reread(phys, rowid)) {
-            for (size_t c = 0; c < d->columns.size(); ++c) d->store.set(phys, int(c) + 1, d->buf[c]);
+        if (!d->rereadStored(phys)) {
+            for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
         }
     }
     // Committed as soon as the row's statement ran; here too when nothing of the row changed.
@@ -278,6 +281,7 @@ void Query::deleteRow() {
     }
     if (d->state == State::Edit) cancel();
     if (d->cur < 0) d->fail(QStringLiteral("there is no row to delete"));
+    d->dbi().finishReaders();
     const int row = d->cur;
     const uint32_t phys = d->order[size_t(row)];
     std::optional<Database::Transaction> alongside;
@@ -288,7 +292,7 @@ void Query::deleteRow() {
     {
         Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1 AND %2")
                                    .arg(quoteName(d->table), d->stillAsReadCondition(2)));
-        sqlite3_bind_int64(st.get(), 1, d->store.rowid(phys));
+        sqlite3_bind_int64(st.get(), 1, d->rowidOf(phys));
         d->bindAsRead(st.get(), phys, 2);
         st.step();
     }

@@ -1,5 +1,5 @@
-// Reading a query's rows: the statement run and its columns described (an amount computed by
-// the statement reads as money), every row kept, and fields read by name in every form.
+// Reading a query's fields by name in every form (an amount computed by the statement reads as
+// money), finding a row and sorting. The rows themselves are read in QueryRows.cpp.
 #include "data/Query.h"
 
 #include <QLocale>
@@ -34,124 +34,7 @@ Money unitsOfReal(double r) {
     return Money::fromUnits(int64_t(w));
 }
 
-FieldKind kindOfType(sql::Ty t) {
-    switch (t) {
-    case sql::Ty::Money: return FieldKind::Money;
-    case sql::Ty::Date: return FieldKind::Date;
-    case sql::Ty::DateTime: return FieldKind::DateTime;
-    default: return FieldKind::Unknown;
-    }
-}
-
 }  // namespace
-
-// --- rows ---
-
-Val Query::Impl::valAt(int row, int col) const {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= int(columns.size())) return {};
-    if (row == cur && editing()) return buf[size_t(col)];
-    const uint32_t phys = order[size_t(row)];
-    if (phys == kPendingRow) return {};
-    return store.valAt(phys, col + (hasRowid ? 1 : 0));
-}
-
-// Reads the statement's current row into a stored row.
-void Query::Impl::readRow(sqlite3_stmt* s, uint32_t phys) {
-    const int n = store.columns();
-    const engine::RowStore::RowRef r = store.rowRef(phys);
-    for (int c = 0; c < n; ++c) {
-        switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER: store.putInt(r, c, sqlite3_column_int64(s, c)); break;
-        case SQLITE_FLOAT: store.putReal(r, c, sqlite3_column_double(s, c)); break;
-        case SQLITE_NULL: store.putNull(r, c); break;
-        default: {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-            store.putText(r, c, t ? t : "", size_t(sqlite3_column_bytes(s, c)));
-            break;
-        }
-        }
-    }
-    if (hasRowid) store.setRowid(phys, sqlite3_column_int64(s, 0));
-}
-
-void Query::Impl::describeColumns(sqlite3_stmt* s, const sql::Translation& t) {
-    columns.clear();
-    columnIndex.clear();
-    const int n = sqlite3_column_count(s);
-    hasRowid = n > 0 && !t.writableTable.isEmpty() &&
-               QString::fromUtf8(sqlite3_column_name(s, 0)) == QLatin1String(sql::kRowidColumn);
-    // What the statement computes has no declared type; the translation knows its unit.
-    const bool typed = t.resultTypes.size() == size_t(n);
-    bool allWritable = hasRowid;
-    for (int i = hasRowid ? 1 : 0; i < n; ++i) {
-        Column c;
-        c.name = QString::fromUtf8(sqlite3_column_name(s, i));
-        const char* decl = sqlite3_column_decltype(s, i);
-        const char* tab = sqlite3_column_table_name(s, i);
-        const char* origin = sqlite3_column_origin_name(s, i);
-        if (decl) {
-            const QString d = QString::fromUtf8(decl);
-            c.kind = fieldKindFromDeclType(d);
-            static const QRegularExpression width(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-            const auto m = width.match(d);
-            if (m.hasMatch()) c.size = m.captured(1).toInt();
-        } else if (typed) {
-            c.kind = kindOfType(t.resultTypes[size_t(i)]);
-        } else {
-            c.kind = kindOfType(t.namedResultTypes.value(c.name.toLower(), sql::Ty::Unknown));
-        }
-        if (tab && origin) {
-            c.originTable = QString::fromUtf8(tab);
-            c.originName = QString::fromUtf8(origin);
-            if (c.kind == FieldKind::Integer) {
-                int notNull = 0, pk = 0, autoinc = 0;
-                if (sqlite3_table_column_metadata(dbi().db, sqlite3_column_database_name(s, i),
-                                                  tab, origin, nullptr, nullptr, &notNull,
-                                                  &pk, &autoinc) == SQLITE_OK &&
-                    pk && autoinc)
-                    c.kind = FieldKind::AutoNumber;
-            }
-            c.writable = hasRowid && c.originTable.compare(t.writableTable, Qt::CaseInsensitive) == 0;
-        }
-        if (!c.writable) allWritable = false;
-        const QString key = c.name.toLower();
-        if (!columnIndex.contains(key)) columnIndex.insert(key, int(columns.size()));
-        columns.push_back(std::move(c));
-    }
-    table = allWritable ? t.writableTable : QString();
-}
-
-// Runs the SELECT and replaces the rows. No signals.
-void Query::Impl::load() {
-    dbi().handle();
-    dbi().checkInjected(sql);  // the seam sees the text as the program wrote it
-    const QStringList statements = sql::splitStatements(sql);
-    if (statements.isEmpty()) fail(QStringLiteral("the statement is empty"));
-    const auto t = translated(statements.first());
-    Statement st(dbi(), t->sql);
-    if (!st.get()) fail(QStringLiteral("the statement is empty"));
-    bindAll(st.get());
-    describeColumns(st.get(), *t);
-    store.reset(sqlite3_column_count(st.get()));
-    order.clear();
-    while (st.step()) {
-        const uint32_t phys = store.addRow();
-        readRow(st.get(), phys);
-        order.push_back(phys);
-    }
-    buf.clear();
-    changed.clear();
-    open = true;
-}
-
-void Query::Impl::forgetRows() {
-    store.reset(0);
-    order.clear();
-    columns.clear();
-    columnIndex.clear();
-    table.clear();
-    hasRowid = false;
-}
 
 // --- values by kind ---
 QString Query::Impl::textOf(const Val& v, const Column& c) const {
@@ -361,6 +244,8 @@ bool Query::locate(const QString& field, const QVariant& value) {
     const int col = d->requireField(field);
     if (d->editing()) post();
     const Column& c = d->columns[size_t(col)];
+    d->finishKeys();
+    d->pinColumn(col);  // a long list reads the one column, not every row
     for (int r = 0; r < d->rowCount(); ++r) {
         if (d->matches(d->valAt(r, col), c, value)) {
             setCurrentRow(r);
@@ -463,9 +348,21 @@ void Query::sort(int column, bool ascending) {
     if (column < 0 || column >= fieldCount()) return;
     if (d->editing()) post();
     const uint32_t curPhys = d->cur >= 0 ? d->order[size_t(d->cur)] : kPendingRow;
+    d->finishKeys();
     const int stored = column + (d->hasRowid ? 1 : 0);
-    std::vector<Val> keys(d->store.rows());
-    for (uint32_t p = 0; p < d->store.rows(); ++p) keys[p] = d->store.valAt(p, stored);
+    const uint32_t n = d->storedRows();
+    std::vector<Val> keys(n);
+    if (d->lazy) {
+        // Only the rowid and the sort column are read.
+        d->pinColumn(column);
+        const engine::PinnedColumn& p = d->pinned[column];
+        for (uint32_t k = 0; k < n; ++k)
+            keys[k] = d->slotOf[k] < engine::kGoneSlot ? d->store.valAt(d->slotOf[k], stored)
+                      : p.has[k]                      ? p.values.valAt(k, 0)
+                                                      : Val();
+    } else {
+        for (uint32_t k = 0; k < n; ++k) keys[k] = d->store.valAt(k, stored);
+    }
     std::stable_sort(d->order.begin(), d->order.end(), [&](uint32_t a, uint32_t b) {
         const int c = Impl::compareVals(keys[a], keys[b]);
         return ascending ? c < 0 : c > 0;

@@ -281,7 +281,7 @@ QStringList columnNames(const QString& table) {
 bool isTable(const QString& name) { return findTable(name) != nullptr; }
 
 bool isColumn(const QString& table, const QString& column) {
-    return columnNames(table).contains(column, Qt::CaseInsensitive);
+    return !columnName(table, column).isEmpty();
 }
 
 QString tableName(const QString& name) {
@@ -290,8 +290,11 @@ QString tableName(const QString& name) {
 }
 
 QString columnName(const QString& table, const QString& column) {
-    for (const QString& c : columnNames(table))
-        if (c.compare(column, Qt::CaseInsensitive) == 0) return c;
+    // Asked at every lookup the data module makes: no list is built for it.
+    if (const Table* t = findTable(table))
+        for (const Column& c : t->columns)
+            if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+                return QString::fromLatin1(c.name);
     return QString();
 }
 
@@ -331,6 +334,34 @@ QString indexAndLineTriggerScript() {
     sql += lineTrigger("BusinessMain", "BusinessSec");
     sql += lineTrigger("BusinessMainBAK", "BusinessSecBAK");
     sql += lineTrigger("ReturnMain", "ReturnSec");
+    return sql;
+}
+
+QString searchIndexScript() {
+    // Every filter and order of the windows over the years' rows: the business query's customer,
+    // intake day, pickup time and operators, the goods sales, reminders, the login log, the
+    // money journal, the monthly payments and the returns. Without them each of those lists
+    // reads the whole archive. (The intake day, the pickup time and the money journal's day
+    // have theirs among the day close's, auditIndexScript.)
+    static const char* const indexes[][3] = {
+        {"BusinessMainBAK_by_customer", "BusinessMainBAK", "cCode, bGetTime_"},
+        {"BusinessMainBAK_by_operator", "BusinessMainBAK", "oCode"},
+        {"BusinessMainBAK_by_pickup_operator", "BusinessMainBAK", "oCode_"},
+        {"BusinessMain_by_accept_date", "BusinessMain", "bAcceptDate"},
+        // Item codes are compared without regard to case ("sCode Like 'C%'").
+        {"BusinessSecBAK_by_item", "BusinessSecBAK", "sCode COLLATE NOCASE"},
+        {"BusinessSec_by_item", "BusinessSec", "sCode COLLATE NOCASE"},
+        {"Hint_by_pickup_time", "Hint", "bGetTime"},
+        {"UseLog_by_operator", "UseLog", "oCode"},
+        {"UseLog_by_date", "UseLog", "lDate"},
+        {"ZAcc_by_batch", "ZAcc", "aBatchCode"},
+        {"MonthPay_by_date", "MonthPay", "pDate"},
+        {"ReturnMain_by_return_time", "ReturnMain", "bReturnTime_"},
+    };
+    QString sql;
+    for (const auto& ix : indexes)
+        sql += QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3);\n")
+                   .arg(QLatin1String(ix[0]), QLatin1String(ix[1]), QLatin1String(ix[2]));
     return sql;
 }
 
@@ -385,6 +416,7 @@ QString createScript() {
     sql += serialNumberTriggerScript();
     sql += auditIndexScript();
     sql += pendingLinesByDeskScript();
+    sql += searchIndexScript();
     return sql;
 }
 

@@ -36,8 +36,10 @@ QString indexAndLineTriggerScript();
 QString serialNumberTriggerScript();
 // the indexes of the audit trail and those the day close reads a day by;
 QString auditIndexScript();
-// the index that finds a desk's pending lines.
+// the index that finds a desk's pending lines;
 QString pendingLinesByDeskScript();
+// the indexes that serve the windows' filters and orders.
+QString searchIndexScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

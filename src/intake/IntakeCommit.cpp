@@ -234,8 +234,9 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime
         }
         // A number set by hand to one that is taken is refused, nothing written.
         if (serialNumberInUse(dm, job.batchCode)) throw SerialNumberTaken(job.batchCode);
-        // A counter that cannot advance stops the commit before anything is written.
-        const QString next = counter.isEmpty() ? QString() : dm.NextBatchCode();
+        // A counter that cannot advance stops the commit before anything is written. The counter
+        // is read once, under the transaction's lock: no other desk moves it meanwhile.
+        const QString next = counter.isEmpty() ? QString() : TDM::batchCodeAfter(counter);
         checkPendingLines(dm, job);
         result.batchCode = job.batchCode;
 

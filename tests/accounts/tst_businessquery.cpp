@@ -23,6 +23,7 @@
 #include "ui/ReportPreviewDialog.h"
 
 using pd::DM;
+using pd::Money;
 using pd::accounts::CreditFilter;
 using pd::accounts::DateMode;
 using pd::accounts::TfrmZAccFind;
@@ -45,6 +46,8 @@ class TestBusinessQuery : public QObject {
     Q_OBJECT
 private slots:
     void openingListsEveryJobWithItsTotals();
+    void totalsEqualTheWalkedSums_data();
+    void totalsEqualTheWalkedSums();
     void refreshCombinesTheFilters_data();
     void refreshCombinesTheFilters();
     void fieldFiltersActOnTheirOwn();
@@ -73,6 +76,62 @@ void TestBusinessQuery::openingListsEveryJobWithItsTotals() {
     QCOMPARE(w.dxdbgBusinessSecBAK->rowCount(), 2);
     DM->BusinessMainBAK.locate("bBatchCode", "104");
     QCOMPARE(w.dxdbgBusinessSecBAK->rowCount(), 0);
+}
+
+void TestBusinessQuery::totalsEqualTheWalkedSums_data() {
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("operatorCode");
+    QTest::addColumn<bool>("intakeMode");
+    QTest::addColumn<int>("credit");
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("every job") << "" << "" << false << 0 << 7;
+    QTest::newRow("one customer") << "K001" << "" << false << 0 << 4;
+    QTest::newRow("one intake operator") << "" << "01" << true << 0 << 6;
+    QTest::newRow("credit customers' unpaid jobs") << "" << "" << false << 2 << 2;
+    QTest::newRow("nothing listed") << "X999" << "" << false << 0 << 0;
+}
+
+// The totals under the grid come from one aggregate over the list's own statement; they must
+// be the sums of the rows listed, to the ten-thousandth, with amounts in parts of a fen.
+void TestBusinessQuery::totalsEqualTheWalkedSums() {
+    QFETCH(QString, customer);
+    QFETCH(QString, operatorCode);
+    QFETCH(bool, intakeMode);
+    QFETCH(int, credit);
+    QFETCH(int, jobs);
+    Desk desk;
+    desk.setAmount("BusinessMainBAK", "101", "bSumMoney", Money::fromUnits(123457));
+    desk.setAmount("BusinessMainBAK", "104", "bSumMoney", Money::fromUnits(7000003));
+    desk.setAmount("BusinessMainBAK", "104", "bBeforePay", Money::fromUnits(1));
+    desk.setAmount("BusinessMainBAK", "106", "bPay", Money::fromUnits(9));
+    openedWindow();
+    pd::Query& list = DM->BusinessMainBAK;
+    pd::accounts::QueryFilter f;
+    f.customerCode = customer;
+    f.operatorCode = operatorCode;
+    f.mode = intakeMode ? DateMode::Intake : DateMode::Pickup;
+    f.credit = CreditFilter(credit);
+    pd::accounts::openFilteredJobs(list, f);
+    pd::accounts::ListTotals walked;
+    for (list.first(); !list.eof(); list.next()) {
+        const Money owed = pd::accounts::owedBy(list);
+        walked.sumMoney += list.money("bSumMoney");
+        walked.beforePay += list.money("bBeforePay");
+        walked.pay += list.money("bPay");
+        if (owed > Money()) walked.stillOwed += owed;
+        ++walked.count;
+    }
+    list.setCurrentRow(2);
+    const pd::accounts::ListTotals totals = pd::accounts::account(list);
+    QCOMPARE(totals.count, jobs);
+    QCOMPARE(totals.count, walked.count);
+    QCOMPARE(totals.sumMoney.units(), walked.sumMoney.units());
+    QCOMPARE(totals.beforePay.units(), walked.beforePay.units());
+    QCOMPARE(totals.pay.units(), walked.pay.units());
+    QCOMPARE(totals.stillOwed.units(), walked.stillOwed.units());
+    QCOMPARE(totals.arrearage().units(), (walked.sumMoney - walked.beforePay - walked.pay).units());
+    // The list is left on its first job.
+    QCOMPARE(list.currentRow(), jobs > 0 ? 0 : -1);
 }
 
 void TestBusinessQuery::refreshCombinesTheFilters_data() {

@@ -102,6 +102,30 @@ void seedFilters(ShopFixture& shop) {
         "('02', '小王', '2026-03-16');");
 }
 
+// The archive and its lines, the money journal, the login log, the monthly payments and the
+// returns grow by the year: a statement reads one of them whole only where its rows are all of
+// them (clearing, the list of every job, the ranking over all customers, the reminder list) or
+// where no condition narrows them (jobs still owing compares three amounts of each job). The
+// reminders are the open jobs' alone, few enough to be looked through at a pickup. A scan
+// through an index (in the order of some other column) reads the table whole too; the plan
+// names a table as the statement spells it.
+void expectYearsSearched(Query& q) {
+    static const QSet<QString> readsAll{
+        "clearing archived jobs takes their lines", "archive with optional conditions",
+        "spending ranking", "jobs still owing", "clearing returned jobs", "reminder list",
+        "pickup: reminder goes",
+    };
+    static const QRegularExpression wholeTable(
+        QStringLiteral("^SCAN (BusinessMainBAK|BusinessSecBAK|Hint|UseLog|ZAcc|MonthPay|ReturnMain)( |$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    const QStringList plan = q.queryPlan();
+    for (const QString& step : plan) {
+        if (wholeTable.match(step).hasMatch() && !readsAll.contains(tag))
+            QFAIL(qPrintable("reads a whole table: " + plan.join(" | ")));
+    }
+}
+
 class StatementsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -250,6 +274,15 @@ void StatementsTest::runsAsWritten_data() {
         << "Insert Into ServiceInput(siCode,  siName,  siNumber,  siDate,  siTime,  oiCode,  siMemo) "
            "Values(:_siCode,:_siName,:_siNumber,:_siDate,:_siTime,:_oiCode,:_siMemo)"
         << "ServiceInput" << "" << 1 << "Select Sum(siNumber) AS n From ServiceInput" << "20";
+    QTest::newRow("archive of one intake operator")
+        << "Select * From BusinessMainBAK Where 1=1 And oCode=:_oCode Order By bAcceptDate"
+        << "BusinessMainBAK" << "" << 0 << "" << "";
+    QTest::newRow("archive of one pickup operator")
+        << "Select * From BusinessMainBAK Where 1=1 And oCode_=:_oCode Order By bGetTime_"
+        << "BusinessMainBAK" << "" << 0 << "" << "";
+    QTest::newRow("goods sales of one item")
+        << "Select * From BusinessSecBAK Where sCode Like :_sCode Order By sCode" << "BusinessSecBAK"
+        << "" << 0 << "" << "";
     QTest::newRow("open jobs of one intake day")
         << "Select * From BusinessMain Where bAcceptDate=:_bAcceptDate" << "BusinessMain" << "" << 1
         << "" << "";
@@ -268,6 +301,8 @@ void StatementsTest::runsAsWritten() {
     temp.close();
     temp.setSql(sql);
     bindPlausibly(shop, temp, table, serial);
+    if (QTest::currentTestFailed()) return;
+    expectYearsSearched(temp);
     if (QTest::currentTestFailed()) return;
     if (sql.startsWith("Select", Qt::CaseInsensitive)) {
         temp.open();
@@ -374,6 +409,8 @@ void StatementsTest::filtersTakeAndLeave() {
     temp.close();
     temp.setSql(sql);
     pd::test::bindAll(temp, binds);
+    expectYearsSearched(temp);
+    if (QTest::currentTestFailed()) return;
     if (sql.startsWith("Select", Qt::CaseInsensitive)) {
         temp.open();
     } else {

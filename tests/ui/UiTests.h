@@ -52,6 +52,7 @@ private slots:
     void gridExportReadBack();
     void gridExportFailureIsReported();
     void gridLargeQuery();
+    void gridShowsALongListAsItsRowsArrive();
 
     // navigator and editors (tst_editors.cpp)
     void navigatorHints();

@@ -636,3 +636,75 @@ void UiTests::gridLargeQuery() {
     QCOMPARE(grid.rowOfQueryRow(cards.query->currentRow()), grid.currentRow());
     qInfo("200,000 rows bound, moved and sorted in %lld ms", timer.elapsed());
 }
+
+void UiTests::gridShowsALongListAsItsRowsArrive() {
+    // A long list paints its first screen from the rowids read at the open; the rest arrive
+    // while the event loop turns, and a sort or a window walking the rows sees them all.
+    CardTable cards;
+    cards.db.exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 96) "
+        "INSERT INTO Card(cCode, cName, cAddUpMoney) SELECT printf('K%03d', i), 'n', i * 100 FROM n"));
+    cards.query->setWindowing({2, 4, 16});
+    cards.query->refresh();
+    QVERIFY(cards.query->isWindowed());
+    QVERIFY(!cards.query->allRowsLoaded());
+    DbGrid grid;
+    defineColumns(grid);
+    grid.setQuery(cards.query.get());
+    grid.resize(800, 400);
+    grid.show();
+    QAbstractItemModel* model = grid.view()->model();
+    QCOMPARE(model->rowCount(), 32);
+    QCOMPARE(grid.displayText(31, Code), QStringLiteral("K028"));
+    for (int turn = 0; turn < 100 && !cards.query->allRowsLoaded(); ++turn) QCoreApplication::processEvents();
+    QVERIFY(cards.query->allRowsLoaded());
+    QCOMPARE(model->rowCount(), 100);
+    QCOMPARE(grid.displayText(99, Code), QStringLiteral("K096"));
+
+    // Opened again: a sort reads every rowid and the sort column first.
+    cards.query->refresh();
+    QCOMPARE(model->rowCount(), 32);
+    grid.sortByColumn(Currency, Qt::DescendingOrder);
+    QCOMPARE(model->rowCount(), 100);
+    QCOMPARE(grid.displayText(0, Code), QStringLiteral("C003"));
+    QCOMPARE(grid.displayText(1, Code), QStringLiteral("c001"));
+    QCOMPARE(grid.displayText(2, Code), QStringLiteral("K096"));
+    cards.query->refresh();
+    grid.clearSort();
+    QCOMPARE(grid.rowCount(), 100);  // a walk over the rows shown sees them all
+
+    // Scrolled to the end before the rest arrived: the end is the list's last row.
+    cards.query->refresh();
+    QCOMPARE(model->rowCount(), 32);
+    grid.view()->scrollToBottom();
+    QCoreApplication::processEvents();
+    QTableView* view = grid.view();
+    QCOMPARE(view->rowAt(view->viewport()->height() - 2), 99);
+    // Opened again, it starts at the top.
+    cards.query->close();
+    cards.query->open();
+    QCoreApplication::processEvents();
+    QCOMPARE(view->rowAt(1), 0);
+
+    // With a fixed band, a sort that brings in the rest keeps the current job in view in
+    // both parts of the grid.
+    std::vector<GridColumn> banded;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        GridColumn column = grid.column(c);
+        column.band = c == 0 ? 0 : 1;
+        banded.push_back(column);
+    }
+    grid.setBands({{QStringLiteral("卡号"), true}, {QStringLiteral("其余"), false}});
+    grid.setColumns(banded);
+    cards.query->refresh();
+    QVERIFY(!cards.query->allRowsLoaded());
+    QVERIFY(cards.query->locate("cCode", "K050"));
+    grid.sortByColumn(Currency, Qt::DescendingOrder);
+    QCoreApplication::processEvents();
+    const int shown = grid.currentRow();
+    QCOMPARE(grid.displayText(shown, Code), QStringLiteral("K050"));
+    for (QTableView* part : {grid.view(), grid.fixedView()}) {
+        QVERIFY(part->rowAt(0) <= shown);
+        QVERIFY(part->rowAt(part->viewport()->height() - 2) >= shown);
+    }
+}

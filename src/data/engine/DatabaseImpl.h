@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -31,6 +32,16 @@ struct Database::Impl {
     // The Jet dialect's translations on this connection (engine/Dialect.h), made on first use;
     // it notices by itself when the connection or the schema changes.
     std::shared_ptr<engine::Dialect> dialect;
+    // Lists still reading their rowids (a statement left open between turns of the event
+    // loop): every write on the connection, and its closing, lets them finish first.
+    QHash<const void*, std::function<void()>> keyReaders;
+    void finishReaders() {
+        while (!keyReaders.isEmpty()) {
+            const auto finish = keyReaders.begin().value();
+            keyReaders.erase(keyReaders.begin());
+            finish();
+        }
+    }
 
     ~Impl() { closeHandle(); }
 
@@ -48,6 +59,34 @@ struct Database::Impl {
     QString rewrite(const QString& sql);
     // The parameter names of a statement (see jet::parameterNames), remembered by text.
     const QStringList& parametersOf(const QString& sql);
+    // How the names a program binds resolve in a text: the parameter's lower-case key, its
+    // spelling in the text, and whether its name is a money column's; told once per name.
+    struct ParamInfo {
+        QString key;
+        QString spelled;
+        bool moneyByName = false;
+    };
+    using TextParams = QHash<QString, ParamInfo>;  // by the name as the program binds it
+    QHash<QString, std::shared_ptr<TextParams>> textParams;
+    std::shared_ptr<TextParams> paramsOfText(const QString& sql) {
+        auto& p = textParams[sql];
+        if (!p) {
+            if (textParams.size() > 512) {
+                textParams.clear();
+                return textParams[sql] = std::make_shared<TextParams>();
+            }
+            p = std::make_shared<TextParams>();
+        }
+        return p;
+    }
+    // A text split into its statements (sql::splitStatements), remembered by text: the
+    // windows run the same few texts over and over.
+    QHash<QString, QStringList> split;
+    const QStringList& statementsOf(const QString& sql);
+    // The lower-case names of a prepared statement's parameters, by position from 1, told once
+    // per statement (forgotten when it is finalized).
+    QHash<sqlite3_stmt*, QStringList> boundNames;
+    const QStringList& parameterKeys(sqlite3_stmt* st);
 };
 
 // A prepared statement, taken from the connection's cache when it is free; reset on release.

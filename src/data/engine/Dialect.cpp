@@ -17,16 +17,26 @@ char kindCode(sql::BindKind k) { return char('a' + int(k)); }
 
 }  // namespace
 
+Dialect::~Dialect() { release(); }
+
+void Dialect::release() {
+    // A statement left behind would keep a closed connection alive.
+    sqlite3_finalize(schemaVersion_st_);
+    schemaVersion_st_ = nullptr;
+}
+
 void Dialect::validate(sqlite3* h, const QString& path) {
-    // Not kept prepared: a statement left behind would keep a closed connection alive.
-    sqlite3_stmt* st = nullptr;
+    if (h != handle_) release();
     int version = -1;
-    int rc = sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &st, nullptr);
+    int rc = SQLITE_OK;
+    if (!schemaVersion_st_)
+        rc = sqlite3_prepare_v3(h, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                                &schemaVersion_st_, nullptr);
     if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW) version = sqlite3_column_int(st, 0);
+        rc = sqlite3_step(schemaVersion_st_);
+        if (rc == SQLITE_ROW) version = sqlite3_column_int(schemaVersion_st_, 0);
+        sqlite3_reset(schemaVersion_st_);
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_ROW)
         throw DbError::fromEngine(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
     if (h != handle_ || version != schemaVersion_ || path != path_) {
@@ -35,8 +45,22 @@ void Dialect::validate(sqlite3* h, const QString& path) {
         tables_.clear();
         translations_.clear();
         moneyParameters_.clear();
+        descriptions_.clear();
         schemaVersion_ = version;
     }
+}
+
+std::shared_ptr<const Description> Dialect::description(
+    const std::shared_ptr<const sql::Translation>& t) const {
+    const auto it = descriptions_.constFind(t.get());
+    if (it == descriptions_.constEnd() || it->translation.lock() != t) return nullptr;
+    return it->description;
+}
+
+void Dialect::remember(const std::shared_ptr<const sql::Translation>& t,
+                       std::shared_ptr<const Description> description) {
+    if (descriptions_.size() > kMaxRemembered) descriptions_.clear();
+    descriptions_.insert(t.get(), Described{t, std::move(description)});
 }
 
 const std::vector<sql::ColumnType>* Dialect::columns(const QString& table) {
@@ -65,29 +89,44 @@ const std::vector<sql::ColumnType>* Dialect::columns(const QString& table) {
     return it->has_value() ? &**it : nullptr;
 }
 
-std::shared_ptr<const sql::Parsed> Dialect::parsed(const QString& statement) {
+const Dialect::ParsedText& Dialect::parsed(const QString& statement) {
     auto it = parsed_.constFind(statement);
     if (it != parsed_.constEnd()) return *it;
-    auto p = sql::parse(statement);
+    ParsedText p;
+    p.parsed = sql::parse(statement);
+    for (const sql::Token& t : p.parsed->toks)
+        if (t.type == sql::Tok::Param) p.paramKeys << t.text.toLower();
     bound(parsed_);
-    parsed_.insert(statement, p);
-    return p;
+    return *parsed_.insert(statement, std::move(p));
 }
 
 std::shared_ptr<const sql::Translation> Dialect::translate(sqlite3* db, const QString& path,
                                                            const QString& statement,
                                                            const sql::ParamKinds& kinds) {
+    return translate(
+        db, path, statement, [&](const QString& key) { return kinds.value(key); },
+        [&] { return kinds; });
+}
+
+std::shared_ptr<const sql::Translation> Dialect::translate(
+    sqlite3* db, const QString& path, const QString& statement,
+    const std::function<sql::BindKind(const QString&)>& kindOf,
+    const std::function<sql::ParamKinds()>& allKinds) {
     validate(db, path);
-    const auto p = parsed(statement);
+    const ParsedText& p = parsed(statement);
+    const std::shared_ptr<const sql::Parsed> parsedStatement = p.parsed;
     QString key = statement;
     key += QChar(0x1f);
-    for (const sql::Token& t : p->toks)
-        if (t.type == sql::Tok::Param) key += kindCode(kinds.value(t.text.toLower()));
+    for (const QString& name : p.paramKeys) key += kindCode(kindOf(name));
     auto it = translations_.constFind(key);
     if (it != translations_.constEnd()) return *it;
     const sql::TableColumns tables = [this](const QString& table) { return columns(table); };
-    auto t = std::make_shared<const sql::Translation>(sql::translate(*p, tables, kinds));
-    bound(translations_);
+    auto t = std::make_shared<const sql::Translation>(sql::translate(*parsedStatement, tables, allKinds()));
+    if (translations_.size() > kMaxRemembered) {
+        // A description is keyed by its translation: both go together.
+        translations_.clear();
+        descriptions_.clear();
+    }
     translations_.insert(key, t);
     return t;
 }

@@ -6,11 +6,14 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include <sqlite3.h>
+#include "data/engine/Columns.h"
 #include "data/engine/SqlTranslate.h"
 
 namespace pd::engine {
@@ -18,6 +21,7 @@ namespace pd::engine {
 class Dialect {
 public:
     Dialect() = default;
+    ~Dialect();
     Dialect(const Dialect&) = delete;
     Dialect& operator=(const Dialect&) = delete;
 
@@ -28,23 +32,49 @@ public:
     std::shared_ptr<const sql::Translation> translate(sqlite3* db, const QString& path,
                                                       const QString& statement,
                                                       const sql::ParamKinds& kinds);
+    // The same, asking `kindOf` for each parameter (by lower-case name) and building every
+    // kind with `allKinds` only when the statement must be translated afresh.
+    std::shared_ptr<const sql::Translation> translate(
+        sqlite3* db, const QString& path, const QString& statement,
+        const std::function<sql::BindKind(const QString&)>& kindOf,
+        const std::function<sql::ParamKinds()>& allKinds);
 
     // The parameters of a text (one or more statements) that meet an amount; nullopt while the
     // text cannot be read (a statement still being put together line by line).
     std::optional<QSet<QString>> moneyParameters(sqlite3* db, const QString& path, const QString& sql);
 
+    // The result columns of a translated statement as told before, or null; a description is
+    // remembered for the translation it was told for until the schema changes.
+    std::shared_ptr<const Description> description(
+        const std::shared_ptr<const sql::Translation>& t) const;
+    void remember(const std::shared_ptr<const sql::Translation>& t,
+                  std::shared_ptr<const Description> description);
+
+    // Lets go of what is kept prepared on the connection (before it closes).
+    void release();
+
 private:
     void validate(sqlite3* db, const QString& path);
     const std::vector<sql::ColumnType>* columns(const QString& table);
-    std::shared_ptr<const sql::Parsed> parsed(const QString& statement);
+    struct ParsedText {
+        std::shared_ptr<const sql::Parsed> parsed;
+        QStringList paramKeys;  // the lower-case name of each parameter token, in order
+    };
+    const ParsedText& parsed(const QString& statement);
 
     sqlite3* handle_ = nullptr;
+    sqlite3_stmt* schemaVersion_st_ = nullptr;  // "PRAGMA schema_version", kept prepared
     QString path_;
     int schemaVersion_ = -1;
     QHash<QString, std::optional<std::vector<sql::ColumnType>>> tables_;  // by lower-case name
-    QHash<QString, std::shared_ptr<const sql::Parsed>> parsed_;
+    QHash<QString, ParsedText> parsed_;
     QHash<QString, std::shared_ptr<const sql::Translation>> translations_;
     QHash<QString, std::optional<QSet<QString>>> moneyParameters_;
+    struct Described {
+        std::weak_ptr<const sql::Translation> translation;  // an address may be reused
+        std::shared_ptr<const Description> description;
+    };
+    QHash<const sql::Translation*, Described> descriptions_;
 };
 
 }  // namespace pd::engine

@@ -7,15 +7,19 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "data/Database.h"
 #include "data/Query.h"
+#include "data/engine/Columns.h"
 #include "data/engine/DatabaseImpl.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/RowStore.h"
+#include "data/engine/SqlLexer.h"
 #include "data/engine/SqlTranslate.h"
 
 namespace pd {
@@ -28,6 +32,10 @@ inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString shortestNumber(double r);
+// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" of a valid date and moment, without the locale's
+// formatter (bound at every intake).
+QString dateText(const QDate& d);
+QString dateTimeText(const QDateTime& dt);
 QString quoteName(const QString& name);
 QString paramKey(QString name);
 std::optional<QDate> parseDate(const QString& s);
@@ -37,13 +45,13 @@ inline bool isTextKind(FieldKind k) {
     return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::TimeText;
 }
 
-struct Column {
-    QString name;
-    FieldKind kind = FieldKind::Unknown;
-    int size = 0;
-    QString originTable;
-    QString originName;
-    bool writable = false;
+inline constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
+inline constexpr uint32_t kGoneSlot = kNoSlot - 1;  // deleted since the open: dropped when seen
+
+// One column of every row of a list read by itself (for sorting, filters and locate).
+struct PinnedColumn {
+    RowStore values;          // one row per stored row of the list, one column
+    std::vector<char> has;    // whether the row's value was read
 };
 
 }  // namespace engine
@@ -58,6 +66,16 @@ struct Query::Impl {
     QString sql;
     bool namesValid = false;
     QStringList names;  // parameter names as spelled
+    std::shared_ptr<Database::Impl::TextParams> resolved;  // names bound so far, resolved
+    bool statementsValid = false;
+    QStringList statements;  // the text split into its statements
+    const QStringList& statementTexts() {
+        if (!statementsValid) {
+            statements = db.d->statementsOf(sql);
+            statementsValid = true;
+        }
+        return statements;
+    }
 
     struct Param {
         QString spelled;
@@ -73,8 +91,25 @@ struct Query::Impl {
     State state = State::Inactive;
     std::vector<Column> columns;
     QHash<QString, int> columnIndex;  // lower-case name -> column
-    engine::RowStore store;
+    // A whole list: every row in `store`, a stored row is a row of the store. A list read a
+    // window at a time (`lazy`): a stored row is a key, `store` holds the rows read lately.
+    mutable engine::RowStore store;
     std::vector<uint32_t> order;      // visible row -> stored row (kPendingRow for a new row)
+    bool lazy = false;
+    Query::Windowing windowing;
+    std::vector<int64_t> keys;              // lazy: stored row -> rowid
+    mutable std::vector<uint32_t> slotOf;    // lazy: stored row -> row of `store`, or kNoSlot / kGoneSlot
+    mutable std::vector<uint32_t> slotKey;  // lazy: row of `store` -> stored row
+    mutable bool purgeQueued = false;
+    mutable bool anyGone = false;
+    mutable std::map<int, engine::PinnedColumn> pinned;  // lazy: by column
+    std::shared_ptr<const sql::Translation> openedAs;  // the statement the list was read with
+    // lazy: the rowids still being read, a slice at a time between turns of the event loop, and
+    // how many of the rows read so far were not yet announced (rowsAppended).
+    sqlite3_stmt* keyReader = nullptr;
+    int unannounced = 0;
+    int keyGeneration = 0;  // a slice scheduled for an earlier reader finds nothing to do
+    QString rereadSql;  // one row of the table by its rowid, in the list's columns
     int cur = -1;
     bool eof = true;
     bool bof = true;
@@ -141,10 +176,41 @@ struct Query::Impl {
     bool editing() const { return state == State::Edit || state == State::Insert; }
     Val valAt(int row, int col) const;
     Val current(int col) const { return valAt(cur, col); }
-    void readRow(sqlite3_stmt* s, uint32_t phys);
-    void describeColumns(sqlite3_stmt* s, const sql::Translation& t);
+    void readRow(sqlite3_stmt* s, uint32_t slot) const;
+    void describeColumns(sqlite3_stmt* s, const std::shared_ptr<const sql::Translation>& t);
     void load();
+    void readKeys();
+    // Reads rowids until the statement is done, `maxRows` more are read, or `maxNs` have
+    // passed (0: no limit); true when every rowid is read.
+    bool stepKeys(size_t maxRows, qint64 maxNs);
+    void continueKeys();
+    void nextKeySlice();
+    void finishKeys();   // reads the rest of the rowids now
+    void abandonKeys();  // lets the statement go, keeping the rowids read
     void forgetRows();
+    uint32_t storedRows() const { return lazy ? uint32_t(keys.size()) : store.rows(); }
+    int64_t rowidOf(uint32_t phys) const { return lazy ? keys[phys] : store.rowid(phys); }
+    // The value of a stored row already read (column of the store, the rowid being column 0).
+    Val storedVal(uint32_t phys, int storeCol) const;
+    // A stored row for a row just inserted into the table.
+    uint32_t addStoredRow(int64_t rowid);
+    void setStored(uint32_t phys, int col, const Val& v);
+    bool rereadStored(uint32_t phys);
+    // --- a list read a window at a time ---
+    void readWindow(int row) const;
+    uint32_t cachedRows() const {
+        return uint32_t(std::max({1, windowing.cachedRows, windowing.windowRows}));
+    }
+    uint32_t takeSlot(uint32_t phys) const;
+    void dropCache() const;
+    // Drops the rows found deleted, moving the current row and `*row` with the rows around them.
+    void purgeGone(int* row = nullptr);
+    void queuePurge() const;
+    // Reads the rows around `row` (dropping those deleted meanwhile, `row` following): after it
+    // `row` is a row that is read, or rowCount() when none is left from there on.
+    void settle(int& row);
+    // Reads one column of every row by itself (for sorting, filters and locate).
+    void pinColumn(int col) const;
 
     // --- values by kind (QueryFields.cpp) ---
     QString textOf(const Val& v, const Column& c) const;
@@ -162,7 +228,7 @@ struct Query::Impl {
     void requireModifiable() const;
     void autoEdit();
     void put(int col, Val v);
-    bool reread(uint32_t phys, int64_t rowid);
+    bool reread(uint32_t slot, int64_t rowid);
     // The write-back's check that a stored row is still as read: the condition over every
     // column, parameters from `firstParam` on, and their binding.
     QString stillAsReadCondition(int firstParam) const;

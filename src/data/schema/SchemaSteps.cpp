@@ -15,6 +15,7 @@ const std::vector<Step>& steps() {
         {3, "the kind of each money record, the audit trail and the day close",
          step03AuditTrailAndDayClose},
         {4, "pending lines belong to the desk that saves them", step04PendingLinesPerDesk},
+        {5, "indexes for the lists' filters and orders", step05SearchIndexes},
     };
     return all;
 }

@@ -41,6 +41,7 @@ void step01MoneyInTenThousandths(Database& db);
 void step02SerialNumbersAcrossTables(Database& db);
 void step03AuditTrailAndDayClose(Database& db);
 void step04PendingLinesPerDesk(Database& db);
+void step05SearchIndexes(Database& db);
 
 }  // namespace schema
 }  // namespace pd

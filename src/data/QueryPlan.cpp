@@ -1,0 +1,27 @@
+// The engine's plan for a query's statement, as SQLite's EXPLAIN QUERY PLAN tells it: which
+// tables are scanned whole and which are searched through an index.
+#include "data/Query.h"
+
+#include "data/engine/QueryImpl.h"
+
+namespace pd {
+
+QStringList Query::queryPlan() {
+    const QStringList& statements = d->statementTexts();
+    if (statements.isEmpty()) d->fail(QStringLiteral("the statement is empty"));
+    const auto t = d->translated(statements.first());
+    QStringList plan;
+    auto explain = [&](const QString& text) {
+        Statement st(d->dbi(), QStringLiteral("EXPLAIN QUERY PLAN ") + text);
+        d->bindAll(st.get());
+        while (st.step())
+            plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3)));
+    };
+    explain(t->sql);
+    // A long list also reads its rowids by themselves.
+    if (t->isSelect && !t->writableTable.isEmpty())
+        explain(QStringLiteral("SELECT %1 FROM (%2)").arg(QLatin1String(sql::kRowidColumn), t->sql));
+    return plan;
+}
+
+}  // namespace pd
