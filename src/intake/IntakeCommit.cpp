@@ -54,7 +54,14 @@ const char* const kClearPendingLines = "Delete From BusinessSec_Temp Where bDesk
 // runs all day, and none of them reads its parameters and translation again.
 namespace {
 
-const QString kTimeText = QStringLiteral("HH:mm");
+// "HH:mm", as QTime::toString gives it, without the formatter (at every commit).
+QString timeText(const QTime& t)
+{
+    if (!t.isValid()) return QString();
+    const QChar text[5] = {QChar(u'0' + t.hour() / 10), QChar(u'0' + t.hour() % 10), QChar(u':'),
+                           QChar(u'0' + t.minute() / 10), QChar(u'0' + t.minute() % 10)};
+    return QString(text, 5);
+}
 
 void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
 {
@@ -66,7 +73,7 @@ void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
     q.bindInt("_cDiscount", 10);
     q.bindFlag("_cIfChalkItUp", job.creditCustomer);
     q.bindDate("_bAcceptDate", now.date());
-    q.bindText("_bAcceptTime", now.time().toString(kTimeText));
+    q.bindText("_bAcceptTime", timeText(now.time()));
     q.bindText("_bGetTime", job.pickupTime);
     q.bindMoney("_bSumMoney", job.total);
     q.bindMoney("_bBeforePay", job.beforePay);
@@ -97,11 +104,12 @@ void lowerStock(TDM& dm)
     Query& lines = dm.kept(sql::kPendingStock);
     lines.bindText("_bDeskKey", dm.deskKey());
     lines.open();
+    const int codeColumn = lines.fieldIndex(QStringLiteral("sCode"));
+    const int numberColumn = lines.fieldIndex(QStringLiteral("bNumber"));
     for (int row = 0; row < lines.recordCount(); ++row) {
-        lines.setCurrentRow(row);
-        const QString code = lines.text("sCode");
+        const QString code = lines.textAt(row, codeColumn);
         if (!code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) continue;
-        const QString number = lines.text("bNumber");
+        const QString number = lines.textAt(row, numberColumn);
         const auto quantity = Decimal::parse(number);
         if (!quantity) {
             lines.close();
@@ -213,7 +221,7 @@ void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
     Query& q = dm.kept(sql::kInsertMoneyRecord);
     q.bindText("_aBatchCode", record.batchCode);
     q.bindDate("_aDate", record.takenAt.date());
-    q.bindText("_aTime", record.takenAt.time().toString(kTimeText));
+    q.bindText("_aTime", timeText(record.takenAt.time()));
     q.bindMoney("_aSumMoney", record.amount);
     q.bindText("_oCode", record.operatorCode);
     q.bindText("_cCode", record.customerCode);
