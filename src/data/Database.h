@@ -45,7 +45,10 @@ public:
     // it has a consistent copy or kBackupWaitMs have passed (then DbError, busy).
     void backupTo(const QString& targetPath);
 
+    // The embedded file's SQLite handle; null on a server.
     sqlite3* handle() const;
+    // The rowid (the counter's value) of the row the last INSERT put in.
+    qint64 lastInsertId() const;
     // Is a transaction open on the connection (one the caller's operation began)?
     bool inTransaction() const;
 

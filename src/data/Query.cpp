@@ -200,7 +200,7 @@ Query::State Query::state() const { return d->state; }
 
 void Query::execSql() {
     if (d->open) close();
-    d->dbi().handle();
+    d->dbi().connection();
     d->dbi().finishReaders();
     d->dbi().checkInjected(d->sql);  // the seam sees the text as the program wrote it
     const QStringList& statements = d->statementTexts();
@@ -216,7 +216,7 @@ void Query::execSql() {
         d->bindAll(st.get());
         while (st.step()) {
         }
-        affected = sqlite3_changes(d->dbi().db);
+        affected = d->dbi().connection().changes();
     }
     d->rowsAffected = affected;
 }

@@ -46,7 +46,7 @@ void Query::Impl::put(int col, Val v) {
 // Re-reads one row of the store from the table by its rowid; false when it is gone.
 bool Query::Impl::reread(uint32_t slot, int64_t rowid) {
     Statement st(dbi(), rereadSql);
-    sqlite3_bind_int64(st.get(), 1, rowid);
+    st.get()->bindInt(1, rowid);
     if (!st.step()) return false;
     readRow(st.get(), slot);
     return true;
@@ -192,7 +192,7 @@ void Query::post() {
                 d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
             st.step();
         }
-        const int64_t rowid = sqlite3_last_insert_rowid(dbi.db);
+        const int64_t rowid = dbi.connection().lastInsertId();
         if (alongside) alongside->commit();
         const uint32_t phys = d->addStoredRow(rowid);
         if (!d->rereadStored(phys)) {
@@ -211,7 +211,7 @@ void Query::post() {
             Statement st(dbi, text);
             for (size_t i = 0; i < which.size(); ++i)
                 d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
-            sqlite3_bind_int64(st.get(), int(which.size()) + 1, rowid);
+            st.get()->bindInt(int(which.size()) + 1, rowid);
             st.step();
         }
         if (alongside) alongside->commit();
@@ -265,7 +265,7 @@ void Query::deleteRow() {
     }
     {
         Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(quoteName(d->table)));
-        sqlite3_bind_int64(st.get(), 1, d->rowidOf(phys));
+        st.get()->bindInt(1, d->rowidOf(phys));
         st.step();
     }
     if (alongside) alongside->commit();

@@ -15,7 +15,7 @@ QStringList Query::queryPlan() {
         Statement st(d->dbi(), QStringLiteral("EXPLAIN QUERY PLAN ") + text);
         d->bindAll(st.get());
         while (st.step())
-            plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3)));
+            plan << st.get()->text(3);
     };
     explain(t->sql);
     // A long list also reads its rowids by themselves.
