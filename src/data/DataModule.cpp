@@ -42,7 +42,7 @@ QString logBeside(const QString& directory) {
 
 TDM::TDM(const QString& directory)
     : directory_(logBeside(directory)), settings(Settings::load(directory)) {
-    DSDB.open(QDir(directory).filePath(QStringLiteral("DSDB.mdb")), settings.databasePassword);
+    DSDB.open(settings.databaseLocation(directory), settings.databasePassword);
     // A file made by an earlier version of the program is brought up to date before any window
     // reads it; one that cannot be (or is newer than this program) is refused untouched.
     schema::upgrade(DSDB);

@@ -4,6 +4,7 @@
 #include "data/Passwords.h"
 #include "data/engine/DatabaseImpl.h"
 #include "data/engine/Dialect.h"
+#include "data/engine/PgConnection.h"
 #include "data/engine/SqliteConnection.h"
 #include "data/engine/SqlLexer.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryFile>
 #include <QtGlobal>
 
@@ -189,8 +191,47 @@ bool Statement::step() {
 Database::Database() : d(std::make_unique<Impl>()) {}
 Database::~Database() = default;
 
+bool Database::isServer(const QString& location) {
+    return location.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive);
+}
+
+bool Database::onServer() const {
+    return d->conn && d->conn->backend() == engine::Backend::Postgres;
+}
+
+void Database::openServer(const QString& url, const QString& password, bool creating) {
+    auto conn = std::make_unique<engine::PgConnection>(url);
+    const QString shown = engine::PgConnection::shown(url);
+    auto refuse = [&](const QString& why) {
+        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(shown, why));
+    };
+    std::unique_ptr<engine::Cursor> mark = conn->prepare(
+        QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'pd_schema' AND "
+                       "relnamespace = current_schema()::regnamespace"), nullptr);
+    mark->step();
+    const bool ours = mark->int64(0) == 1;
+    mark.reset();
+    if (creating) {
+        if (ours)
+            throw DbError(QStringLiteral("服务器上的数据库“%1”已经有本系统的数据,不会被新数据库覆盖。")
+                              .arg(shown));
+    } else {
+        if (!ours) refuse(QStringLiteral("服务器上的这个数据库不是本系统的数据库。"));
+        std::unique_ptr<engine::Cursor> st = conn->prepare(
+            QStringLiteral("SELECT CfgValue FROM Config WHERE CfgName='_dbpassword'"), nullptr);
+        const QString stored = st->step() ? st->text(0) : QString();
+        st.reset();
+        const bool matches = stored.isEmpty() ? password.isEmpty() : passwords::verify(password, stored);
+        if (!matches) refuse(QStringLiteral("数据库密码不正确。"));
+    }
+    d->conn = std::move(conn);
+    d->path = url;
+}
+
 void Database::open(const QString& path, const QString& password) {
     close();
+    if (isServer(path)) return openServer(path, password, false);
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (info.isDir())
@@ -301,6 +342,7 @@ void Database::open(const QString& path, const QString& password) {
 
 void Database::create(const QString& path) {
     close();
+    if (isServer(path)) return openServer(path, QString(), true);
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(shown));
@@ -354,8 +396,9 @@ void Database::exec(const QString& sql) {
 
 void Database::backupTo(const QString& targetPath) {
     d->connection();
-    sqlite3* db = d->db;
     d->checkInjected(QStringLiteral("backup ") + targetPath);
+    if (onServer()) return dumpServer(targetPath);
+    sqlite3* db = d->db;
     // Written beside the target first, so a failed copy never leaves half a file in its place.
     const QString temp = targetPath + QStringLiteral(".part");
     QFile::remove(temp);
@@ -408,6 +451,32 @@ void Database::backupTo(const QString& targetPath) {
     if (!QFile::rename(temp, targetPath))
         failWith(DbError(QStringLiteral("备份文件无法改名。"),
                          QStringLiteral("the copy cannot be renamed"), DbError::Cause::DiskError));
+}
+
+void Database::dumpServer(const QString& targetPath) {
+    // pg_dump's custom format, of one moment (its own snapshot while other desks write): the
+    // server's own tool restores it (pg_restore), tables, triggers and counters alike.
+    const QString temp = targetPath + QStringLiteral(".part");
+    QFile::remove(temp);
+    QProcess dump;
+    dump.setProcessChannelMode(QProcess::MergedChannels);
+    dump.start(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                                           QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + d->path});
+    const bool ran = dump.waitForStarted(10000) && dump.waitForFinished(10 * 60 * 1000);
+    const QString output = QString::fromLocal8Bit(dump.readAll()).trimmed();
+    auto failWith = [&](const QString& why) {
+        QFile::remove(temp);
+        throw DbError(QStringLiteral("无法写入备份文件“%1”: %2")
+                          .arg(QDir::toNativeSeparators(targetPath), why),
+                      output, DbError::Cause::DiskError);
+    };
+    if (!ran)
+        failWith(QStringLiteral("找不到或无法运行 pg_dump(PostgreSQL 的客户端程序)。"));
+    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
+        failWith(QStringLiteral("pg_dump 没有完成备份。"));
+    if (QFileInfo::exists(targetPath) && !QFile::remove(targetPath))
+        failWith(QStringLiteral("原有的同名备份文件无法替换。"));
+    if (!QFile::rename(temp, targetPath)) failWith(QStringLiteral("备份文件无法改名。"));
 }
 
 void Database::failNextStatementContaining(const QString& sqlFragment) {

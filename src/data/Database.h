@@ -35,6 +35,11 @@ public:
     void create(const QString& path);
     void close();
     bool isOpen() const;
+    // Is `location` a PostgreSQL server's URL (postgresql://...) rather than a file? open() and
+    // create() take either; on a server, create() makes our tables in the database the URL
+    // names (refusing one that holds them already).
+    static bool isServer(const QString& location);
+    bool onServer() const;
     QString path() const;
 
     // Runs one or more statements that return no rows (schema scripts, fixed deletes).
@@ -83,6 +88,8 @@ public:
     static void setBusyWaitHook(BusyWaitHook hook);
 
 private:
+    void openServer(const QString& url, const QString& password, bool creating);
+    void dumpServer(const QString& targetPath);
     friend class Query;
     friend class Statement;
     struct Impl;

@@ -65,7 +65,9 @@ QString dateTimeText(const QDateTime& dt) {
 }
 
 QString quoteName(const QString& name) {
-    QString q = name;
+    // In lower case: a quoted name is matched exactly on a server, which keeps our tables' and
+    // columns' names in lower case (the file matches names in any case alike).
+    QString q = name.toLower();
     q.replace(u'"', QStringLiteral("\"\""));
     return u'"' + q + u'"';
 }

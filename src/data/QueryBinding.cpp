@@ -99,6 +99,7 @@ void Query::Impl::bindAll(engine::Cursor* s) {
     for (int i = 1; i <= int(keys.size()); ++i) {
         const QString& key = keys[i - 1];
         if (key.isEmpty()) fail(QStringLiteral("the statement has a parameter without a name"));
+        if (key.startsWith(QLatin1String("__pd_"))) continue;  // the clock, given by the server's cursor
         const auto it = params.constFind(key);
         if (it == params.constEnd())
             fail(QStringLiteral("the parameter \":%1\" has no value").arg(s->parameterSpelling(i)));

@@ -90,7 +90,8 @@ std::shared_ptr<const sql::Translation> Dialect::translate(
     auto it = translations_.constFind(key);
     if (it != translations_.constEnd()) return *it;
     const sql::TableColumns tables = [this](const QString& table) { return columns(table); };
-    auto t = std::make_shared<const sql::Translation>(sql::translate(*parsedStatement, tables, allKinds()));
+    auto t = std::make_shared<const sql::Translation>(sql::translate(*parsedStatement, tables, allKinds(),
+                                                                              db.backend() == Backend::Postgres));
     if (translations_.size() > kMaxRemembered) {
         // A description is keyed by its translation: both go together.
         translations_.clear();
