@@ -106,6 +106,8 @@ void seedFilters(ShopFixture& shop) {
 // are all of them (clearing, the list of every job, the ranking over all customers) or where no
 // condition narrows them (jobs still owing compares three amounts of each job).
 void expectArchiveSearched(Query& q) {
+    // SQLite's plan; the server plans the few rows of a test by its own costs.
+    if (pd::test::onTestServer()) return;
     static const QSet<QString> readsAll{
         "clearing archived jobs takes their lines", "archive with optional conditions",
         "spending ranking", "jobs still owing",

@@ -28,3 +28,15 @@ inline QString shopLocation(const QString& file) {
 }
 
 }  // namespace pd::test
+
+// A test of what only the embedded file has (its own functions and affinities, the file on disk)
+// says so and steps aside on the server.
+#define PD_FILE_ONLY(why)                                           \
+    do {                                                            \
+        if (pd::test::onTestServer()) QSKIP("the file's own: " why); \
+    } while (false)
+#define PD_FILE_ONLY_ROW(tag, why)                                                       \
+    do {                                                                                 \
+        if (pd::test::onTestServer() && qstrcmp(QTest::currentDataTag(), tag) == 0)      \
+            QSKIP("the file's own: " why);                                               \
+    } while (false)

@@ -28,6 +28,7 @@
 #include "data/Passwords.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/Settings.h"
 #include "support/Server.h"
 
 namespace pd::test {
@@ -96,6 +97,8 @@ struct ShopFixture {
             if (!databasePassword.isEmpty()) text += "DatabasePassword=" + databasePassword.toUtf8() + "\n";
             if (onTestServer()) text += "Database=\"" + location.toUtf8() + "\"\n";
             ini.write(text);
+            ini.close();
+            Settings::restrictToOwner(ini.fileName());
         }
         dm = std::make_unique<TDM>(QStringLiteral("."));
     }

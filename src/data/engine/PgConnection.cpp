@@ -307,8 +307,7 @@ PgConnection::PgConnection(const QString& url) : url_(url) {
                                      "以及 ~/.pgpass 中的密码。").arg(shown(url)),
                       why, DbError::Cause::DiskError);
     }
-    simple("SET client_min_messages = warning");
-    simple("SET client_encoding = 'UTF8'");
+    settings();
     PGresult* r = PQexec(conn_, "SELECT oid FROM pg_type WHERE typname = 'citext'");
     if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
         citextOid_ = unsigned(strtoul(PQgetvalue(r, 0, 0), nullptr, 10));
@@ -316,6 +315,14 @@ PgConnection::PgConnection(const QString& url) : url_(url) {
 }
 
 PgConnection::~PgConnection() { PQfinish(conn_); }
+
+void PgConnection::settings() {
+    // A lock another desk holds is waited for as long as on the file, then "busy".
+    const QByteArray wait = "SET lock_timeout = " + QByteArray::number(kLockWaitMs);
+    simple("SET client_min_messages = warning");
+    simple("SET client_encoding = 'UTF8'");
+    simple(wait.constData());
+}
 
 void PgConnection::simple(const char* sql) {
     PGresult* r = PQexec(conn_, sql);
@@ -333,7 +340,7 @@ void PgConnection::ensureConnected() {
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DbError(lostText(), QString::fromUtf8(PQerrorMessage(conn_)).trimmed(),
                       DbError::Cause::DiskError);
-    simple("SET client_min_messages = warning");
+    settings();
 }
 
 void PgConnection::failWith(PGresult* res) {

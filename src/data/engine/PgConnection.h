@@ -53,6 +53,7 @@ private:
 
 class PgConnection final : public Connection {
 public:
+    static constexpr int kLockWaitMs = 5000;  // as Database::kBusyWaitMs
     // Connects with a libpq URL (postgresql://...); the password, when the server asks for one,
     // comes from libpq's own means (~/.pgpass, PGPASSWORD). DbError in the shop's words when the
     // server cannot be reached or refuses.
@@ -90,6 +91,7 @@ private:
     [[noreturn]] void failWith(pg_result* res);
     void ensureConnected();
     void simple(const char* sql);
+    void settings();
     pg_conn* conn_ = nullptr;
     QString url_;
     bool inTransaction_ = false;

@@ -176,8 +176,18 @@ QString Translator::emitSelect(int select, bool top) const {
                 if (!columns.isEmpty()) parts.push_back({p_.startOf(it.first), p_.endOf(it.last), columns});
             }
         }
-        for (const Source& src : c.sources) {
-            if (src.select >= 0) parts.push_back(selectPart(src.select));
+        for (size_t k = 0; k < c.sources.size(); ++k) {
+            const Source& src = c.sources[k];
+            if (src.select >= 0) {
+                parts.push_back(selectPart(src.select));
+                // The server names every derived table.
+                const int close = p_.selects[size_t(src.select)].last + 1;
+                if (server_ && src.alias.isEmpty() && close < int(p_.toks.size()) &&
+                    p_.toks[size_t(close)].text == u")") {
+                    const int at = p_.endOf(close);
+                    parts.push_back({at, at, QStringLiteral(" AS pd_from%1").arg(k)});
+                }
+            }
             for (int a : src.args) parts.push_back(nodePart(a));
             if (src.on >= 0) parts.push_back(nodePart(src.on));
         }

@@ -592,6 +592,8 @@ void Translator::decideWritable() {
         return;
     const Source& src = c.sources[0];
     if (src.select >= 0 || src.tableFunction) return;
+    // On a server only our own tables have the row key (`rowid`) rows are written back by.
+    if (server_ && !tables_(src.table)) return;
     for (const SelectItem& it : c.items)
         if (!it.star && hasAggregate(it.expr)) return;
     out_.writableTable = src.table;
