@@ -79,10 +79,7 @@ QString sizeText(qint64 bytes) {
     return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
 }
 
-bool otherDesksOpen(TDM& dm) {
-    Q_UNUSED(dm);
-    return false;
-}
+bool otherDesksOpen(TDM& dm) { return dm.desk.othersRunning() > 0; }
 
 std::optional<Refusal> refuseRestore(TDM& dm, const QString& copyPath) {
     // A server's database is restored with the server's own tool, while no desk uses it: the

@@ -37,9 +37,9 @@ std::vector<BackupCopy> backupCopies(const QString& folder = QStringLiteral("Bak
 // "1.2 MB", "640 KB".
 QString sizeText(qint64 bytes);
 
-// Does another desk have the database open? Each running program will hold a row of a desk
-// table while it has the database open; that table does not exist in this version, so no other
-// desk can be told and none is reported. A restore asks here before it replaces the file.
+// Does another desk have the database open? Each running program holds a row in Desk while it
+// has the database open (data/Desk.h); one that has not stopped, other than this desk, counts.
+// A restore asks here before it replaces the file.
 bool otherDesksOpen(TDM& dm);
 
 struct Refusal {

@@ -159,6 +159,7 @@ int runCreateDatabaseCommand(const QStringList& arguments) {
 
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::installShopTranslations();
     auto* splash = new TfrmStart;
     splash->showNow();
     // The application's title; as a display name Qt would append it to every window's caption.

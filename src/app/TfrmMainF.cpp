@@ -1,5 +1,6 @@
 #include "app/TfrmMainF.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,6 +77,18 @@ QAction* item(QMenu* menu, const char* name, const QString& caption,
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     if (!hint.isEmpty()) action->setStatusTip(hint);
     return action;
+}
+
+// Is an Esc pressed now the business of an open drop-down list, popup or in-place editor? Then
+// it closes that and goes no further: the exit question is for an Esc on the window itself.
+bool escapeClosesSomethingOpen() {
+    if (QApplication::activePopupWidget()) return true;
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        auto* view = qobject_cast<QAbstractItemView*>(w->parentWidget());
+        if (view && w == view->viewport()) return QApplication::focusWidget() != w;
+        if (w->isWindow()) break;
+    }
+    return false;
 }
 
 QLabel* panel(QStatusBar* bar, const char* name, int width) {
@@ -358,6 +371,17 @@ QString TfrmMainF::hintOf(const QWidget* widget) const {
 
 bool TfrmMainF::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Qt offers a key to the focused control before it fires a shortcut; taking Esc
+            // here keeps miExit's Esc from reaching past an open list or editor.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+                escapeClosesSomethingOpen()) {
+                key->accept();
+                return true;
+            }
+            break;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             auto* widget = qobject_cast<QWidget*>(watched);

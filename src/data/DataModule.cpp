@@ -46,11 +46,19 @@ TDM::TDM(const QString& directory)
     // A file made by an earlier version of the program is brought up to date before any window
     // reads it; one that cannot be (or is newer than this program) is refused untouched.
     schema::upgrade(DSDB);
+    // This program becomes a desk of the shop: desks that stopped without closing are cleared
+    // with their pending lines, and the heartbeat says from now on that this one runs.
+    desk.open();
+    heartbeat_.setInterval(DeskRow::kHeartbeatSeconds * 1000);
+    connect(&heartbeat_, &QTimer::timeout, this, [this] { desk.beat(); });
+    heartbeat_.start();
     // A rolled-back operation may have posted rows into datasets a window shows: they are read
     // again, so no window shows what was never stored.
     DSDB.setAfterRollback([this] { rereadShownDatasets(); });
 
-    BusinessSec_Temp.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
+    BusinessSec_Temp.setSql(
+        QStringLiteral("Select * From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
+    BusinessSec_Temp.bindText(QStringLiteral("_bDeskKey"), deskKey());
     Service.setSql(QStringLiteral("Select * From Service"));
     Customer.setSql(QStringLiteral("Select * From Customer Order By cCode"));
     SelectService.setSql(QStringLiteral("Select * From Service"));
@@ -91,6 +99,14 @@ TDM::TDM(const QString& directory)
 }
 
 TDM::~TDM() {
+    heartbeat_.stop();
+    for (Query* q : {&BusinessSec_Temp, &Temp}) {
+        try {
+            q->close();
+        } catch (...) {
+        }
+    }
+    desk.release();
     if (DM == this) DM = nullptr;
     if (log::path() == QDir(directory_).filePath(log::fileName())) log::setDirectory(QString());
 }
@@ -114,6 +130,24 @@ void TDM::rereadShownDatasets() {
             }
         }
     }
+}
+
+void TDM::openPendingLines() {
+    BusinessSec_Temp.close();
+    BusinessSec_Temp.setSql(
+        QStringLiteral("Select * From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
+    BusinessSec_Temp.bindText(QStringLiteral("_bDeskKey"), deskKey());
+    BusinessSec_Temp.open();
+}
+
+void TDM::clearPendingLines() {
+    Temp.close();
+    Temp.setSql(QStringLiteral(
+        "Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey Or bDeskKey Not In "
+        "(Select dKey From Desk)"));
+    Temp.bindText(QStringLiteral("_bDeskKey"), deskKey());
+    Temp.execSql();
+    Temp.close();
 }
 
 Query* TDM::dataSource(const QString& dataSourceName) {
@@ -159,7 +193,10 @@ QString TDM::NextBatchCode() {
     }
     const QString stored = Temp.text(QStringLiteral("CfgValue"));
     Temp.close();
+    return batchCodeAfter(stored);
+}
 
+QString TDM::batchCodeAfter(const QString& stored) {
     // The counter is a decimal whole number; leading zeros go at the first advance
     // ("0099" -> "100"). It advances in 64 bits, so every 12-digit serial can move on but the
     // last one.

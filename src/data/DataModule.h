@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <QTime>
+#include <QTimer>
 #include <memory>
 
 #include "data/Database.h"
+#include "data/Desk.h"
 #include "data/Money.h"
 #include "data/Query.h"
 #include "data/Settings.h"
@@ -23,10 +25,13 @@ public:
 
 private:
     QString directory_;  // of the database and its log
+    QTimer heartbeat_;
 
 public:
     Database DSDB;
     Settings settings;
+    // This program's desk on the shop file; its key marks the pending lines it saves.
+    DeskRow desk{DSDB};
 
     Query BusinessSec_Temp{DSDB, "BusinessSec_Temp"};
     Query Temp{DSDB, "Temp"};
@@ -77,9 +82,19 @@ public:
     // The next serial number, as UpdateBatchCode would store it; DbError when it cannot advance.
     // Lets the intake commit check this before it writes anything.
     QString NextBatchCode();
+    // The number that follows `stored` (the counter's value); throws as NextBatchCode does.
+    static QString batchCodeAfter(const QString& stored);
 
     // Reads again every open dataset a window shows (after a rollback).
     void rereadShownDatasets();
+
+    // --- this desk's pending lines (BusinessSec_Temp) ---
+    const QString& deskKey() const { return desk.key(); }
+    // Opens BusinessSec_Temp on this desk's pending lines.
+    void openPendingLines();
+    // Deletes this desk's pending lines, and lines no running desk owns (left by a run that
+    // ended), never another running desk's. Uses Temp, leaves it closed.
+    void clearPendingLines();
 
     // Operator passwords (argon2id hashes).
     static QString hashPassword(const QString& plain);

@@ -30,6 +30,14 @@ namespace pd {
 
 class Database;
 
+// A row written back (post, deleteRow) that is no longer as the dataset read it: another desk
+// changed or deleted it (and SQLite may have given its row id to a new row). Nothing was
+// written; the edit is still in place. "该记录已被其它收银台修改或删除,请刷新后再试".
+class RowChanged : public DbError {
+public:
+    RowChanged();
+};
+
 class Query : public QObject {
     Q_OBJECT
 public:
@@ -150,9 +158,13 @@ public:
     void edit();
     void insert();               // a new row at the current position
     void append();               // a new row at the end
-    void post();                 // writes the edit back to the table (then the row reloads)
+    // Writes the edit back to the table (then the row reloads); RowChanged, with the edit kept,
+    // when the stored row is no longer as read.
+    void post();
     void cancel();
-    void deleteRow();            // deletes the current row from the table
+    // Deletes the current row from the table; RowChanged, the row kept, when the stored row is
+    // no longer as read.
+    void deleteRow();
     void setText(const QString& field, const QString& value);
     void setInt(const QString& field, qint64 value);
     void setDouble(const QString& field, double value);

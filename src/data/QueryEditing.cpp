@@ -43,6 +43,35 @@ void Query::Impl::put(int col, Val v) {
     emitRowValues(cur);
 }
 
+// "col1 IS ?n AND col2 IS ?n+1 ...": every column as this dataset read it, compared exactly
+// (a text column's NOCASE would let another desk's change of case through).
+QString Query::Impl::stillAsReadCondition(int firstParam) const {
+    QStringList parts;
+    // On a server texts are compared as texts, letter case included (their columns compare
+    // without regard to case), everything else in the column's own type.
+    const bool server = db.onServer();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const QString column = quoteName(columns[c].originName);
+        const int param = firstParam + int(c);
+        if (!server)
+            parts << QStringLiteral("%1 IS ?%2 COLLATE BINARY").arg(column).arg(param);
+        else if (engine::isTextKind(columns[c].kind))
+            parts << QStringLiteral("%1::text IS NOT DISTINCT FROM ?%2::text").arg(column).arg(param);
+        else
+            parts << QStringLiteral("%1 IS NOT DISTINCT FROM ?%2").arg(column).arg(param);
+    }
+    return parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
+}
+
+void Query::Impl::bindAsRead(engine::Cursor* s, uint32_t phys, int firstParam) const {
+    for (size_t c = 0; c < columns.size(); ++c)
+        bindVal(s, firstParam + int(c), storedVal(phys, int(c) + 1));
+}
+
+RowChanged::RowChanged()
+    : DbError(QStringLiteral("该记录已被其它收银台修改或删除,请刷新后再试"),
+              QStringLiteral("the row is no longer as it was read"), Cause::Refused) {}
+
 // Re-reads one row of the store from the table by its rowid; false when it is gone.
 bool Query::Impl::reread(uint32_t slot, int64_t rowid) {
     Statement st(dbi(), rereadSql);
@@ -202,18 +231,24 @@ void Query::post() {
     } else if (!which.empty()) {
         QStringList sets;
         for (size_t i = 0; i < which.size(); ++i) sets << QStringLiteral("%1=?%2").arg(cols[qsizetype(i)]).arg(i + 1);
-        const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3")
+        const int rowidParam = int(which.size()) + 1;
+        const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3 AND %4")
                                  .arg(quoteName(d->table), sets.join(u", "))
-                                 .arg(which.size() + 1);
+                                 .arg(rowidParam)
+                                 .arg(d->stillAsReadCondition(rowidParam + 1));
         const uint32_t phys = d->order[size_t(row)];
         const int64_t rowid = d->rowidOf(phys);
         {
             Statement st(dbi, text);
             for (size_t i = 0; i < which.size(); ++i)
                 d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
-            st.get()->bindInt(int(which.size()) + 1, rowid);
+            st.get()->bindInt(rowidParam, rowid);
+            d->bindAsRead(st.get(), phys, rowidParam + 1);
             st.step();
         }
+        // Written only if the row is still the one this dataset read: another desk may have
+        // changed it, or deleted it and left its row id to a new row. The edit stays in place.
+        if (dbi.connection().changes() == 0) throw RowChanged();
         if (alongside) alongside->commit();
         if (!d->rereadStored(phys)) {
             for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
@@ -264,10 +299,14 @@ void Query::deleteRow() {
         whileDeleting(*this);
     }
     {
-        Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1").arg(quoteName(d->table)));
+        Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1 AND %2")
+                                   .arg(quoteName(d->table), d->stillAsReadCondition(2)));
         st.get()->bindInt(1, d->rowidOf(phys));
+        d->bindAsRead(st.get(), phys, 2);
         st.step();
     }
+    // Only the row as read goes; one another desk changed, or a new row in its place, stays.
+    if (d->dbi().connection().changes() == 0) throw RowChanged();
     if (alongside) alongside->commit();
     d->order.erase(d->order.begin() + row);
     d->emitRowRemoved(row);

@@ -59,7 +59,10 @@ const QList<Table>& tables() {
         QList<Table> t;
         t.append({"BusinessMain", withUniqueBatchCode(jobHeaderColumns())});
         t.append({"BusinessSec", lineColumns()});
-        t.append({"BusinessSec_Temp", lineColumns()});
+        // Pending lines belong to the desk (the running program) that saves them.
+        QList<Column> pending = lineColumns();
+        pending.append(Column{"bDeskKey", "TEXT(40)"});
+        t.append({"BusinessSec_Temp", pending});
         QList<Column> archived = withUniqueBatchCode(jobHeaderColumns());
         archived.append({{"oCode_", "TEXT(2)"},
                          {"bGetTime_", "DATETIME"},
@@ -164,6 +167,13 @@ const QList<Table>& tables() {
                    // instead of paid: the day close counts cash by these.
                    {"aKind", "TEXT(12)"},
                    {"aOnAccount", "FLAG"}}});
+        // One row per running program: who it is, and when it last said it still runs.
+        t.append({"Desk",
+                  {{"dKey", "TEXT(40)", "UNIQUE"},
+                   {"dHost", "TEXT(100)"},
+                   {"dProcess", "INTEGER"},
+                   {"dStarted", "DATETIME"},
+                   {"dHeartbeat", "DATETIME"}}});
         t.append({"MonthPay",
                   {{"CCode", "TEXT(20)"},
                    {"CName", "TEXT(50)"},
@@ -382,6 +392,10 @@ QString serialNumberTriggerScript() {
     return sql;
 }
 
+QString pendingLinesByDeskScript() {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS BusinessSec_Temp_by_desk ON BusinessSec_Temp (bDeskKey);\n");
+}
+
 QString auditIndexScript() {
     // The audit window lists a range of days, newest first; the day close reads one day of the
     // money journal, of the archive's intakes and pickups, and its earlier closes, which in a
@@ -401,6 +415,7 @@ QString createScript() {
     sql += indexAndLineTriggerScript();
     sql += serialNumberTriggerScript();
     sql += auditIndexScript();
+    sql += pendingLinesByDeskScript();
     sql += searchIndexScript();
     return sql;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The tables of the shop's database: the sixteen of the front desk, the audit trail with the
-// money records returns removed, and the day closes.
+// money records returns removed, the day closes, and the desks that run on it (Desk: one row
+// per running program, whose key marks its pending lines in BusinessSec_Temp).
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,8 @@ QString indexAndLineTriggerScript();
 QString serialNumberTriggerScript();
 // the indexes of the audit trail and those the day close reads a day by;
 QString auditIndexScript();
+// the index that finds a desk's pending lines;
+QString pendingLinesByDeskScript();
 // the indexes that serve the windows' filters and orders.
 QString searchIndexScript();
 

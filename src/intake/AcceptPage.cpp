@@ -29,6 +29,7 @@
 #include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PickupTime.h"
+#include "intake/PickupTimePictures.h"
 #include "intake/Pricing.h"
 #include "intake/TfrmModifyBatchCode.h"
 #include "intake/TfrmModifyPrice.h"
@@ -242,7 +243,10 @@ void AcceptPage::buildControls()
     pnlMoney = panel("pnlMoney", this);
     cbBGetTime = new QComboBox(pnlMoney);
     cbBGetTime->setObjectName("cbBGetTime");
-    cbBGetTime->addItems(pickupTimeChoices());
+    {
+        const QStringList choices = pickupTimeChoices();
+        for (int i = 0; i < choices.size(); ++i) cbBGetTime->addItem(pickupTimeIcon(i), choices[i]);
+    }
     cbBGetTime->setCurrentIndex(-1);
     setHint(cbBGetTime, QStringLiteral("快捷键(Ctrl+1,4,2,3,J)"));
     edtBSumMoney = new ui::CurrencyEdit(pnlMoney);
@@ -412,6 +416,9 @@ void AcceptPage::connectHandlers()
     }
 
     connect(chkAllowGetMoney, &QCheckBox::toggled, this, guarded([this] { chkAllowGetMoneyClick(); }));
+    // The change belongs to the money received: once that is typed again, the old change goes
+    // until Enter works it out anew.
+    connect(edtGetMoney, &QLineEdit::textEdited, this, [this] { edtChange->clearValue(); });
     ui::KeyHandler::install(edtGetMoney, [this](QKeyEvent& e) {
         if (!ui::isEnter(e)) return false;
         edtGetMoneyKeyPress(kEnter);

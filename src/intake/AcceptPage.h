@@ -143,11 +143,17 @@ private:
     void connectHandlers();
     void showBatchCodeIfBlank();
     void lookUpCustomer();
-    void lookUpItem();
+    // False when there is no such item (after its message).
+    bool lookUpItem();
+    // The customer code in the field is the customer shown (the lines are priced for that one)?
+    // If not, says so and puts the focus there: the clerk confirms the card number with Enter.
+    bool customerCodeConfirmed();
     void openCustomerPicker();
     void openItemPicker();
     void resetItemPanel();
     void resetAfterCommit();
+    // The pending lines and the total as this desk's lines are stored now.
+    void showStoredPendingLines();
     void resetForNextJob();
     void reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure);
     void showTotal();
@@ -160,6 +166,11 @@ private:
     qint64 pressPercent_ = 0;
     std::optional<PriceOverride> priceOverride_;  // of the item in the panel
     bool followsBatchCodeDialog_ = false;
+    // The code of the customer whose name and price type are shown ("" for a walk-in customer),
+    // and the item code whose name, stock and price are shown: what the fields meant at the last
+    // Enter.
+    QString shownCustomerCode_;
+    QString lookedUpItemCode_;
     std::unique_ptr<AcceptReceipt> receipt_;
 };
 

@@ -18,6 +18,7 @@
 #include "intake/AcceptPageShared.h"
 #include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
+#include "intake/PendingLines.h"
 #include "report/Report.h"
 #include "ui/ButtonEdit.h"
 #include "ui/CurrencyEdit.h"
@@ -54,8 +55,13 @@ void AcceptPage::chkAllowGetMoneyClick()
     for (QWidget* w : {static_cast<QWidget*>(labGetMoney), static_cast<QWidget*>(edtGetMoney),
                        static_cast<QWidget*>(labChange), static_cast<QWidget*>(edtChange)})
         w->setEnabled(on);
-    if (on) edtGetMoney->setFocus();
-    else edtGetMoney->clearValue();
+    if (on) {
+        edtGetMoney->setFocus();
+    } else {
+        // No money taken, no change to hand back.
+        edtGetMoney->clearValue();
+        edtChange->clearValue();
+    }
 }
 
 // The cash is counted as the edits show it, to the fen: 9.999 handed over for a total shown as
@@ -102,6 +108,7 @@ void AcceptPage::bbtnAcceptClick()
         edtSCode->setFocus();
         return;
     }
+    if (!customerCodeConfirmed()) return;
     if (cbBGetTime->currentText().trimmed().isEmpty()) {
         info(QStringLiteral("取件时间不能为空,请选择!"), this);
         cbBGetTime->setFocus();
@@ -124,11 +131,6 @@ void AcceptPage::bbtnAcceptClick()
     if (batchCode.isEmpty()) {
         // Without a serial number the job could never be found again.
         info(QStringLiteral("流水号不能为空,请修改流水号!"), this);
-        edtBBatchCode->setFocus();
-        return;
-    }
-    if (serialNumberInUse(*DM, batchCode)) {
-        info(QStringLiteral("流水号") + quoted(batchCode) + QStringLiteral("已经用过,请重新输入!"), this);
         edtBBatchCode->setFocus();
         return;
     }
@@ -161,7 +163,10 @@ void AcceptPage::bbtnAcceptClick()
     slip.beforePay = job.beforePay;
     slip.collectNow = collectNow;
     slip.cash = ui::roundedToFen(cash);
-    slip.change = edtChange->value();
+    // Worked out again from the cash as it stands now: a change computed for other money, or
+    // left from before the box was unticked, must not reach the slip.
+    slip.change = collectNow ? ui::changeFor(runningTotal_, cash) : Money::zero();
+    if (collectNow) edtChange->setValue(*slip.change);
     slip.operatorName = DM->operatorName;
     slip.cjName = job.cjName;
     slip.jfName = job.jfName;
@@ -173,7 +178,20 @@ void AcceptPage::bbtnAcceptClick()
     report::Document document;
     IntakeCommitResult result;
     try {
-        result = commitIntake(*DM, job, clock::now(), [&] { document = receipt().layout(slip); });
+        result = commitIntake(*DM, job, clock::now(), [&](const QString& stored) {
+            slip.batchCode = stored;
+            document = receipt().layout(slip);
+        });
+    } catch (const SerialNumberTaken& e) {
+        // Set so by hand: the clerk chooses another with the serial-number dialog.
+        edtBBatchCode->setText(e.batchCode());
+        info(e.message(), this);
+        edtBBatchCode->setFocus();
+        return;
+    } catch (const PendingLinesChanged& e) {
+        info(e.message(), this);
+        showStoredPendingLines();
+        return;
     } catch (const std::exception& e) {
         // Nothing of the job was stored; its lines are still on the desk to be committed again.
         ui::showFailure(kCommitFailed, e, this, QStringLiteral("保存收件 %1").arg(batchCode));
@@ -189,9 +207,14 @@ void AcceptPage::bbtnAcceptClick()
         previewFailed = std::current_exception();
     }
     if (result.reminderTime) lbHint->addItem(result.reminderEntry);
-    if (!collectNow) emit openJobAdded(batchCode, edtCCode->text(), fedtCName->text());
+    if (!collectNow) emit openJobAdded(result.batchCode, edtCCode->text(), fedtCName->text());
     resetAfterCommit();
-    if (previewFailed) reportReceiptNotShown(batchCode, previewFailed);
+    if (result.counterMoved)
+        info(QStringLiteral("流水号") + quoted(batchCode)
+                 + QStringLiteral("已被其它收银台使用,这张收件单的流水号是")
+                 + quoted(result.batchCode) + QStringLiteral("。"),
+             this);
+    if (previewFailed) reportReceiptNotShown(result.batchCode, previewFailed);
     info(QStringLiteral("处理完毕,按回车继续!"), this);
 }
 
@@ -212,6 +235,22 @@ void AcceptPage::reportReceiptNotShown(const QString& batchCode, std::exception_
         ui::MsgKind::Error,
         QStringLiteral("收件已保存(流水号%1),但收件单未能显示。").arg(quoted(batchCode)),
         ui::Buttons::Ok, this, detail);
+}
+
+void AcceptPage::showStoredPendingLines()
+{
+    // What the database holds for this desk is what the page shows from now on.
+    Query& pending = DM->BusinessSec_Temp;
+    if (pending.isOpen() && pending.state() != Query::State::Browse) pending.cancel();
+    DM->openPendingLines();
+    Money total;
+    for (int row = 0; row < pending.recordCount(); ++row) {
+        pending.setCurrentRow(row);
+        total += pending.money("bMoney");
+    }
+    if (pending.recordCount() > 0) pending.first();
+    runningTotal_ = total;
+    showTotal();
 }
 
 void AcceptPage::resetAfterCommit()
@@ -237,6 +276,7 @@ void AcceptPage::resetForNextJob()
 {
     runningTotal_ = Money::zero();
     customerCredit_ = false;
+    shownCustomerCode_.clear();
     edtCCode->clear();
     edtCCode->setStyleSheet(QString());
     fedtCName->clear();

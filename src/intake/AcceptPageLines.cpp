@@ -15,6 +15,7 @@
 
 #include "data/DataModule.h"
 #include "intake/AcceptPageShared.h"
+#include "intake/PendingLines.h"
 #include "intake/PickupTime.h"
 #include "intake/Pricing.h"
 #include "intake/TfrmModifyBatchCode.h"
@@ -65,6 +66,7 @@ void AcceptPage::lookUpCustomer()
         fedtCName->clear();
         fedtCPriceType->clear();
         customerCredit_ = false;
+        shownCustomerCode_.clear();
         edtCCode->setStyleSheet(QString());
         return;
     }
@@ -87,11 +89,25 @@ void AcceptPage::lookUpCustomer()
     fedtCName->setText(name);
     fedtCPriceType->setText(priceType);
     customerCredit_ = credit;
+    shownCustomerCode_ = code.trimmed();
     // A credit customer settles monthly: the code shows red so the desk takes no cash.
     edtCCode->setStyleSheet(credit ? QStringLiteral("color: rgb(255, 0, 0);") : QString());
     edtSCode->setFocus();
     if (birthday.isValid() && TDM::IfBirthday(birthday))
         info(fedtCName->text() + QStringLiteral(" , 祝你生日快乐!!!"), this);
+}
+
+bool AcceptPage::customerCodeConfirmed()
+{
+    const QString typed = edtCCode->text().trimmed();
+    if (typed.compare(shownCustomerCode_, Qt::CaseInsensitive) == 0) return true;
+    // The name, price type and credit shown are another customer's: a job stored now would go
+    // to the wrong card.
+    info(QStringLiteral("会员卡号") + (typed.isEmpty() ? QString() : quoted(typed))
+             + QStringLiteral("与显示的客户不符,请在会员卡号中按回车键确认!"),
+         this);
+    edtCCode->setFocus();
+    return false;
 }
 
 void AcceptPage::openCustomerPicker()
@@ -119,10 +135,10 @@ void AcceptPage::edtSCodeKeyPress(QChar key)
 void AcceptPage::edtSCodeButtonClick() { openItemPicker(); }
 void AcceptPage::edtSCodeDblClick() { openItemPicker(); }
 
-void AcceptPage::lookUpItem()
+bool AcceptPage::lookUpItem()
 {
     const QString code = edtSCode->text();
-    if (code.trimmed().isEmpty()) return;
+    if (code.trimmed().isEmpty()) return false;
     Query& q = DM->Temp;
     q.close();
     q.setSql(QStringLiteral("Select * From Service Where sCode=:_sCode"));
@@ -132,7 +148,7 @@ void AcceptPage::lookUpItem()
         q.close();
         info(QStringLiteral("没有存在代号为") + quoted(code) + QStringLiteral("的商品!请重新输入!"), this);
         edtSCode->setFocus();
-        return;
+        return false;
     }
     const QString name = q.text("sName");
     const QString stock = q.text("sNumber");
@@ -152,8 +168,10 @@ void AcceptPage::lookUpItem()
     pressPercent_ = percent;
     priceOverride_.reset();  // another item: its catalogue price stands
     chkSPress->setText(QStringLiteral("加急(另收") + QString::number(percent) + QStringLiteral("％)."));
+    lookedUpItemCode_ = code.trimmed();
     edtBNumber->setFocus(Qt::TabFocusReason);
     edtBNumber->selectAll();
+    return true;
 }
 
 void AcceptPage::openItemPicker()
@@ -189,6 +207,7 @@ void AcceptPage::sbtnSaveToSecTempClick()
 void AcceptPage::SaveToSecTemp()
 {
     showBatchCodeIfBlank();
+    if (!customerCodeConfirmed()) return;
     const QString code = edtSCode->text().trimmed();
     if (code.isEmpty()) {
         info(QStringLiteral("商品代号不能为空,请重新输入!"), this);
@@ -200,6 +219,8 @@ void AcceptPage::SaveToSecTemp()
         edtSCode->setFocus();
         return;
     }
+    // A code typed but never looked up: the name, stock and price shown are not its own yet.
+    if (code.compare(lookedUpItemCode_, Qt::CaseInsensitive) != 0 && !lookUpItem()) return;
     const QString quantityText = edtBNumber->textValue().trimmed();
     const auto quantity = Decimal::parse(quantityText);
     if (!quantity) {
@@ -226,45 +247,48 @@ void AcceptPage::SaveToSecTemp()
     const auto price = TfrmModifyPrice::priceValue(fedtSPrice->text());
     if (!price) {
         // An override such as "-" or an empty text: nothing is written.
-        Interaction::instance().error(TfrmModifyPrice::invalidPriceMessage(), this);
+        Interaction::instance().error(TfrmModifyPrice::invalidPriceMessage(fedtSPrice->text()), this);
         return;
     }
-    const Money amount = lineAmount(*price, *quantity, chkSPress->isChecked(), pressPercent_);
-
-    Query& pending = DM->BusinessSec_Temp;
-    if (!pending.isOpen()) {
-        // The first line of a job: whatever an earlier run left behind is dropped.
-        Query& q = DM->Temp;
-        q.close();
-        q.setSql(QStringLiteral("Delete From BusinessSec_Temp"));
-        q.execSql();
-        q.close();
-        pending.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
-        pending.open();
-    } else if (pending.state() != Query::State::Browse) {
-        pending.post();
+    // Amounts beyond what the books can hold are refused here, before anything is stored, so a
+    // total never wraps round into a negative one.
+    Money amount, newTotal;
+    try {
+        amount = lineAmount(*price, *quantity, chkSPress->isChecked(), pressPercent_);
+    } catch (const ConversionError&) {
+        info(QStringLiteral("单价乘以数量的金额太大,超出允许的范围,请重新输入!"), this);
+        edtBNumber->setFocus();
+        return;
     }
-    pending.append();
-    pending.setText("bBatchCode", edtBBatchCode->text());
-    pending.setText("sCode", edtSCode->text());
-    pending.setText("sName", fedtSName->text());
-    pending.setValue("bNumber", quantityText);
-    pending.setText("sUnit", fedtSUnit->text());
-    pending.setMoney("bPrice", *price);
-    pending.setFlag("bPress", chkSPress->isChecked());
-    pending.setMoney("bMoney", amount);
+    try {
+        newTotal = runningTotal_ + amount;
+    } catch (const ConversionError&) {
+        info(QStringLiteral("本单的合计金额太大,超出允许的范围,不能再加这条记录!"), this);
+        edtBNumber->setFocus();
+        return;
+    }
+
+    PendingLine line;
+    line.batchCode = edtBBatchCode->text();
+    line.itemCode = edtSCode->text();
+    line.itemName = fedtSName->text();
+    line.quantityText = quantityText;
+    line.unit = fedtSUnit->text();
+    line.price = *price;
+    line.express = chkSPress->isChecked();
+    line.amount = amount;
     if (priceOverride_) {
         // The line and the override's audit row stand or fall together.
         Database::Transaction transaction(DM->DSDB);
-        pending.post();
+        savePendingLine(*DM, line);
         recordPriceOverride(*DM, priceOverride_, edtBBatchCode->text().trimmed(), code,
                             fedtSName->text(), *price);
         transaction.commit();
     } else {
-        pending.post();
+        savePendingLine(*DM, line);
     }
 
-    runningTotal_ += amount;
+    runningTotal_ = newTotal;
     showTotal();
     if (cbBGetTime->currentText().isEmpty()) cbBGetTime->setCurrentIndex(0);
     resetItemPanel();
@@ -285,6 +309,7 @@ void AcceptPage::resetItemPanel()
     priceOverride_.reset();
     chkSPress->setChecked(false);
     chkSPress->setText(QStringLiteral("加急."));
+    lookedUpItemCode_.clear();
 }
 
 void AcceptPage::showTotal() { edtBSumMoney->setValue(runningTotal_); }
@@ -309,8 +334,10 @@ bool AcceptPage::dxDBGBusinessSecTempKeyDown(QKeyEvent& event)
 
     Query& q = DM->Temp;
     q.close();
-    q.setSql(QStringLiteral("Select Sum(bMoney) As SumMoney From BusinessSec_Temp Where bBatchCode=:_bBatchCode"));
+    q.setSql(QStringLiteral("Select Sum(bMoney) As SumMoney From BusinessSec_Temp Where bBatchCode=:_bBatchCode "
+                            "And bDeskKey=:_bDeskKey"));
     q.bindText("_bBatchCode", edtBBatchCode->text());
+    q.bindText("_bDeskKey", DM->deskKey());
     q.open();
     runningTotal_ = q.isEmpty() ? Money::zero() : q.money("SumMoney");
     q.close();

@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "intake/PendingLines.h"
 #include "intake/PickupTime.h"
 
 namespace pd::intake {
@@ -70,22 +71,42 @@ void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
     q.close();
 }
 
-// Every pending stock line lowers its item's stock by its own quantity, in whole pieces.
+// Every pending stock line of this desk lowers its item's stock by its own quantity, in whole
+// pieces, as stored.
 void lowerStock(TDM& dm)
 {
-    Query& pending = dm.BusinessSec_Temp;
-    if (!pending.isOpen()) return;
-    for (int row = 0; row < pending.recordCount(); ++row) {
-        pending.setCurrentRow(row);
-        const QString code = pending.text("sCode");
+    Query lines(dm.DSDB, QStringLiteral("PendingStock"));
+    lines.setSql(QStringLiteral(
+        "Select sCode, bNumber From BusinessSec_Temp Where bDeskKey=:_bDeskKey Order By _index"));
+    lines.bindText("_bDeskKey", dm.deskKey());
+    lines.open();
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        lines.setCurrentRow(row);
+        const QString code = lines.text("sCode");
         if (!code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) continue;
-        const auto quantity = Decimal::parse(pending.text("bNumber"));
+        const auto quantity = Decimal::parse(lines.text("bNumber"));
         if (!quantity)
             throw ConversionError(QStringLiteral("商品'%1'的数量'%2'不是有效的数字")
-                                      .arg(code, pending.text("bNumber")));
+                                      .arg(code, lines.text("bNumber")));
         dm.UpdateServiceNumber(code, -quantity->roundedToWhole());
     }
-    if (pending.recordCount() > 0) pending.first();
+}
+
+// The lines stored for this desk are the lines the page shows, with the total it shows.
+void checkPendingLines(TDM& dm, const IntakeJob& job)
+{
+    Query& q = dm.Temp;
+    q.close();
+    q.setSql(QStringLiteral("Select Count(*) As Lines, Sum(bMoney) As SumMoney From "
+                            "BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
+    q.bindText("_bDeskKey", dm.deskKey());
+    q.open();
+    const qint64 stored = q.integer("Lines");
+    const Money sum = q.money("SumMoney");
+    q.close();
+    const Query& shown = dm.BusinessSec_Temp;
+    if (!shown.isOpen() || stored != shown.recordCount() || sum != job.total)
+        throw PendingLinesChanged();
 }
 
 void insertReminder(TDM& dm, const IntakeJob& job, const QDateTime& now, const QDateTime& due)
@@ -103,43 +124,48 @@ void insertReminder(TDM& dm, const IntakeJob& job, const QDateTime& now, const Q
     q.close();
 }
 
+// Lines saved before a change of the serial number, or under a number another desk took
+// meanwhile, belong to this job all the same: they take its number before the receipt.
+void numberPendingLines(TDM& dm, const QString& batchCode)
+{
+    Query& q = dm.Temp;
+    q.close();
+    q.setSql(QStringLiteral("Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey"));
+    q.bindText("_bBatchCode", batchCode);
+    q.bindText("_bDeskKey", dm.deskKey());
+    q.execSql();
+    q.close();
+}
+
 void moveLines(TDM& dm, const IntakeJob& job)
 {
     dm.BusinessSec_Temp.close();
     Query& q = dm.Temp;
     q.close();
-    // Lines saved before a change of the serial number still carry the old one: they belong to
-    // this job all the same, so they take its number before the copy.
-    q.setSql(QStringLiteral("Update BusinessSec_Temp Set bBatchCode=:_bBatchCode"));
-    q.bindText("_bBatchCode", job.batchCode);
-    q.execSql();
-    q.close();
     q.setSql(job.collectNow
                  ? QStringLiteral("Insert Into BusinessSecBAK Select bBatchCode,sCode,sName,"
                                   "bNumber,sUnit,bPrice,bMoney,bPress,bMemo From BusinessSec_Temp "
-                                  "Where bBatchCode=:_bBatchCode")
+                                  "Where bBatchCode=:_bBatchCode And bDeskKey=:_bDeskKey")
                  : QStringLiteral("Insert Into BusinessSec Select bBatchCode,sCode,sName,"
                                   "bNumber,sUnit,bPrice,bMoney,bPress,bMemo From BusinessSec_Temp "
-                                  "Where bBatchCode=:_bBatchCode"));
+                                  "Where bBatchCode=:_bBatchCode And bDeskKey=:_bDeskKey"));
     q.bindText("_bBatchCode", job.batchCode);
+    q.bindText("_bDeskKey", dm.deskKey());
     q.execSql();
     q.close();
-    q.setSql(QStringLiteral("Delete From BusinessSec_Temp"));
+    q.setSql(QStringLiteral("Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
+    q.bindText("_bDeskKey", dm.deskKey());
     q.execSql();
     q.close();
-    Query& pending = dm.BusinessSec_Temp;
-    pending.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
-    pending.open();
-    pending.close();
+    // Opened and closed again: the pending dataset stays closed for the next job.
+    dm.openPendingLines();
+    dm.BusinessSec_Temp.close();
 }
 
 void reopenPending(TDM& dm)
 {
     try {
-        Query& pending = dm.BusinessSec_Temp;
-        pending.close();
-        pending.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
-        pending.open();
+        dm.openPendingLines();
     } catch (const DbError&) {
         // The original failure is the one the operator must see.
     }
@@ -148,7 +174,7 @@ void reopenPending(TDM& dm)
 }  // namespace
 
 SerialNumberTaken::SerialNumberTaken(const QString& batchCode)
-    : DbError(QStringLiteral("流水号'%1'已经用过,请重新输入!").arg(batchCode))
+    : DbError(QStringLiteral("流水号'%1'已经用过,请重新输入!").arg(batchCode)), batchCode_(batchCode)
 {
 }
 
@@ -190,18 +216,30 @@ void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
     q.close();
 }
 
-IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
-                                const std::function<void()>& atReceipt)
+IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime& now,
+                                const std::function<void(const QString& batchCode)>& atReceipt)
 {
     IntakeCommitResult result;
     const bool pendingWasOpen = dm.BusinessSec_Temp.isOpen();
     try {
         Database::Transaction transaction(dm.DSDB);
-        // The serial counter is read once, under the transaction's lock (no other desk moves it
-        // meanwhile); one that cannot be advanced fails here, before anything is written.
-        const QString nextBatchCode = dm.NextBatchCode();
-        // The page checked the number before asking; another desk may have taken it since.
+        // The number is taken here, with the counter's advance, so that no other desk can take
+        // it between the two. A counter that moved since the page showed its number means
+        // another desk committed meanwhile: this job takes the number the counter holds now.
+        IntakeJob job = shown;
+        const QString counter = dm.GetBatchCode().trimmed();
+        if (!counter.isEmpty() && counter != shown.batchCode) {
+            job.batchCode = counter;
+            result.counterMoved = true;
+        }
+        // A number set by hand to one that is taken is refused, nothing written.
         if (serialNumberInUse(dm, job.batchCode)) throw SerialNumberTaken(job.batchCode);
+        // A counter that cannot advance stops the commit before anything is written. The counter
+        // is read once, under the transaction's lock: no other desk moves it meanwhile.
+        const QString next = counter.isEmpty() ? QString() : TDM::batchCodeAfter(counter);
+        checkPendingLines(dm, job);
+        result.batchCode = job.batchCode;
+
         insertHeader(dm, job, now);
         lowerStock(dm);
         if (job.collectNow) {
@@ -219,9 +257,10 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& 
             result.reminderTime = due;
             result.reminderEntry = reminderListEntry(job.batchCode, job.customerName, due);
         }
-        if (atReceipt) atReceipt();
+        numberPendingLines(dm, job.batchCode);
+        if (atReceipt) atReceipt(job.batchCode);
         moveLines(dm, job);
-        if (!nextBatchCode.isEmpty()) dm.SetBatchCode(nextBatchCode);
+        if (!next.isEmpty()) dm.SetBatchCode(next);
         transaction.commit();
     } catch (...) {
         dm.Temp.close();

@@ -33,6 +33,10 @@ struct IntakeJob {
 };
 
 struct IntakeCommitResult {
+    // The serial number stored: the one the page showed, or the counter's own when another desk
+    // committed meanwhile (counterMoved).
+    QString batchCode;
+    bool counterMoved = false;
     // Set when a reminder was stored: when it falls due and its line for the reminder list.
     std::optional<QDateTime> reminderTime;
     QString reminderEntry;
@@ -41,22 +45,28 @@ struct IntakeCommitResult {
 // Is the serial number already taken by an open or an archived job? (Returned jobs do not count.)
 bool serialNumberInUse(TDM& dm, const QString& batchCode);
 
-// The commit's refusal of a serial number another job took meanwhile (another desk, or the
-// archive): the message the intake page shows for it, "流水号'…'已经用过,请重新输入!".
+// The commit's refusal of a serial number already in use while the counter still holds it (set
+// so with the serial-number dialog): "流水号'…'已经用过,请重新输入!".
 class SerialNumberTaken : public DbError {
 public:
     explicit SerialNumberTaken(const QString& batchCode);
+    const QString& batchCode() const { return batchCode_; }
+
+private:
+    QString batchCode_;
 };
 
-// Writes the job in one transaction, after checking inside it that the serial number is still
-// free (SerialNumberTaken, nothing written, when it is not). `atReceipt` runs at the point where the receipt is laid out:
-// the header, stock, money and reminder are written and the pending lines are still in
-// BusinessSec_Temp (open). Any failure, of the engine or of `atReceipt`, rolls everything back,
-// leaves the pending lines in place with BusinessSec_Temp open again, and is rethrown. The serial
-// number's successor is worked out before anything is written, so a counter that cannot advance
-// stops the commit untouched. `now` is the moment of the commit.
+// Writes the job in one transaction. Inside it the serial number is taken together with the
+// counter's advance: the number the page showed, or, when the counter moved since (another desk
+// committed), the counter's current value. A number in use is refused (SerialNumberTaken), and
+// so are pending lines that are no longer those the page shows (PendingLinesChanged), nothing
+// written. `atReceipt` runs, with the number stored, where the receipt is laid out: the header,
+// stock, money and reminder are written and this desk's pending lines are still in
+// BusinessSec_Temp (open), numbered for the job. Any failure, of the engine or of `atReceipt`,
+// rolls everything back, leaves the pending lines in place with BusinessSec_Temp open again,
+// and is rethrown. `now` is the moment of the commit.
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
-                                const std::function<void()>& atReceipt = {});
+                                const std::function<void(const QString& batchCode)>& atReceipt = {});
 
 // Which desk operation took a payment, as ZAcc.aKind keeps it ("intake", "pickup",
 // "repayment"); records older than the column have an empty kind.

@@ -69,8 +69,10 @@ void TfrmModifyBatchCode::applyBatchCode(const QString& code) {
         audit::record(
             *DM, {audit::kind::kSerialNumber, code, QStringLiteral("下一个流水号"), before, code});
         Query renumber(DM->DSDB, QStringLiteral("RenumberPendingLines"));
-        renumber.setSql(QStringLiteral("Update BusinessSec_Temp Set bBatchCode=:_bBatchCode"));
+        renumber.setSql(QStringLiteral(
+            "Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey"));
         renumber.bindText(QStringLiteral("_bBatchCode"), code);
+        renumber.bindText(QStringLiteral("_bDeskKey"), DM->deskKey());
         renumber.execSql();
         transaction.commit();
     }

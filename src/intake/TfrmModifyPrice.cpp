@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "ui/DialogFrame.h"
@@ -100,7 +101,11 @@ std::optional<pd::Money> TfrmModifyPrice::priceValue(const QString& overrideText
     return pd::Money::parse(overrideText);
 }
 
-QString TfrmModifyPrice::invalidPriceMessage() {
+QString TfrmModifyPrice::invalidPriceMessage(const QString& overrideText) {
+    // A number all the same: then it could not be stored only for its size.
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]*)?$"));
+    if (number.match(overrideText.trimmed()).hasMatch())
+        return QStringLiteral("单价太大,超出允许的范围,请重新输入!");
     return QStringLiteral("单价不是有效的数字,请重新输入!");
 }
 

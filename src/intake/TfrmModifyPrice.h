@@ -37,7 +37,8 @@ public:
     // "-", "1.2.3" pasted in).
     static std::optional<pd::Money> priceValue(const QString& overrideText);
     // The message for such a text, shown in an error box when the line is saved.
-    static QString invalidPriceMessage();  // "单价不是有效的数字,请重新输入!"
+    // "单价不是有效的数字,请重新输入!"; for a number too large for the books, that it is.
+    static QString invalidPriceMessage(const QString& overrideText = QString());
 
     // The key rules of edtNewPrice: Backspace, the digits, "-" anywhere and "." once but not
     // into a blank field.

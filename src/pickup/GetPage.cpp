@@ -22,6 +22,8 @@
 #include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
 #include "pickup/LackOfReceipt.h"
+#include "pickup/LineCorrection.h"
+#include "pickup/StockLines.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
@@ -294,6 +296,9 @@ void GetPage::buildControls() {
     connect(chkAllowGetMoney_, &QCheckBox::toggled, this,
             ui::guarded([this] { chkAllowGetMoney_Click(); }));
     ui::KeyHandler::install(edtGetMoney_, [this](QKeyEvent& e) { return edtGetMoney_KeyPress(e); });
+    // The change belongs to the money received: typed again, the old change goes until Enter
+    // works it out anew.
+    connect(edtGetMoney_, &QLineEdit::textEdited, this, [this] { edtChange_->clearValue(); });
     ui::KeyHandler::install(cbP_, [this](QKeyEvent& e) { return cbP_KeyDown(e); });
     connect(bbtnGet, &QPushButton::clicked, this, ui::guarded([this] { bbtnGetClick(); }));
     connect(sbtnAddNewBussinessSec, &QPushButton::clicked, this,
@@ -490,7 +495,6 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
     dialog.edtNewNumber->setTextValue(quantityNow);
     if (Interaction::instance().execModal(dialog) != QDialog::Accepted) return;
 
-    const qint64 surcharge = expressSurchargeFor(lines.text(QStringLiteral("sCode")));
     QString quantityText = dialog.edtNewNumber->textValue().trimmed();
     if (quantityText.isEmpty()) quantityText = QStringLiteral("0");
     const std::optional<Decimal> quantity = Decimal::parse(quantityText);
@@ -500,52 +504,45 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
         return;
     }
 
-    Money total;
-    bool jobGone = false;
-    std::exception_ptr failure;
-    lines.disableControls();
-    {
-        // The line and the job total change together or not at all.
-        Database::Transaction transaction(DM->DSDB);
-        try {
-            // Returned while the dialog was open: its lines are gone with it.
-            jobGone = !isOpenJob(batchCode);
-            if (!jobGone) {
-                lines.edit();
-                lines.setDouble(QStringLiteral("bNumber"), quantity->toDouble());
-                lines.setMoney(QStringLiteral("bMoney"),
-                               lineMoney(lines.money(QStringLiteral("bPrice")), *quantity,
-                                         lines.flag(QStringLiteral("bPress")), surcharge));
-                lines.post();
-                total = recomputeJobTotal(batchCode);
-                audit::record(*DM, {audit::kind::kQuantity, batchCode,
-                                    lines.text(QStringLiteral("sCode")) + QLatin1Char(' ') +
-                                        lines.text(QStringLiteral("sName")),
-                                    QStringLiteral("数量:") + quantityNow,
-                                    QStringLiteral("数量:") + quantity->toString() +
-                                        QStringLiteral(" 合计:") + total.toMask()});
-                transaction.commit();
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    if (failure) {
-        // Rolled back: the grid shows the line as it is stored again.
-        if (lines.state() != Query::State::Browse) lines.cancel();
-        try {
-            lines.refresh();
-        } catch (...) {
-        }
-        lines.enableControls();
-        std::rethrow_exception(failure);
-    }
-    lines.enableControls();
-    if (jobGone) {
-        dropStaleJob(batchCode);
+    LineCorrection correction;
+    correction.batchCode = batchCode;
+    correction.lineKey = lines.integer(QStringLiteral("_index"));
+    correction.itemCode = lines.text(QStringLiteral("sCode"));
+    correction.itemName = lines.text(QStringLiteral("sName"));
+    correction.quantityShown = quantityNow;
+    correction.moneyShown = lines.money(QStringLiteral("bMoney"));
+    correction.newQuantity = *quantity;
+    CorrectionResult result;
+    try {
+        result = correctLineQuantity(correction);
+    } catch (const ConversionError&) {
+        Interaction::instance().information(
+            QStringLiteral("单价乘以数量的金额太大,超出允许的范围,请重新输入!"), this);
         return;
     }
-    showJobTotal(total);
+    switch (result.outcome) {
+    case CorrectionOutcome::Corrected:
+        break;
+    case CorrectionOutcome::JobGone:
+        dropStaleJob(batchCode);
+        return;
+    case CorrectionOutcome::LineChanged:
+        Interaction::instance().information(lineChangedMessage(), this);
+        cbBatchCodeChange();  // the job as it is stored now
+        return;
+    case CorrectionOutcome::NotEnoughStock:
+        Interaction::instance().information(notEnoughStockMessage(), this);
+        return;
+    case CorrectionOutcome::NotWholePieces:
+        Interaction::instance().information(wholePiecesMessage(), this);
+        return;
+    }
+    const int row = lines.currentRow();
+    lines.disableControls();
+    lines.refresh();
+    if (row >= 0 && row < lines.recordCount()) lines.setCurrentRow(row);
+    lines.enableControls();
+    showJobTotal(result.jobTotal);
 }
 
 void GetPage::showJobTotal(Money total) {
@@ -588,7 +585,11 @@ void GetPage::chkAllowGetMoney_Click() {
     for (QWidget* w : {static_cast<QWidget*>(labGetMoney_), static_cast<QWidget*>(edtGetMoney_),
                        static_cast<QWidget*>(labChange_), static_cast<QWidget*>(edtChange_)})
         w->setEnabled(on);
-    if (!on) edtGetMoney_->clearValue();
+    if (!on) {
+        // No money taken, no change to hand back.
+        edtGetMoney_->clearValue();
+        edtChange_->clearValue();
+    }
 }
 
 // Cash is counted as the edits show it, to the fen: a due of 0.6249 shows ￥0.62, and 0.62 is
@@ -669,7 +670,8 @@ void GetPage::bbtnGetClick() {
         v.amountDue = due;
         v.collectNow = collectNow;
         v.received = edtGetMoney_->shownValue();
-        v.change = edtChange_->value();
+        // Worked out again from the money as it stands now, never a change left from before.
+        v.change = collectNow ? ui::changeFor(due, edtGetMoney_->value()) : Money();
         v.operatorName = DM->operatorName;
         pickupSlip = qrepGet().layout(v);
     }
@@ -701,6 +703,9 @@ void GetPage::bbtnGetClick() {
     s.dnname = fcbDN->currentText();
     s.syname = fcbSY->currentText();
     s.leftOwing = leftOwing;
+    s.beforePayShown = beforePay_;
+    s.creditShown = selectedJobCredit_;
+    s.linesShown = DM->BusinessSec.isOpen() ? DM->BusinessSec.recordCount() : 0;
     s.onAccount = !collectNow && !leftOwing;
 
     SettleOutcome outcome;
@@ -713,6 +718,14 @@ void GetPage::bbtnGetClick() {
     }
     if (outcome == SettleOutcome::NotOpen) {
         dropStaleJob(batchCode);
+        return;
+    }
+    if (outcome == SettleOutcome::Changed) {
+        ui.information(
+            QStringLiteral("流水号'%1'的收件已在其它收银台改动,已重新显示,请核对金额后再取件!")
+                .arg(batchCode),
+            this);
+        cbBatchCodeChange();  // the job as it is stored now
         return;
     }
 

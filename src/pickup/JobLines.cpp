@@ -50,8 +50,14 @@ bool isOpenJob(const QString& batchCode) {
 }
 
 QString staleJobMessage(const QString& batchCode) {
-    return QStringLiteral("流水号'%1'已不是未取的收件(可能已退件),已从取件列表中移除!")
+    return QStringLiteral(
+               "流水号'%1'已不是未取的收件(可能已被取走或退件,也可能已在其它收银台结算,"
+               "或已被数据初始化清除),已从取件列表中移除!")
         .arg(batchCode.trimmed());
+}
+
+QString lineChangedMessage() {
+    return QStringLiteral("这条记录已被其它收银台修改或删除,已重新显示该收件,请核对后再试!");
 }
 
 }  // namespace pd::pickup

@@ -25,7 +25,10 @@ Money recomputeJobTotal(const QString& batchCode);
 // meanwhile from the returns window, which the pickup lists do not learn of.
 bool isOpenJob(const QString& batchCode);
 
-// The message for a serial number that is no longer an open job.
+// The message for a serial number that is no longer an open job: collected or returned at this
+// or another desk, or cleared by the data initialisation.
 QString staleJobMessage(const QString& batchCode);
+// The message for a line another desk corrected (or that went) while this page showed it.
+QString lineChangedMessage();
 
 }  // namespace pd::pickup

@@ -25,7 +25,27 @@ SettleOutcome settleJob(const Settlement& s) {
 
     // Checked inside the transaction, right before the writes: a job returned meanwhile must not
     // be archived, recorded or counted.
-    if (!DM->RecIfExist("BusinessMain", "bBatchCode", s.batchCode)) return SettleOutcome::NotOpen;
+    Query& q = DM->Temp;
+    q.close();
+    q.setSql("Select * From BusinessMain Where bBatchCode=:_bBatchCode");
+    q.bindText("_bBatchCode", s.batchCode);
+    q.open();
+    if (q.isEmpty()) {
+        q.close();
+        return SettleOutcome::NotOpen;
+    }
+    // Another desk may have appended a line or corrected one since the page showed the job: the
+    // money asked and the slip would no longer be this job's.
+    const bool asShown = q.money("bSumMoney") == s.jobTotal &&
+                         q.money("bBeforePay") == s.beforePayShown &&
+                         q.flag("cIfChalkItUp") == s.creditShown;
+    q.close();
+    q.setSql("Select Count(*) As Lines From BusinessSec Where bBatchCode=:_bBatchCode");
+    q.bindText("_bBatchCode", s.batchCode);
+    q.open();
+    const bool sameLines = q.integer("Lines") == s.linesShown;
+    q.close();
+    if (!asShown || !sameLines) return SettleOutcome::Changed;
 
     const auto byBatchCode = [&](Query& q) { q.bindText("_bBatchCode", s.batchCode); };
 

@@ -23,15 +23,21 @@ struct Settlement {
     bool leftOwing = false;  // no money record: the money is repaid later
     // A credit customer's job handed out on account: its money record is no cash.
     bool onAccount = false;
+    // The job as the page shows it: the settlement goes through only while it is still so.
+    Money beforePayShown;
+    bool creditShown = false;
+    int linesShown = 0;
 };
 
 enum class SettleOutcome {
     Settled,
     NotOpen,  // the job has no BusinessMain row any more (returned meanwhile): nothing written
+    Changed,  // another desk changed its total, prepayment or lines meanwhile: nothing written
 };
 
-// Writes the settlement through DM->Temp in one transaction. An engine error rolls everything
-// back and is thrown on (DbError).
+// Writes the settlement through DM->Temp in one transaction, after checking inside it that the
+// job is still open and as the page shows it. An engine error rolls everything back and is
+// thrown on (DbError).
 SettleOutcome settleJob(const Settlement& s);
 
 }  // namespace pd::pickup

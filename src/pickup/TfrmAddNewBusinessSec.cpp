@@ -16,7 +16,9 @@
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectService.h"
 #include "operators/SupervisorCheck.h"
+#include "pickup/AppendLine.h"
 #include "pickup/JobLines.h"
+#include "pickup/StockLines.h"
 #include "ui/ButtonEdit.h"
 #include "ui/Dialogs.h"
 #include "ui/FlatEdit.h"
@@ -38,8 +40,7 @@ const QString kPlainExpressCaption = QStringLiteral("加急.");
 TfrmAddNewBusinessSec::TfrmAddNewBusinessSec(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfrmAddNewBusinessSec"));
     setWindowTitle(QStringLiteral("追加销售记录"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ui::closeBoxOnly());
     setModal(true);
 
     edtSCode = new ui::ButtonEdit(this);
@@ -141,6 +142,7 @@ void TfrmAddNewBusinessSec::clearItem() {
     sPress_ = 0;
     chkSPress->setChecked(false);
     chkSPress->setText(kPlainExpressCaption);
+    lookedUpCode_.clear();
 }
 
 void TfrmAddNewBusinessSec::prepare(const QString& batchCode, const QString& priceType) {
@@ -178,9 +180,9 @@ void TfrmAddNewBusinessSec::edtSCodeButtonClick() {
     intake::TfrmSelectService::showPicker();
 }
 
-void TfrmAddNewBusinessSec::edtSCodeEnter() {
+bool TfrmAddNewBusinessSec::edtSCodeEnter() {
     const QString code = edtSCode->text();
-    if (code.trimmed().isEmpty()) return;
+    if (code.trimmed().isEmpty()) return false;
     Query& temp = DM->Temp;
     temp.close();
     temp.setSql(QStringLiteral("Select * From Service Where sCode=:_sCode"));
@@ -190,7 +192,7 @@ void TfrmAddNewBusinessSec::edtSCodeEnter() {
         temp.close();
         Interaction::instance().information(
             QStringLiteral("没有存在代号为'%1'的商品!请重新输入!").arg(code), this);
-        return;
+        return false;
     }
     fedtSName->setText(temp.text(QStringLiteral("sName")));
     fedtSNumber->setText(temp.text(QStringLiteral("sNumber")));
@@ -204,8 +206,10 @@ void TfrmAddNewBusinessSec::edtSCodeEnter() {
     sPress_ = temp.integer(QStringLiteral("sPress"));
     temp.close();
     chkSPress->setText(QStringLiteral("加急(另收%1％).").arg(sPress_));
+    lookedUpCode_ = code.trimmed();
     edtBNumber->setFocus();
     edtBNumber->selectAll();
+    return true;
 }
 
 bool TfrmAddNewBusinessSec::edtBNumberKeyPress(QKeyEvent& event) {
@@ -247,6 +251,9 @@ bool TfrmAddNewBusinessSec::saveLine() {
         edtSCode->setFocus();
         return false;
     }
+    // A code typed but never looked up: its name, stock and price are fetched first.
+    if (trimmedCode.compare(lookedUpCode_, Qt::CaseInsensitive) != 0 && !edtSCodeEnter())
+        return false;
     const QString quantityText = edtBNumber->textValue().trimmed();
     const std::optional<Decimal> quantity = Decimal::parse(quantityText);
     if (!quantity) {
@@ -255,61 +262,63 @@ bool TfrmAddNewBusinessSec::saveLine() {
         edtBNumber->setFocus();
         return false;
     }
-    if (trimmedCode.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) {
+    if (isStockItem(trimmedCode)) {
         const qint64 stock = fedtSNumber->text().trimmed().toLongLong();
         if (double(stock) < quantity->toDouble()) {
-            ui.information(QStringLiteral("库存商品数量不足,请重新输入!"), this);
+            ui.information(notEnoughStockMessage(), this);
             edtBNumber->setFocus();
             return false;
         }
     }
-    // A price that is no number (the item was never looked up, or an override typed as "-").
+    // A price that is no number (an override typed as "-").
     const std::optional<Money> price = intake::TfrmModifyPrice::priceValue(fedtSPrice->text());
     if (!price) {
-        ui.error(intake::TfrmModifyPrice::invalidPriceMessage(), this);
+        ui.error(intake::TfrmModifyPrice::invalidPriceMessage(fedtSPrice->text()), this);
         return false;
     }
-    const bool express = chkSPress->isChecked();
 
-    Money total;
-    {
-        // The line and the job's new total are written together.
-        Database::Transaction transaction(DM->DSDB);
-        // Returned meanwhile: nothing is written; the pickup page tells the operator and lets
-        // the serial number go once the dialog has closed.
-        if (!isOpenJob(batchCode_)) return false;
-        Query& temp = DM->Temp;
-        temp.close();
-        temp.setSql(QStringLiteral(
-            "Insert Into BusinessSec(  bBatchCode,  sCode,  sName,  sUnit,  bNumber,  bPrice,  "
-            "bMoney,  bPress,  bMemo) Values(:_bBatchCode,:_sCode,:_sName,:_sUnit,:_bNumber,"
-            ":_bPrice,:_bMoney,:_bPress,:_bMemo)"));
-        temp.bindText(QStringLiteral("_bBatchCode"), batchCode_);
-        temp.bindText(QStringLiteral("_sCode"), code);
-        temp.bindText(QStringLiteral("_sName"), fedtSName->text());
-        temp.bindText(QStringLiteral("_sUnit"), fedtSUnit->text());
-        temp.bindDouble(QStringLiteral("_bNumber"), quantity->toDouble());
-        temp.bindMoney(QStringLiteral("_bPrice"), *price);
-        temp.bindMoney(QStringLiteral("_bMoney"), lineMoney(*price, *quantity, express, sPress_));
-        temp.bindFlag(QStringLiteral("_bPress"), express);
-        temp.bindText(QStringLiteral("_bMemo"),
-                      DM->operatorName + QLatin1Char(':') +
-                          clock::today().toString(QStringLiteral("yyyy-MM-dd")) +
-                          QStringLiteral("追加!"));
-        temp.execSql();
-        temp.close();
-        total = recomputeJobTotal(batchCode_);
-        audit::record(*DM, {audit::kind::kAppendedLine, batchCode_,
-                            trimmedCode + QLatin1Char(' ') + fedtSName->text(), QString(),
-                            QStringLiteral("数量:%1 单价:%2 金额:%3 合计:%4")
-                                .arg(quantity->toString(), price->toMask(),
-                                     lineMoney(*price, *quantity, express, sPress_).toMask(),
-                                     total.toMask())});
+    NewLine line;
+    line.batchCode = batchCode_;
+    line.itemCode = code;
+    line.itemName = fedtSName->text();
+    line.unit = fedtSUnit->text();
+    line.quantityText = quantityText;
+    line.quantity = *quantity;
+    line.price = *price;
+    line.express = chkSPress->isChecked();
+    line.surchargePercent = sPress_;
+    line.memo = DM->operatorName + QLatin1Char(':') +
+                clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("追加!");
+    // A price overridden for the line: its audit row stands or falls with the line.
+    line.alongside = [&] {
         intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
                                     *price);
-        transaction.commit();
+    };
+    AppendResult result;
+    try {
+        result = appendJobLine(line);
+    } catch (const ConversionError&) {
+        ui.information(QStringLiteral("单价乘以数量的金额太大,超出允许的范围,请重新输入!"), this);
+        edtBNumber->setFocus();
+        return false;
     }
-    if (onLineSaved) onLineSaved(total);
+    switch (result.outcome) {
+    case AppendOutcome::Appended:
+        break;
+    case AppendOutcome::JobGone:
+        // The pickup page tells the operator and lets the serial number go once the dialog
+        // has closed.
+        return false;
+    case AppendOutcome::NotEnoughStock:
+        ui.information(notEnoughStockMessage(), this);
+        edtBNumber->setFocus();
+        return false;
+    case AppendOutcome::NotWholePieces:
+        ui.information(wholePiecesMessage(), this);
+        edtBNumber->setFocus();
+        return false;
+    }
+    if (onLineSaved) onLineSaved(result.jobTotal);
 
     edtSCode->clear();
     edtSCode->setFocus();

@@ -57,7 +57,7 @@ public:
     // --- handlers ---
     void FormActivate();
     void edtSCodeButtonClick();  // the item picker (also edtSCodeDblClick)
-    void edtSCodeEnter();        // looks the item up
+    bool edtSCodeEnter();        // looks the item up; false when there is no such item
     bool edtBNumberKeyPress(QKeyEvent& event);
     void sbtnModifyPriceClick();
     void bbtnOKClick();
@@ -78,6 +78,7 @@ private:
     bool sModifyPrice_ = false;
     std::optional<intake::PriceOverride> priceOverride_;  // of the item being appended
     qint64 sPress_ = 0;
+    QString lookedUpCode_;  // the code whose name, stock and price are shown
     pd::ui::KeyFilter* quantityFilter_ = nullptr;
 };
 

@@ -15,8 +15,7 @@ namespace pd::pickup {
 TfrmModifyServiceNumber::TfrmModifyServiceNumber(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfrmModifyServiceNumber"));
     setWindowTitle(QStringLiteral("修改数量"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ui::closeBoxOnly());
     setModal(true);
 
     labModify = new QLabel(this);

@@ -9,6 +9,12 @@ namespace pd::ui {
 
 CodeEdit::CodeEdit(QWidget* parent) : QLineEdit(parent) {}
 
+void CodeEdit::setUpperCase(bool upper) {
+    upper_ = upper;
+    if (upper) keepUpperCase(this);
+    else stopUpperCase(this);
+}
+
 void CodeEdit::pressEnter() {
     guard([this] { emit enterPressed(); });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A code field (customer code, item code): Enter emits enterPressed and goes no further (so a
 // dialog's default button is not pressed); the space key emits spacePressed (open the picker)
-// and is not typed. Optionally turns typed letters into capitals.
+// and is not typed. Optionally turns letters into capitals, typed or pasted.
 #include <QLineEdit>
 
 namespace pd::ui {
@@ -11,7 +11,8 @@ class CodeEdit : public QLineEdit {
 public:
     explicit CodeEdit(QWidget* parent = nullptr);
 
-    void setUpperCase(bool upper) { upper_ = upper; }
+    // Letters typed, pasted or dropped in become capitals.
+    void setUpperCase(bool upper);
     bool upperCase() const { return upper_; }
     // When off, a space is typed like any other character and spacePressed is not emitted.
     void setSpaceOpensPicker(bool opens) { spaceOpensPicker_ = opens; }

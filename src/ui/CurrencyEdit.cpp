@@ -1,19 +1,36 @@
 #include "ui/CurrencyEdit.h"
 
 #include <QFocusEvent>
+#include <QRegularExpression>
+#include <QValidator>
 
 #include "ui/KeyFilters.h"
 
 namespace pd::ui {
 
-pd::Money roundedToFen(pd::Money amount) {
-    constexpr int64_t kUnitsPerFen = pd::Money::kUnitsPerYuan / 100;
-    int64_t fen = amount.units() / kUnitsPerFen;
-    const int64_t rest = amount.units() % kUnitsPerFen;
-    if (rest >= kUnitsPerFen / 2) ++fen;
-    else if (rest <= -kUnitsPerFen / 2) --fen;
-    return pd::Money::fromUnits(fen * kUnitsPerFen);
-}
+pd::Money roundedToFen(pd::Money amount) { return amount.roundedToFen(); }
+
+namespace {
+
+// An amount too large for the books is refused as it is typed or pasted, never wrapped or cut
+// later. Any other text stands as typed: the window reports what is not an amount.
+class AmountValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        QString plain = input.trimmed();
+        plain.remove(QChar(0xFFE5));  // ￥ (full width)
+        plain.remove(QChar(0x00A5));  // ¥
+        plain.remove(QLatin1Char(','));
+        plain = plain.trimmed();
+        if (plain.endsWith(QLatin1Char('.'))) plain.chop(1);
+        static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]*)?$"));
+        if (!number.match(plain).hasMatch()) return Acceptable;
+        return pd::Money::parse(plain) ? Acceptable : Invalid;
+    }
+};
+
+}  // namespace
 
 bool cashIsShort(pd::Money due, pd::Money received) {
     return roundedToFen(due) > roundedToFen(received);
@@ -31,6 +48,7 @@ CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent) {
     rules.dot = true;
     rules.minus = true;
     KeyFilter::install(this, rules);
+    setValidator(new AmountValidator(this));
     // Any text the edit did not format itself (typed, pasted, set from outside) is the amount now.
     // Typing signals textEdited before textChanged, and the data-aware edit reads on textEdited.
     connect(this, &QLineEdit::textEdited, this, [this] {

@@ -157,18 +157,18 @@ void DataAware::editorLeft() {
 // --- DbEdit ---
 
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent) {
-    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        // A pasted code is stored in capitals, like a typed one.
+        if (upper_) upperCaseInPlace(*this);
+        userChanged();
+    });
 }
 
 void DbEdit::setUpperCase(bool upper) {
     if (upper == upper_) return;
     upper_ = upper;
     if (upper) UpperCaseFilter::install(this);
-    else
-        for (auto* f : findChildren<UpperCaseFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
-            removeEventFilter(f);
-            f->deleteLater();
-        }
+    else UpperCaseFilter::remove(this);
 }
 
 void DbEdit::showValue() { setText(hasRow() ? query()->text(field()) : QString()); }

@@ -11,8 +11,7 @@ namespace pd::ui {
 void initFixedDialog(QDialog& dialog, const QString& objectName, const QString& title) {
     dialog.setObjectName(objectName);
     dialog.setWindowTitle(title);
-    dialog.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowFlags(closeBoxOnly());
 }
 
 OkCancelButtons addOkCancelRow(QDialog& dialog, QBoxLayout& layout, const QString& okName,

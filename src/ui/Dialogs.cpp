@@ -1,6 +1,9 @@
 #include "ui/Dialogs.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -9,6 +12,30 @@
 #include "ui/KeyFilters.h"
 
 namespace pd::ui {
+
+Qt::WindowFlags closeBoxOnly() {
+    return Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+           Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+}
+
+void centreOnScreen(QWidget& window) {
+    const QWidget* main = QApplication::activeWindow();
+    if (!main || main == &window) {
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w != &window && w->isVisible() && !w->isModal()) {
+                main = w;
+                break;
+            }
+    }
+    const QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    if (window.layout()) window.layout()->activate();
+    if (!window.isVisible()) window.adjustSize();
+    // The frame is not known before the window has been shown once: its inside is centred.
+    const QSize frame = window.frameGeometry().size().expandedTo(window.size());
+    const QRect area = screen->availableGeometry();
+    window.move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
 
 void setOnlyDefaultButton(QWidget& dialog, QPushButton* defaultButton) {
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
@@ -46,6 +73,7 @@ void setupDialogButtons(QWidget& dialog, QPushButton* defaultButton) {
 std::unique_ptr<QMessageBox> makeMessageBox(MsgKind kind, const QString& text, Buttons buttons,
                                             QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowFlags(closeBoxOnly());
     box->setText(text);
     switch (kind) {
     case MsgKind::Information:

@@ -14,6 +14,15 @@ class QWidget;
 
 namespace pd::ui {
 
+// The window buttons of a dialog that has only a close box: title bar, system menu and close
+// box, never a minimise or maximise button (stated outright, so no window manager adds them).
+Qt::WindowFlags closeBoxOnly();
+
+// Puts a window in the middle of the screen the program works on (the main window's, else the
+// primary one), at its size as it will be shown. Modal windows open there every time, wherever
+// they were dragged the time before.
+void centreOnScreen(QWidget& window);
+
 // Makes `defaultButton` the dialog's only default button (nullptr: none) and turns auto-default
 // off on every other QPushButton inside `dialog`.
 void setOnlyDefaultButton(QWidget& dialog, QPushButton* defaultButton);

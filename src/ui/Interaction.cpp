@@ -37,20 +37,24 @@ public:
     using QTranslator::QTranslator;
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* source, const char*, int) const override {
-        if (qstrcmp(context, "QMessageBox") != 0 || !source) return QString();
-        if (qstrcmp(source, "Show Details...") == 0) return QStringLiteral("显示详细信息...");
-        if (qstrcmp(source, "Hide Details...") == 0) return QStringLiteral("隐藏详细信息...");
+        if (!context || !source) return QString();
+        if (qstrcmp(context, "QMessageBox") == 0) {
+            if (qstrcmp(source, "Show Details...") == 0) return QStringLiteral("显示详细信息...");
+            if (qstrcmp(source, "Hide Details...") == 0) return QStringLiteral("隐藏详细信息...");
+        }
+        // The standard buttons: a box that is open when these translations arrive is given its
+        // buttons' texts again from here, so they must not fall back to "OK".
+        if (qstrcmp(context, "QPlatformTheme") == 0) {
+            static const std::pair<const char*, const char*> buttons[] = {
+                {"OK", "确定"}, {"Cancel", "取消"}, {"&Yes", "是"},  {"&No", "否"},
+                {"Yes", "是"},  {"No", "否"},       {"Close", "关闭"}, {"&OK", "确定"}};
+            for (const auto& [english, chinese] : buttons)
+                if (qstrcmp(source, english) == 0) return QString::fromUtf8(chinese);
+        }
         return QString();
     }
 };
 
-void installShopTranslations() {
-    static bool installed = false;
-    if (installed || !QCoreApplication::instance()) return;
-    installed = true;
-    static ShopTranslator translator;
-    QCoreApplication::installTranslator(&translator);
-}
 
 // The window the clerk was working in, named for the log.
 QString activeWindowName() {
@@ -106,7 +110,10 @@ public:
         return path;
     }
 
-    int execModal(QDialog& dialog) override { return dialog.exec(); }
+    int execModal(QDialog& dialog) override {
+        centreOnScreen(dialog);
+        return dialog.exec();
+    }
 
     void previewReport(const pd::report::Document& document, QWidget* parent) override {
         showReportPreview(document, parent ? parent : QApplication::activeWindow());
@@ -139,6 +146,14 @@ private:
 Interaction* installed = nullptr;
 
 }  // namespace
+
+void installShopTranslations() {
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance()) return;
+    installed = true;
+    static ShopTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+}
 
 QString Interaction::saveFileName(const QString& caption, const QString& defaultExtension,
                                   const QString& filter, const QString&, QWidget* parent) {

@@ -67,6 +67,10 @@ public:
     static void install(Interaction* interaction);
 };
 
+// The Chinese texts of what Qt's own dialogs would say in English (their standard buttons, "Show
+// Details..."). Installed at start-up, before the first window, and by the first message box.
+void installShopTranslations();
+
 // Runs a handler; an exception it does not catch is shown in the general error box and ends the
 // operation in progress. Every slot connected to a control goes through it.
 void guard(const std::function<void()>& handler);

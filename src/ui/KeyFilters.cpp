@@ -1,5 +1,7 @@
 #include "ui/KeyFilters.h"
 
+#include <algorithm>
+
 #include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -32,7 +34,75 @@ QString textAroundSelectionOf(QObject* watched) {
     return text;
 }
 
+// The child that keeps an edit's entries in capitals. It remembers where the next entry goes
+// in (the selection it replaces, or the cursor), so that only what the operator puts in is
+// turned, never a stored code around it.
+const QString kUpperCaseKeeper = QStringLiteral("pdUpperCaseKeeper");
+
+class UpperCaseKeeper final : public QObject {
+public:
+    explicit UpperCaseKeeper(QLineEdit* edit) : QObject(edit), edit_(edit) {
+        setObjectName(kUpperCaseKeeper);
+        settle();
+    }
+    // The text stands: note where an entry would begin.
+    void settle() {
+        before = edit_->text();
+        entryStart = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+    }
+    void moved() {
+        if (edit_->text() == before) settle();
+    }
+    QString before;
+    int entryStart = 0;
+
+private:
+    QLineEdit* edit_;
+};
+
+UpperCaseKeeper* keeperOf(QLineEdit& edit) {
+    return static_cast<UpperCaseKeeper*>(
+        edit.findChild<QObject*>(kUpperCaseKeeper, Qt::FindDirectChildrenOnly));
+}
+
+QChar capital(QChar c) {
+    // Only a to z: the codes are ASCII, and a capital never changes the text's length.
+    return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c;
+}
+
 }  // namespace
+
+void upperCaseInPlace(QLineEdit& edit) {
+    const QString text = edit.text();
+    // What was just put in: from where the entry began to where the cursor stands now.
+    qsizetype from = 0, to = text.size();
+    if (const UpperCaseKeeper* keeper = keeperOf(edit)) {
+        from = std::min<qsizetype>(keeper->entryStart, text.size());
+        to = std::max<qsizetype>(from, edit.cursorPosition());
+    }
+    QString upper = text;
+    for (qsizetype i = from; i < to; ++i) upper[i] = capital(upper[i]);
+    if (upper == text) return;
+    const int cursor = edit.cursorPosition();
+    edit.setText(upper);
+    edit.setCursorPosition(cursor);
+}
+
+void keepUpperCase(QLineEdit* edit) {
+    if (!edit || keeperOf(*edit)) return;
+    auto* keeper = new UpperCaseKeeper(edit);
+    // textEdited comes of the operator's own changes only (typing, pasting, dropping), never of
+    // a text the program sets: a stored code is shown as it is stored.
+    QObject::connect(edit, &QLineEdit::textEdited, keeper, [edit] { upperCaseInPlace(*edit); });
+    QObject::connect(edit, &QLineEdit::textChanged, keeper, [keeper] { keeper->settle(); });
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, keeper, [keeper] { keeper->moved(); });
+    QObject::connect(edit, &QLineEdit::selectionChanged, keeper, [keeper] { keeper->moved(); });
+}
+
+void stopUpperCase(QLineEdit* edit) {
+    if (!edit) return;
+    delete keeperOf(*edit);
+}
 
 bool isEnter(const QKeyEvent& event) {
     return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) &&
@@ -112,7 +182,17 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
 UpperCaseFilter* UpperCaseFilter::install(QWidget* field) {
     auto* filter = new UpperCaseFilter(field);
     field->installEventFilter(filter);
+    keepUpperCase(qobject_cast<QLineEdit*>(field));
     return filter;
+}
+
+void UpperCaseFilter::remove(QWidget* field) {
+    if (!field) return;
+    for (auto* f : field->findChildren<UpperCaseFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+        field->removeEventFilter(f);
+        f->deleteLater();
+    }
+    stopUpperCase(qobject_cast<QLineEdit*>(field));
 }
 
 bool UpperCaseFilter::eventFilter(QObject* watched, QEvent* event) {

@@ -4,7 +4,7 @@
 // - A key filter lets through only the characters it is told to (digits, ".", "-", ...) and drops
 //   every other printable character; Backspace, Enter, Tab, arrows, Delete, Home/End, Escape and
 //   Ctrl/Alt combinations always pass, so the field and the dialog still work.
-// - An upper-case filter turns typed letters into capitals.
+// - An upper-case filter turns letters into capitals, typed or pasted.
 // - A key handler sees each key press first; a key it consumes (returns true) goes no further.
 // - Code fields act on Enter; the space key opens their picker and is not typed.
 #include <QObject>
@@ -12,6 +12,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace pd::ui {
@@ -58,12 +59,16 @@ private:
     KeyRules rules_;
 };
 
-// Turns typed letters into capitals (the code fields of customers and items).
+// Turns letters into capitals (the code fields of customers and items): typed keys, and on a
+// line edit also what is pasted or dropped into it, so a code reaches the database as the shop
+// writes it.
 class UpperCaseFilter : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     static UpperCaseFilter* install(QWidget* field);
+    // Takes the filter off the field again (and its hold on pasted text).
+    static void remove(QWidget* field);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +76,16 @@ protected:
 private:
     bool resending_ = false;
 };
+
+// Makes every text the operator puts into a line edit upper case, whichever way it arrives
+// (typing, pasting, dropping). Text the program sets with setText stays as it is. A reader of
+// the edit's textEdited connected before this sees the text as entered: it calls
+// upperCaseInPlace itself first.
+void keepUpperCase(QLineEdit* edit);
+void stopUpperCase(QLineEdit* edit);
+// Turns the letters a to z the operator just put into the edit into capitals (all of its text
+// when the edit keeps no upper case), keeping the cursor where it was.
+void upperCaseInPlace(QLineEdit& edit);
 
 // Calls a handler on every key press of a widget before the widget sees it; a key the handler
 // consumes (returns true) goes no further. Several handlers may be stacked on one widget: the

@@ -23,6 +23,7 @@
 #include "accounts/Repayment.h"
 #include "data/DataModule.h"
 #include "intake/IntakeCommit.h"
+#include "intake/PendingLines.h"
 #include "pickup/Settlement.h"
 #include "support/ShopFixture.h"
 
@@ -92,6 +93,17 @@ struct DayCloseShop {
         job.beforePay = yuan(prepaid);
         job.collectNow = collectNow;
         job.operatorCode = QString::fromLatin1(op);
+        // Taken in as the page does it: one line pending on this desk, the counter at its number.
+        pd::intake::PendingLine line;
+        line.batchCode = job.batchCode;
+        line.itemCode = QStringLiteral("T001");
+        line.itemName = QStringLiteral("胶卷冲洗");
+        line.unit = QStringLiteral("卷");
+        line.quantityText = QStringLiteral("1");
+        line.price = line.amount = job.total;
+        pd::DM->SetBatchCode(job.batchCode);
+        pd::DM->BusinessSec_Temp.close();
+        pd::intake::savePendingLine(*pd::DM, line);
         pd::intake::commitIntake(*pd::DM, job, when);
     }
 
@@ -108,6 +120,9 @@ struct DayCloseShop {
         s.jobTotal = yuan(due);
         s.leftOwing = leftOwing;
         s.onAccount = onAccount;
+        // The job as the pickup page shows it: one line, K001 the credit customer.
+        s.linesShown = 1;
+        s.creditShown = s.customerCode == QLatin1String("K001");
         if (pd::pickup::settleJob(s) != pd::pickup::SettleOutcome::Settled)
             throw std::runtime_error("pickup of the fixture refused");
     }

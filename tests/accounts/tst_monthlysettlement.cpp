@@ -48,6 +48,7 @@ private slots:
     void refusals_data();
     void refusals();
     void settlesTheCreditJobsOfTheRange();
+    void subCentAmountsSettleToTheTenThousandth();
     void answerNoWritesNothing();
     void failureBetweenTheWritesLeavesNothing();
     void jobsChangedMeanwhileAreNotSettled();
@@ -135,6 +136,23 @@ void TestMonthlySettlement::settlesTheCreditJobsOfTheRange() {
     w.sbtnRefresh->click();
     QCOMPARE(Desk::codesOf(DM->BusinessMainBAK), QStringList{"106"});
     QCOMPARE(w.labArrearage->text(), QStringLiteral("欠款总额:￥0.00"));
+}
+
+// The amount asked is the list's total (one aggregate); the settlement sums the jobs again
+// inside its transaction. Amounts in parts of a fen must agree to the ten-thousandth, or every
+// such settlement would be refused as changed meanwhile.
+void TestMonthlySettlement::subCentAmountsSettleToTheTenThousandth() {
+    Desk desk;
+    desk.setAmount("BusinessMainBAK", "104", "bSumMoney", pd::Money::fromUnits(500049));
+    desk.setAmount("BusinessMainBAK", "105", "bBeforePay", pd::Money::fromUnits(100001));
+    TfrmZAccFind& w =
+        windowFor("K001", QDate(2026, 3, 10), QDate(2026, 3, 12), CreditFilter::OnlyUnpaidCredit);
+    w.bbtnPay->click();
+    QCOMPARE(desk.ui.lastMessage().text, QStringLiteral("还款处理完毕!"));
+    QCOMPARE(desk.shop.scalar("Select pMoney From MonthPay").value<pd::Money>().units(), 800048);
+    QCOMPARE(desk.shop.scalar("Select Sum(bPay) From BusinessMainBAK Where bBatchCode In "
+                              "('104', '105')").value<pd::Money>().units(),
+             800048);
 }
 
 void TestMonthlySettlement::answerNoWritesNothing() {

@@ -8,10 +8,14 @@
 
 #include "support/Server.h"
 #include "Shell.h"
+#include "support/OtherDesk.h"
 #include "app/Program.h"
 #include "app/Restore.h"
 #include "app/TfrmRestore.h"
 #include "data/Audit.h"
+#include "data/Desk.h"
+#include "data/Query.h"
+#include "data/Clock.h"
 #include "data/BackupCopy.h"
 #include "data/schema/SchemaSteps.h"
 
@@ -23,10 +27,45 @@ using namespace app_test;
 
 namespace {
 
+// What the shop's file holds: its schema, version and every row of every table, but for the
+// desks that opened it (a desk takes its row at opening and gives it up at closing, which
+// leaves the file's pages, not its contents, other than they were).
 QByteArray digestOf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    if (!QFileInfo::exists(path)) return {};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    auto addRows = [&](const QByteArray& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) return;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                hash.addData(QByteArray::number(sqlite3_column_type(st, c)));
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, c));
+                hash.addData(QByteArrayView(bytes, sqlite3_column_bytes(st, c)));
+                hash.addData("|");
+            }
+            hash.addData("\n");
+        }
+        sqlite3_finalize(st);
+    };
+    addRows("PRAGMA user_version");
+    addRows("PRAGMA application_id");
+    addRows("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+    QList<QByteArray> tables;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name<>'Desk' ORDER BY name",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QByteArray& table : tables) addRows("SELECT * FROM \"" + table + "\" ORDER BY rowid");
+    sqlite3_close(db);
+    return hash.result();
 }
 
 void runSql(const QString& path, const char* sql) {
@@ -118,6 +157,7 @@ private slots:
     void copiesThatCannotServeAreRefusedWithNothingChanged_data();
     void copiesThatCannotServeAreRefusedWithNothingChanged();
     void onlyASupervisorRestores();
+    void anotherRunningDeskStopsTheRestore();
     void goodCopyIsRestoredAndTheLoginShown();
     void aSwapThatFailsStartsAgainOnTheDatabaseAsItWas();
     void commandLineRestore();
@@ -226,6 +266,35 @@ void TestRestore::onlyASupervisorRestores() {
     QVERIFY(s.ui.modals.empty());
 }
 
+void TestRestore::anotherRunningDeskStopsTheRestore() {
+    PD_FILE_ONLY("a copy put in place of the file (the server refuses any restore)");
+    RestoreShop s;
+    pd::app::Program program;
+    QVERIFY(program.open());
+    // The second till's row, its heartbeat as fresh as the moment given.
+    auto otherTill = [](const QDateTime& heartbeat) {
+        pd::Query q(pd::DM->DSDB, QStringLiteral("test"));
+        q.setSql(QStringLiteral("Delete From Desk Where dKey='till-2'"));
+        q.execSql();
+        q.setSql(QStringLiteral(
+            "Insert Into Desk(dKey, dHost, dProcess, dStarted, dHeartbeat) "
+            "Values('till-2', 'till-2.shop', 4242, :_dStarted, :_dHeartbeat)"));
+        q.bindDateTime(QStringLiteral("_dStarted"), heartbeat.addSecs(-3600));
+        q.bindDateTime(QStringLiteral("_dHeartbeat"), heartbeat);
+        q.execSql();
+    };
+    const QDateTime now = pd::clock::now();
+    otherTill(now);
+    const auto refused = pd::app::refuseRestore(*pd::DM, QString::fromLatin1(kCopy));
+    QVERIFY(refused);
+    QVERIFY2(refused->reason.contains(QStringLiteral("其它电脑正在使用数据库")),
+             qPrintable(refused->reason));
+    // A till that stopped without giving its row up (its heartbeat long gone) stops nothing.
+    otherTill(now.addSecs(-2 * pd::DeskRow::kStaleAfterSeconds));
+    QVERIFY(!pd::app::refuseRestore(*pd::DM, QString::fromLatin1(kCopy)));
+    program.session() = pd::app::Session();
+}
+
 void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
     PD_FILE_ONLY("a copy put in place of the file");
     RestoreShop s;
@@ -314,9 +383,19 @@ void TestRestore::aSwapThatFailsStartsAgainOnTheDatabaseAsItWas() {
     });
     program.session().mainWindow->miRestore->trigger();
     const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
-    QFile journal(QStringLiteral("DSDB.mdb-journal"));
-    QVERIFY(journal.open(QIODevice::WriteOnly));
-    journal.close();
+    // Another program is in the middle of a write: its journal stands beside the file. This
+    // desk, giving its row up, waits for it once and lets the row be; starting again, it waits
+    // until the other program is done.
+    pd::test::OtherDesk other(QStringLiteral("DSDB.mdb"));
+    QCOMPARE(other.run("BEGIN IMMEDIATE; INSERT INTO Config (CfgName) VALUES ('other program')"),
+             SQLITE_OK);
+    QVERIFY(QFileInfo::exists(QStringLiteral("DSDB.mdb-journal")));
+    int waits = 0;
+    pd::test::BusyWaits waiting([&](int) {
+        if (++waits == 1) return false;
+        other.run("ROLLBACK");
+        return true;
+    });
     QCoreApplication::processEvents();
 
     QVERIFY(program.session().mainWindow);

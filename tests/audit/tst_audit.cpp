@@ -21,6 +21,7 @@
 #include "data/Log.h"
 #include "intake/AcceptPage.h"
 #include "intake/IntakeCommit.h"
+#include "intake/PendingLines.h"
 #include "intake/TfrmModifyBatchCode.h"
 #include "intake/TfrmModifyPrice.h"
 #include "masterdata/StockIn.h"
@@ -69,9 +70,6 @@ struct AuditShop {
         DM->operatorName = QStringLiteral("小王");
         DM->operatorGrade = 3;
         openJob("100", "M001", "张三", false, "20");
-        shop.exec(
-            "INSERT INTO BusinessSec (bBatchCode, sCode, sName, sUnit, bNumber, bPrice, bMoney) "
-            "VALUES ('100', 'T001', '胶卷冲洗', '卷', 2, 100000, 200000)");
     }
     ~AuditShop() { pd::ui::forms::clear(); }
 
@@ -85,6 +83,18 @@ struct AuditShop {
         job.pickupTime = QStringLiteral("一小时");
         job.total = yuan(total);
         job.operatorCode = DM->operatorCode;
+        // Taken in as the page does it: its line pending first (2 rolls at the job's half).
+        pd::intake::PendingLine line;
+        line.batchCode = job.batchCode;
+        line.itemCode = QStringLiteral("T001");
+        line.itemName = QStringLiteral("胶卷冲洗");
+        line.unit = QStringLiteral("卷");
+        line.quantityText = QStringLiteral("2");
+        line.price = Money::fromUnits(job.total.units() / 2);
+        line.amount = job.total;
+        DM->SetBatchCode(job.batchCode);  // the number the page shows is the counter's
+        DM->BusinessSec_Temp.close();
+        pd::intake::savePendingLine(*DM, line);
         pd::intake::commitIntake(*DM, job, shop.now);
     }
     // Hands job 100 (20) out: paid, left owing, or on account.
@@ -98,6 +108,10 @@ struct AuditShop {
         s.pay = leftOwing || onAccount ? Money() : yuan("20");
         s.leftOwing = leftOwing;
         s.onAccount = onAccount;
+        // The job as the pickup page shows it (a job on account is a credit customer's).
+        s.linesShown = 1;
+        s.creditShown = onAccount;
+        if (onAccount) s.customerCode = QStringLiteral("K001");
         pd::pickup::settleJob(s);
     }
     pd::pickup::GetPage& pickupPageOn100() {
@@ -166,8 +180,8 @@ const std::vector<Change>& changes() {
              page.sbtnModifyPrice->click();
              page.SaveToSecTemp();
          },
-         // The job 100 took the first number: the line is for job 2.
-         kind::kPriceOverride, "2", "T001 胶卷冲洗", "单价:￥10.00", "单价:￥8.00", "店长(01)"},
+         // The job 100 took the counter's number: the line is for job 101.
+         kind::kPriceOverride, "101", "T001 胶卷冲洗", "单价:￥10.00", "单价:￥8.00", "店长(01)"},
         {"price override of an appended line, a free-price item",
          [](AuditShop& s) {
              auto& page = s.pickupPageOn100();
@@ -213,7 +227,7 @@ const std::vector<Change>& changes() {
          kind::kQuantity, "100", "T001 胶卷冲洗", "数量:2", "数量:3 合计:￥30.00"},
         {"serial number changed",
          [](AuditShop&) { pd::intake::TfrmModifyBatchCode::applyBatchCode("57"); },
-         kind::kSerialNumber, "57", "下一个流水号", "2", "57"},
+         kind::kSerialNumber, "57", "下一个流水号", "101", "57"},
         {"return of an archived job, with its money record",
          [](AuditShop& s) {
              s.hand100Out(false, false);

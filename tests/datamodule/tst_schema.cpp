@@ -80,11 +80,11 @@ private slots:
 
 void SchemaTest::holdsEveryTable() {
     ShopFixture shop;
-    // The sixteen of the front desk, then the audit trail and the day closes.
+    // The sixteen of the front desk, then the audit trail, the day closes and the desks.
     QStringList expected{"Audit", "AuditMoney", "BusinessMain", "BusinessMainBAK", "BusinessSec",
                          "BusinessSecBAK", "BusinessSec_Temp", "Config", "Customer", "DayClose",
-                         "Hint", "MonthPay", "Operation", "ReturnMain", "ReturnSec", "Service",
-                         "ServiceInput", "UseLog", "ZAcc"};
+                         "Desk", "Hint", "MonthPay", "Operation", "ReturnMain", "ReturnSec",
+                         "Service", "ServiceInput", "UseLog", "ZAcc"};
     QCOMPARE(tablesInFile(shop.dm->DSDB), expected);
     QStringList declared = pd::schema::tableNames();
     declared.sort();
@@ -107,7 +107,7 @@ void SchemaTest::tableColumns_data() {
            "bSumMoney bBeforePay oCode bMemo bHint cjname jfname dnname syname oCode_ "
            "bReturnTime_ bReturnMoney_";
     QTest::newRow("open lines") << "BusinessSec" << lines;
-    QTest::newRow("pending lines") << "BusinessSec_Temp" << lines;
+    QTest::newRow("pending lines") << "BusinessSec_Temp" << lines + " bDeskKey";
     QTest::newRow("archived lines") << "BusinessSecBAK" << lines;
     QTest::newRow("returned lines") << "ReturnSec" << lines;
     QTest::newRow("customers")
@@ -123,6 +123,7 @@ void SchemaTest::tableColumns_data() {
     QTest::newRow("operators") << "Operation" << "_index oUserName oPassword oName oCode oGrade oMemo";
     QTest::newRow("login log") << "UseLog" << "_index oCode oName lDate lLoginTime lLogoutTime lMemo";
     QTest::newRow("settings") << "Config" << "_index CfgName CfgValue CfgMemo";
+    QTest::newRow("desks") << "Desk" << "dKey dHost dProcess dStarted dHeartbeat";
     QTest::newRow("reminders") << "Hint" << "bBatchCode cCode cName bAcceptTime bGetTime bSumMoney";
     QTest::newRow("money journal")
         << "ZAcc"

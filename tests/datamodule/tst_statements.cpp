@@ -102,22 +102,29 @@ void seedFilters(ShopFixture& shop) {
         "('02', '小王', '2026-03-16');");
 }
 
-// The archive and its lines grow by the year: a statement reads them whole only where its rows
-// are all of them (clearing, the list of every job, the ranking over all customers) or where no
-// condition narrows them (jobs still owing compares three amounts of each job).
-void expectArchiveSearched(Query& q) {
+// The archive and its lines, the money journal, the login log, the monthly payments and the
+// returns grow by the year: a statement reads one of them whole only where its rows are all of
+// them (clearing, the list of every job, the ranking over all customers, the reminder list) or
+// where no condition narrows them (jobs still owing compares three amounts of each job). The
+// reminders are the open jobs' alone, few enough to be looked through at a pickup. A scan
+// through an index (in the order of some other column) reads the table whole too; the plan
+// names a table as the statement spells it.
+void expectYearsSearched(Query& q) {
     // SQLite's plan; the server plans the few rows of a test by its own costs.
     if (pd::test::onTestServer()) return;
     static const QSet<QString> readsAll{
         "clearing archived jobs takes their lines", "archive with optional conditions",
-        "spending ranking", "jobs still owing",
+        "spending ranking", "jobs still owing", "clearing returned jobs", "reminder list",
+        "pickup: reminder goes",
     };
+    static const QRegularExpression wholeTable(
+        QStringLiteral("^SCAN (BusinessMainBAK|BusinessSecBAK|Hint|UseLog|ZAcc|MonthPay|ReturnMain)( |$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const QString tag = QString::fromUtf8(QTest::currentDataTag());
     const QStringList plan = q.queryPlan();
     for (const QString& step : plan) {
-        const bool wholeTable = step == "SCAN BusinessMainBAK" || step == "SCAN BusinessSecBAK";
-        if (wholeTable && !readsAll.contains(tag))
-            QFAIL(qPrintable("reads the whole archive: " + plan.join(" | ")));
+        if (wholeTable.match(step).hasMatch() && !readsAll.contains(tag))
+            QFAIL(qPrintable("reads a whole table: " + plan.join(" | ")));
     }
 }
 
@@ -297,7 +304,7 @@ void StatementsTest::runsAsWritten() {
     temp.setSql(sql);
     bindPlausibly(shop, temp, table, serial);
     if (QTest::currentTestFailed()) return;
-    expectArchiveSearched(temp);
+    expectYearsSearched(temp);
     if (QTest::currentTestFailed()) return;
     if (sql.startsWith("Select", Qt::CaseInsensitive)) {
         temp.open();
@@ -404,7 +411,7 @@ void StatementsTest::filtersTakeAndLeave() {
     temp.close();
     temp.setSql(sql);
     pd::test::bindAll(temp, binds);
-    expectArchiveSearched(temp);
+    expectYearsSearched(temp);
     if (QTest::currentTestFailed()) return;
     if (sql.startsWith("Select", Qt::CaseInsensitive)) {
         temp.open();

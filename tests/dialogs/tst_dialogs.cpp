@@ -434,10 +434,13 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(QString, stored);
         const bool changes = stored != QLatin1String("100");
+        // This desk's two lines, and one of another desk that must keep its number.
         shop->exec(QStringLiteral(
-            "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, sName, bNumber) VALUES "
-            "('100', 'T001', 'Film', 1); INSERT INTO BusinessSec_Temp (bBatchCode, sCode, "
-            "sName, bNumber) VALUES ('100', 'C001', 'Album', 2)"));
+            "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, sName, bNumber, bDeskKey) VALUES "
+            "('100', 'T001', 'Film', 1, '%1'); INSERT INTO BusinessSec_Temp (bBatchCode, sCode, "
+            "sName, bNumber, bDeskKey) VALUES ('100', 'C001', 'Album', 2, '%1'); "
+            "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, sName, bNumber, bDeskKey) VALUES "
+            "('100', 'T001', 'Film', 3, 'another desk')").arg(dm().deskKey()));
         dm().BusinessSec_Temp.open();
         auto& dialog = pd::ui::forms::get<TfrmModifyBatchCode>();
         QSignalSpy changed(&dialog, &TfrmModifyBatchCode::batchCodeChanged);
@@ -455,12 +458,16 @@ private slots:
         QCOMPARE(label, QStringLiteral("当前的流水号: 100"));
         QCOMPARE(shownNumber, QStringLiteral("100"));
         QCOMPARE(dm().GetBatchCode(), stored);
-        QCOMPARE(shop->count("BusinessSec_Temp"), 2);
+        QCOMPARE(shop->count("BusinessSec_Temp"), 3);
         QCOMPARE(shop->scalar(QStringLiteral(
                                   "SELECT Count(*) FROM BusinessSec_Temp WHERE bBatchCode='") +
-                              stored + "'")
+                              stored + "' AND bDeskKey<>'another desk'")
                      .toInt(),
                  2);
+        QCOMPARE(shop->scalar(QStringLiteral(
+                                  "SELECT bBatchCode FROM BusinessSec_Temp WHERE bDeskKey='another desk'"))
+                     .toString(),
+                 QStringLiteral("100"));
         // The pending grid's dataset shows the lines under their number.
         QCOMPARE(column(dm().BusinessSec_Temp, QStringLiteral("bBatchCode")),
                  (QStringList{stored, stored}));
@@ -602,20 +609,26 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("isNumber");
         QTest::addColumn<qint64>("units");
-        QTest::newRow("twelve and a half") << "12.5" << true << qint64(125000);
-        QTest::newRow("minus five") << "-5" << true << qint64(-50000);
-        QTest::newRow("empty") << "" << false << qint64(0);
-        QTest::newRow("minus alone") << "-" << false << qint64(0);
-        QTest::newRow("minus inside") << "5-3" << false << qint64(0);
+        QTest::addColumn<QString>("refusal");
+        const QString noNumber = QStringLiteral("单价不是有效的数字,请重新输入!");
+        QTest::newRow("twelve and a half") << "12.5" << true << qint64(125000) << "";
+        QTest::newRow("minus five") << "-5" << true << qint64(-50000) << "";
+        QTest::newRow("empty") << "" << false << qint64(0) << noNumber;
+        QTest::newRow("minus alone") << "-" << false << qint64(0) << noNumber;
+        QTest::newRow("minus inside") << "5-3" << false << qint64(0) << noNumber;
+        QTest::newRow("too large for the books")
+            << "9999999999999999" << false << qint64(0) << "单价太大,超出允许的范围,请重新输入!";
     }
 
     void priceValue() {
         QFETCH(QString, text);
         QFETCH(bool, isNumber);
         QFETCH(qint64, units);
+        QFETCH(QString, refusal);
         const std::optional<pd::Money> value = TfrmModifyPrice::priceValue(text);
         QCOMPARE(value.has_value(), isNumber);
         if (value) QCOMPARE(value->units(), units);
+        else QCOMPARE(TfrmModifyPrice::invalidPriceMessage(text), refusal);
     }
 
     // --- pickers ---

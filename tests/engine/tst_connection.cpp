@@ -41,7 +41,7 @@ private slots:
 
         // The seam matches the statement as the program wrote it, before the column list is added.
         db->failNextStatementContaining(QStringLiteral("Insert Into BusinessSec Select"));
-        q->setSql(QStringLiteral("Insert Into BusinessSec Select * From BusinessSec_Temp"));
+        q->setSql(QStringLiteral("Insert Into BusinessSec Select * From ReturnSec"));
         QVERIFY_THROWS_EXCEPTION(DbError, q->execSql());
     }
 

@@ -34,10 +34,11 @@ private slots:
         QCOMPARE(q->date("bAcceptDate"), QDate(2026, 3, 4));
         QCOMPARE(q->text("bPay"), QStringLiteral("0"));  // not copied: the column's default
 
-        // Lines: SELECT * of the pending lines names every column but the row key.
-        addLine(QStringLiteral("BusinessSec_Temp"), QStringLiteral("1001"), QStringLiteral("T01"), "12.5", 2.5);
+        // Lines: SELECT * of the returned lines names every column but the row key. (Pending
+        // lines carry their desk's key, which no job table has: they are copied column by column.)
+        addLine(QStringLiteral("ReturnSec"), QStringLiteral("1001"), QStringLiteral("T01"), "12.5", 2.5);
         addLine(QStringLiteral("BusinessSec"), QStringLiteral("999"), QStringLiteral("X"), "1");  // takes _index 1
-        q->setSql(QStringLiteral("Insert Into BusinessSec Select * From BusinessSec_Temp"));
+        q->setSql(QStringLiteral("Insert Into BusinessSec Select * From ReturnSec"));
         q->execSql();
         QCOMPARE(scalar(QStringLiteral("Select Count(*) From BusinessSec Where bBatchCode='1001'")), QStringLiteral("1"));
         QCOMPARE(scalar(QStringLiteral("Select bNumber From BusinessSec Where bBatchCode='1001'")), QStringLiteral("2.5"));

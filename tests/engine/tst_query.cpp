@@ -168,6 +168,67 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("Select group_concat(bBatchCode) From Hint")), QStringLiteral("2"));
     }
 
+    // Another desk changed or replaced the row after this dataset read it: the write-back
+    // touches nothing, says so in words, and leaves the edit where it was.
+    void writeBackOnlyToTheRowAsRead_data() {
+        QTest::addColumn<QString>("meanwhile");  // what the other desk did (empty: nothing)
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("nothing meanwhile: posted") << "" << false << true;
+        QTest::newRow("nothing meanwhile: deleted") << "" << true << true;
+        QTest::newRow("settled and replaced: its row id taken by a new reminder")
+            << "DELETE FROM Hint WHERE bBatchCode='2'; "
+               "INSERT INTO Hint(rowid, bBatchCode, cName) VALUES (2, '3', 'c')"
+            << false << false;
+        QTest::newRow("replaced row is not deleted either")
+            << "DELETE FROM Hint WHERE bBatchCode='2'; "
+               "INSERT INTO Hint(rowid, bBatchCode, cName) VALUES (2, '3', 'c')"
+            << true << false;
+        QTest::newRow("changed by another desk") << "UPDATE Hint SET bSumMoney=10000 WHERE bBatchCode='2'"
+                                                 << false << false;
+        QTest::newRow("only the case of a name changed")
+            << "UPDATE Hint SET cName='B' WHERE bBatchCode='2'" << false << false;
+        QTest::newRow("gone") << "DELETE FROM Hint WHERE bBatchCode='2'" << true << false;
+    }
+    void writeBackOnlyToTheRowAsRead() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, deleting);
+        QFETCH(bool, written);
+        exec(QStringLiteral("INSERT INTO Hint(bBatchCode, cName) VALUES ('1','a'), ('2','b')"));
+        q->setSql(QStringLiteral("Select * From Hint Order By bBatchCode"));
+        q->open();
+        q->last();
+        if (!deleting) {
+            q->edit();
+            q->setText(QStringLiteral("cName"), QStringLiteral("李四"));
+        }
+        if (!meanwhile.isEmpty()) {
+            pd::Database other;
+            other.open(location);
+            other.exec(meanwhile);
+        }
+        const QString before = scalar(QStringLiteral("Select group_concat(bBatchCode || cName) From Hint"));
+        if (written) {
+            deleting ? q->deleteRow() : q->post();
+            QCOMPARE(scalar(QStringLiteral("Select group_concat(bBatchCode || cName) From Hint")),
+                     deleting ? QStringLiteral("1a") : QStringLiteral("1a,2李四"));
+            return;
+        }
+        try {
+            deleting ? q->deleteRow() : q->post();
+            QFAIL("written to a row that is no longer as read");
+        } catch (const pd::RowChanged& e) {
+            QCOMPARE(e.message(), QStringLiteral("该记录已被其它收银台修改或删除,请刷新后再试"));
+        }
+        QCOMPARE(scalar(QStringLiteral("Select group_concat(bBatchCode || cName) From Hint")), before);
+        if (!deleting) {
+            QCOMPARE(q->state(), Query::State::Edit);
+            QCOMPARE(q->text("cName"), QStringLiteral("李四"));
+        } else {
+            QCOMPARE(q->recordCount(), 2);
+        }
+    }
+
     void failedPostKeepsTheEdit() {
         addOpenJob(QStringLiteral("1"), "1", "0");
         addOpenJob(QStringLiteral("2"), "1", "0");

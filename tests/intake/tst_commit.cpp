@@ -340,6 +340,59 @@ private slots:
         QCOMPARE(desk.shop.count("BusinessMainBAK"), 1);
     }
 
+    // The serial number is taken inside the commit. A counter that moved since the page showed
+    // its number (another desk committed meanwhile) gives the job the counter's number, on the
+    // slip and in the lists, with a note; a counter still at the number shown, whose number is
+    // taken (set so by hand), is refused with the page's message and nothing is written.
+    void serialNumberTakenInTheCommit_data()
+    {
+        QTest::addColumn<bool>("counterMoved");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("another desk committed meanwhile")
+            << true
+            << QStringList{"确定输入完毕,打印清单吗?", "流水号'1'已被其它收银台使用,这张收件单的流水号是'2'。",
+                           "处理完毕,按回车继续!"}
+            << "2";
+        QTest::newRow("a number set by hand is taken")
+            << false << QStringList{"确定输入完毕,打印清单吗?", "流水号'1'已经用过,请重新输入!"} << "";
+    }
+    void serialNumberTakenInTheCommit()
+    {
+        QFETCH(bool, counterMoved);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, stored);
+        Desk desk;
+        QSignalSpy added(desk.page.get(), &AcceptPage::openJobAdded);
+        desk.customer("M01");
+        desk.line("T001");
+        QCOMPARE(desk.page->edtBBatchCode->text(), QStringLiteral("1"));
+        // Job 1 is stored meanwhile, by a desk that advanced the counter or by hand.
+        desk.shop.exec("Insert Into BusinessMain (bBatchCode) Values ('1')");
+        if (counterMoved) DM->SetBatchCode(QStringLiteral("2"));
+        KeptReceipt slip;
+        slip.keep(desk.ui, kLabels);
+        desk.ctrl(Qt::Key_1);
+        desk.ctrl(Qt::Key_P);
+        QCOMPARE(desk.texts(), messages);
+        if (stored.isEmpty()) {
+            QCOMPARE(desk.ui.lastMessage().kind, MsgKind::Information);
+            QVERIFY(desk.page->edtBBatchCode->hasFocus());
+            QCOMPARE(desk.shop.count("BusinessMain"), 1);
+            QCOMPARE(desk.pendingCount(), 1);
+            QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
+            QCOMPARE(desk.ui.previewCount, 0);
+            return;
+        }
+        QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", stored, "cCode"), QStringLiteral("M01"));
+        QCOMPARE(desk.shop.scalar("Select Count(*) From BusinessSec Where bBatchCode='2'").toInt(), 1);
+        QCOMPARE(slip.text("qrlabBatchCode"), QStringLiteral("NO.") + stored);
+        QCOMPARE(added.count(), 1);
+        QCOMPARE(added[0][0].toString(), stored);
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("3"));
+        QCOMPARE(desk.page->edtBBatchCode->text(), QStringLiteral("3"));
+    }
+
     void returnedJobsDoNotBlockTheirSerialNumber()
     {
         Desk desk;
@@ -349,9 +402,9 @@ private slots:
         QCOMPARE(desk.shop.count("BusinessMain"), 1);
     }
 
-    // Another desk took the serial number after the page checked it (or it sits in the
-    // archive): the commit checks again inside its transaction, refuses with the page's message
-    // and writes nothing, so no open job ever shares a number with an archived one.
+    // A number in use while the counter still holds it (set so with the serial-number dialog,
+    // or left in the archive): the commit checks inside its transaction, refuses with the page's
+    // message and writes nothing, so no open job ever shares a number with an archived one.
     void serialNumberTakenMeanwhileIsRefusedInTheCommit_data()
     {
         QTest::addColumn<QString>("takenIn");
@@ -380,7 +433,8 @@ private slots:
         bool receiptLaidOut = false;
         QString message;
         try {
-            pd::intake::commitIntake(*DM, job, desk.shop.now, [&] { receiptLaidOut = true; });
+            pd::intake::commitIntake(*DM, job, desk.shop.now,
+                                     [&](const QString&) { receiptLaidOut = true; });
         } catch (const pd::intake::SerialNumberTaken& e) {
             message = e.message();
         }

@@ -9,6 +9,7 @@
 #include "data/Query.h"
 #include "intake/Desk.h"
 #include "intake/IntakeCommit.h"
+#include "intake/PendingLines.h"
 #include "pickup/Reprint.h"
 #include "pickup/Settlement.h"
 #include "accounts/TfrmZAccFind.h"
@@ -35,26 +36,18 @@ void settleShownJob(PickupDesk& desk, Money received) {
     desk.page->bbtnGet->click();
 }
 
-// Lines pending on the intake desk, for a commit written straight through commitIntake.
+// A line pending on this intake desk, for a commit written straight through commitIntake.
 void addPendingLine(const QString& batchCode) {
-    pd::Query q(DM->DSDB, QStringLiteral("test"));
-    q.setSql(QStringLiteral(
-        "Insert Into BusinessSec_Temp(bBatchCode, sCode, sName, bNumber, sUnit, bPrice, bMoney, "
-        "bPress, bMemo) Values(:_bBatchCode,:_sCode,:_sName,:_bNumber,:_sUnit,:_bPrice,:_bMoney,"
-        ":_bPress,:_bMemo)"));
-    q.bindText(QStringLiteral("_bBatchCode"), batchCode);
-    q.bindText(QStringLiteral("_sCode"), QStringLiteral("C001"));
-    q.bindText(QStringLiteral("_sName"), QStringLiteral("电池"));
-    q.bindDouble(QStringLiteral("_bNumber"), 1);
-    q.bindText(QStringLiteral("_sUnit"), QStringLiteral("节"));
-    q.bindMoney(QStringLiteral("_bPrice"), yuan("12"));
-    q.bindMoney(QStringLiteral("_bMoney"), yuan("12"));
-    q.bindFlag(QStringLiteral("_bPress"), false);
-    q.bindText(QStringLiteral("_bMemo"), QString());
-    q.execSql();
+    pd::intake::PendingLine line;
+    line.batchCode = batchCode;
+    line.itemCode = QStringLiteral("C001");
+    line.itemName = QStringLiteral("电池");
+    line.quantityText = QStringLiteral("1");
+    line.unit = QStringLiteral("节");
+    line.price = yuan("12");
+    line.amount = yuan("12");
     DM->BusinessSec_Temp.close();
-    DM->BusinessSec_Temp.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
-    DM->BusinessSec_Temp.open();
+    pd::intake::savePendingLine(*DM, line);
 }
 
 // Hands the open job out through the settlement the pickup page runs.
@@ -70,6 +63,11 @@ void handOut(const pd::test::OpenJob& job, const QString& operatorCode, bool pai
     s.amountDue = total - job.beforePay;
     s.jobTotal = total;
     s.leftOwing = !paid && !job.credit;
+    s.onAccount = !paid && job.credit;
+    // The job as the pickup page shows it.
+    s.beforePayShown = job.beforePay;
+    s.creditShown = job.credit;
+    s.linesShown = int(job.lines.size());
     QCOMPARE(pd::pickup::settleJob(s), pd::pickup::SettleOutcome::Settled);
 }
 
@@ -201,6 +199,7 @@ void TestSlipDelivery::reprintChoosesTheSlipByHowTheJobStands() {
         stands == "onAccount" ? "公司甲" : "张三", stands == "onAccount");
     if (stands == QLatin1String("paidAtIntake")) {
         addPendingLine(QStringLiteral("801"));
+        DM->SetBatchCode(QStringLiteral("801"));  // the number the page shows is the counter's
         pd::intake::IntakeJob paid;
         paid.batchCode = QStringLiteral("801");
         paid.customerCode = QStringLiteral("M001");

@@ -12,6 +12,8 @@ private slots:
     void keyFilterRules();
     void keyFilterDropsRefusedTyping();
     void upperCaseFields();
+    void upperCaseTakesPastedText_data();
+    void upperCaseTakesPastedText();
     void enterInCodeFieldDoesNotPressOk();
     void enterClicksFocusedButton();
     void spaceInCodeFieldOpensPicker();
@@ -25,6 +27,8 @@ private slots:
     void currencyEditShowsDisplayFormat();
     void currencyEditKeepsAmountBehindRoundedDisplay_data();
     void currencyEditKeepsAmountBehindRoundedDisplay();
+    void currencyEditRefusesAmountsTooLarge_data();
+    void currencyEditRefusesAmountsTooLarge();
 
     // the grid (tst_grid.cpp)
     void gridShowsColumnKinds_data();
@@ -58,6 +62,7 @@ private slots:
     void navigatorPostsEditorsBeforeLeavingRow();
     void editorsShowCurrentRow();
     void editorTypingEntersEditState();
+    void pastedCodeIsStoredInCapitals();
     void editorsOnReadOnlyQuery();
     void moneyEditorWritesExactAmount();
     void moneyEditorTypesOnFromStoredTenThousandths();

@@ -1,4 +1,6 @@
 // The navigator bar and the data-aware editors over the card table.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -211,6 +213,19 @@ void UiTests::editorTypingEntersEditState() {
     QCOMPARE(page.q().state(), State::Edit);
     page.nav->click(Button::Cancel);
     QCOMPARE(page.name->text(), QStringLiteral("张三丰"));
+}
+
+void UiTests::pastedCodeIsStoredInCapitals() {
+    CardPage page;
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    page.q().setCurrentRow(1);
+    page.code->setFocus();
+    page.code->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("c0005"));
+    QTest::keyClick(page.code, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(page.code->text(), QStringLiteral("C0005"));
+    page.nav->click(Button::Post);
+    QCOMPARE(page.cards.stored("C0005", "cCode"), QStringLiteral("C0005"));
 }
 
 void UiTests::editorsOnReadOnlyQuery() {

@@ -271,6 +271,15 @@ void UiTests::realMessageBoxes() {
     shown.sort();
     captions.sort();
     QCOMPARE(shown, captions);
+    // The translations arriving while a box is open give its buttons their texts anew: still
+    // Chinese, never Qt's "OK".
+    installShopTranslations();
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(box.get(), &languageChange);
+    QStringList again;
+    for (QAbstractButton* b : box->buttons()) again << b->text();
+    again.sort();
+    QCOMPARE(again, captions);
     box->show();  // not modal: the key decides as it would in the real box
     QTest::keyClick(box.get(), Qt::Key(key));
     QVERIFY(!box->isVisible());

@@ -1,7 +1,9 @@
 // Keyboard conventions of the windows: key filters, upper-case fields, code fields acting on
 // Enter and opening their picker on space, dialogs with one default button, the spin edit that
 // never refuses what is typed, and the money edit.
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -140,6 +142,42 @@ void UiTests::upperCaseFields() {
     CodeEdit asTyped;  // a code field that keeps the case (the lookups' search boxes)
     QTest::keyClicks(&asTyped, QStringLiteral("ab"));
     QCOMPARE(asTyped.text(), QStringLiteral("ab"));
+}
+
+void UiTests::upperCaseTakesPastedText_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");  // the field's text, as the program set it
+    QTest::addColumn<QString>("after");
+    QTest::newRow("code field") << "code" << "" << "C0005";
+    QTest::newRow("filtered line edit") << "filtered" << "" << "C0005";
+    QTest::newRow("only what is pasted turns") << "code" << "ab" << "abC0005";
+    QTest::newRow("a field that keeps the case") << "plain" << "" << "c0005";
+}
+
+void UiTests::upperCaseTakesPastedText() {
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QWidget window;
+    auto* code = new CodeEdit(&window);
+    code->setUpperCase(true);
+    auto* filtered = new QLineEdit(&window);
+    UpperCaseFilter::install(filtered);
+    auto* plain = new CodeEdit(&window);
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* w : {static_cast<QWidget*>(code), static_cast<QWidget*>(filtered), static_cast<QWidget*>(plain)})
+        layout->addWidget(w);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QLineEdit* edit = field == QLatin1String("code") ? code : field == QLatin1String("filtered") ? filtered : plain;
+    edit->setText(before);
+    QCOMPARE(edit->text(), before);
+    edit->setFocus();
+    edit->end(false);
+    QGuiApplication::clipboard()->setText(QStringLiteral("c0005"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), after);
 }
 
 namespace {
@@ -306,6 +344,28 @@ void UiTests::currencyEditParses() {
     QCOMPARE(amount.has_value(), valid);
     if (valid) QCOMPARE(amount->units(), units);
     QCOMPARE(edit.value().units(), units);
+}
+
+void UiTests::currencyEditRefusesAmountsTooLarge_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    // The books hold amounts up to 922,337,203,685,477.5807 yuan.
+    QTest::newRow("one digit too many") << "9999999999999999" << "99999999999999";
+    QTest::newRow("the largest that fits") << "922337203685477" << "922337203685477";
+    QTest::newRow("negative beyond") << "-9999999999999999" << "-99999999999999";
+}
+
+void UiTests::currencyEditRefusesAmountsTooLarge() {
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    CurrencyEdit edit;
+    QTest::keyClicks(&edit, typed);
+    QCOMPARE(edit.text(), kept);
+    QCOMPARE(edit.parsedValue().has_value(), true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("99999999999999999999"));
+    edit.clear();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QString());
 }
 
 void UiTests::currencyEditShowsDisplayFormat() {

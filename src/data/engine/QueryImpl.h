@@ -230,6 +230,10 @@ struct Query::Impl {
     void autoEdit();
     void put(int col, Val v);
     bool reread(uint32_t slot, int64_t rowid);
+    // The write-back's check that a stored row is still as read: the condition over every
+    // column, parameters from `firstParam` on, and their binding.
+    QString stillAsReadCondition(int firstParam) const;
+    void bindAsRead(engine::Cursor* s, uint32_t phys, int firstParam) const;
     static void bindVal(engine::Cursor* s, int i, const Val& v) { s->bind(i, v); }
     Val fromText(const QString& s, const Column& c) const;
 

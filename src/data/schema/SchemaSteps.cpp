@@ -15,7 +15,8 @@ const std::vector<Step>& steps() {
         {2, "serial numbers unique across open and archived jobs", step02SerialNumbersAcrossTables},
         {3, "the kind of each money record, the audit trail and the day close",
          step03AuditTrailAndDayClose},
-        {4, "indexes for the lists' filters and orders", step04SearchIndexes},
+        {4, "pending lines belong to the desk that saves them", step04PendingLinesPerDesk},
+        {5, "indexes for the lists' filters and orders", step05SearchIndexes},
     };
     return all;
 }

@@ -40,7 +40,8 @@ void upgrade(Database& db);
 void step01MoneyInTenThousandths(Database& db);
 void step02SerialNumbersAcrossTables(Database& db);
 void step03AuditTrailAndDayClose(Database& db);
-void step04SearchIndexes(Database& db);
+void step04PendingLinesPerDesk(Database& db);
+void step05SearchIndexes(Database& db);
 
 }  // namespace schema
 }  // namespace pd

@@ -62,6 +62,9 @@ CREATE FUNCTION ifnull(a anycompatible, b anycompatible) RETURNS anycompatible
   LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(a, b) $$;
 CREATE FUNCTION instr(a text, b text) RETURNS integer LANGUAGE sql IMMUTABLE AS
   $$ SELECT strpos(a, b) $$;
+CREATE FUNCTION pd_concat_step(s text, x text) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN x IS NULL THEN s WHEN s IS NULL THEN x ELSE s || ',' || x END $$;
+CREATE AGGREGATE group_concat(text) (SFUNC = pd_concat_step, STYPE = text);
 CREATE FUNCTION pd_total_step(s double precision, x double precision) RETURNS double precision
   LANGUAGE sql IMMUTABLE AS $$ SELECT s + coalesce(x, 0) $$;
 CREATE AGGREGATE total(double precision) (SFUNC = pd_total_step, STYPE = double precision,
@@ -144,7 +147,8 @@ QString serverCreateScript() {
     sql += lineTrigger(QStringLiteral("ReturnMain"), QStringLiteral("ReturnSec"));
     sql += serialTriggers();
     // The file's indexes, texts compared without regard to case by their type (citext).
-    const QString indexes = indexAndLineTriggerScript() + auditIndexScript() + searchIndexScript();
+    const QString indexes = indexAndLineTriggerScript() + auditIndexScript() +
+                            pendingLinesByDeskScript() + searchIndexScript();
     for (QString line : indexes.split(u'\n')) {
         if (!line.startsWith(QLatin1String("CREATE INDEX"))) continue;
         line.remove(QStringLiteral(" COLLATE NOCASE"));

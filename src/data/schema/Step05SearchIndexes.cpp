@@ -7,6 +7,6 @@
 
 namespace pd::schema {
 
-void step04SearchIndexes(Database& db) { db.exec(searchIndexScript()); }
+void step05SearchIndexes(Database& db) { db.exec(searchIndexScript()); }
 
 }  // namespace pd::schema

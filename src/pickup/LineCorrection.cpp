@@ -1,0 +1,78 @@
+#include "pickup/LineCorrection.h"
+
+#include "data/Audit.h"
+#include "data/DataModule.h"
+#include "pickup/JobLines.h"
+#include "pickup/StockLines.h"
+
+namespace pd::pickup {
+
+CorrectionResult correctLineQuantity(const LineCorrection& c) {
+    CorrectionResult result;
+    const bool stockItem = isStockItem(c.itemCode);
+    std::optional<qint64> newPieces;
+    if (stockItem) {
+        newPieces = wholePieces(c.newQuantity);
+        if (!newPieces) {
+            result.outcome = CorrectionOutcome::NotWholePieces;
+            return result;
+        }
+    }
+
+    Database::Transaction transaction(DM->DSDB);
+    if (!isOpenJob(c.batchCode)) {
+        result.outcome = CorrectionOutcome::JobGone;
+        return result;
+    }
+    Query& q = DM->Temp;
+    q.close();
+    q.setSql(QStringLiteral(
+        "Select * From BusinessSec Where _index=:_index And bBatchCode=:_bBatchCode"));
+    q.bindInt(QStringLiteral("_index"), c.lineKey);
+    q.bindText(QStringLiteral("_bBatchCode"), c.batchCode);
+    q.open();
+    const bool asShown = !q.isEmpty() && q.text(QStringLiteral("bNumber")) == c.quantityShown &&
+                         q.money(QStringLiteral("bMoney")) == c.moneyShown &&
+                         q.text(QStringLiteral("sCode")) == c.itemCode;
+    const Money price = asShown ? q.money(QStringLiteral("bPrice")) : Money();
+    const bool express = asShown && q.flag(QStringLiteral("bPress"));
+    const std::optional<Decimal> oldQuantity =
+        asShown ? Decimal::parse(q.text(QStringLiteral("bNumber"))) : std::nullopt;
+    q.close();
+    if (!asShown) {
+        result.outcome = CorrectionOutcome::LineChanged;
+        return result;
+    }
+
+    // The shelf gives up what the line takes more, and takes back what it takes less.
+    qint64 taken = 0;
+    if (stockItem) {
+        taken = *newPieces - (oldQuantity ? oldQuantity->roundedToWhole() : 0);
+        const std::optional<qint64> stock = stockOnHand(c.itemCode);
+        if (taken > 0 && stock && *stock < taken) {
+            result.outcome = CorrectionOutcome::NotEnoughStock;
+            return result;
+        }
+    }
+
+    const qint64 surcharge = express ? expressSurchargeFor(c.itemCode) : 0;
+    const Money money = lineMoney(price, c.newQuantity, express, surcharge);
+    q.close();
+    q.setSql(QStringLiteral(
+        "Update BusinessSec Set bNumber=:_bNumber, bMoney=:_bMoney Where _index=:_index"));
+    q.bindDouble(QStringLiteral("_bNumber"), c.newQuantity.toDouble());
+    q.bindMoney(QStringLiteral("_bMoney"), money);
+    q.bindInt(QStringLiteral("_index"), c.lineKey);
+    q.execSql();
+    q.close();
+    if (taken != 0) DM->UpdateServiceNumber(c.itemCode.trimmed(), -taken);
+    result.jobTotal = recomputeJobTotal(c.batchCode);
+    audit::record(*DM, {audit::kind::kQuantity, c.batchCode, c.itemCode + QLatin1Char(' ') + c.itemName,
+                        QStringLiteral("数量:") + c.quantityShown,
+                        QStringLiteral("数量:") + c.newQuantity.toString() +
+                            QStringLiteral(" 合计:") + result.jobTotal.toMask()});
+    transaction.commit();
+    return result;
+}
+
+}  // namespace pd::pickup

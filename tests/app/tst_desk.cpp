@@ -1,0 +1,167 @@
+// The desk as a clerk meets it: an Esc that closes an open list, popup or editor goes no
+// further, and the small windows show only a close box and open in the middle of the screen.
+#include <QAbstractItemView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTableView>
+
+#include "Shell.h"
+#include "intake/TfrmModifyBatchCode.h"
+#include "intake/TfrmModifyPrice.h"
+#include "operators/TfrmAdminUserValidate.h"
+#include "pickup/TfrmAddNewBusinessSec.h"
+#include "pickup/TfrmModifyServiceNumber.h"
+#include "ui/Dialogs.h"
+#include "ui/SpinEdit.h"
+
+using pd::ui::Answer;
+
+using namespace app_test;
+
+namespace {
+
+const QString kExitQuestion = QStringLiteral("真的要退出本管理系统吗?");
+
+// The window a key goes to while a popup is open: its focused control, else the popup.
+QWidget* popupKeyTarget() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) return nullptr;
+    QWidget* focus = popup->focusWidget();
+    return focus ? focus : popup;
+}
+
+}  // namespace
+
+class TestDesk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { pd::ui::forms::clear(); }
+
+    void escapeClosesOnlyWhatIsOpen_data() {
+        QTest::addColumn<QString>("open");
+        QTest::newRow("the pickup-time list") << "pickup time";
+        QTest::newRow("a staff list") << "staff";
+        QTest::newRow("the reminder list's menu") << "menu";
+        QTest::newRow("a remark being typed in the grid") << "remark";
+    }
+    void escapeClosesOnlyWhatIsOpen() {
+        QFETCH(QString, open);
+        Shell s;
+        s.shop.addItem("T001", "胶卷冲洗", "卷", pd::test::samePrice(pd::Money::fromYuan(10)));
+        s.shop.addStaff("cj_name", "小张");
+        s.logInAsSupervisor();
+        s.main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s.main));
+        pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+        s.ui.clearRecords();
+
+        QWidget* target = nullptr;
+        QTableView* grid = accept.dxDBGBusinessSecTemp->view();
+        if (open == QLatin1String("pickup time") || open == QLatin1String("staff")) {
+            QComboBox* list = open == QLatin1String("staff") ? accept.fcbCJ_ : accept.cbBGetTime;
+            list->setFocus();
+            list->showPopup();
+            target = popupKeyTarget();
+        } else if (open == QLatin1String("menu")) {
+            accept.edtCCode->setFocus();
+            s.main.pmHint->popup(accept.lbHint->mapToGlobal(QPoint(4, 4)));
+            QVERIFY(QTest::qWaitForWindowExposed(s.main.pmHint));
+            target = popupKeyTarget();
+        } else {
+            accept.edtSCode->setFocus();
+            QTest::keyClicks(accept.edtSCode, QStringLiteral("T001"));
+            QTest::keyClick(accept.edtSCode, Qt::Key_Return);
+            QTest::keyClick(accept.edtBNumber, Qt::Key_Return);
+            QCOMPARE(s.shop.count("BusinessSec_Temp"), 1);
+            const int memo = accept.dxDBGBusinessSecTemp->columnIndex(
+                QStringLiteral("dxDBGBusinessSecTempbMemo"));
+            grid->setFocus();
+            grid->edit(grid->model()->index(0, memo));
+            target = QApplication::focusWidget();
+            QVERIFY(target && target->parentWidget() == grid->viewport());
+        }
+        QVERIFY(target);
+        QTest::keyClick(target, Qt::Key_Escape);
+
+        QVERIFY2(!s.ui.hasMessage(kExitQuestion), qPrintable(open));
+        QVERIFY(!QApplication::activePopupWidget());
+        QCoreApplication::processEvents();
+        QVERIFY(!grid->viewport()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(s.main.isVisible());
+    }
+
+    void escapeOnTheWindowStillAsks() {
+        Shell s;
+        s.logInAsSupervisor();
+        s.main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s.main));
+        s.main.tsAcceptWindow->cbBGetTime->setFocus();
+        s.ui.clearRecords();
+        s.ui.queueAnswer(Answer::No);
+        s.press(Qt::Key_Escape);
+        QCOMPARE(s.ui.messageTexts(), QStringList{kExitQuestion});
+        QVERIFY(s.main.isVisible());
+    }
+
+    void smallWindowsShowOnlyACloseBox_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("login") << "TfrmLogin";
+        QTest::newRow("quantity") << "TfrmModifyServiceNumber";
+        QTest::newRow("price") << "TfrmModifyPrice";
+        QTest::newRow("serial number") << "TfrmModifyBatchCode";
+        QTest::newRow("append line") << "TfrmAddNewBusinessSec";
+        QTest::newRow("supervisor check") << "TfrmAdminUserValidate";
+        QTest::newRow("message box") << "QMessageBox";
+    }
+    void smallWindowsShowOnlyACloseBox() {
+        QFETCH(QString, window);
+        Shell s;
+        std::unique_ptr<QMessageBox> box;
+        QWidget* w = nullptr;
+        if (window == QLatin1String("TfrmLogin"))
+            w = &s.login;
+        else if (window == QLatin1String("TfrmModifyServiceNumber"))
+            w = &pd::ui::forms::get<pd::pickup::TfrmModifyServiceNumber>();
+        else if (window == QLatin1String("TfrmModifyPrice"))
+            w = &pd::ui::forms::get<pd::intake::TfrmModifyPrice>();
+        else if (window == QLatin1String("TfrmModifyBatchCode"))
+            w = &pd::ui::forms::get<pd::intake::TfrmModifyBatchCode>();
+        else if (window == QLatin1String("TfrmAddNewBusinessSec"))
+            w = &pd::ui::forms::get<pd::pickup::TfrmAddNewBusinessSec>();
+        else if (window == QLatin1String("TfrmAdminUserValidate"))
+            w = &pd::ui::forms::get<pd::operators::TfrmAdminUserValidate>();
+        else {
+            box = pd::ui::makeMessageBox(pd::ui::MsgKind::Information, QStringLiteral("处理完毕！"),
+                                         pd::ui::Buttons::Ok, &s.main);
+            w = box.get();
+        }
+        const Qt::WindowFlags flags = w->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void dialogsOpenCentredEveryTime() {
+        Shell s;
+        auto& dialog = pd::ui::forms::get<pd::pickup::TfrmModifyServiceNumber>();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        for (const QPoint draggedTo :
+             {QPoint(0, 0), QPoint(area.right() - 40, area.bottom() - 40)}) {
+            dialog.move(draggedTo);
+            pd::ui::centreOnScreen(dialog);
+            const QPoint middle = dialog.frameGeometry().center();
+            QVERIFY2((middle - area.center()).manhattanLength() <= 2,
+                     qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
+        }
+    }
+};
+
+int runDeskTests(int argc, char** argv) {
+    TestDesk tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "tst_desk.moc"
