@@ -22,6 +22,7 @@
 #include "data/Schema.h"
 #include "data/engine/PgConnection.h"
 #include "intake/IntakeCommit.h"
+#include "intake/PendingLines.h"
 #include "support/Harness.h"
 #include "support/Raw.h"
 
@@ -188,24 +189,19 @@ Body commit(const QString& folder, const QDateTime& now) {
     auto page = std::make_shared<Page>(pageOf(*dm));
     return [dm, page, now](Probe& p) {
         const QString code = dm->GetBatchCode();
-        Query& t = dm->Temp;
-        t.close();
-        t.setSql(QStringLiteral("Insert Into BusinessSec_Temp (bBatchCode, sCode, sName, bNumber, sUnit, "
-                                "bPrice, bMoney, bPress, bMemo) Values (:_b, :_c, :_n, :_q, :_u, "
-                                ":_bPrice, :_bMoney, 0, '')"));
-        for (const Page::Line& l : page->lines) {
-            t.bindText(QStringLiteral("_b"), code);
-            t.bindText(QStringLiteral("_c"), l.code);
-            t.bindText(QStringLiteral("_n"), l.name);
-            t.bindDouble(QStringLiteral("_q"), l.quantity);
-            t.bindText(QStringLiteral("_u"), l.unit);
-            t.bindMoney(QStringLiteral("_bPrice"), l.price);
-            t.bindMoney(QStringLiteral("_bMoney"), l.price.timesInt(l.quantity));
-            t.execSql();
-        }
-        t.close();
+        // As the intake page saves them: the desk's own pending lines.
         dm->BusinessSec_Temp.close();
-        dm->BusinessSec_Temp.open();
+        for (const Page::Line& l : page->lines) {
+            intake::PendingLine line;
+            line.batchCode = code;
+            line.itemCode = l.code;
+            line.itemName = l.name;
+            line.quantityText = QString::number(l.quantity);
+            line.unit = l.unit;
+            line.price = l.price;
+            line.amount = l.price.timesInt(l.quantity);
+            intake::savePendingLine(*dm, line);
+        }
         page->job.batchCode = code;
         p.start();
         intake::commitIntake(*dm, page->job, now);
