@@ -1,49 +1,11 @@
-// One test program for the master-data windows: each test class runs in turn. Test functions
-// named on the command line run only in the class that has them; options go to every class.
+// One test program for the masterdata area: each test class runs in turn (see support/TestClasses.h
+// for test functions and options given on the command line).
 #include <QApplication>
-#include <QMetaMethod>
-#include <QTest>
-#include <memory>
 
 #include "MasterDataTests.h"
-
-namespace {
-
-bool hasTestFunction(const QObject& tests, const QString& name) {
-    const QMetaObject* meta = tests.metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
-        if (QString::fromLatin1(meta->method(i).name()) == name) return true;
-    return false;
-}
-
-}  // namespace
+#include "support/TestClasses.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QStringList options, functions;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith(QLatin1Char('-'))) {
-            options << arg;
-            if ((arg == QLatin1String("-o") || arg == QLatin1String("-maxwarnings")) &&
-                i + 1 < argc)
-                options << QString::fromLocal8Bit(argv[++i]);
-        } else {
-            functions << arg;
-        }
-    }
-    int failures = 0;
-    for (auto& make : masterDataTestFactories()) {
-        std::unique_ptr<QObject> tests(make());
-        QStringList args{QString::fromLocal8Bit(argv[0])};
-        args << options;
-        bool any = functions.isEmpty();
-        for (const QString& f : functions)
-            if (hasTestFunction(*tests, f.section(QLatin1Char(':'), 0, 0))) {
-                args << f;
-                any = true;
-            }
-        if (any) failures += QTest::qExec(tests.get(), args);
-    }
-    return failures;
+    return pd::test::runTestClasses(argc, argv, masterDataTestFactories());
 }
