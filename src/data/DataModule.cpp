@@ -173,6 +173,9 @@ double TDM::StrToFloatF(const QString& text) {
 }
 
 QString TDM::GetBatchCode() {
+    // Inside an operation's transaction the counter's row is held until it ends (on a server;
+    // the file's write lock holds it already).
+    DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
     Temp.close();
     Temp.setSql(QStringLiteral("Select * From Config Where CfgName=:_CfgName"));
     Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
@@ -183,6 +186,7 @@ QString TDM::GetBatchCode() {
 }
 
 QString TDM::NextBatchCode() {
+    DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
     Temp.close();
     Temp.setSql(QStringLiteral("Select * From Config Where CfgName=:_CfgName"));
     Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));

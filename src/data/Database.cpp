@@ -2,6 +2,7 @@
 
 #include "data/JetDialect.h"
 #include "data/Passwords.h"
+#include "data/Schema.h"
 #include "data/engine/DatabaseImpl.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/PgConnection.h"
@@ -382,6 +383,20 @@ void Database::close() {
 bool Database::isOpen() const { return d->conn != nullptr; }
 QString Database::path() const { return d->path; }
 sqlite3* Database::handle() const { return d->db; }
+void Database::lockRows(const QString& table, const QString& column, const QString& value) {
+    if (!onServer() || !inTransaction()) return;
+    const QString t = schema::tableName(table);
+    const QString c = schema::columnName(t, column);
+    if (t.isEmpty() || c.isEmpty())
+        throw DbError(DbError::causeText(DbError::Cause::Internal),
+                      QStringLiteral("no such column to lock: %1.%2").arg(table, column),
+                      DbError::Cause::Internal);
+    Statement st(*d, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :value FOR UPDATE").arg(t, c));
+    st.get()->bind(1, engine::Val::ofText(value));
+    while (st.step()) {
+    }
+}
+
 qint64 Database::lastInsertId() const { return d->connection().lastInsertId(); }
 bool Database::inTransaction() const { return d->conn && d->conn->inTransaction(); }
 

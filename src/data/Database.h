@@ -56,6 +56,11 @@ public:
     qint64 lastInsertId() const;
     // Is a transaction open on the connection (one the caller's operation began)?
     bool inTransaction() const;
+    // Inside a transaction on a server: holds the rows of `table` whose `column` is `value`
+    // against every other desk until the transaction ends (SELECT ... FOR UPDATE). On the file
+    // the transaction holds the whole file's write lock already: nothing more to do. The names
+    // must be our schema's.
+    void lockRows(const QString& table, const QString& column, const QString& value);
 
     // All or nothing: rolls back in the destructor unless commit() was called. A transaction
     // begun while another is still open on the connection is refused with DbError: an

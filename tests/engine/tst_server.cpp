@@ -84,6 +84,29 @@ private slots:
         QCOMPARE(scalar(QStringLiteral("Select Count(*) From BusinessMain")), QStringLiteral("2"));
     }
 
+    // Inside an operation the serial counter's row is held: another desk cannot take it (even
+    // by a statement of its own, past the operations' write lock) until the operation ends.
+    void counterRowHeldUntilTheOperationEnds() {
+        if (!pd::test::onTestServer()) QSKIP("needs the test server");
+        exec(QStringLiteral("INSERT INTO Config (CfgName, CfgValue) VALUES ('_batchcode', '7')"));
+        Database other;
+        other.open(location);
+        const QString grab = QStringLiteral(
+            "SELECT 1 FROM Config WHERE CfgName = '_batchcode' FOR UPDATE NOWAIT");
+        {
+            Database::Transaction t(*db);
+            db->lockRows(QStringLiteral("config"), QStringLiteral("cfgname"), QStringLiteral("_batchcode"));
+            try {
+                other.exec(grab);
+                QFAIL("the other desk took the counter's row");
+            } catch (const DbError& e) {
+                QCOMPARE(e.cause(), DbError::Cause::Busy);
+            }
+            t.commit();
+        }
+        other.exec(grab);  // free again
+    }
+
     // The copy is pg_dump's archive of one moment, which pg_restore reads back into a server.
     void backupIsARestorableDump() {
         if (!pd::test::onTestServer()) QSKIP("needs the test server");
