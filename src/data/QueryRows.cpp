@@ -114,15 +114,25 @@ void Query::Impl::load() {
     const auto t = translated(statements.first());
     forgetRows();
     bool longList = false;
-    {
-        Statement st(dbi(), t->sql);
+    // A server sends a statement's rows all at once: a list that may be read by windows asks
+    // for the first rows only (one more tells that there are more), and its rowids after.
+    const uint32_t wholeRows = uint32_t(std::max(0, windowing.wholeRows));
+    bool limited = db.onServer() && !t->writableTable.isEmpty() && windowing.wholeRows >= 0;
+    for (;;) {
+        Statement st(dbi(), limited ? QStringLiteral("SELECT * FROM (%1) AS pd_first LIMIT %2")
+                                          .arg(t->sql)
+                                          .arg(qint64(wholeRows) + 1)
+                                    : t->sql);
         if (!st.get()) fail(QStringLiteral("the statement is empty"));
         bindAll(st.get());
         describeColumns(st.get(), t);
-        store.reset(st.get()->columnCount());
         // Only a list whose rows are the table's own can be read again row by row.
         const bool windowed = !table.isEmpty() && windowing.wholeRows >= 0;
-        const uint32_t wholeRows = uint32_t(std::max(0, windowing.wholeRows));
+        if (limited && !windowed) {
+            limited = false;  // to be read whole after all
+            continue;
+        }
+        store.reset(st.get()->columnCount());
         while (st.step()) {
             if (windowed && store.rows() == wholeRows) {
                 longList = true;
@@ -132,6 +142,7 @@ void Query::Impl::load() {
             readRow(st.get(), phys);
             order.push_back(phys);
         }
+        break;
     }
     openedAs = t;
     buf.clear();
