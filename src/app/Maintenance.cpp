@@ -16,8 +16,10 @@ namespace {
 const QString kBackupFolder = QStringLiteral("Bak");
 
 QString backupName(const QDateTime& moment, const QString& format) {
+    // A server's copy is pg_dump's archive, restored with pg_restore, not a shop file.
+    const bool server = DM && DM->DSDB.onServer();
     return kBackupFolder + QStringLiteral("/DSDB_") + QLocale::c().toString(moment, format) +
-           QStringLiteral(".mdb");
+           (server ? QStringLiteral(".dump") : QStringLiteral(".mdb"));
 }
 }  // namespace
 

@@ -82,6 +82,12 @@ QString sizeText(qint64 bytes) {
 bool otherDesksOpen(TDM& dm) { return dm.desk.othersRunning() > 0; }
 
 std::optional<Refusal> refuseRestore(TDM& dm, const QString& copyPath) {
+    // A server's database is restored with the server's own tool, while no desk uses it: the
+    // program cannot swap a file in for it.
+    if (dm.DSDB.onServer())
+        return Refusal{QStringLiteral("数据库在服务器上,不能在这里恢复。请由管理员在所有电脑都退出本系统后,"
+                                      "用 pg_restore 把“Bak”文件夹中的备份恢复到服务器上(见 README)。"),
+                       QString()};
     const backup::CopyCheck check = backup::checkCopy(copyPath, dm.settings.databasePassword);
     if (!check.ok())
         return Refusal{QStringLiteral("备份“%1”不能用于恢复: %2")

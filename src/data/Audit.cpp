@@ -1,6 +1,5 @@
 #include "data/Audit.h"
 
-#include <sqlite3.h>
 
 #include <utility>
 #include <vector>
@@ -39,7 +38,7 @@ qint64 record(TDM& dm, const Entry& e, const QString& operatorCode, const QStrin
     q.bindText(QStringLiteral("_auNew"), e.newValue);
     q.bindText(QStringLiteral("_auAllowedBy"), e.allowedBy);
     q.execSql();
-    return sqlite3_last_insert_rowid(dm.DSDB.handle());
+    return dm.DSDB.lastInsertId();
 }
 
 qint64 recordAndLog(TDM& dm, const Entry& e) {

@@ -18,6 +18,7 @@
 #include "data/Query.h"
 #include "data/Schema.h"
 #include "data/Settings.h"
+#include "data/engine/PgConnection.h"
 #include "data/Terminal.h"
 
 namespace pd {
@@ -217,8 +218,11 @@ void writeDemoSettings(const QString& iniPath) {
 int runCreateDatabase(const QStringList& arguments) {
     const bool demo = arguments.contains(QStringLiteral("--demo"));
     const QDir here = QDir::current();
-    const QString path = here.filePath(QStringLiteral("DSDB.mdb"));
-    if (QFileInfo::exists(path)) {
+    const Settings settings = Settings::load(here.path());
+    // A shop on a server: the tables go into the database photodesk.ini names.
+    const QString path = settings.databaseLocation(here.path());
+    const bool onServer = Database::isServer(path);
+    if (!onServer && QFileInfo::exists(path)) {
         say(QStringLiteral("%1 已经存在，不会覆盖它。要新建数据库，请在没有 DSDB.mdb 的文件夹里运行。")
                 .arg(QDir::toNativeSeparators(path)));
         return 2;
@@ -226,7 +230,6 @@ int runCreateDatabase(const QStringList& arguments) {
     Supervisor supervisor;
     if (!askSupervisor(supervisor)) return 3;
 
-    const Settings settings = Settings::load(here.path());
     bool created = false;
     try {
         Database db;
@@ -240,7 +243,7 @@ int runCreateDatabase(const QStringList& arguments) {
         db.close();
     } catch (const DbError& e) {
         // A half-made file would stand in the way of the next attempt.
-        if (created) {
+        if (created && !onServer) {
             QFile::remove(path);
             QFile::remove(path + QStringLiteral("-journal"));
         }
@@ -252,7 +255,9 @@ int runCreateDatabase(const QStringList& arguments) {
     if (demo && !QFileInfo::exists(iniPath)) writeDemoSettings(iniPath);
 
     std::printf("%s\n", QStringLiteral("已建立 %1 (店长: %2, 下一个流水号: %3)%4")
-                            .arg(QDir::toNativeSeparators(path), supervisor.user,
+                            .arg(onServer ? engine::PgConnection::shown(path)
+                                          : QDir::toNativeSeparators(path),
+                                 supervisor.user,
                                  QString::fromLatin1(kFirstBatchCode),
                                  demo ? QStringLiteral("，含示范数据") : QString())
                             .toLocal8Bit()

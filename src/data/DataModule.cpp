@@ -48,7 +48,7 @@ QString logBeside(const QString& directory) {
 
 TDM::TDM(const QString& directory)
     : directory_(logBeside(directory)), settings(Settings::load(directory)) {
-    DSDB.open(QDir(directory).filePath(QStringLiteral("DSDB.mdb")), settings.databasePassword);
+    DSDB.open(settings.databaseLocation(directory), settings.databasePassword);
     // A file made by an earlier version of the program is brought up to date before any window
     // reads it; one that cannot be (or is newer than this program) is refused untouched.
     schema::upgrade(DSDB);
@@ -199,6 +199,9 @@ double TDM::StrToFloatF(const QString& text) {
 }
 
 QString TDM::GetBatchCode() {
+    // Inside an operation's transaction the counter's row is held until it ends (on a server;
+    // the file's write lock holds it already).
+    DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
     Temp.close();
     // Read at every commit: a statement kept for it.
     Query& q = kept(kReadCounter);
@@ -210,6 +213,7 @@ QString TDM::GetBatchCode() {
 }
 
 QString TDM::NextBatchCode() {
+    DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
     Temp.close();
     Temp.setSql(QStringLiteral("Select * From Config Where CfgName=:_CfgName"));
     Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));

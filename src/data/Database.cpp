@@ -2,14 +2,18 @@
 
 #include "data/JetDialect.h"
 #include "data/Passwords.h"
+#include "data/Schema.h"
 #include "data/engine/DatabaseImpl.h"
 #include "data/engine/Dialect.h"
+#include "data/engine/PgConnection.h"
+#include "data/engine/SqliteConnection.h"
 #include "data/engine/SqlLexer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryFile>
 #include <QtGlobal>
 
@@ -96,6 +100,7 @@ void Database::Impl::closeHandle() {
     finishReaders();
     clearCaches();
     if (dialect) dialect->release();
+    conn.reset();
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -104,13 +109,9 @@ void Database::Impl::closeHandle() {
 
 void Database::Impl::clearCaches() {
     // A statement in use is finalized by its holder when it lets go of it.
-    for (sqlite3_stmt* st : std::as_const(statements))
-        if (!inUse.contains(st)) {
-            boundNames.remove(st);
-            sqlite3_finalize(st);
-        }
+    for (engine::Cursor* st : std::as_const(statements))
+        if (!inUse.contains(st)) delete st;
     statements.clear();
-    rewritten.clear();
 }
 
 void Database::Impl::fail(const QString& sql) const {
@@ -128,15 +129,6 @@ void Database::Impl::checkInjected(const QString& sql) {
         failFragment.clear();
         throw DbError::fromEngine(SQLITE_IOERR, QStringLiteral("injected failure"));
     }
-}
-
-QString Database::Impl::rewrite(const QString& sql) {
-    const auto it = rewritten.constFind(sql);
-    if (it != rewritten.constEnd()) return *it;
-    const QString out = jet::rewriteInsertSelect(handle(), sql);
-    if (rewritten.size() > 256) rewritten.clear();
-    rewritten.insert(sql, out);
-    return out;
 }
 
 const QStringList& Database::Impl::parametersOf(const QString& sql) {
@@ -157,24 +149,10 @@ const QStringList& Database::Impl::statementsOf(const QString& sql) {
     return *it;
 }
 
-const QStringList& Database::Impl::parameterKeys(sqlite3_stmt* st) {
-    auto it = boundNames.find(st);
-    if (it == boundNames.end()) {
-        QStringList keys;
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int i = 1; i <= n; ++i) {
-            const char* raw = sqlite3_bind_parameter_name(st, i);
-            keys << (raw ? QString::fromUtf8(raw + 1).toLower() : QString());
-        }
-        it = boundNames.insert(st, keys);
-    }
-    return *it;
-}
-
 // --- Statement ---
 
 Statement::Statement(Database::Impl& db, const QString& sql) : db_(db), sql_(sql) {
-    sqlite3* h = db.handle();
+    engine::Connection& c = db.connection();
     db.checkInjected(sql);
     const auto it = db.statements.constFind(sql);
     if (it != db.statements.constEnd() && !db.inUse.contains(*it)) {
@@ -183,15 +161,9 @@ Statement::Statement(Database::Impl& db, const QString& sql) : db_(db), sql_(sql
         db.inUse.insert(stmt_);
         return;
     }
-    const QByteArray text = sql.toUtf8();
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
-                           &stmt_, &tail) != SQLITE_OK) {
-        stmt_ = nullptr;
-        db.fail(sql);
-    }
-    if (tail && *tail) tail_ = QString::fromUtf8(tail).trimmed();
-    if (!stmt_) return;  // only blanks or a comment
+    std::unique_ptr<engine::Cursor> made = c.prepare(sql, &tail_);
+    if (!made) return;  // only blanks or a comment
+    stmt_ = made.release();
     if (tail_.isEmpty() && it == db.statements.constEnd()) {
         if (db.statements.size() >= kMaxCachedStatements) db.clearCaches();
         db.statements.insert(sql, stmt_);
@@ -204,25 +176,15 @@ Statement::~Statement() {
     if (!stmt_) return;
     if (cached_) db_.inUse.remove(stmt_);
     const auto it = db_.statements.constFind(sql_);
-    if (cached_ && it != db_.statements.constEnd() && *it == stmt_) {
-        sqlite3_reset(stmt_);
-        sqlite3_clear_bindings(stmt_);
-    } else {
-        db_.boundNames.remove(stmt_);
-        sqlite3_finalize(stmt_);
-    }
+    if (cached_ && it != db_.statements.constEnd() && *it == stmt_)
+        stmt_->reset();
+    else
+        delete stmt_;
 }
 
 bool Statement::step() {
     if (!stmt_) return false;
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    const QString msg = utf8(sqlite3_errmsg(db_.db));
-    const int code = sqlite3_extended_errcode(db_.db);
-    sqlite3_reset(stmt_);
-    // A refused value is the clerk's to correct: the error says which in words, not in SQL.
-    throw DbError::fromEngine(code, msg);
+    return stmt_->step();
 }
 
 // --- Database ---
@@ -230,8 +192,47 @@ bool Statement::step() {
 Database::Database() : d(std::make_unique<Impl>()) {}
 Database::~Database() = default;
 
+bool Database::isServer(const QString& location) {
+    return location.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive);
+}
+
+bool Database::onServer() const {
+    return d->conn && d->conn->backend() == engine::Backend::Postgres;
+}
+
+void Database::openServer(const QString& url, const QString& password, bool creating) {
+    auto conn = std::make_unique<engine::PgConnection>(url);
+    const QString shown = engine::PgConnection::shown(url);
+    auto refuse = [&](const QString& why) {
+        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(shown, why));
+    };
+    std::unique_ptr<engine::Cursor> mark = conn->prepare(
+        QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'pd_schema' AND "
+                       "relnamespace = current_schema()::regnamespace"), nullptr);
+    mark->step();
+    const bool ours = mark->int64(0) == 1;
+    mark.reset();
+    if (creating) {
+        if (ours)
+            throw DbError(QStringLiteral("服务器上的数据库“%1”已经有本系统的数据,不会被新数据库覆盖。")
+                              .arg(shown));
+    } else {
+        if (!ours) refuse(QStringLiteral("服务器上的这个数据库不是本系统的数据库。"));
+        std::unique_ptr<engine::Cursor> st = conn->prepare(
+            QStringLiteral("SELECT CfgValue FROM Config WHERE CfgName='_dbpassword'"), nullptr);
+        const QString stored = st->step() ? st->text(0) : QString();
+        st.reset();
+        const bool matches = stored.isEmpty() ? password.isEmpty() : passwords::verify(password, stored);
+        if (!matches) refuse(QStringLiteral("数据库密码不正确。"));
+    }
+    d->conn = std::move(conn);
+    d->path = url;
+}
+
 void Database::open(const QString& path, const QString& password) {
     close();
+    if (isServer(path)) return openServer(path, password, false);
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (info.isDir())
@@ -336,11 +337,13 @@ void Database::open(const QString& path, const QString& password) {
         refuseWith(e);
     }
     d->db = db;
+    d->conn = std::make_unique<engine::SqliteConnection>(db);
     d->path = path;
 }
 
 void Database::create(const QString& path) {
     close();
+    if (isServer(path)) return openServer(path, QString(), true);
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(shown));
@@ -368,6 +371,7 @@ void Database::create(const QString& path) {
                       e.cause());
     }
     d->db = db;
+    d->conn = std::make_unique<engine::SqliteConnection>(db);
     d->path = path;
 }
 
@@ -376,29 +380,40 @@ void Database::close() {
     d->path.clear();
 }
 
-bool Database::isOpen() const { return d->db != nullptr; }
+bool Database::isOpen() const { return d->conn != nullptr; }
 QString Database::path() const { return d->path; }
 sqlite3* Database::handle() const { return d->db; }
-bool Database::inTransaction() const { return d->db && sqlite3_get_autocommit(d->db) == 0; }
-
-void Database::exec(const QString& sql) {
-    sqlite3* db = d->handle();
-    d->checkInjected(sql);
-    d->finishReaders();
-    // A script may change the tables: statements and rewrites are made afresh afterwards.
-    d->clearCaches();
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        QString msg = err ? QString::fromUtf8(err) : utf8(sqlite3_errmsg(db));
-        sqlite3_free(err);
-        // Neither the script nor its values appear: a script may carry a password hash.
-        throw DbError::fromEngine(sqlite3_extended_errcode(db), msg);
+void Database::lockRows(const QString& table, const QString& column, const QString& value) {
+    if (!onServer() || !inTransaction()) return;
+    const QString t = schema::tableName(table);
+    const QString c = schema::columnName(t, column);
+    if (t.isEmpty() || c.isEmpty())
+        throw DbError(DbError::causeText(DbError::Cause::Internal),
+                      QStringLiteral("no such column to lock: %1.%2").arg(table, column),
+                      DbError::Cause::Internal);
+    Statement st(*d, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :value FOR UPDATE").arg(t, c));
+    st.get()->bind(1, engine::Val::ofText(value));
+    while (st.step()) {
     }
 }
 
+qint64 Database::lastInsertId() const { return d->connection().lastInsertId(); }
+bool Database::inTransaction() const { return d->conn && d->conn->inTransaction(); }
+
+void Database::exec(const QString& sql) {
+    engine::Connection& c = d->connection();
+    d->checkInjected(sql);
+    d->finishReaders();
+    // A script may change the tables: statements are prepared afresh afterwards.
+    d->clearCaches();
+    c.execScript(sql);
+}
+
 void Database::backupTo(const QString& targetPath) {
-    sqlite3* db = d->handle();
+    d->connection();
     d->checkInjected(QStringLiteral("backup ") + targetPath);
+    if (onServer()) return dumpServer(targetPath);
+    sqlite3* db = d->db;
     // Written beside the target first, so a failed copy never leaves half a file in its place.
     const QString temp = targetPath + QStringLiteral(".part");
     QFile::remove(temp);
@@ -453,6 +468,32 @@ void Database::backupTo(const QString& targetPath) {
                          QStringLiteral("the copy cannot be renamed"), DbError::Cause::DiskError));
 }
 
+void Database::dumpServer(const QString& targetPath) {
+    // pg_dump's custom format, of one moment (its own snapshot while other desks write): the
+    // server's own tool restores it (pg_restore), tables, triggers and counters alike.
+    const QString temp = targetPath + QStringLiteral(".part");
+    QFile::remove(temp);
+    QProcess dump;
+    dump.setProcessChannelMode(QProcess::MergedChannels);
+    dump.start(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
+                                           QStringLiteral("--file=") + temp, QStringLiteral("--dbname=") + d->path});
+    const bool ran = dump.waitForStarted(10000) && dump.waitForFinished(10 * 60 * 1000);
+    const QString output = QString::fromLocal8Bit(dump.readAll()).trimmed();
+    auto failWith = [&](const QString& why) {
+        QFile::remove(temp);
+        throw DbError(QStringLiteral("无法写入备份文件“%1”: %2")
+                          .arg(QDir::toNativeSeparators(targetPath), why),
+                      output, DbError::Cause::DiskError);
+    };
+    if (!ran)
+        failWith(QStringLiteral("找不到或无法运行 pg_dump(PostgreSQL 的客户端程序)。"));
+    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
+        failWith(QStringLiteral("pg_dump 没有完成备份。"));
+    if (QFileInfo::exists(targetPath) && !QFile::remove(targetPath))
+        failWith(QStringLiteral("原有的同名备份文件无法替换。"));
+    if (!QFile::rename(temp, targetPath)) failWith(QStringLiteral("备份文件无法改名。"));
+}
+
 void Database::failNextStatementContaining(const QString& sqlFragment) {
     d->failFragment = sqlFragment;
 }
@@ -466,21 +507,21 @@ void Database::setBusyWaitHook(BusyWaitHook hook) { busyWaitHook() = std::move(h
 // --- Transaction ---
 
 Database::Transaction::Transaction(Database& db) : db_(db) {
-    if (db.d->db && sqlite3_get_autocommit(db.d->db) == 0)
+    if (db.d->conn && db.d->conn->inTransaction())
         throw DbError(DbError::causeText(DbError::Cause::Internal),
                       QStringLiteral("a transaction was begun inside another"),
                       DbError::Cause::Internal);
     db.d->finishReaders();
-    Statement st(*db_.d, QStringLiteral("BEGIN IMMEDIATE"));
-    st.step();
+    engine::Connection& c = db.d->connection();
+    db.d->checkInjected(QStringLiteral("BEGIN IMMEDIATE"));
+    c.begin();
 }
 
 Database::Transaction::~Transaction() {
-    if (done_ || !db_.d->db) return;
+    if (done_ || !db_.d->conn) return;
     // A destructor cannot throw; the rollback of an unfinished transaction does not fail unless
     // the connection itself is gone.
-    if (sqlite3_get_autocommit(db_.d->db) == 0)
-        sqlite3_exec(db_.d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    db_.d->conn->rollback();
     if (db_.afterRollback_) {
         try {
             db_.afterRollback_();
@@ -491,8 +532,9 @@ Database::Transaction::~Transaction() {
 
 void Database::Transaction::commit() {
     if (done_) return;
-    Statement st(*db_.d, QStringLiteral("COMMIT"));
-    st.step();
+    engine::Connection& c = db_.d->connection();
+    db_.d->checkInjected(QStringLiteral("COMMIT"));
+    c.commit();
     done_ = true;
 }
 

@@ -35,6 +35,11 @@ public:
     void create(const QString& path);
     void close();
     bool isOpen() const;
+    // Is `location` a PostgreSQL server's URL (postgresql://...) rather than a file? open() and
+    // create() take either; on a server, create() makes our tables in the database the URL
+    // names (refusing one that holds them already).
+    static bool isServer(const QString& location);
+    bool onServer() const;
     QString path() const;
 
     // Runs one or more statements that return no rows (schema scripts, fixed deletes).
@@ -45,9 +50,17 @@ public:
     // it has a consistent copy or kBackupWaitMs have passed (then DbError, busy).
     void backupTo(const QString& targetPath);
 
+    // The embedded file's SQLite handle; null on a server.
     sqlite3* handle() const;
+    // The rowid (the counter's value) of the row the last INSERT put in.
+    qint64 lastInsertId() const;
     // Is a transaction open on the connection (one the caller's operation began)?
     bool inTransaction() const;
+    // Inside a transaction on a server: holds the rows of `table` whose `column` is `value`
+    // against every other desk until the transaction ends (SELECT ... FOR UPDATE). On the file
+    // the transaction holds the whole file's write lock already: nothing more to do. The names
+    // must be our schema's.
+    void lockRows(const QString& table, const QString& column, const QString& value);
 
     // All or nothing: rolls back in the destructor unless commit() was called. A transaction
     // begun while another is still open on the connection is refused with DbError: an
@@ -80,6 +93,8 @@ public:
     static void setBusyWaitHook(BusyWaitHook hook);
 
 private:
+    void openServer(const QString& url, const QString& password, bool creating);
+    void dumpServer(const QString& targetPath);
     friend class Query;
     friend class Statement;
     struct Impl;

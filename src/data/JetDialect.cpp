@@ -5,7 +5,6 @@
 #include "data/FieldKind.h"
 #include "data/Money.h"
 #include "data/engine/SqlLexer.h"
-#include "data/engine/SqlTranslate.h"
 
 #include <QHash>
 #include <cmath>
@@ -207,26 +206,6 @@ void avgFinal(sqlite3_context* ctx) {
     }
 }
 
-// The columns of a table as SQLite declares them, read afresh.
-std::vector<sql::ColumnType> readColumns(sqlite3* db, const QString& table, bool& found) {
-    std::vector<sql::ColumnType> cols;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) !=
-        SQLITE_OK)
-        throw DbError::fromEngine(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-    const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-        cols.push_back({QString::fromUtf8(n ? n : ""),
-                        sql::typeOfKind(fieldKindFromDeclType(QString::fromUtf8(k ? k : "")))});
-    }
-    sqlite3_finalize(st);
-    found = !cols.empty();
-    return cols;
-}
-
 }  // namespace
 
 void registerFunctions(sqlite3* db) {
@@ -260,19 +239,5 @@ void registerFunctions(sqlite3* db) {
 }
 
 QStringList parameterNames(const QString& sql) { return sql::parameterNames(sql); }
-
-QString rewriteInsertSelect(sqlite3* db, const QString& sql) {
-    QHash<QString, std::optional<std::vector<sql::ColumnType>>> seen;
-    const sql::TableColumns tables = [&](const QString& table) -> const std::vector<sql::ColumnType>* {
-        auto it = seen.find(table.toLower());
-        if (it == seen.end()) {
-            bool found = false;
-            auto cols = readColumns(db, table, found);
-            it = seen.insert(table.toLower(), found ? std::optional(std::move(cols)) : std::nullopt);
-        }
-        return it->has_value() ? &**it : nullptr;
-    };
-    return sql::translate(*sql::parse(sql), tables, {}).sql;
-}
 
 }  // namespace pd::jet

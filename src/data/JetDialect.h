@@ -23,8 +23,4 @@ void registerFunctions(sqlite3* db);
 // differ only in letter case are the same parameter). Literals and comments are skipped.
 QStringList parameterNames(const QString& sql);
 
-// The SQLite text of one Jet statement read with nothing bound: `INSERT INTO T SELECT a, b.c,
-// d AS e FROM ...` gains its target column list (a, c, e). DbError when it cannot be translated.
-QString rewriteInsertSelect(sqlite3* db, const QString& sql);
-
 }  // namespace pd::jet

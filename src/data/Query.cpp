@@ -65,7 +65,9 @@ QString dateTimeText(const QDateTime& dt) {
 }
 
 QString quoteName(const QString& name) {
-    QString q = name;
+    // In lower case: a quoted name is matched exactly on a server, which keeps our tables' and
+    // columns' names in lower case (the file matches names in any case alike).
+    QString q = name.toLower();
     q.replace(u'"', QStringLiteral("\"\""));
     return u'"' + q + u'"';
 }
@@ -200,7 +202,7 @@ Query::State Query::state() const { return d->state; }
 
 void Query::execSql() {
     if (d->open) close();
-    d->dbi().handle();
+    d->dbi().connection();
     d->dbi().finishReaders();
     d->dbi().checkInjected(d->sql);  // the seam sees the text as the program wrote it
     const QStringList& statements = d->statementTexts();
@@ -216,7 +218,7 @@ void Query::execSql() {
         d->bindAll(st.get());
         while (st.step()) {
         }
-        affected = sqlite3_changes(d->dbi().db);
+        affected = d->dbi().connection().changes();
     }
     d->rowsAffected = affected;
 }

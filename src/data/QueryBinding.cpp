@@ -60,9 +60,9 @@ void Query::Impl::bind(const QString& paramName, Val value, BindKind kind) {
         // by the column): a parameter named after a money column, or meeting one anywhere in the
         // statement, takes Money only.
         bool amount = found->moneyByName;
-        if (!amount && dbi().db) {
+        if (!amount && dbi().conn) {
             if (!moneyParamsRead) {
-                moneyParams = dialect().moneyParameters(dbi().db, dbi().path, sql);
+                moneyParams = dialect().moneyParameters(*dbi().conn, dbi().path, sql);
                 moneyParamsRead = true;
             }
             amount = moneyParams && moneyParams->contains(key);
@@ -84,7 +84,7 @@ sql::ParamKinds Query::Impl::boundKinds() const {
 
 std::shared_ptr<const sql::Translation> Query::Impl::translated(const QString& statement) {
     return dialect().translate(
-        dbi().handle(), dbi().path, statement,
+        dbi().connection(), dbi().path, statement,
         [this](const QString& key) {
             const auto it = params.constFind(key);
             return it == params.constEnd() ? BindKind::Unbound : it->kind;
@@ -92,34 +92,19 @@ std::shared_ptr<const sql::Translation> Query::Impl::translated(const QString& s
         [this] { return boundKinds(); });
 }
 
-void Query::Impl::bindAll(sqlite3_stmt* s) {
+void Query::Impl::bindAll(engine::Cursor* s) {
     if (!s) return;
     // The names are told once per prepared statement, already in lower case.
-    const QStringList& keys = dbi().parameterKeys(s);
+    const QStringList& keys = s->parameterKeys();
     for (int i = 1; i <= int(keys.size()); ++i) {
         const QString& key = keys[i - 1];
         if (key.isEmpty()) fail(QStringLiteral("the statement has a parameter without a name"));
+        if (key.startsWith(QLatin1String("__pd_"))) continue;  // the clock, given by the server's cursor
         const auto it = params.constFind(key);
         if (it == params.constEnd())
-            fail(QStringLiteral("the parameter \":%1\" has no value")
-                     .arg(QString::fromUtf8(sqlite3_bind_parameter_name(s, i) + 1)));
-        bindVal(s, i, it->value);
+            fail(QStringLiteral("the parameter \":%1\" has no value").arg(s->parameterSpelling(i)));
+        s->bind(i, it->value);
     }
-}
-
-void Query::Impl::bindVal(sqlite3_stmt* s, int i, const Val& v) {
-    int rc = SQLITE_OK;
-    switch (v.type) {
-    case Val::Null: rc = sqlite3_bind_null(s, i); break;
-    case Val::Int: rc = sqlite3_bind_int64(s, i, v.i); break;
-    case Val::Real: rc = sqlite3_bind_double(s, i, v.r); break;
-    case Val::Text: {
-        const QByteArray u = v.s.toUtf8();
-        rc = sqlite3_bind_text(s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        break;
-    }
-    }
-    if (rc != SQLITE_OK) throw DbError::fromEngine(rc, QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 // --- Query ---

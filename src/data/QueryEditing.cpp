@@ -47,14 +47,23 @@ void Query::Impl::put(int col, Val v) {
 // (a text column's NOCASE would let another desk's change of case through).
 QString Query::Impl::stillAsReadCondition(int firstParam) const {
     QStringList parts;
-    for (size_t c = 0; c < columns.size(); ++c)
-        parts << QStringLiteral("%1 IS ?%2 COLLATE BINARY")
-                     .arg(quoteName(columns[c].originName))
-                     .arg(firstParam + int(c));
+    // On a server texts are compared as texts, letter case included (their columns compare
+    // without regard to case), everything else in the column's own type.
+    const bool server = db.onServer();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const QString column = quoteName(columns[c].originName);
+        const int param = firstParam + int(c);
+        if (!server)
+            parts << QStringLiteral("%1 IS ?%2 COLLATE BINARY").arg(column).arg(param);
+        else if (engine::isTextKind(columns[c].kind))
+            parts << QStringLiteral("%1::text IS NOT DISTINCT FROM ?%2::text").arg(column).arg(param);
+        else
+            parts << QStringLiteral("%1 IS NOT DISTINCT FROM ?%2").arg(column).arg(param);
+    }
     return parts.isEmpty() ? QStringLiteral("1") : parts.join(QStringLiteral(" AND "));
 }
 
-void Query::Impl::bindAsRead(sqlite3_stmt* s, uint32_t phys, int firstParam) const {
+void Query::Impl::bindAsRead(engine::Cursor* s, uint32_t phys, int firstParam) const {
     for (size_t c = 0; c < columns.size(); ++c)
         bindVal(s, firstParam + int(c), storedVal(phys, int(c) + 1));
 }
@@ -66,7 +75,7 @@ RowChanged::RowChanged()
 // Re-reads one row of the store from the table by its rowid; false when it is gone.
 bool Query::Impl::reread(uint32_t slot, int64_t rowid) {
     Statement st(dbi(), rereadSql);
-    sqlite3_bind_int64(st.get(), 1, rowid);
+    st.get()->bindInt(1, rowid);
     if (!st.step()) return false;
     readRow(st.get(), slot);
     return true;
@@ -212,7 +221,7 @@ void Query::post() {
                 d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
             st.step();
         }
-        const int64_t rowid = sqlite3_last_insert_rowid(dbi.db);
+        const int64_t rowid = dbi.connection().lastInsertId();
         if (alongside) alongside->commit();
         const uint32_t phys = d->addStoredRow(rowid);
         if (!d->rereadStored(phys)) {
@@ -233,13 +242,13 @@ void Query::post() {
             Statement st(dbi, text);
             for (size_t i = 0; i < which.size(); ++i)
                 d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
-            sqlite3_bind_int64(st.get(), rowidParam, rowid);
+            st.get()->bindInt(rowidParam, rowid);
             d->bindAsRead(st.get(), phys, rowidParam + 1);
             st.step();
         }
         // Written only if the row is still the one this dataset read: another desk may have
         // changed it, or deleted it and left its row id to a new row. The edit stays in place.
-        if (sqlite3_changes(dbi.db) == 0) throw RowChanged();
+        if (dbi.connection().changes() == 0) throw RowChanged();
         if (alongside) alongside->commit();
         if (!d->rereadStored(phys)) {
             for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
@@ -292,12 +301,12 @@ void Query::deleteRow() {
     {
         Statement st(d->dbi(), QStringLiteral("DELETE FROM %1 WHERE rowid=?1 AND %2")
                                    .arg(quoteName(d->table), d->stillAsReadCondition(2)));
-        sqlite3_bind_int64(st.get(), 1, d->rowidOf(phys));
+        st.get()->bindInt(1, d->rowidOf(phys));
         d->bindAsRead(st.get(), phys, 2);
         st.step();
     }
     // Only the row as read goes; one another desk changed, or a new row in its place, stays.
-    if (sqlite3_changes(d->dbi().db) == 0) throw RowChanged();
+    if (d->dbi().connection().changes() == 0) throw RowChanged();
     if (alongside) alongside->commit();
     d->order.erase(d->order.begin() + row);
     d->emitRowRemoved(row);

@@ -11,16 +11,18 @@ QStringList Query::queryPlan() {
     if (statements.isEmpty()) d->fail(QStringLiteral("the statement is empty"));
     const auto t = d->translated(statements.first());
     QStringList plan;
+    // On a server its own EXPLAIN, a line of the plan a row.
+    const bool server = d->db.onServer();
     auto explain = [&](const QString& text) {
-        Statement st(d->dbi(), QStringLiteral("EXPLAIN QUERY PLAN ") + text);
+        Statement st(d->dbi(), (server ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + text);
         d->bindAll(st.get());
         while (st.step())
-            plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3)));
+            plan << st.get()->text(server ? 0 : 3);
     };
     explain(t->sql);
     // A long list also reads its rowids by themselves.
     if (t->isSelect && !t->writableTable.isEmpty())
-        explain(QStringLiteral("SELECT %1 FROM (%2)").arg(QLatin1String(sql::kRowidColumn), t->sql));
+        explain(QStringLiteral("SELECT %1 FROM (%2) AS pd_list").arg(QLatin1String(sql::kRowidColumn), t->sql));
     return plan;
 }
 

@@ -37,65 +37,41 @@ FieldKind kindOfType(sql::Ty t) {
     }
 }
 
-// One column of a statement's current row into a stored row.
-void putColumn(engine::RowStore& store, engine::RowStore::RowRef r, int col, sqlite3_stmt* s, int sc) {
-    switch (sqlite3_column_type(s, sc)) {
-    case SQLITE_INTEGER: store.putInt(r, col, sqlite3_column_int64(s, sc)); break;
-    case SQLITE_FLOAT: store.putReal(r, col, sqlite3_column_double(s, sc)); break;
-    case SQLITE_NULL: store.putNull(r, col); break;
-    default: {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, sc));
-        store.putText(r, col, t ? t : "", size_t(sqlite3_column_bytes(s, sc)));
-        break;
-    }
-    }
-}
-
 }  // namespace
 
 // --- the description of the columns ---
 
-void Query::Impl::describeColumns(sqlite3_stmt* s, const std::shared_ptr<const sql::Translation>& tr) {
+void Query::Impl::describeColumns(engine::Cursor* s, const std::shared_ptr<const sql::Translation>& tr) {
     // Told once per statement: declared types, widths and origins do not change while the
     // schema stays (the dialect forgets its translations, and these with them, when it does).
     std::shared_ptr<const engine::Description> known = dialect().description(tr);
-    if (!known || int(known->columns.size()) + (known->hasRowid ? 1 : 0) != sqlite3_column_count(s)) {
+    if (!known || int(known->columns.size()) + (known->hasRowid ? 1 : 0) != s->columnCount()) {
         const sql::Translation& t = *tr;
         auto desc = std::make_shared<engine::Description>();
-        const int n = sqlite3_column_count(s);
+        const int n = s->columnCount();
         desc->hasRowid = n > 0 && !t.writableTable.isEmpty() &&
-                         QString::fromUtf8(sqlite3_column_name(s, 0)) == QLatin1String(sql::kRowidColumn);
+                         s->columnName(0) == QLatin1String(sql::kRowidColumn);
         // What the statement computes has no declared type; the translation knows its unit.
         const bool typed = t.resultTypes.size() == size_t(n);
         bool allWritable = desc->hasRowid;
         for (int i = desc->hasRowid ? 1 : 0; i < n; ++i) {
             Column c;
-            c.name = QString::fromUtf8(sqlite3_column_name(s, i));
-            const char* decl = sqlite3_column_decltype(s, i);
-            const char* tab = sqlite3_column_table_name(s, i);
-            const char* origin = sqlite3_column_origin_name(s, i);
-            if (decl) {
-                const QString d = QString::fromUtf8(decl);
-                c.kind = fieldKindFromDeclType(d);
+            c.name = s->columnName(i);
+            const engine::ColumnOrigin o = s->origin(i);
+            if (!o.declType.isEmpty()) {
+                c.kind = fieldKindFromDeclType(o.declType);
                 static const QRegularExpression width(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-                const auto m = width.match(d);
+                const auto m = width.match(o.declType);
                 if (m.hasMatch()) c.size = m.captured(1).toInt();
             } else if (typed) {
                 c.kind = kindOfType(t.resultTypes[size_t(i)]);
             } else {
                 c.kind = kindOfType(t.namedResultTypes.value(c.name.toLower(), sql::Ty::Unknown));
             }
-            if (tab && origin) {
-                c.originTable = QString::fromUtf8(tab);
-                c.originName = QString::fromUtf8(origin);
-                if (c.kind == FieldKind::Integer) {
-                    int notNull = 0, pk = 0, autoinc = 0;
-                    if (sqlite3_table_column_metadata(dbi().db, sqlite3_column_database_name(s, i),
-                                                      tab, origin, nullptr, nullptr, &notNull,
-                                                      &pk, &autoinc) == SQLITE_OK &&
-                        pk && autoinc)
-                        c.kind = FieldKind::AutoNumber;
-                }
+            if (!o.table.isEmpty()) {
+                c.originTable = o.table;
+                c.originName = o.column;
+                if (c.kind == FieldKind::Integer && o.autoNumber) c.kind = FieldKind::AutoNumber;
                 c.writable = desc->hasRowid &&
                              c.originTable.compare(t.writableTable, Qt::CaseInsensitive) == 0;
             }
@@ -124,31 +100,39 @@ void Query::Impl::describeColumns(sqlite3_stmt* s, const std::shared_ptr<const s
 // --- reading ---
 
 // Reads the statement's current row into a row of the store.
-void Query::Impl::readRow(sqlite3_stmt* s, uint32_t slot) const {
-    const int n = store.columns();
-    const engine::RowStore::RowRef r = store.rowRef(slot);
-    for (int c = 0; c < n; ++c) putColumn(store, r, c, s, c);
-    if (hasRowid) store.setRowid(slot, sqlite3_column_int64(s, 0));
+void Query::Impl::readRow(engine::Cursor* s, uint32_t slot) const {
+    s->readRow(store, store.rowRef(slot), 0, 0, store.columns());
+    if (hasRowid) store.setRowid(slot, s->int64(0));
 }
 
 // Runs the SELECT and replaces the rows. No signals.
 void Query::Impl::load() {
-    dbi().handle();
+    dbi().connection();
     dbi().checkInjected(sql);  // the seam sees the text as the program wrote it
     const QStringList& statements = statementTexts();
     if (statements.isEmpty()) fail(QStringLiteral("the statement is empty"));
     const auto t = translated(statements.first());
     forgetRows();
     bool longList = false;
-    {
-        Statement st(dbi(), t->sql);
+    // A server sends a statement's rows all at once: a list that may be read by windows asks
+    // for the first rows only (one more tells that there are more), and its rowids after.
+    const uint32_t wholeRows = uint32_t(std::max(0, windowing.wholeRows));
+    bool limited = db.onServer() && !t->writableTable.isEmpty() && windowing.wholeRows >= 0;
+    for (;;) {
+        Statement st(dbi(), limited ? QStringLiteral("SELECT * FROM (%1) AS pd_first LIMIT %2")
+                                          .arg(t->sql)
+                                          .arg(qint64(wholeRows) + 1)
+                                    : t->sql);
         if (!st.get()) fail(QStringLiteral("the statement is empty"));
         bindAll(st.get());
         describeColumns(st.get(), t);
-        store.reset(sqlite3_column_count(st.get()));
         // Only a list whose rows are the table's own can be read again row by row.
         const bool windowed = !table.isEmpty() && windowing.wholeRows >= 0;
-        const uint32_t wholeRows = uint32_t(std::max(0, windowing.wholeRows));
+        if (limited && !windowed) {
+            limited = false;  // to be read whole after all
+            continue;
+        }
+        store.reset(st.get()->columnCount());
         while (st.step()) {
             if (windowed && store.rows() == wholeRows) {
                 longList = true;
@@ -158,6 +142,7 @@ void Query::Impl::load() {
             readRow(st.get(), phys);
             order.push_back(phys);
         }
+        break;
     }
     openedAs = t;
     buf.clear();
@@ -171,18 +156,12 @@ void Query::Impl::load() {
 // the rest a few milliseconds at a time while the event loop turns (the grid paints meanwhile),
 // or at once when a walk, the record count or a write needs them.
 void Query::Impl::readKeys() {
-    const QByteArray text = QStringLiteral("SELECT %1 FROM (%2)")
-                                .arg(QLatin1String(sql::kRowidColumn), openedAs->sql)
-                                .toUtf8();
-    sqlite3* h = dbi().handle();
-    if (sqlite3_prepare_v3(h, text.constData(), int(text.size()), 0, &keyReader, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(keyReader);
-        keyReader = nullptr;
-        dbi().fail(QString());  // not yet bound: no names told
-    }
+    const QString text = QStringLiteral("SELECT %1 FROM (%2) AS pd_list")
+                             .arg(QLatin1String(sql::kRowidColumn), openedAs->sql);
+    keyReader = dbi().connection().prepare(text, nullptr);
     keys.clear();
     try {
-        bindAll(keyReader);
+        bindAll(keyReader.get());
         stepKeys(size_t(std::max({1, windowing.wholeRows, windowing.windowRows})) * 8, 0);
     } catch (...) {
         abandonKeys();
@@ -223,23 +202,23 @@ bool Query::Impl::stepKeys(size_t maxRows, qint64 maxNs) {
     QElapsedTimer clock;
     if (maxNs > 0) clock.start();
     const size_t before = keys.size();
+    engine::Cursor& reader = *keyReader;
     for (;;) {
-        const int rc = sqlite3_step(keyReader);
-        if (rc == SQLITE_ROW) {
-            keys.push_back(sqlite3_column_int64(keyReader, 0));
-            const size_t n = keys.size() - before;
-            if (n >= maxRows) break;
-            if (maxNs > 0 && (n & 1023) == 0 && clock.nsecsElapsed() >= maxNs) break;
-            continue;
+        bool row = false;
+        try {
+            row = reader.step();
+        } catch (...) {
+            abandonKeys();
+            throw;
         }
-        if (rc == SQLITE_DONE) {
+        if (!row) {
             abandonKeys();
             break;
         }
-        const int code = sqlite3_extended_errcode(dbi().db);
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(dbi().db));
-        abandonKeys();
-        throw DbError::fromEngine(code, msg);
+        keys.push_back(reader.int64(0));
+        const size_t n = keys.size() - before;
+        if (n >= maxRows) break;
+        if (maxNs > 0 && (n & 1023) == 0 && clock.nsecsElapsed() >= maxNs) break;
     }
     const size_t added = keys.size() - before;
     if (added && lazy) {
@@ -278,9 +257,7 @@ void Query::Impl::finishKeys() {
 void Query::Impl::abandonKeys() {
     if (!keyReader) return;
     ++keyGeneration;
-    dbi().boundNames.remove(keyReader);
-    sqlite3_finalize(keyReader);
-    keyReader = nullptr;
+    keyReader.reset();
     dbi().keyReaders.remove(this);
 }
 
@@ -388,8 +365,8 @@ void Query::Impl::readWindow(int row) const {
     for (int r = start; r < end; ++r) {
         const uint32_t phys = order[size_t(r)];
         if (phys == kPendingRow || slotOf[phys] != kNoSlot) continue;
-        sqlite3_reset(st.get());
-        sqlite3_bind_int64(st.get(), 1, keys[phys]);
+        st.get()->reset();
+        st.get()->bindInt(1, keys[phys]);
         if (st.step()) {
             readRow(st.get(), takeSlot(phys));
         } else {
@@ -467,7 +444,7 @@ void Query::Impl::pinColumn(int col) const {
     p.has.assign(n, 0);
     // The rows of the list that still meet its conditions, read with the one column; a row
     // that no longer does is read whole when it is looked at.
-    const QString text = QStringLiteral("SELECT %1, %2 FROM (%3)")
+    const QString text = QStringLiteral("SELECT %1, %2 FROM (%3) AS pd_list")
                              .arg(QLatin1String(sql::kRowidColumn), quoteName(columns[size_t(col)].name),
                                   openedAs->sql);
     Statement st(dbi(), text);
@@ -475,7 +452,7 @@ void Query::Impl::pinColumn(int col) const {
     QHash<int64_t, uint32_t> byRowid;  // made only when the order differs from the keys'
     uint32_t i = 0;
     while (st.step()) {
-        const int64_t rowid = sqlite3_column_int64(st.get(), 0);
+        const int64_t rowid = st.get()->int64(0);
         uint32_t phys = kNoSlot;
         if (byRowid.isEmpty() && i < n && keys[i] == rowid) {
             phys = i;
@@ -488,7 +465,7 @@ void Query::Impl::pinColumn(int col) const {
         }
         ++i;
         if (phys == kNoSlot) continue;  // a row put in after the open
-        putColumn(p.values, p.values.rowRef(phys), 0, st.get(), 1);
+        st.get()->readRow(p.values, p.values.rowRef(phys), 1, 0, 1);
         p.has[phys] = 1;
     }
     // The rows read since the open (posted here, or read again) hold what the grid shows.
@@ -505,10 +482,10 @@ void Query::Impl::pinColumn(int col) const {
         if (!one)
             one.emplace(dbi(), QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?1")
                                    .arg(quoteName(columns[size_t(col)].originName), quoteName(table)));
-        sqlite3_reset(one->get());
-        sqlite3_bind_int64(one->get(), 1, keys[k]);
+        one->get()->reset();
+        one->get()->bindInt(1, keys[k]);
         if (one->step()) {
-            putColumn(p.values, p.values.rowRef(k), 0, one->get(), 0);
+            one->get()->readRow(p.values, p.values.rowRef(k), 0, 0, 1);
             p.has[k] = 1;
         } else {
             slotOf[k] = kGoneSlot;

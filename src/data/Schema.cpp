@@ -424,9 +424,13 @@ void create(Database& db, const QString& databasePassword, const QString& firstB
     const QString passwordHash =
         databasePassword.isEmpty() ? QString() : passwords::hash(databasePassword);
     Database::Transaction transaction(db);
-    db.exec(createScript());
-    // A new file has every step already: it starts at the current version.
-    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
+    if (db.onServer()) {
+        db.exec(serverCreateScript());
+    } else {
+        db.exec(createScript());
+        // A new file has every step already: it starts at the current version.
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(currentVersion()));
+    }
     // Both values are ours (digits and an argon2id string), quoted as SQL literals.
     auto literal = [](QString text) {
         return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) +

@@ -21,6 +21,8 @@ QString columnName(const QString& table, const QString& column);
 
 // The CREATE statements (tables, indexes, triggers) of a new database.
 QString createScript();
+// The same tables, triggers and indexes on a PostgreSQL server, marked with the current version.
+QString serverCreateScript();
 
 // Pieces of it, for the numbered steps that bring an older file up to date (schema/):
 // one column as the schema declares it now ("bSumMoney MONEY BLOB DEFAULT 0 CHECK (...)"), empty

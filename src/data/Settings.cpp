@@ -43,6 +43,11 @@ QString Settings::openToOthersWarning(const QString& path) {
         .arg(QDir::toNativeSeparators(path), fileName());
 }
 
+QString Settings::databaseLocation(const QString& directory) const {
+    if (!database.isEmpty()) return database;
+    return QDir(directory).filePath(QStringLiteral("DSDB.mdb"));
+}
+
 Settings Settings::load(const QString& directory) {
     const QString path = QDir(directory).filePath(fileName());
     if (isOpenToOthers(path)) {
@@ -53,6 +58,7 @@ Settings Settings::load(const QString& directory) {
     QSettings ini(path, QSettings::IniFormat);
     Settings s;
     s.databasePassword = textOf(ini.value(QStringLiteral("DatabasePassword")));
+    s.database = textOf(ini.value(QStringLiteral("Database"))).trimmed();
     s.shopName = textOf(ini.value(QStringLiteral("ShopName")));
     s.shopAddress = textOf(ini.value(QStringLiteral("ShopAddress")));
     s.shopTelephone = textOf(ini.value(QStringLiteral("ShopTelephone")));

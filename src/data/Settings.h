@@ -7,6 +7,12 @@ namespace pd {
 
 struct Settings {
     QString databasePassword;  // never shown or logged
+    // Where the shop's database is: empty for the file DSDB.mdb beside the settings, or a
+    // PostgreSQL server's URL ("postgresql://host/dbname?user=..."; the server's password never
+    // here, but in ~/.pgpass or PGPASSWORD, as libpq reads them).
+    QString database;
+    // The database of a shop in `directory` as these settings name it.
+    QString databaseLocation(const QString& directory) const;
     QString shopName;
     QString shopAddress;
     QString shopTelephone;

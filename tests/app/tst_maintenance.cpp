@@ -1,5 +1,6 @@
 // Looking after the shop's database from the shell: the backups (at login and from the menu)
 // and the data initialisation, with what the pages show afterwards.
+#include "support/Server.h"
 #include "Shell.h"
 
 #include <QStatusTipEvent>
@@ -49,6 +50,7 @@ void TestMaintenance::backupNames() {
 }
 
 void TestMaintenance::automaticBackupOncePerHourAndOnlyIntoBak() {
+    PD_FILE_ONLY("a copy of the file in Bak (the server's is pg_dump's, tested with the engine)");
     Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 5, 0)));
     // Without the folder there is no copy, and nothing is said.
     s.logInAsSupervisor();
@@ -73,6 +75,7 @@ void TestMaintenance::automaticBackupOncePerHourAndOnlyIntoBak() {
 }
 
 void TestMaintenance::manualBackupCreatesBakAndOverwritesInTheSameSecond() {
+    PD_FILE_ONLY("a copy of the file in Bak (the server's is pg_dump's, tested with the engine)");
     Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 30, 45)));
     s.logInAsSupervisor();
     QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
@@ -115,6 +118,7 @@ void TestMaintenance::manualBackupWhileAnotherDeskWrites_data() {
 }
 
 void TestMaintenance::manualBackupWhileAnotherDeskWrites() {
+    PD_FILE_ONLY("a copy of the file in Bak (the server's is pg_dump's, tested with the engine)");
     QFETCH(bool, released);
     Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 30, 45)));
     s.logInAsSupervisor();

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QTableWidget>
 
+#include "support/Server.h"
 #include "Shell.h"
 #include "support/OtherDesk.h"
 #include "app/Program.h"
@@ -161,6 +162,7 @@ private slots:
     void aSwapThatFailsStartsAgainOnTheDatabaseAsItWas();
     void commandLineRestore();
     void commandLineRefusesWhatTheMenuRefuses();
+    void refusedOnTheServer();
 };
 
 void TestRestore::backupNamesGiveTheirMoment_data() {
@@ -216,6 +218,7 @@ void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged_data() {
 }
 
 void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged() {
+    PD_FILE_ONLY("a copy put in place of the file");
     QFETCH(QString, how);
     QFETCH(QString, reason);
     RestoreShop s;
@@ -264,6 +267,7 @@ void TestRestore::onlyASupervisorRestores() {
 }
 
 void TestRestore::anotherRunningDeskStopsTheRestore() {
+    PD_FILE_ONLY("a copy put in place of the file (the server refuses any restore)");
     RestoreShop s;
     pd::app::Program program;
     QVERIFY(program.open());
@@ -292,6 +296,7 @@ void TestRestore::anotherRunningDeskStopsTheRestore() {
 }
 
 void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
+    PD_FILE_ONLY("a copy put in place of the file");
     RestoreShop s;
     pd::app::Program program;
     QVERIFY(program.start());
@@ -365,6 +370,7 @@ void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
 // beside it): the copy is not put in place, and the program starts again on the database as it
 // was, saying so.
 void TestRestore::aSwapThatFailsStartsAgainOnTheDatabaseAsItWas() {
+    PD_FILE_ONLY("a copy put in place of the file");
     RestoreShop s;
     pd::app::Program program;
     QVERIFY(program.open());
@@ -403,6 +409,7 @@ void TestRestore::aSwapThatFailsStartsAgainOnTheDatabaseAsItWas() {
 }
 
 void TestRestore::commandLineRestore() {
+    PD_FILE_ONLY("a copy put in place of the file");
     RestoreShop s;
     qputenv("PHOTODESK_SUPERVISOR_USER", pd::test::ShopFixture::kSupervisorUser);
     qputenv("PHOTODESK_SUPERVISOR_PASSWORD", pd::test::ShopFixture::kSupervisorPassword);
@@ -419,6 +426,15 @@ void TestRestore::commandLineRestore() {
                      "('备份数据库','恢复数据库')"),
              2);
     QCOMPARE(RestoreShop::jobs("B", QStringLiteral("Bak/DSDB_260317103000.mdb")), 1);
+}
+
+// On a server the program restores nothing: the administrator does, with pg_restore.
+void TestRestore::refusedOnTheServer() {
+    if (!pd::test::onTestServer()) QSKIP("needs the test server");
+    pd::test::ShopFixture shop;
+    const auto refusal = pd::app::refuseRestore(*shop.dm, shop.path(QStringLiteral("DSDB_26031710.dump")));
+    QVERIFY(refusal);
+    QVERIFY(refusal->reason.contains(QStringLiteral("pg_restore")));
 }
 
 void TestRestore::commandLineRefusesWhatTheMenuRefuses() {

@@ -7,6 +7,7 @@
 #include "data/Settings.h"
 
 #include "data/Clock.h"
+#include "support/Server.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ private slots:
     void newShop();
     void demoShop();
     void demoWritesShopSettingsWhenThereAreNone();
+    void demoShopOnTheServer();
 };
 
 void CreateDatabaseTest::refusesToOverwrite() {
@@ -167,6 +169,32 @@ void CreateDatabaseTest::demoWritesShopSettingsWhenThereAreNone() {
 }
 
 }  // namespace
+
+// photodesk.ini names a database on the server: the tables, the supervisor and the demo shop go
+// there, no file is made, and a second run finds the shop there and leaves it.
+void CreateDatabaseTest::demoShopOnTheServer() {
+    if (!pd::test::onTestServer()) QSKIP("needs the test server");
+    Workplace w("boss", "pw");
+    const QString url = pd::test::shopLocation(QString());
+    {
+        QFile ini(w.path(pd::Settings::fileName()));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nDatabase=\"" + url.toUtf8() + "\"\n");
+    }
+    QCOMPARE(pd::runCreateDatabase(kCreateDemo), 0);
+    QVERIFY(!QFileInfo::exists(w.path("DSDB.mdb")));
+    {
+        pd::TDM dm;
+        QVERIFY(dm.DSDB.onServer());
+        QVERIFY(pd::TDM::verifyPassword("pw", dm.GetFieldValue("Operation", "oUserName", "boss", "oPassword")));
+        dm.Temp.setSql("Select Count(*) AS n From Customer");
+        dm.Temp.open();
+        QVERIFY(dm.Temp.integer("n") > 0);
+    }
+    QVERIFY(pd::runCreateDatabase(kCreate) != 0);
+    pd::TDM again;
+    QVERIFY(pd::TDM::verifyPassword("pw", again.GetFieldValue("Operation", "oUserName", "boss", "oPassword")));
+}
 
 int runCreateDatabaseTests(int argc, char** argv) {
     CreateDatabaseTest test;

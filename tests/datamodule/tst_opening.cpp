@@ -12,6 +12,7 @@
 #include "data/Settings.h"
 #include "support/OtherDesk.h"
 #include "support/ShopFixture.h"
+#include "support/Server.h"
 
 using pd::Database;
 using pd::DbError;
@@ -82,6 +83,7 @@ private slots:
 };
 
 void OpeningTest::settingsBesideTheDatabase() {
+    PD_FILE_ONLY("DSDB.mdb beside photodesk.ini");
     QTemporaryDir dir;
     pd::Settings defaults = pd::Settings::load(dir.path());
     QCOMPARE(defaults.databasePassword, QString());
@@ -110,6 +112,7 @@ void OpeningTest::databasePassword_data() {
 }
 
 void OpeningTest::databasePassword() {
+    PD_FILE_ONLY("the password of a file opened by its path");
     QFETCH(QString, iniPassword);
     QFETCH(QString, environment);
     QFETCH(bool, opens);
@@ -150,6 +153,7 @@ void OpeningTest::refusedFilesStayUntouched_data() {
 }
 
 void OpeningTest::refusedFilesStayUntouched() {
+    PD_FILE_ONLY("files refused at opening");
     QFETCH(QByteArray, contents);
     QTemporaryDir dir;
     const QString path = dir.filePath("DSDB.mdb");
@@ -162,6 +166,7 @@ void OpeningTest::refusedFilesStayUntouched() {
 }
 
 void OpeningTest::lockedFileIsRefused() {
+    PD_FILE_ONLY("a file locked by another program");
     ShopFixture shop;
     shop.dm.reset();
     // Another program holds the file locked for writing, longer than the opening waits.
@@ -181,6 +186,7 @@ void OpeningTest::lockedFileIsRefused() {
 }
 
 void OpeningTest::busyDatabaseIsWaitedFor() {
+    PD_FILE_ONLY("SQLite's busy wait");
     ShopFixture shop;
     shop.dm.reset();
     OtherDesk other(shop.path("DSDB.mdb"));
@@ -205,6 +211,7 @@ void OpeningTest::unwritableDatabaseIsRefusedAtOpening_data() {
 }
 
 void OpeningTest::unwritableDatabaseIsRefusedAtOpening() {
+    PD_FILE_ONLY("a read-only file or folder");
     QFETCH(bool, folder);
     QFETCH(QString, says);
     ShopFixture shop;
@@ -237,6 +244,7 @@ void OpeningTest::unwritableDatabaseIsRefusedAtOpening() {
 }
 
 void OpeningTest::damagedFileIsRefused() {
+    PD_FILE_ONLY("a damaged file");
     ShopFixture shop;
     for (int i = 0; i < 200; ++i)
         shop.addCustomer(QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("顾客"));
@@ -263,6 +271,7 @@ void OpeningTest::damagedFileIsRefused() {
 }
 
 void OpeningTest::folderInPlaceOfTheFile() {
+    PD_FILE_ONLY("a folder named DSDB.mdb");
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("DSDB.mdb"));
     const QString message = refusalOf(dir.path());

@@ -17,6 +17,15 @@ Q_DECLARE_METATYPE(pd::FieldKind)
 namespace {
 QStringList tablesInFile(pd::Database& db) {
     QStringList names;
+    if (db.onServer()) {
+        pd::Query q(db, QStringLiteral("tables"));
+        q.setSql(QStringLiteral("Select tablename From pg_tables Where schemaname = current_schema() "
+                                "And tablename <> 'pd_schema'"));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) names << pd::schema::tableName(q.text(QStringLiteral("tablename")));
+        names.sort();
+        return names;
+    }
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db.handle(),
                        "SELECT name FROM sqlite_master WHERE type='table' "
@@ -30,6 +39,14 @@ QStringList tablesInFile(pd::Database& db) {
 
 QStringList columnsInFile(pd::Database& db, const QString& table) {
     QStringList names;
+    if (db.onServer()) {
+        // The columns a `*` stands for, in the table's order (the server's row key left out).
+        pd::Query q(db, QStringLiteral("columns"));
+        q.setSql(QStringLiteral("Select * From %1 Where 1=0").arg(table));
+        q.open();
+        for (int i = 0; i < q.fieldCount(); ++i) names << q.fieldName(i);
+        return names;
+    }
     sqlite3_stmt* st = nullptr;
     const QByteArray sql = "PRAGMA table_info(" + table.toUtf8() + ")";
     sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr);

@@ -110,6 +110,8 @@ void seedFilters(ShopFixture& shop) {
 // through an index (in the order of some other column) reads the table whole too; the plan
 // names a table as the statement spells it.
 void expectYearsSearched(Query& q) {
+    // SQLite's plan; the server plans the few rows of a test by its own costs.
+    if (pd::test::onTestServer()) return;
     static const QSet<QString> readsAll{
         "clearing archived jobs takes their lines", "archive with optional conditions",
         "spending ranking", "jobs still owing", "clearing returned jobs", "reminder list",

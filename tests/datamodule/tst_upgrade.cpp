@@ -11,6 +11,7 @@
 #include "data/engine/DatabaseImpl.h"
 #include "data/schema/SchemaSteps.h"
 #include "support/ShopFixture.h"
+#include "support/Server.h"
 
 using pd::DbError;
 using pd::Money;
@@ -126,6 +127,7 @@ void UpgradeTest::convertsAmountsOfAnOldFile() {
 // columns refuse a float, a header still takes its lines, the customers' row keys keep counting
 // from where they were, and a serial number belongs to one job.
 void UpgradeTest::oldFileBehavesAsANewOne() {
+    PD_FILE_ONLY("an upgraded file compared with a new file");
     QTemporaryDir here;
     writeVersion0File(here.path(), kOldRows);
     QStringList upgraded;
@@ -196,6 +198,7 @@ void UpgradeTest::refusesAFileOfANewerVersion() {
 }
 
 void UpgradeTest::newFileStartsAtTheCurrentVersion() {
+    PD_FILE_ONLY("the version in the file's header");
     pd::test::ShopFixture shop;
     QCOMPARE(pd::schema::fileVersion(shop.dm->DSDB), pd::schema::currentVersion());
     QCOMPARE(versionOf(shop.path("DSDB.mdb")), pd::schema::currentVersion());

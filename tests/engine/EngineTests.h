@@ -17,6 +17,7 @@
 #include "data/Money.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "support/Server.h"
 
 using pd::Database;
 using pd::DbError;
@@ -44,6 +45,7 @@ protected:
     std::unique_ptr<Query> q;
 
     QString dbPath() const { return dir.filePath(QStringLiteral("DSDB.mdb")); }
+    QString location;  // the file, or the test server's database
 
     void reset() {
         QVERIFY(dir.isValid());
@@ -51,7 +53,8 @@ protected:
         db.reset();
         QFile::remove(dbPath());
         db = std::make_unique<Database>();
-        db->create(dbPath());
+        location = pd::test::shopLocation(dbPath());
+        db->create(location);
         pd::schema::create(*db, QString());
         q = std::make_unique<Query>(*db, QStringLiteral("Q"));
         pd::clock::useSystem();

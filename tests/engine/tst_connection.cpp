@@ -46,6 +46,7 @@ private slots:
     }
 
     void backup() {
+        PD_FILE_ONLY("SQLite's online backup into a copy of the file");
         addOpenJob(QStringLiteral("42"), "1", "0");
         const QString target = dir.filePath(QStringLiteral("copy.mdb"));
         QFile junk(target);
@@ -124,6 +125,7 @@ private slots:
     }
 
     void createRefusesExistingFile() {
+        PD_FILE_ONLY("a file in the way");
         Database other;
         QVERIFY_THROWS_EXCEPTION(DbError, other.create(dbPath()));
         QVERIFY(db->isOpen());

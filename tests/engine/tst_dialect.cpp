@@ -55,6 +55,7 @@ private slots:
 
     // Sums of money are exact and read as money, so 0.1 + 0.2 is 0.3 and owing tests hold.
     void moneySums() {
+        PD_FILE_ONLY("which of two equal sums comes first");
         addOpenJob(QStringLiteral("1"), "0.1", "0", QStringLiteral("A"));
         addOpenJob(QStringLiteral("2"), "0.2", "0", QStringLiteral("A"));
         addOpenJob(QStringLiteral("3"), "0.3", "0.3", QStringLiteral("B"));
@@ -106,6 +107,7 @@ private slots:
         QTest::newRow("Month of empty") << earlyMorning << "Select Month(NULL)" << "";
     }
     void dateFunctions() {
+        PD_FILE_ONLY_ROW("sqlite date with arguments", "SQLite's date(x, modifier)");
         QFETCH(QDateTime, now);
         QFETCH(QString, sql);
         QFETCH(QString, expected);
@@ -228,6 +230,7 @@ private slots:
         QTest::newRow("_cDiscount") << "_cDiscount" << "double" << false;
     }
     void moneyOnlyAsMoney() {
+        PD_FILE_ONLY_ROW("_bPrice as money", "a parameter alone in the select list has no type on the server");
         QFETCH(QString, param);
         QFETCH(QString, how);
         QFETCH(bool, refused);
@@ -252,6 +255,7 @@ private slots:
     }
 
     void setDoubleOnMoneyRefused() {
+        PD_FILE_ONLY("typeof()");
         addLine(QStringLiteral("BusinessSec"), QStringLiteral("1"), QStringLiteral("T"), "2");
         q->setSql(QStringLiteral("Select * From BusinessSec"));
         q->open();

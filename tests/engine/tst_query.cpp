@@ -39,6 +39,7 @@ private slots:
     }
 
     void readingDatesAndEmpty() {
+        PD_FILE_ONLY("an infinite quantity (1e999) stored");
         exec(QStringLiteral("INSERT INTO Hint(bBatchCode, bAcceptTime, bSumMoney) VALUES ('7', '2026-03-04 09:05:00', NULL)"));
         exec(QStringLiteral("INSERT INTO UseLog(oCode, lDate, lLoginTime) VALUES ('01', '2026-03-04', '08:30')"));
         q->setSql(QStringLiteral("Select * From Hint"));
@@ -99,6 +100,7 @@ private slots:
     // --- editing written back ---
 
     void editPostDelete() {
+        PD_FILE_ONLY("|| of a double gives \"3.0\" (Jet's & gives \"3\" on both)");
         addLine(QStringLiteral("BusinessSec"), QStringLiteral("1"), QStringLiteral("T1"), "1");
         addLine(QStringLiteral("BusinessSec"), QStringLiteral("1"), QStringLiteral("T2"), "2");
         q->setSql(QStringLiteral("Select * From BusinessSec Where bBatchCode=:_b Order By sCode"));
@@ -151,6 +153,7 @@ private slots:
 
     // Hint has no row key column: rows are written back by SQLite's rowid.
     void editTableWithoutIndex() {
+        PD_FILE_ONLY("group_concat()");
         exec(QStringLiteral("INSERT INTO Hint(bBatchCode, cName) VALUES ('1','a'), ('2','b')"));
         q->setSql(QStringLiteral("Select * From Hint Order By bBatchCode"));
         q->open();
@@ -201,7 +204,7 @@ private slots:
         }
         if (!meanwhile.isEmpty()) {
             pd::Database other;
-            other.open(dbPath());
+            other.open(location);
             other.exec(meanwhile);
         }
         const QString before = scalar(QStringLiteral("Select group_concat(bBatchCode || cName) From Hint"));

@@ -28,6 +28,8 @@
 #include "data/Passwords.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/Settings.h"
+#include "support/Server.h"
 
 namespace pd::test {
 
@@ -58,6 +60,7 @@ struct ShopFixture {
     QTemporaryDir dir;
     QString previousDir;
     QDateTime now;
+    QString location;  // the shop's file, or its database on the test server
     std::unique_ptr<TDM> dm;
 
     // `firstBatchCode` is the `_batchcode` row's value; `databasePassword` (when not empty) is
@@ -72,7 +75,8 @@ struct ShopFixture {
         clock::setFixed(now);
         {
             Database db;
-            db.create(path(QStringLiteral("DSDB.mdb")));
+            location = shopLocation(path(QStringLiteral("DSDB.mdb")));
+            db.create(location);
             schema::create(db, databasePassword, firstBatchCode);
             Query q(db, QStringLiteral("ShopFixture"));
             q.setSql(QStringLiteral(
@@ -86,10 +90,15 @@ struct ShopFixture {
             q.execSql();
             db.close();
         }
-        if (!databasePassword.isEmpty()) {
+        if (!databasePassword.isEmpty() || onTestServer()) {
             QFile ini(path(QStringLiteral("photodesk.ini")));
             if (!ini.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write ini");
-            ini.write("[General]\nDatabasePassword=" + databasePassword.toUtf8() + "\n");
+            QByteArray text = "[General]\n";
+            if (!databasePassword.isEmpty()) text += "DatabasePassword=" + databasePassword.toUtf8() + "\n";
+            if (onTestServer()) text += "Database=\"" + location.toUtf8() + "\"\n";
+            ini.write(text);
+            ini.close();
+            Settings::restrictToOwner(ini.fileName());
         }
         dm = std::make_unique<TDM>(QStringLiteral("."));
     }

@@ -1,4 +1,4 @@
-// Two desks on one shop file: pending lines that belong to their desk, desks that stopped
+// Two desks on one shop (its file, or its database on the test server): pending lines that belong to their desk, desks that stopped
 // cleared by the next one to open, and the two desks at work on the same shop, in one process
 // and in two, with the shop's books checked on the file afterwards.
 #include <QDir>
@@ -14,6 +14,7 @@
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"
 #include "support/ShopFixture.h"
+#include "support/Server.h"
 
 using pd::DM;
 using pd::Money;
@@ -162,6 +163,7 @@ private slots:
 
     // A backup is put back only once no other desk works on the file.
     void restoreWaitsUntilTheOtherDeskHasClosed() {
+        PD_FILE_ONLY("a copy put in place of the file (the server refuses any restore)");
         ShopFixture shop;
         QDir().mkdir(QStringLiteral("Bak"));
         const QString copy = QStringLiteral("Bak/DSDB_26031710.mdb");
@@ -180,7 +182,8 @@ private slots:
     void twoDesksAtWorkInOneProcess() {
         std::unique_ptr<ShopFixture> shop = std::make_unique<ShopFixture>();
         twodesks::stockTheShop(shop->data());
-        const QString path = shop->path(QStringLiteral("DSDB.mdb"));
+        // The shop's file, or its database on the test server.
+        const QString path = shop->location;
         auto second = std::make_unique<TDM>(QStringLiteral("."));
         twodesks::DeskWork a(shop->data(), 1, QStringLiteral("01"));
         twodesks::DeskWork b(*second, 2, QStringLiteral("02"));
@@ -204,7 +207,8 @@ private slots:
     void twoDeskProcessesAtWork() {
         std::unique_ptr<ShopFixture> shop = std::make_unique<ShopFixture>();
         twodesks::stockTheShop(shop->data());
-        const QString path = shop->path(QStringLiteral("DSDB.mdb"));
+        // The shop's file, or its database on the test server.
+        const QString path = shop->location;
         const QString folder = QDir::currentPath();
         // The fixture's own desk closes: the two processes are the shop's desks.
         shop->dm.reset();

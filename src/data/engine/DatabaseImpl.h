@@ -11,6 +11,7 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/engine/Connection.h"
 
 namespace pd {
 
@@ -22,13 +23,14 @@ class Dialect;
 inline constexpr int kApplicationId = 0x5044534B;
 
 struct Database::Impl {
-    sqlite3* db = nullptr;
+    sqlite3* db = nullptr;  // the embedded file's handle; null on a server
+    // The connection every statement runs on (either backend).
+    std::unique_ptr<engine::Connection> conn;
     QString path;
     QString failFragment;  // test seam
-    QHash<QString, sqlite3_stmt*> statements;  // prepared statements by SQL text
-    QHash<QString, QString> rewritten;         // Jet text -> SQLite text
+    QHash<QString, engine::Cursor*> statements;  // prepared statements by SQL text (owned)
     QHash<QString, QStringList> parameterNames;  // Jet text -> its parameters
-    QSet<sqlite3_stmt*> inUse;                 // cached statements a Statement holds now
+    QSet<engine::Cursor*> inUse;               // cached statements a Statement holds now
     // The Jet dialect's translations on this connection (engine/Dialect.h), made on first use;
     // it notices by itself when the connection or the schema changes.
     std::shared_ptr<engine::Dialect> dialect;
@@ -47,16 +49,14 @@ struct Database::Impl {
 
     void closeHandle();
     void clearCaches();
-    sqlite3* handle() const {
-        if (!db) throw DbError(QStringLiteral("the database is not open"));
-        return db;
+    engine::Connection& connection() const {
+        if (!conn) throw DbError(QStringLiteral("the database is not open"));
+        return *conn;
     }
     // Throws the connection's last error, with the statement it came from.
     [[noreturn]] void fail(const QString& sql) const;
     // The test seam: throws once for the first statement containing the fragment.
     void checkInjected(const QString& sql);
-    // The SQLite text of a Jet statement (INSERT ... SELECT gains its column list).
-    QString rewrite(const QString& sql);
     // The parameter names of a statement (see jet::parameterNames), remembered by text.
     const QStringList& parametersOf(const QString& sql);
     // How the names a program binds resolve in a text: the parameter's lower-case key, its
@@ -83,10 +83,6 @@ struct Database::Impl {
     // windows run the same few texts over and over.
     QHash<QString, QStringList> split;
     const QStringList& statementsOf(const QString& sql);
-    // The lower-case names of a prepared statement's parameters, by position from 1, told once
-    // per statement (forgotten when it is finalized).
-    QHash<sqlite3_stmt*, QStringList> boundNames;
-    const QStringList& parameterKeys(sqlite3_stmt* st);
 };
 
 // A prepared statement, taken from the connection's cache when it is free; reset on release.
@@ -96,7 +92,7 @@ public:
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return stmt_; }
+    engine::Cursor* get() const { return stmt_; }
     // The SQL text that follows the first statement (for several statements in one text).
     const QString& tail() const { return tail_; }
     // Steps once: true for a row, false when done; throws on error.
@@ -104,7 +100,7 @@ public:
 
 private:
     Database::Impl& db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    engine::Cursor* stmt_ = nullptr;
     bool cached_ = false;
     QString sql_;
     QString tail_;

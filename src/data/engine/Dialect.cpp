@@ -19,28 +19,12 @@ char kindCode(sql::BindKind k) { return char('a' + int(k)); }
 
 Dialect::~Dialect() { release(); }
 
-void Dialect::release() {
-    // A statement left behind would keep a closed connection alive.
-    sqlite3_finalize(schemaVersion_st_);
-    schemaVersion_st_ = nullptr;
-}
+void Dialect::release() { handle_ = nullptr; }
 
-void Dialect::validate(sqlite3* h, const QString& path) {
-    if (h != handle_) release();
-    int version = -1;
-    int rc = SQLITE_OK;
-    if (!schemaVersion_st_)
-        rc = sqlite3_prepare_v3(h, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
-                                &schemaVersion_st_, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(schemaVersion_st_);
-        if (rc == SQLITE_ROW) version = sqlite3_column_int(schemaVersion_st_, 0);
-        sqlite3_reset(schemaVersion_st_);
-    }
-    if (rc != SQLITE_ROW)
-        throw DbError::fromEngine(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
-    if (h != handle_ || version != schemaVersion_ || path != path_) {
-        handle_ = h;
+void Dialect::validate(Connection& h, const QString& path) {
+    const int64_t version = h.schemaVersion();
+    if (&h != handle_ || version != schemaVersion_ || path != path_) {
+        handle_ = &h;
         path_ = path;
         tables_.clear();
         translations_.clear();
@@ -67,22 +51,7 @@ const std::vector<sql::ColumnType>* Dialect::columns(const QString& table) {
     const QString key = table.toLower();
     auto it = tables_.find(key);
     if (it == tables_.end()) {
-        std::optional<std::vector<sql::ColumnType>> cols;
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(handle_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st,
-                               nullptr) == SQLITE_OK) {
-            const QByteArray name = table.toUtf8();
-            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            std::vector<sql::ColumnType> found;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                found.push_back({QString::fromUtf8(n ? n : ""),
-                                 sql::typeOfKind(fieldKindFromDeclType(QString::fromUtf8(t ? t : "")))});
-            }
-            if (!found.empty()) cols = std::move(found);
-        }
-        sqlite3_finalize(st);
+        std::optional<std::vector<sql::ColumnType>> cols = handle_->tableColumns(table);
         bound(tables_);
         it = tables_.insert(key, std::move(cols));
     }
@@ -100,7 +69,7 @@ const Dialect::ParsedText& Dialect::parsed(const QString& statement) {
     return *parsed_.insert(statement, std::move(p));
 }
 
-std::shared_ptr<const sql::Translation> Dialect::translate(sqlite3* db, const QString& path,
+std::shared_ptr<const sql::Translation> Dialect::translate(Connection& db, const QString& path,
                                                            const QString& statement,
                                                            const sql::ParamKinds& kinds) {
     return translate(
@@ -109,7 +78,7 @@ std::shared_ptr<const sql::Translation> Dialect::translate(sqlite3* db, const QS
 }
 
 std::shared_ptr<const sql::Translation> Dialect::translate(
-    sqlite3* db, const QString& path, const QString& statement,
+    Connection& db, const QString& path, const QString& statement,
     const std::function<sql::BindKind(const QString&)>& kindOf,
     const std::function<sql::ParamKinds()>& allKinds) {
     validate(db, path);
@@ -121,7 +90,8 @@ std::shared_ptr<const sql::Translation> Dialect::translate(
     auto it = translations_.constFind(key);
     if (it != translations_.constEnd()) return *it;
     const sql::TableColumns tables = [this](const QString& table) { return columns(table); };
-    auto t = std::make_shared<const sql::Translation>(sql::translate(*parsedStatement, tables, allKinds()));
+    auto t = std::make_shared<const sql::Translation>(sql::translate(*parsedStatement, tables, allKinds(),
+                                                                              db.backend() == Backend::Postgres));
     if (translations_.size() > kMaxRemembered) {
         // A description is keyed by its translation: both go together.
         translations_.clear();
@@ -131,7 +101,7 @@ std::shared_ptr<const sql::Translation> Dialect::translate(
     return t;
 }
 
-std::optional<QSet<QString>> Dialect::moneyParameters(sqlite3* db, const QString& path,
+std::optional<QSet<QString>> Dialect::moneyParameters(Connection& db, const QString& path,
                                                       const QString& text) {
     validate(db, path);
     auto it = moneyParameters_.constFind(text);

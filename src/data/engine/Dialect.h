@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include <sqlite3.h>
 #include "data/engine/Columns.h"
+#include "data/engine/Connection.h"
 #include "data/engine/SqlTranslate.h"
 
 namespace pd::engine {
@@ -29,19 +29,19 @@ public:
 
     // The SQLite form of one statement with its parameters bound as `kinds`; DbError when it
     // cannot be translated.
-    std::shared_ptr<const sql::Translation> translate(sqlite3* db, const QString& path,
+    std::shared_ptr<const sql::Translation> translate(Connection& db, const QString& path,
                                                       const QString& statement,
                                                       const sql::ParamKinds& kinds);
     // The same, asking `kindOf` for each parameter (by lower-case name) and building every
     // kind with `allKinds` only when the statement must be translated afresh.
     std::shared_ptr<const sql::Translation> translate(
-        sqlite3* db, const QString& path, const QString& statement,
+        Connection& db, const QString& path, const QString& statement,
         const std::function<sql::BindKind(const QString&)>& kindOf,
         const std::function<sql::ParamKinds()>& allKinds);
 
     // The parameters of a text (one or more statements) that meet an amount; nullopt while the
     // text cannot be read (a statement still being put together line by line).
-    std::optional<QSet<QString>> moneyParameters(sqlite3* db, const QString& path, const QString& sql);
+    std::optional<QSet<QString>> moneyParameters(Connection& db, const QString& path, const QString& sql);
 
     // The result columns of a translated statement as told before, or null; a description is
     // remembered for the translation it was told for until the schema changes.
@@ -54,7 +54,7 @@ public:
     void release();
 
 private:
-    void validate(sqlite3* db, const QString& path);
+    void validate(Connection& db, const QString& path);
     const std::vector<sql::ColumnType>* columns(const QString& table);
     struct ParsedText {
         std::shared_ptr<const sql::Parsed> parsed;
@@ -62,10 +62,9 @@ private:
     };
     const ParsedText& parsed(const QString& statement);
 
-    sqlite3* handle_ = nullptr;
-    sqlite3_stmt* schemaVersion_st_ = nullptr;  // "PRAGMA schema_version", kept prepared
+    Connection* handle_ = nullptr;
     QString path_;
-    int schemaVersion_ = -1;
+    int64_t schemaVersion_ = -1;
     QHash<QString, std::optional<std::vector<sql::ColumnType>>> tables_;  // by lower-case name
     QHash<QString, ParsedText> parsed_;
     QHash<QString, std::shared_ptr<const sql::Translation>> translations_;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -106,7 +107,7 @@ struct Query::Impl {
     std::shared_ptr<const sql::Translation> openedAs;  // the statement the list was read with
     // lazy: the rowids still being read, a slice at a time between turns of the event loop, and
     // how many of the rows read so far were not yet announced (rowsAppended).
-    sqlite3_stmt* keyReader = nullptr;
+    std::unique_ptr<engine::Cursor> keyReader;
     int unannounced = 0;
     int keyGeneration = 0;  // a slice scheduled for an earlier reader finds nothing to do
     QString rereadSql;  // one row of the table by its rowid, in the list's columns
@@ -167,7 +168,7 @@ struct Query::Impl {
     const QStringList& parameterNames();
     void bind(const QString& paramName, Val value, sql::BindKind kind);
     sql::ParamKinds boundKinds() const;
-    void bindAll(sqlite3_stmt* s);
+    void bindAll(engine::Cursor* s);
     // The SQLite form of one statement of the query's text, as its parameters are bound.
     std::shared_ptr<const sql::Translation> translated(const QString& statement);
 
@@ -176,8 +177,8 @@ struct Query::Impl {
     bool editing() const { return state == State::Edit || state == State::Insert; }
     Val valAt(int row, int col) const;
     Val current(int col) const { return valAt(cur, col); }
-    void readRow(sqlite3_stmt* s, uint32_t slot) const;
-    void describeColumns(sqlite3_stmt* s, const std::shared_ptr<const sql::Translation>& t);
+    void readRow(engine::Cursor* s, uint32_t slot) const;
+    void describeColumns(engine::Cursor* s, const std::shared_ptr<const sql::Translation>& t);
     void load();
     void readKeys();
     // Reads rowids until the statement is done, `maxRows` more are read, or `maxNs` have
@@ -232,8 +233,8 @@ struct Query::Impl {
     // The write-back's check that a stored row is still as read: the condition over every
     // column, parameters from `firstParam` on, and their binding.
     QString stillAsReadCondition(int firstParam) const;
-    void bindAsRead(sqlite3_stmt* s, uint32_t phys, int firstParam) const;
-    static void bindVal(sqlite3_stmt* s, int i, const Val& v);
+    void bindAsRead(engine::Cursor* s, uint32_t phys, int firstParam) const;
+    static void bindVal(engine::Cursor* s, int i, const Val& v) { s->bind(i, v); }
     Val fromText(const QString& s, const Column& c) const;
 
     // --- master and detail (QueryDetail.cpp) ---

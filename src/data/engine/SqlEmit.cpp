@@ -1,5 +1,15 @@
 // The emitting pass: the SQLite text of a typed statement. Each piece keeps the text as written
 // unless it was marked for a change, so what the program wrote stays recognisable in the log.
+// For a server the same pass writes PostgreSQL's text, which differs in a few places:
+//  - True and False are the flags' 1 and 0 (a flag is a whole number in either database);
+//  - Date(), Now() and Time() are parameters the statement is given the program's clock in
+//    (the server's own clock is not the desk's, and tests freeze the desk's);
+//  - exact sums and means of amounts are the server's numeric sum() brought back to 64 bits
+//    (pd_units, refused beyond), an amount divided is divided in double precision;
+//  - a `*` is spelled out in the table's columns, leaving out the row key the server keeps in
+//    each table (`rowid`, SQLite's own on the file).
+// The functions both share (Year, Month, Day, Fen, IIF, pd_money_text, ...) are made on the
+// server with the tables (schema::serverFunctionsScript).
 #include <QDate>
 #include <QRegularExpression>
 #include <algorithm>
@@ -110,14 +120,33 @@ QString Translator::emitBody(int i) const {
     switch (info_[size_t(i)].rewrite) {
     case Rewrite::JetConcat:
         return QStringLiteral("(coalesce(%1,'')||coalesce(%2,''))").arg(arg(0), arg(1));
-    case Rewrite::MoneyDivide: return QStringLiteral("(CAST(%1 AS REAL)/(%2))").arg(arg(0), arg(1));
-    case Rewrite::SumMoney: return QStringLiteral("pd_money_sum(%1%2)").arg(distinct, arg(0));
-    case Rewrite::AvgMoney: return QStringLiteral("pd_money_avg(%1%2)").arg(distinct, arg(0));
-    case Rewrite::TotalMoney: return QStringLiteral("coalesce(pd_money_sum(%1%2),0)").arg(distinct, arg(0));
+    case Rewrite::MoneyDivide:
+        return QString::fromLatin1(server_ ? "(CAST(%1 AS double precision)/(%2))" : "(CAST(%1 AS REAL)/(%2))")
+            .arg(arg(0), arg(1));
+    case Rewrite::SumMoney:
+        return QString::fromLatin1(server_ ? "pd_units(sum(%1%2))" : "pd_money_sum(%1%2)").arg(distinct, arg(0));
+    case Rewrite::AvgMoney:
+        if (server_)
+            return QStringLiteral("pd_avg_units(sum(%1%2),count(%1%2))").arg(distinct, arg(0));
+        return QStringLiteral("pd_money_avg(%1%2)").arg(distinct, arg(0));
+    case Rewrite::TotalMoney:
+        return QString::fromLatin1(server_ ? "coalesce(pd_units(sum(%1%2)),0)" : "coalesce(pd_money_sum(%1%2),0)")
+            .arg(distinct, arg(0));
     case Rewrite::Modulo: return QStringLiteral("(%1%%2)").arg(arg(0), arg(1));
     case Rewrite::None: break;
     }
     if (n.kind == NodeKind::DateLit) return dateLiteral(n);
+    if (server_) {
+        if (n.kind == NodeKind::Bool)
+            return p_.toks[size_t(n.first)].text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                       ? QStringLiteral("1")
+                       : QStringLiteral("0");
+        if (n.kind == NodeKind::Function && n.kids.empty() && !n.star) {
+            if (n.op == u"date") return QStringLiteral(":__pd_today");
+            if (n.op == u"now") return QStringLiteral(":__pd_now");
+            if (n.op == u"time") return QStringLiteral(":__pd_time");
+        }
+    }
     std::vector<Part> parts;
     for (int k : n.kids) parts.push_back(nodePart(k));
     if (n.select >= 0) parts.push_back(selectPart(n.select));
@@ -140,11 +169,25 @@ QString Translator::emitSelect(int select, bool top) const {
                 continue;
             }
             const auto spelled = starText_.constFind({coreIndex, int(k)});
-            if (spelled != starText_.constEnd())
+            if (spelled != starText_.constEnd()) {
                 parts.push_back({p_.startOf(it.first), p_.endOf(it.last), *spelled});
+            } else if (server_) {
+                const QString columns = serverStar(coreIndex, it);
+                if (!columns.isEmpty()) parts.push_back({p_.startOf(it.first), p_.endOf(it.last), columns});
+            }
         }
-        for (const Source& src : c.sources) {
-            if (src.select >= 0) parts.push_back(selectPart(src.select));
+        for (size_t k = 0; k < c.sources.size(); ++k) {
+            const Source& src = c.sources[k];
+            if (src.select >= 0) {
+                parts.push_back(selectPart(src.select));
+                // The server names every derived table.
+                const int close = p_.selects[size_t(src.select)].last + 1;
+                if (server_ && src.alias.isEmpty() && close < int(p_.toks.size()) &&
+                    p_.toks[size_t(close)].text == u")") {
+                    const int at = p_.endOf(close);
+                    parts.push_back({at, at, QStringLiteral(" AS pd_from%1").arg(k)});
+                }
+            }
             for (int a : src.args) parts.push_back(nodePart(a));
             if (src.on >= 0) parts.push_back(nodePart(src.on));
         }
@@ -155,6 +198,26 @@ QString Translator::emitSelect(int select, bool top) const {
     for (int e : s.orderBy) parts.push_back(nodePart(e));
     for (int e : s.limit) parts.push_back(nodePart(e));
     return splice(p_.startOf(s.first), p_.endOf(s.last), std::move(parts));
+}
+
+// The columns a `*` stands for, spelled out (empty when a source's columns are not known).
+QString Translator::serverStar(int core, const SelectItem& it) const {
+    const Scope* scope = coreScope_[size_t(core)];
+    if (!scope) return QString();
+    QStringList spelled;
+    for (const ScopeSource& ss : scope->sources) {
+        if (!it.starTable.isEmpty() && ss.name != it.starTable.toLower()) continue;
+        if (!ss.known) return QString();
+        for (const ColumnType& ct : ss.columns) {
+            QString q = ct.name.toLower();
+            q.replace(u'"', QStringLiteral("\"\""));
+            const QString prefix = it.starTable.isEmpty() ? (scope->sources.size() > 1 ? ss.name + u'.' : QString())
+                                                          : it.starTable + u'.';
+            // The column keeps its own spelling as the name of the result.
+            spelled << prefix + u'"' + q + u'"' + QStringLiteral(" AS \"") + q + u'"';
+        }
+    }
+    return spelled.join(QStringLiteral(", "));
 }
 
 QString Translator::emitStatement() const {
@@ -191,8 +254,9 @@ QString Translator::emitStatement() const {
     return splice(0, int(p_.sql.size()), std::move(parts));
 }
 
-Translation translate(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds) {
-    return Translator(parsed, tables, kinds).run();
+Translation translate(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds,
+                      bool forServer) {
+    return Translator(parsed, tables, kinds, forServer).run();
 }
 
 }  // namespace pd::sql

@@ -53,7 +53,9 @@ struct Translation {
 
 inline constexpr const char* kRowidColumn = "__pd_rowid";
 
-// Throws DbError (with a message for the shop) for what cannot be translated.
-Translation translate(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds);
+// Throws DbError (with a message for the shop) for what cannot be translated. `forServer`: the
+// text PostgreSQL runs (see SqlEmit.cpp) instead of SQLite's.
+Translation translate(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds,
+                      bool forServer = false);
 
 }  // namespace pd::sql

@@ -61,13 +61,15 @@ struct Scope {
 
 class Translator {
 public:
-    Translator(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds);
+    Translator(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds,
+               bool forServer = false);
     Translation run();
 
 private:
     const Parsed& p_;
     const TableColumns& tables_;
     const ParamKinds& kinds_;
+    bool server_ = false;  // writing PostgreSQL's text
     std::vector<NodeInfo> info_;
     Translation out_;
     std::vector<std::unique_ptr<Scope>> scopes_;
@@ -125,6 +127,7 @@ private:
     QString dateLiteral(const Node& n) const;
     Part nodePart(int i) const;
     Part selectPart(int select, bool top = false) const;
+    QString serverStar(int core, const SelectItem& it) const;
 };
 
 }  // namespace pd::sql

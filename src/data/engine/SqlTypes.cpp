@@ -44,8 +44,9 @@ Ty typeOfKind(FieldKind kind) {
     return Ty::Unknown;
 }
 
-Translator::Translator(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds)
-    : p_(parsed), tables_(tables), kinds_(kinds), info_(parsed.nodes.size()),
+Translator::Translator(const Parsed& parsed, const TableColumns& tables, const ParamKinds& kinds,
+                       bool forServer)
+    : p_(parsed), tables_(tables), kinds_(kinds), server_(forServer), info_(parsed.nodes.size()),
       coreScope_(parsed.cores.size(), nullptr), coreColumns_(parsed.cores.size()) {}
 
 Translation Translator::run() {
@@ -509,7 +510,7 @@ QStringList Translator::insertTargets(int select) {
                     // The row key is the target's own.
                     if (ct.name.compare(QLatin1String("_index"), Qt::CaseInsensitive) == 0) continue;
                     targets << ct.name;
-                    QString q = ct.name;
+                    QString q = server_ ? ct.name.toLower() : ct.name;
                     q.replace(u'"', QStringLiteral("\"\""));
                     spelled << (it.starTable.isEmpty() ? QString() : it.starTable + u'.') + u'"' + q + u'"';
                 }
@@ -552,6 +553,7 @@ void Translator::typeInsert() {
         targets = insertTargets(s.select);
         QStringList quoted;
         for (QString t : targets) {
+            if (server_) t = t.toLower();
             t.replace(u'"', QStringLiteral("\"\""));
             quoted << u'"' + t + u'"';
         }
@@ -590,6 +592,8 @@ void Translator::decideWritable() {
         return;
     const Source& src = c.sources[0];
     if (src.select >= 0 || src.tableFunction) return;
+    // On a server only our own tables have the row key (`rowid`) rows are written back by.
+    if (server_ && !tables_(src.table)) return;
     for (const SelectItem& it : c.items)
         if (!it.star && hasAggregate(it.expr)) return;
     out_.writableTable = src.table;

@@ -5,6 +5,7 @@
 
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/Query.h"
 
 namespace pd::schema {
 
@@ -23,6 +24,12 @@ const std::vector<Step>& steps() {
 int currentVersion() { return steps().back().version; }
 
 int fileVersion(Database& db) {
+    if (db.onServer()) {
+        Query q(db, QStringLiteral("SchemaVersion"));
+        q.setSql(QStringLiteral("Select version From pd_schema"));
+        q.open();
+        return int(q.integer(QStringLiteral("version")));
+    }
     sqlite3_stmt* st = nullptr;
     int version = -1;
     if (sqlite3_prepare_v2(db.handle(), "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK &&
@@ -53,6 +60,11 @@ void upgrade(Database& db) {
     version = fileVersion(db);
     if (version > current) refuseNewer(version);
     if (version == current) return;
+    // A server's database is made at the version of the program that made it; the steps so
+    // far bring files of earlier programs up to date, and have no server form.
+    if (db.onServer())
+        throw DbError(QStringLiteral("服务器上的数据库是旧版本 (版本 %1)，本程序无法在服务器上更新它。")
+                          .arg(version));
     for (const Step& step : steps()) {
         if (step.version <= version) continue;
         try {

@@ -1,0 +1,104 @@
+#pragma once
+// The server backend: a shop's database on PostgreSQL, through libpq. Statements are written with
+// the program's named parameters (":name", "?1"), numbered for the server ($1) when prepared; a
+// statement's rows are read whole when it runs (the server sends them at once), so a statement
+// left open between turns of the event loop never holds the connection. Every transaction of a
+// desk operation first takes the shop's write lock (an advisory lock), so operations of several
+// desks follow one another as on the embedded file, and each one's re-checks hold.
+#include <QHash>
+#include <functional>
+
+#include "data/engine/Connection.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace pd::engine {
+
+class PgConnection;
+
+class PgCursor final : public Cursor {
+public:
+    PgCursor(PgConnection& c, QString text, QStringList keys, QStringList spelled);
+    ~PgCursor() override;
+    const QStringList& parameterKeys() override { return keys_; }
+    QString parameterSpelling(int i) override { return spelled_.value(i - 1); }
+    void bind(int i, const Val& v) override;
+    bool step() override;
+    void reset() override;
+    int columnCount() override;
+    QString columnName(int i) override;
+    ColumnOrigin origin(int i) override;
+    int64_t int64(int i) override;
+    QString text(int i) override;
+    void readRow(RowStore& store, RowStore::RowRef r, int from, int to, int n) override;
+
+private:
+    void run();
+    void describe();
+    PgConnection& c_;
+    QString text_;
+    QByteArray utf8_;
+    QStringList keys_, spelled_;
+    std::vector<QByteArray> values_;
+    std::vector<char> isNull_;
+    pg_result* res_ = nullptr;
+    int row_ = -1, rows_ = 0;
+    bool ran_ = false;
+    // Per column: how a value is read (0 text, 1 integer, 2 real, 3 flag, 4 numeric).
+    std::vector<unsigned char> kinds_;
+    std::vector<QString> names_;
+    std::vector<ColumnOrigin> origins_;
+};
+
+class PgConnection final : public Connection {
+public:
+    static constexpr int kLockWaitMs = 5000;  // as Database::kBusyWaitMs
+    // Connects with a libpq URL (postgresql://...); the password, when the server asks for one,
+    // comes from libpq's own means (~/.pgpass, PGPASSWORD). DbError in the shop's words when the
+    // server cannot be reached or refuses.
+    explicit PgConnection(const QString& url);
+    ~PgConnection() override;
+    Backend backend() const override { return Backend::Postgres; }
+    std::unique_ptr<Cursor> prepare(const QString& sql, QString* tail) override;
+    void execScript(const QString& sql) override;
+    bool inTransaction() const override { return inTransaction_; }
+    void begin() override;
+    void commit() override;
+    void rollback() noexcept override;
+    int changes() override { return changes_; }
+    int64_t lastInsertId() override;
+    int64_t schemaVersion() override { return schemaVersion_; }
+    std::optional<std::vector<sql::ColumnType>> tableColumns(const QString& table) override;
+
+    // Runs one statement with text parameters; the result is the caller's. Throws DbError.
+    pg_result* run(const QByteArray& text, const std::vector<QByteArray>& values,
+                   const std::vector<char>& isNull);
+    // The table and column of a result column (by the table's oid and the column's number).
+    struct TableInfo {
+        QString name;
+        QHash<int, QString> columns;
+    };
+    const TableInfo* tableInfo(unsigned oid);
+    unsigned citextOid() const { return citextOid_; }
+    void setChanges(int n) { changes_ = n; }
+    // A URL that carries a password is refused: the password stays in libpq's own files.
+    static void checkUrl(const QString& url);
+    // The shop's words for a URL, without anything secret in it.
+    static QString shown(const QString& url);
+
+private:
+    [[noreturn]] void failWith(pg_result* res);
+    void ensureConnected();
+    void simple(const char* sql);
+    void settings();
+    pg_conn* conn_ = nullptr;
+    QString url_;
+    bool inTransaction_ = false;
+    int changes_ = 0;
+    int64_t schemaVersion_ = 0;
+    unsigned citextOid_ = 0;
+    QHash<unsigned, TableInfo> tables_;
+};
+
+}  // namespace pd::engine

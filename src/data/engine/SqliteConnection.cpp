@@ -1,0 +1,162 @@
+#include "data/engine/SqliteConnection.h"
+
+#include "data/DbError.h"
+#include "data/FieldKind.h"
+
+namespace pd::engine {
+
+// --- SqliteCursor ---
+
+const QStringList& SqliteCursor::parameterKeys() {
+    // Told once per prepared statement, already in lower case.
+    if (!keysRead_) {
+        const int n = sqlite3_bind_parameter_count(st_);
+        for (int i = 1; i <= n; ++i) {
+            const char* raw = sqlite3_bind_parameter_name(st_, i);
+            keys_ << (raw ? QString::fromUtf8(raw + 1).toLower() : QString());
+        }
+        keysRead_ = true;
+    }
+    return keys_;
+}
+
+QString SqliteCursor::parameterSpelling(int i) {
+    const char* raw = sqlite3_bind_parameter_name(st_, i);
+    return raw ? QString::fromUtf8(raw + 1) : QString();
+}
+
+void SqliteCursor::bind(int i, const Val& v) {
+    int rc = SQLITE_OK;
+    switch (v.type) {
+    case Val::Null: rc = sqlite3_bind_null(st_, i); break;
+    case Val::Int: rc = sqlite3_bind_int64(st_, i, v.i); break;
+    case Val::Real: rc = sqlite3_bind_double(st_, i, v.r); break;
+    case Val::Text: {
+        const QByteArray u = v.s.toUtf8();
+        rc = sqlite3_bind_text(st_, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK) throw DbError::fromEngine(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+bool SqliteCursor::step() {
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    const int code = sqlite3_extended_errcode(db_);
+    sqlite3_reset(st_);
+    // A refused value is the clerk's to correct: the error says which in words, not in SQL.
+    throw DbError::fromEngine(code, msg);
+}
+
+ColumnOrigin SqliteCursor::origin(int i) {
+    ColumnOrigin o;
+    if (const char* decl = sqlite3_column_decltype(st_, i)) o.declType = QString::fromUtf8(decl);
+    const char* tab = sqlite3_column_table_name(st_, i);
+    const char* col = sqlite3_column_origin_name(st_, i);
+    if (tab && col) {
+        o.table = QString::fromUtf8(tab);
+        o.column = QString::fromUtf8(col);
+        if (fieldKindFromDeclType(o.declType) == FieldKind::Integer) {
+            int notNull = 0, pk = 0, autoinc = 0;
+            if (sqlite3_table_column_metadata(db_, sqlite3_column_database_name(st_, i), tab, col,
+                                              nullptr, nullptr, &notNull, &pk, &autoinc) == SQLITE_OK)
+                o.autoNumber = pk && autoinc;
+        }
+    }
+    return o;
+}
+
+// --- SqliteConnection ---
+
+SqliteConnection::~SqliteConnection() {
+    begin_.reset();
+    commit_.reset();
+    sqlite3_finalize(schemaVersion_);
+}
+
+void SqliteConnection::fail() const {
+    throw DbError::fromEngine(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+std::unique_ptr<Cursor> SqliteConnection::prepare(const QString& sql, QString* tail) {
+    const QByteArray text = sql.toUtf8();
+    const char* rest = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                           &rest) != SQLITE_OK)
+        fail();
+    if (tail) *tail = rest && *rest ? QString::fromUtf8(rest).trimmed() : QString();
+    if (!st) return nullptr;  // only blanks or a comment
+    return std::make_unique<SqliteCursor>(db_, st);
+}
+
+void SqliteConnection::execScript(const QString& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_free(err);
+        // Neither the script nor its values appear: a script may carry a password hash.
+        throw DbError::fromEngine(sqlite3_extended_errcode(db_), msg);
+    }
+}
+
+void SqliteConnection::begin() {
+    if (!begin_) begin_ = prepare(QStringLiteral("BEGIN IMMEDIATE"), nullptr);
+    begin_->step();
+    begin_->reset();
+}
+
+void SqliteConnection::commit() {
+    if (!commit_) commit_ = prepare(QStringLiteral("COMMIT"), nullptr);
+    try {
+        commit_->step();
+    } catch (...) {
+        commit_->reset();
+        throw;
+    }
+    commit_->reset();
+}
+
+void SqliteConnection::rollback() noexcept {
+    if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+int64_t SqliteConnection::schemaVersion() {
+    int rc = SQLITE_OK;
+    if (!schemaVersion_)
+        rc = sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
+                                &schemaVersion_, nullptr);
+    int64_t version = -1;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(schemaVersion_);
+        if (rc == SQLITE_ROW) version = sqlite3_column_int64(schemaVersion_, 0);
+        sqlite3_reset(schemaVersion_);
+    }
+    if (rc != SQLITE_ROW) fail();
+    return version;
+}
+
+std::optional<std::vector<sql::ColumnType>> SqliteConnection::tableColumns(const QString& table) {
+    std::optional<std::vector<sql::ColumnType>> cols;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1)", -1, &st, nullptr) ==
+        SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        std::vector<sql::ColumnType> found;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+            found.push_back({QString::fromUtf8(n ? n : ""),
+                             sql::typeOfKind(fieldKindFromDeclType(QString::fromUtf8(t ? t : "")))});
+        }
+        if (!found.empty()) cols = std::move(found);
+    }
+    sqlite3_finalize(st);
+    return cols;
+}
+
+}  // namespace pd::engine

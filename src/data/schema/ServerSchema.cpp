@@ -1,0 +1,163 @@
+// The tables on a PostgreSQL server: the same tables, columns and declared kinds as in the file,
+// in the server's types, with the functions the translated statements call, the triggers as
+// trigger functions, and the version in a table of its own (the file keeps it in its header).
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "data/Schema.h"
+#include "data/schema/SchemaSteps.h"
+
+namespace pd::schema {
+namespace {
+
+// Our functions: what SQLite's connection gets from JetDialect.cpp, in the server's SQL. Dates
+// are texts "yyyy-MM-dd[ HH:mm:ss]" on both, amounts whole ten-thousandths.
+const char* const kFunctions = R"SQL(
+CREATE EXTENSION IF NOT EXISTS citext;
+CREATE FUNCTION year(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN x ~ '^\d{4}-\d{2}-\d{2}' THEN substr(x, 1, 4)::integer END $$;
+CREATE FUNCTION month(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN x ~ '^\d{4}-\d{2}-\d{2}' THEN substr(x, 6, 2)::integer END $$;
+CREATE FUNCTION day(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN x ~ '^\d{4}-\d{2}-\d{2}' THEN substr(x, 9, 2)::integer END $$;
+CREATE FUNCTION pd_half_even(x numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN x - floor(x) > 0.5 THEN floor(x) + 1
+                 WHEN x - floor(x) < 0.5 THEN floor(x)
+                 WHEN mod(floor(x), 2) = 0 THEN floor(x) ELSE floor(x) + 1 END $$;
+CREATE FUNCTION pd_units(x numeric) RETURNS bigint LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+  IF x IS NULL THEN RETURN NULL; END IF;
+  IF abs(x) > 9223372036854775807 THEN RAISE EXCEPTION '金额超出允许的范围'; END IF;
+  RETURN pd_half_even(x)::bigint;
+END $$;
+CREATE FUNCTION pd_units(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+  $$ SELECT pd_units(x::numeric) $$;
+CREATE FUNCTION pd_avg_units(s numeric, n bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN n = 0 OR s IS NULL THEN NULL ELSE pd_units(s / n) END $$;
+CREATE FUNCTION pd_money_round(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT x $$;
+CREATE FUNCTION pd_money_round(x numeric) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+  $$ SELECT pd_units(x) $$;
+CREATE FUNCTION pd_money_round(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+  $$ SELECT pd_units(x::numeric) $$;
+CREATE FUNCTION pd_money_text(x numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT trim_scale(pd_half_even(x) / 10000)::text $$;
+CREATE FUNCTION pd_money_text(x bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT trim_scale(x::numeric / 10000)::text $$;
+CREATE FUNCTION pd_money_text(x double precision) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT pd_money_text(x::numeric) $$;
+CREATE FUNCTION pd_money_text(x text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT x $$;
+CREATE FUNCTION pd_text(x bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT x::text $$;
+CREATE FUNCTION pd_text(x numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT trim_scale(x)::text $$;
+CREATE FUNCTION pd_text(x double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT x::text $$;
+CREATE FUNCTION pd_text(x text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT x $$;
+CREATE FUNCTION fen(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+  $$ SELECT (round(x::numeric / 100) * 100)::bigint $$;
+CREATE FUNCTION fen(x numeric) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+  $$ SELECT fen(pd_units(x)) $$;
+CREATE FUNCTION fen(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+  $$ SELECT fen(pd_units(x::numeric)) $$;
+CREATE FUNCTION iif(c boolean, a anycompatible, b anycompatible) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN c THEN a ELSE b END $$;
+CREATE FUNCTION ifnull(a anycompatible, b anycompatible) RETURNS anycompatible
+  LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(a, b) $$;
+CREATE FUNCTION instr(a text, b text) RETURNS integer LANGUAGE sql IMMUTABLE AS
+  $$ SELECT strpos(a, b) $$;
+CREATE FUNCTION pd_concat_step(s text, x text) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN x IS NULL THEN s WHEN s IS NULL THEN x ELSE s || ',' || x END $$;
+CREATE AGGREGATE group_concat(text) (SFUNC = pd_concat_step, STYPE = text);
+CREATE FUNCTION pd_total_step(s double precision, x double precision) RETURNS double precision
+  LANGUAGE sql IMMUTABLE AS $$ SELECT s + coalesce(x, 0) $$;
+CREATE AGGREGATE total(double precision) (SFUNC = pd_total_step, STYPE = double precision,
+  INITCOND = '0');
+)SQL";
+
+QString serverType(const QString& declared, const QString& column) {
+    if (column == QLatin1String("_index")) return QStringLiteral("bigint GENERATED ALWAYS AS (rowid) STORED UNIQUE");
+    if (declared == QLatin1String("MONEY")) return QStringLiteral("bigint DEFAULT 0");
+    if (declared == QLatin1String("MEMO") || declared == QLatin1String("TIMETEXT") ||
+        declared.startsWith(QLatin1String("TEXT")))
+        return QStringLiteral("citext DEFAULT ''");
+    if (declared == QLatin1String("DATE") || declared == QLatin1String("DATETIME")) return QStringLiteral("text");
+    if (declared == QLatin1String("DOUBLE")) return QStringLiteral("double precision DEFAULT 0");
+    return QStringLiteral("bigint DEFAULT 0");  // INTEGER, BYTE, FLAG
+}
+
+// The extra of a column's definition on the file (UNIQUE, a CHECK), without SQLite's own words.
+QString serverExtra(const QString& table, const QString& column) {
+    const QString def = columnDefinition(table, column);
+    QString extra;
+    if (def.contains(QLatin1String(" UNIQUE")) && column != QLatin1String("_index")) extra += QStringLiteral(" UNIQUE");
+    static const QRegularExpression check(QStringLiteral("CHECK \\((\\w+ BETWEEN [^)]*)\\)"));
+    const auto m = check.match(def);
+    if (m.hasMatch()) extra += QStringLiteral(" CHECK (%1)").arg(m.captured(1));
+    return extra;
+}
+
+QString lineTrigger(const QString& header, const QString& lines) {
+    return QStringLiteral(
+               "CREATE FUNCTION %1_lines_go() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "DELETE FROM %2 WHERE bBatchCode = OLD.bBatchCode AND NOT EXISTS "
+               "(SELECT 1 FROM %1 WHERE bBatchCode = OLD.bBatchCode); RETURN NULL; END $$;\n"
+               "CREATE TRIGGER %1_lines_go_with_header AFTER DELETE ON %1 FOR EACH ROW "
+               "EXECUTE FUNCTION %1_lines_go();\n")
+        .arg(header, lines);
+}
+
+QString serialTriggers() {
+    const QString refused =
+        QStringLiteral("RAISE EXCEPTION '流水号已经用过: 同一个流水号不能同时属于未取件和已取件的业务'");
+    QString sql;
+    sql += QStringLiteral(
+               "CREATE FUNCTION businessmain_serial() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF EXISTS (SELECT 1 FROM BusinessMainBAK a WHERE a.bBatchCode = NEW.bBatchCode) THEN %1; "
+               "END IF; RETURN NEW; END $$;\n"
+               "CREATE TRIGGER BusinessMain_serial BEFORE INSERT OR UPDATE OF bBatchCode ON BusinessMain "
+               "FOR EACH ROW EXECUTE FUNCTION businessmain_serial();\n")
+               .arg(refused);
+    // The pickup's copy of the open job (same number, intake moment and customer) is let through.
+    sql += QStringLiteral(
+               "CREATE FUNCTION businessmainbak_serial() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "IF TG_OP = 'INSERT' AND EXISTS (SELECT 1 FROM BusinessMain m WHERE m.bBatchCode = NEW.bBatchCode "
+               "AND NOT (m.bAcceptDate IS NOT DISTINCT FROM NEW.bAcceptDate AND m.bAcceptTime IS NOT "
+               "DISTINCT FROM NEW.bAcceptTime AND m.cCode IS NOT DISTINCT FROM NEW.cCode AND m.cName IS "
+               "NOT DISTINCT FROM NEW.cName)) THEN %1; END IF; "
+               "IF TG_OP = 'UPDATE' AND EXISTS (SELECT 1 FROM BusinessMain m WHERE m.bBatchCode = "
+               "NEW.bBatchCode) THEN %1; END IF; RETURN NEW; END $$;\n"
+               "CREATE TRIGGER BusinessMainBAK_serial BEFORE INSERT OR UPDATE OF bBatchCode ON "
+               "BusinessMainBAK FOR EACH ROW EXECUTE FUNCTION businessmainbak_serial();\n")
+               .arg(refused);
+    return sql;
+}
+
+}  // namespace
+
+QString serverCreateScript() {
+    QString sql = QString::fromUtf8(kFunctions);
+    for (const QString& table : tableNames()) {
+        QStringList defs;
+        for (const QString& column : columnNames(table))
+            defs << QStringLiteral("%1 %2%3").arg(column, serverType(declaredType(table, column), column),
+                                                  serverExtra(table, column));
+        // The row key the program writes rows back by, kept out of the columns a `*` stands for.
+        defs << QStringLiteral("rowid bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY");
+        sql += QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n").arg(table, defs.join(QStringLiteral(",\n  ")));
+    }
+    sql += lineTrigger(QStringLiteral("BusinessMain"), QStringLiteral("BusinessSec"));
+    sql += lineTrigger(QStringLiteral("BusinessMainBAK"), QStringLiteral("BusinessSecBAK"));
+    sql += lineTrigger(QStringLiteral("ReturnMain"), QStringLiteral("ReturnSec"));
+    sql += serialTriggers();
+    // The file's indexes, texts compared without regard to case by their type (citext).
+    const QString indexes = indexAndLineTriggerScript() + auditIndexScript() +
+                            pendingLinesByDeskScript() + searchIndexScript();
+    for (QString line : indexes.split(u'\n')) {
+        if (!line.startsWith(QLatin1String("CREATE INDEX"))) continue;
+        line.remove(QStringLiteral(" COLLATE NOCASE"));
+        sql += line + u'\n';
+    }
+    sql += QStringLiteral("CREATE TABLE pd_schema (version integer NOT NULL, rowid bigint GENERATED BY DEFAULT AS IDENTITY);\n"
+                          "INSERT INTO pd_schema VALUES (%1);\n")
+               .arg(currentVersion());
+    return sql;
+}
+
+}  // namespace pd::schema

@@ -1,0 +1,42 @@
+#pragma once
+// Where a test makes its shop: a file in its temporary folder, or, when PHOTODESK_TEST_SERVER
+// names a PostgreSQL server (scripts/test starts a throwaway one and runs the *_server tests on
+// it), a fresh database of its own on that server.
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QString>
+
+#include "data/engine/PgConnection.h"
+
+namespace pd::test {
+
+inline QString testServer() { return qEnvironmentVariable("PHOTODESK_TEST_SERVER"); }
+inline bool onTestServer() { return !testServer().isEmpty(); }
+
+// A new, empty database on the test server, as a URL; `file` when there is no server.
+inline QString shopLocation(const QString& file) {
+    const QString server = testServer();
+    if (server.isEmpty()) return file;
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("pd_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+    {
+        engine::PgConnection admin(server);
+        admin.execScript(QStringLiteral("CREATE DATABASE %1").arg(name));
+    }
+    const qsizetype q = server.indexOf(u'?');
+    return QStringLiteral("postgresql:///") + name + (q >= 0 ? server.mid(q) : QString());
+}
+
+}  // namespace pd::test
+
+// A test of what only the embedded file has (its own functions and affinities, the file on disk)
+// says so and steps aside on the server.
+#define PD_FILE_ONLY(why)                                           \
+    do {                                                            \
+        if (pd::test::onTestServer()) QSKIP("the file's own: " why); \
+    } while (false)
+#define PD_FILE_ONLY_ROW(tag, why)                                                       \
+    do {                                                                                 \
+        if (pd::test::onTestServer() && qstrcmp(QTest::currentDataTag(), tag) == 0)      \
+            QSKIP("the file's own: " why);                                               \
+    } while (false)
