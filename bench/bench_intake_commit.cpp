@@ -97,11 +97,13 @@ QString writableShop(const QString& folder) {
 }
 
 // Puts the job's pending lines into BusinessSec_Temp, as saving them on the page did.
-void savePendingLines(sqlite3* db, const JobOnThePage& p, const std::string& batchCode) {
+// Saved under the desk's key, as every desk's pending lines are.
+void savePendingLines(sqlite3* db, const JobOnThePage& p, const std::string& batchCode,
+                      const std::string& deskKey) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, sName, bNumber, sUnit, "
-                       "bPrice, bMoney, bPress, bMemo) VALUES (?,?,?,?,?,?,?,0,'')",
+                       "bPrice, bMoney, bPress, bMemo, bDeskKey) VALUES (?,?,?,?,?,?,?,0,'',?)",
                        -1, &st, nullptr);
     for (const PendingLine& l : p.lines) {
         sqlite3_bind_text(st, 1, batchCode.c_str(), -1, SQLITE_TRANSIENT);
@@ -111,6 +113,7 @@ void savePendingLines(sqlite3* db, const JobOnThePage& p, const std::string& bat
         sqlite3_bind_text(st, 5, l.unit.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(st, 6, l.price);
         sqlite3_bind_int64(st, 7, l.money);
+        sqlite3_bind_text(st, 8, deskKey.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(st) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
         sqlite3_reset(st);
     }
@@ -164,10 +167,9 @@ Body ours(const QString& folder, bool paid, bool syncOff, const QDateTime& now) 
     auto check = std::make_shared<Check>(dm->DSDB.path(), *page);
     return [dm, page, check, now](Probe& p) {
         const QString code = dm->GetBatchCode();
-        savePendingLines(dm->DSDB.handle(), *page, code.toStdString());
-        dm->BusinessSec_Temp.close();
-        dm->BusinessSec_Temp.setSql(QStringLiteral("Select * From BusinessSec_Temp"));
-        dm->BusinessSec_Temp.open();
+        savePendingLines(dm->DSDB.handle(), *page, code.toStdString(),
+                         dm->deskKey().toStdString());
+        dm->openPendingLines();
         page->job.batchCode = code;
         check->before();
         p.start();
@@ -177,28 +179,36 @@ Body ours(const QString& folder, bool paid, bool syncOff, const QDateTime& now) 
     };
 }
 
-// The commit's statements, prepared once, each parameter's position looked up once.
+// The commit's statements, prepared once, each parameter's position looked up once: the
+// counter, the serial number checked free in both tables, the desk's pending lines checked as
+// shown and read for the stock, the header, stock, money record, spending, reminder, and the
+// desk's lines numbered, copied and cleared.
 struct RawCommit {
-    raw::Statement readCounter, begin, header, stock, money, spending, reminder, renumber, copy,
-        clear, writeCounter, commit;
+    raw::Statement readCounter, begin, inOpen, inArchive, pending, stockLines, header, stock,
+        money, spending, reminder, renumber, copy, clear, writeCounter, commit;
     RawCommit(raw::Connection& db, bool paid)
         : readCounter(db, "SELECT CfgValue FROM Config WHERE CfgName='_batchcode'"),
           begin(db, "BEGIN IMMEDIATE"),
+          inOpen(db, "SELECT bBatchCode FROM BusinessMain WHERE bBatchCode=?"),
+          inArchive(db, "SELECT bBatchCode FROM BusinessMainBAK WHERE bBatchCode=?"),
+          pending(db, "SELECT count(*), sum(bMoney) FROM BusinessSec_Temp WHERE bDeskKey=?"),
+          stockLines(db, "SELECT sCode, bNumber FROM BusinessSec_Temp WHERE bDeskKey=? "
+                         "ORDER BY _index"),
           header(db, paid ? intake::sql::kInsertArchivedJob : intake::sql::kInsertOpenJob),
           stock(db, "UPDATE Service SET sNumber=Coalesce(sNumber,0)+? WHERE sCode=?"),
           money(db, intake::sql::kInsertMoneyRecord),
           spending(db, "UPDATE Customer SET cAddUpMoney=Coalesce(cAddUpMoney,0)+? WHERE cCode=?"),
           reminder(db, intake::sql::kInsertReminder),
-          renumber(db, "UPDATE BusinessSec_Temp SET bBatchCode=?"),
+          renumber(db, "UPDATE BusinessSec_Temp SET bBatchCode=? WHERE bDeskKey=?"),
           copy(db, paid ? "INSERT INTO BusinessSecBAK (bBatchCode, sCode, sName, bNumber, sUnit, "
                           "bPrice, bMoney, bPress, bMemo) SELECT bBatchCode, sCode, sName, "
                           "bNumber, sUnit, bPrice, bMoney, bPress, bMemo FROM BusinessSec_Temp "
-                          "WHERE bBatchCode=?"
+                          "WHERE bBatchCode=? AND bDeskKey=?"
                         : "INSERT INTO BusinessSec (bBatchCode, sCode, sName, bNumber, sUnit, "
                           "bPrice, bMoney, bPress, bMemo) SELECT bBatchCode, sCode, sName, "
                           "bNumber, sUnit, bPrice, bMoney, bPress, bMemo FROM BusinessSec_Temp "
-                          "WHERE bBatchCode=?"),
-          clear(db, "DELETE FROM BusinessSec_Temp"),
+                          "WHERE bBatchCode=? AND bDeskKey=?"),
+          clear(db, "DELETE FROM BusinessSec_Temp WHERE bDeskKey=?"),
           writeCounter(db, "UPDATE Config SET CfgValue=? WHERE CfgName='_batchcode'"),
           commit(db, "COMMIT") {}
 };
@@ -263,7 +273,8 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
         const std::string code(
             reinterpret_cast<const char*>(sqlite3_column_text(st->readCounter.get(), 0)));
         st->readCounter.reset();
-        savePendingLines(db->get(), *page, code);
+        const std::string desk = "bench-reference-desk";
+        savePendingLines(db->get(), *page, code, desk);
         check->before();
         const intake::IntakeJob& j = page->job;
 
@@ -275,6 +286,17 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
                            1);
         st->readCounter.reset();
         st->begin.run();
+        for (raw::Statement* taken : {&st->inOpen, &st->inArchive}) {
+            taken->bindText(1, code);
+            if (taken->step()) throw std::runtime_error("the serial number is taken");
+            taken->reset();
+        }
+        st->pending.bindText(1, desk);
+        st->pending.step();
+        if (sqlite3_column_int64(st->pending.get(), 0) != 5 ||
+            sqlite3_column_int64(st->pending.get(), 1) != j.total.units())
+            throw std::runtime_error("the pending lines are not as shown");
+        st->pending.reset();
         raw::Statement& h = st->header;
         h.bindText(at.code, code);
         h.bindText(at.cCode, page->customerCode);
@@ -301,12 +323,16 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
             h.bindInt(at.a, 0);
         }
         h.run();
-        for (const PendingLine& l : page->lines) {
-            if (l.code[0] != 'C') continue;
-            st->stock.bindInt(1, -l.quantity);
-            st->stock.bindText(2, l.code);
+        st->stockLines.bindText(1, desk);
+        while (st->stockLines.step()) {
+            const std::string c(
+                reinterpret_cast<const char*>(sqlite3_column_text(st->stockLines.get(), 0)));
+            if (c[0] != 'C' && c[0] != 'c') continue;
+            st->stock.bindInt(1, -sqlite3_column_int64(st->stockLines.get(), 1));
+            st->stock.bindText(2, c);
             st->stock.run();
         }
+        st->stockLines.reset();
         if (paid) {
             raw::Statement& m = st->money;
             m.bindText(1, code);
@@ -335,9 +361,12 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
             r.run();
         }
         st->renumber.bindText(1, code);
+        st->renumber.bindText(2, desk);
         st->renumber.run();
         st->copy.bindText(1, code);
+        st->copy.bindText(2, desk);
         st->copy.run();
+        st->clear.bindText(1, desk);
         st->clear.run();
         st->writeCounter.bindText(1, next);
         st->writeCounter.run();

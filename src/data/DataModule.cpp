@@ -15,6 +15,12 @@ namespace pd {
 TDM* DM = nullptr;
 
 namespace {
+const char* const kReadCounter = "Select CfgValue From Config Where CfgName=:_CfgName";
+const char* const kWriteCounter = "Update Config Set CfgValue=:_CfgValue Where CfgName=:_CfgName";
+const char* const kLowerStock =
+    "Update Service Set sNumber=Coalesce(sNumber,0)+:_sNumber Where sCode=:_sCode";
+const char* const kAddSpending =
+    "Update Customer Set cAddUpMoney=Coalesce(cAddUpMoney,0)+:_cAddUpMoney Where cCode=:_cCode";
 constexpr qint64 kLargestSerial = 999999999999LL;  // 12 digits, what the serial dialog admits
 
 // The checked spelling of a table or column for SQL text; anything else is refused here so that
@@ -100,6 +106,8 @@ TDM::TDM(const QString& directory)
 
 TDM::~TDM() {
     heartbeat_.stop();
+    // Before the connection they run on goes (they are declared before it).
+    kept_.clear();
     for (Query* q : {&BusinessSec_Temp, &Temp}) {
         try {
             q->close();
@@ -150,6 +158,24 @@ void TDM::clearPendingLines() {
     Temp.close();
 }
 
+Query& TDM::kept(const char* sql) {
+    auto& q = kept_[sql];
+    if (!q) {
+        q = std::make_unique<Query>(DSDB, QStringLiteral("Temp"));
+        q->setSql(QString::fromUtf8(sql));
+    }
+    return *q;
+}
+
+void TDM::closeKept() {
+    for (auto& [text, q] : kept_) {
+        try {
+            q->close();
+        } catch (...) {
+        }
+    }
+}
+
 Query* TDM::dataSource(const QString& dataSourceName) {
     Query* const queries[] = {
         &BusinessSec_Temp, &Service,        &Customer,  &SelectService, &SelectCustomer,
@@ -177,11 +203,12 @@ QString TDM::GetBatchCode() {
     // the file's write lock holds it already).
     DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
     Temp.close();
-    Temp.setSql(QStringLiteral("Select * From Config Where CfgName=:_CfgName"));
-    Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
-    Temp.open();
-    const QString value = Temp.isEmpty() ? QString() : Temp.text(QStringLiteral("CfgValue"));
-    Temp.close();
+    // Read at every commit: a statement kept for it.
+    Query& q = kept(kReadCounter);
+    q.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
+    q.open();
+    const QString value = q.isEmpty() ? QString() : q.text(QStringLiteral("CfgValue"));
+    q.close();
     return value;
 }
 
@@ -228,11 +255,10 @@ void TDM::UpdateBatchCode() {
 
 void TDM::SetBatchCode(const QString& value) {
     Temp.close();
-    Temp.setSql(QStringLiteral("Update Config Set CfgValue=:_CfgValue Where CfgName=:_CfgName"));
-    Temp.bindText(QStringLiteral("_CfgValue"), value);
-    Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
-    Temp.execSql();
-    Temp.close();
+    Query& q = kept(kWriteCounter);
+    q.bindText(QStringLiteral("_CfgValue"), value);
+    q.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
+    q.execSql();
 }
 
 QString TDM::StrSize(const QString& text) {
@@ -279,25 +305,20 @@ bool TDM::IfBirthday(const QDate& date) {
 void TDM::UpdateServiceNumber(const QString& code, qint64 change) {
     Temp.close();
     // An item whose stock was left empty counts from 0 rather than staying empty.
-    Temp.setSql(QStringLiteral(
-        "Update Service Set sNumber=Coalesce(sNumber,0)+:_sNumber Where sCode=:_sCode"));
-    Temp.bindInt(QStringLiteral("_sNumber"), change);
-    Temp.bindText(QStringLiteral("_sCode"), code);
-    Temp.execSql();
-    Temp.close();
+    Query& q = kept(kLowerStock);
+    q.bindInt(QStringLiteral("_sNumber"), change);
+    q.bindText(QStringLiteral("_sCode"), code);
+    q.execSql();
 }
 
 void TDM::UpdateCustomerAddUpMoney(const QString& code, Money amount) {
     // A walk-in job has no customer; it must not raise the spending of a row with an empty code.
     if (code.trimmed().isEmpty()) return;
     Temp.close();
-    Temp.setSql(QStringLiteral(
-        "Update Customer Set cAddUpMoney=Coalesce(cAddUpMoney,0)+:_cAddUpMoney "
-        "Where cCode=:_cCode"));
-    Temp.bindMoney(QStringLiteral("_cAddUpMoney"), amount);
-    Temp.bindText(QStringLiteral("_cCode"), code);
-    Temp.execSql();
-    Temp.close();
+    Query& q = kept(kAddSpending);
+    q.bindMoney(QStringLiteral("_cAddUpMoney"), amount);
+    q.bindText(QStringLiteral("_cCode"), code);
+    q.execSql();
 }
 
 void TDM::ServiceBeforePost(Query& dataset) {

@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QTimer>
 #include <memory>
+#include <unordered_map>
 
 #include "data/Database.h"
 #include "data/Desk.h"
@@ -26,6 +27,7 @@ public:
 private:
     QString directory_;  // of the database and its log
     QTimer heartbeat_;
+    std::unordered_map<const char*, std::unique_ptr<Query>> kept_;
 
 public:
     Database DSDB;
@@ -54,6 +56,15 @@ public:
     // Beyond the old desk: the day closes of a day ("日结对账") and the audit trail's window.
     Query DayClose{DSDB, "DayClose"};
     Query Audit{DSDB, "Audit"};
+
+    // A dataset of its own for one fixed statement the desk runs over and over (the intake
+    // commit's), its text given as a string with static storage (the key is its address): its
+    // parameters, split and translation are resolved at the first run and kept, where Temp
+    // reads them again at every setSql. Every parameter is bound before each run; it is closed
+    // between runs. Named "Temp", so that its errors read as they did on Temp.
+    Query& kept(const char* sql);
+    // Closes every kept dataset (after a failed operation).
+    void closeKept();
 
     // The query behind a data source name ("DSCustomer" -> Customer); nullptr when unknown.
     Query* dataSource(const QString& dataSourceName);

@@ -30,17 +30,42 @@ const char* const kInsertMoneyRecord =
 const char* const kInsertReminder =
     "Insert Into Hint(  bBatchCode,  cCode,  cName,  bAcceptTime,  bGetTime,  bSumMoney) "
     "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney) ";
+const char* const kNumberInOpenJobs =
+    "Select bBatchCode From BusinessMain Where bBatchCode=:_bBatchCode";
+const char* const kNumberInArchive =
+    "Select bBatchCode From BusinessMainBAK Where bBatchCode=:_bBatchCode";
+const char* const kPendingTotals =
+    "Select Count(*) As Lines, Sum(bMoney) As SumMoney From BusinessSec_Temp "
+    "Where bDeskKey=:_bDeskKey";
+const char* const kPendingStock =
+    "Select sCode, bNumber From BusinessSec_Temp Where bDeskKey=:_bDeskKey Order By _index";
+const char* const kNumberPendingLines =
+    "Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey";
+const char* const kLinesIntoOpenJob =
+    "Insert Into BusinessSec Select bBatchCode,sCode,sName,bNumber,sUnit,bPrice,bMoney,bPress,"
+    "bMemo From BusinessSec_Temp Where bBatchCode=:_bBatchCode And bDeskKey=:_bDeskKey";
+const char* const kLinesIntoArchive =
+    "Insert Into BusinessSecBAK Select bBatchCode,sCode,sName,bNumber,sUnit,bPrice,bMoney,bPress,"
+    "bMemo From BusinessSec_Temp Where bBatchCode=:_bBatchCode And bDeskKey=:_bDeskKey";
+const char* const kClearPendingLines = "Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey";
 }  // namespace sql
 
+// Every statement of the commit runs on a dataset kept for its text (TDM::kept): the commit
+// runs all day, and none of them reads its parameters and translation again.
 namespace {
 
-const QString kTimeText = QStringLiteral("HH:mm");
+// "HH:mm", as QTime::toString gives it, without the formatter (at every commit).
+QString timeText(const QTime& t)
+{
+    if (!t.isValid()) return QString();
+    const QChar text[5] = {QChar(u'0' + t.hour() / 10), QChar(u'0' + t.hour() % 10), QChar(u':'),
+                           QChar(u'0' + t.minute() / 10), QChar(u'0' + t.minute() % 10)};
+    return QString(text, 5);
+}
 
 void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
 {
-    Query& q = dm.Temp;
-    q.close();
-    q.setSql(QString::fromUtf8(job.collectNow ? sql::kInsertArchivedJob : sql::kInsertOpenJob));
+    Query& q = dm.kept(job.collectNow ? sql::kInsertArchivedJob : sql::kInsertOpenJob);
     q.bindText("_bBatchcode", job.batchCode);
     q.bindText("_cCode", job.customerCode);
     q.bindText("_cName", job.customerName);
@@ -48,7 +73,7 @@ void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
     q.bindInt("_cDiscount", 10);
     q.bindFlag("_cIfChalkItUp", job.creditCustomer);
     q.bindDate("_bAcceptDate", now.date());
-    q.bindText("_bAcceptTime", now.time().toString(kTimeText));
+    q.bindText("_bAcceptTime", timeText(now.time()));
     q.bindText("_bGetTime", job.pickupTime);
     q.bindMoney("_bSumMoney", job.total);
     q.bindMoney("_bBeforePay", job.beforePay);
@@ -68,37 +93,39 @@ void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
         q.bindFlag("_bIfOpenArea", job.invoice == QLatin1String("2"));
     }
     q.execSql();
-    q.close();
 }
 
 // Every pending stock line of this desk lowers its item's stock by its own quantity, in whole
 // pieces, as stored.
 void lowerStock(TDM& dm)
 {
-    Query lines(dm.DSDB, QStringLiteral("PendingStock"));
-    lines.setSql(QStringLiteral(
-        "Select sCode, bNumber From BusinessSec_Temp Where bDeskKey=:_bDeskKey Order By _index"));
+    // Read first, then written: the lines' dataset is closed before the stock statements run.
+    std::vector<std::pair<QString, qint64>> lowered;
+    Query& lines = dm.kept(sql::kPendingStock);
     lines.bindText("_bDeskKey", dm.deskKey());
     lines.open();
+    const int codeColumn = lines.fieldIndex(QStringLiteral("sCode"));
+    const int numberColumn = lines.fieldIndex(QStringLiteral("bNumber"));
     for (int row = 0; row < lines.recordCount(); ++row) {
-        lines.setCurrentRow(row);
-        const QString code = lines.text("sCode");
+        const QString code = lines.textAt(row, codeColumn);
         if (!code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) continue;
-        const auto quantity = Decimal::parse(lines.text("bNumber"));
-        if (!quantity)
-            throw ConversionError(QStringLiteral("商品'%1'的数量'%2'不是有效的数字")
-                                      .arg(code, lines.text("bNumber")));
-        dm.UpdateServiceNumber(code, -quantity->roundedToWhole());
+        const QString number = lines.textAt(row, numberColumn);
+        const auto quantity = Decimal::parse(number);
+        if (!quantity) {
+            lines.close();
+            throw ConversionError(
+                QStringLiteral("商品'%1'的数量'%2'不是有效的数字").arg(code, number));
+        }
+        lowered.emplace_back(code, -quantity->roundedToWhole());
     }
+    lines.close();
+    for (const auto& [code, change] : lowered) dm.UpdateServiceNumber(code, change);
 }
 
 // The lines stored for this desk are the lines the page shows, with the total it shows.
 void checkPendingLines(TDM& dm, const IntakeJob& job)
 {
-    Query& q = dm.Temp;
-    q.close();
-    q.setSql(QStringLiteral("Select Count(*) As Lines, Sum(bMoney) As SumMoney From "
-                            "BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
+    Query& q = dm.kept(sql::kPendingTotals);
     q.bindText("_bDeskKey", dm.deskKey());
     q.open();
     const qint64 stored = q.integer("Lines");
@@ -111,9 +138,7 @@ void checkPendingLines(TDM& dm, const IntakeJob& job)
 
 void insertReminder(TDM& dm, const IntakeJob& job, const QDateTime& now, const QDateTime& due)
 {
-    Query& q = dm.Temp;
-    q.close();
-    q.setSql(QString::fromUtf8(sql::kInsertReminder));
+    Query& q = dm.kept(sql::kInsertReminder);
     q.bindText("_bBatchCode", job.batchCode);
     q.bindText("_cCode", job.customerCode);
     q.bindText("_cName", job.customerName);
@@ -121,42 +146,28 @@ void insertReminder(TDM& dm, const IntakeJob& job, const QDateTime& now, const Q
     q.bindDateTime("_bGetTime", due);
     q.bindMoney("_bSumMoney", job.total);
     q.execSql();
-    q.close();
 }
 
 // Lines saved before a change of the serial number, or under a number another desk took
 // meanwhile, belong to this job all the same: they take its number before the receipt.
 void numberPendingLines(TDM& dm, const QString& batchCode)
 {
-    Query& q = dm.Temp;
-    q.close();
-    q.setSql(QStringLiteral("Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey"));
+    Query& q = dm.kept(sql::kNumberPendingLines);
     q.bindText("_bBatchCode", batchCode);
     q.bindText("_bDeskKey", dm.deskKey());
     q.execSql();
-    q.close();
 }
 
 void moveLines(TDM& dm, const IntakeJob& job)
 {
     dm.BusinessSec_Temp.close();
-    Query& q = dm.Temp;
-    q.close();
-    q.setSql(job.collectNow
-                 ? QStringLiteral("Insert Into BusinessSecBAK Select bBatchCode,sCode,sName,"
-                                  "bNumber,sUnit,bPrice,bMoney,bPress,bMemo From BusinessSec_Temp "
-                                  "Where bBatchCode=:_bBatchCode And bDeskKey=:_bDeskKey")
-                 : QStringLiteral("Insert Into BusinessSec Select bBatchCode,sCode,sName,"
-                                  "bNumber,sUnit,bPrice,bMoney,bPress,bMemo From BusinessSec_Temp "
-                                  "Where bBatchCode=:_bBatchCode And bDeskKey=:_bDeskKey"));
-    q.bindText("_bBatchCode", job.batchCode);
-    q.bindText("_bDeskKey", dm.deskKey());
-    q.execSql();
-    q.close();
-    q.setSql(QStringLiteral("Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
-    q.bindText("_bDeskKey", dm.deskKey());
-    q.execSql();
-    q.close();
+    Query& copy = dm.kept(job.collectNow ? sql::kLinesIntoArchive : sql::kLinesIntoOpenJob);
+    copy.bindText("_bBatchCode", job.batchCode);
+    copy.bindText("_bDeskKey", dm.deskKey());
+    copy.execSql();
+    Query& clear = dm.kept(sql::kClearPendingLines);
+    clear.bindText("_bDeskKey", dm.deskKey());
+    clear.execSql();
     // Opened and closed again: the pending dataset stays closed for the next job.
     dm.openPendingLines();
     dm.BusinessSec_Temp.close();
@@ -180,9 +191,16 @@ SerialNumberTaken::SerialNumberTaken(const QString& batchCode)
 
 bool serialNumberInUse(TDM& dm, const QString& batchCode)
 {
-    return dm.RecIfExist(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), batchCode)
-           || dm.RecIfExist(QStringLiteral("BusinessMainBAK"), QStringLiteral("bBatchCode"),
-                            batchCode);
+    dm.Temp.close();
+    for (const char* text : {sql::kNumberInOpenJobs, sql::kNumberInArchive}) {
+        Query& q = dm.kept(text);
+        q.bindText("_bBatchCode", batchCode);
+        q.open();
+        const bool found = !q.isEmpty();
+        q.close();
+        if (found) return true;
+    }
+    return false;
 }
 
 QString moneyKindCode(MoneyKind kind) {
@@ -199,12 +217,11 @@ QString moneyKindCode(MoneyKind kind) {
 
 void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
 {
-    Query& q = dm.Temp;
-    q.close();
-    q.setSql(QString::fromUtf8(sql::kInsertMoneyRecord));
+    dm.Temp.close();
+    Query& q = dm.kept(sql::kInsertMoneyRecord);
     q.bindText("_aBatchCode", record.batchCode);
     q.bindDate("_aDate", record.takenAt.date());
-    q.bindText("_aTime", record.takenAt.time().toString(kTimeText));
+    q.bindText("_aTime", timeText(record.takenAt.time()));
     q.bindMoney("_aSumMoney", record.amount);
     q.bindText("_oCode", record.operatorCode);
     q.bindText("_cCode", record.customerCode);
@@ -213,7 +230,6 @@ void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
     q.bindText("_aKind", moneyKindCode(record.kind));
     q.bindFlag("_aOnAccount", record.onAccount);
     q.execSql();
-    q.close();
 }
 
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime& now,
@@ -264,6 +280,7 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime
         transaction.commit();
     } catch (...) {
         dm.Temp.close();
+        dm.closeKept();
         if (pendingWasOpen) reopenPending(dm);
         throw;
     }

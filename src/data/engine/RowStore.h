@@ -3,6 +3,7 @@
 // as UTF-8 in large blocks. Rows are stored in chunks, so reading 200,000 rows never copies what
 // is already read.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -35,7 +36,8 @@ public:
         rows_ = 0;
         chunks_.clear();
         blocks_.clear();
-        blockUsed_ = kBlockSize;
+        blockUsed_ = 0;
+        blockCap_ = 0;
         big_.clear();
         rowids_.clear();
     }
@@ -43,13 +45,26 @@ public:
     uint32_t rows() const { return rows_; }
 
     uint32_t addRow() {
-        if ((rows_ & (kChunkRows - 1)) == 0) {
-            Chunk c;
-            const size_t n = size_t(kChunkRows) * size_t(columns_ > 0 ? columns_ : 1);
-            c.cells.reset(new uint64_t[n]);
-            c.tags.reset(new uint8_t[n]);
-            std::memset(c.tags.get(), TNull, n);
-            chunks_.push_back(std::move(c));
+        const uint32_t inChunk = rows_ & (kChunkRows - 1);
+        if (inChunk == 0) chunks_.emplace_back();
+        Chunk& c = chunks_.back();
+        if (inChunk >= c.rows) {
+            // The first chunk grows from a few rows (most statements give one or a handful,
+            // all day long), the later ones of a long list come whole.
+            const uint32_t rows =
+                chunks_.size() > 1 ? kChunkRows : std::max(kFirstChunkRows, c.rows * 2);
+            const size_t width = size_t(columns_ > 0 ? columns_ : 1);
+            const size_t had = size_t(c.rows) * width, n = size_t(rows) * width;
+            std::unique_ptr<uint64_t[]> cells(new uint64_t[n]);
+            std::unique_ptr<uint8_t[]> tags(new uint8_t[n]);
+            if (had) {
+                std::memcpy(cells.get(), c.cells.get(), had * sizeof(uint64_t));
+                std::memcpy(tags.get(), c.tags.get(), had);
+            }
+            std::memset(tags.get() + had, TNull, n - had);
+            c.cells = std::move(cells);
+            c.tags = std::move(tags);
+            c.rows = rows;
         }
         rowids_.push_back(0);
         return rows_++;
@@ -79,7 +94,7 @@ public:
             r.cells[col] = 0;
             return;
         }
-        if (len < kBlockSize / 4 && blockUsed_ + len <= kBlockSize) {
+        if (len < kBlockSize / 4 && blockUsed_ + len <= blockCap_) {
             const uint64_t offset = uint64_t(blocks_.size() - 1) * kBlockSize + blockUsed_;
             std::memcpy(blocks_.back().get() + blockUsed_, utf8, len);
             blockUsed_ += len;
@@ -112,7 +127,12 @@ public:
             big_.emplace_back(utf8, len);
             return;
         }
-        blocks_.emplace_back(new char[kBlockSize]);
+        // The first block is small, each next one twice the last up to kBlockSize: the one-row
+        // statements run all day (a counter, a check) do not take and give back a megabyte each.
+        size_t cap = blocks_.empty() ? kFirstBlockSize : std::min(kBlockSize, blockCap_ * 2);
+        while (cap < len) cap *= 2;  // len < kBlockSize / 4 here
+        blocks_.emplace_back(new char[cap]);
+        blockCap_ = cap;
         blockUsed_ = 0;
         putText(r, col, utf8, len);
     }
@@ -163,10 +183,13 @@ public:
 
 private:
     static constexpr uint32_t kChunkRows = 1024;
-    static constexpr size_t kBlockSize = size_t(1) << 20;
+    static constexpr uint32_t kFirstChunkRows = 8;
+    static constexpr size_t kBlockSize = size_t(1) << 20;  // offsets count in blocks of this size
+    static constexpr size_t kFirstBlockSize = size_t(1) << 12;
     struct Chunk {
         std::unique_ptr<uint64_t[]> cells;
         std::unique_ptr<uint8_t[]> tags;
+        uint32_t rows = 0;  // room for, at most kChunkRows
     };
     size_t index(uint32_t row, int col) const {
         return size_t(row & (kChunkRows - 1)) * size_t(columns_) + size_t(col);
@@ -182,7 +205,8 @@ private:
     uint32_t rows_ = 0;
     std::vector<Chunk> chunks_;
     std::vector<std::unique_ptr<char[]>> blocks_;
-    size_t blockUsed_ = kBlockSize;
+    size_t blockUsed_ = 0;
+    size_t blockCap_ = 0;  // of the last block (at most kBlockSize)
     std::vector<std::string> big_;
     std::vector<int64_t> rowids_;
 };
