@@ -186,14 +186,18 @@ void Query::Impl::readKeys() {
     unannounced = 0;
     if (keyReader) {
         dbi().keyReaders.insert(this, [this] { finishKeys(); });
-        nextKeySlice();
+        // The window showing the list lays out and paints over the next turns of the event
+        // loop: the first slice waits for them.
+        nextKeySlice(2);
     }
 }
 
 // A timer rather than a posted call, so that the paints waiting in the event loop come first.
-void Query::Impl::nextKeySlice() {
-    QTimer::singleShot(0, q, [this, generation = keyGeneration] {
-        if (generation == keyGeneration) continueKeys();
+void Query::Impl::nextKeySlice(int turnsFirst) {
+    QTimer::singleShot(0, q, [this, turnsFirst, generation = keyGeneration] {
+        if (generation != keyGeneration) return;
+        if (turnsFirst > 0) nextKeySlice(turnsFirst - 1);
+        else continueKeys();
     });
 }
 

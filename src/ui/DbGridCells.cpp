@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
+#include <QPainter>
+#include <QTextLayout>
 
 #include "ui/Colors.h"
 #include "ui/DbGridImpl.h"
@@ -171,6 +173,71 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!index.isValid()) return false;
     if (role != Qt::EditRole && role != Qt::CheckStateRole) return false;
     return grid_->d->writeCell(index.row(), index.column(), value, role);
+}
+
+// ---------------------------------------------------------------- painting the cells
+
+// A plain cell (a text on its row's colour, not selected, not current, not being edited) is
+// drawn here as the style draws it, but with one layout of its text where the style lays it out
+// three times to place, elide and draw it: a screen of the business query is several hundred
+// such cells in two views. Everything else (check boxes, the selected row, the current cell's
+// focus frame, an open editor, a text too long for its cell) goes through the style.
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    constexpr auto notPlain = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing;
+    const QWidget* widget = option.widget;
+    if ((option.state & notPlain) || !widget || (option.features & QStyleOptionViewItem::WrapText) ||
+        index.data(Qt::CheckStateRole).isValid() || index.data(Qt::DecorationRole).isValid() ||
+        index.data(Qt::FontRole).isValid() || index.data(Qt::ForegroundRole).isValid()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int margin = widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+    const QVariant aligned = index.data(Qt::TextAlignmentRole);
+    const Qt::Alignment alignment = QStyle::visualAlignment(
+        option.direction, aligned.isValid() ? aligned.value<Qt::Alignment>() : option.displayAlignment);
+
+    QTextLayout layout(text, option.font);
+    if (!text.isEmpty()) {
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(option.direction);
+        textOption.setAlignment(alignment);
+        layout.setTextOption(textOption);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool fits = !layout.createLine().isValid() && line.naturalTextWidth() <= textRect.width();
+        layout.endLayout();
+        if (!fits) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+    }
+
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid()) {
+        const QBrush brush = background.value<QBrush>();
+        if (brush.style() != Qt::NoBrush) {
+            const QPointF origin = painter->brushOrigin();
+            painter->setBrushOrigin(option.rect.topLeft());
+            painter->fillRect(option.rect, brush);
+            painter->setBrushOrigin(origin);
+        }
+    }
+    if (text.isEmpty()) return;
+
+    QPalette::ColorGroup group = widget->isEnabled() ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active)) group = QPalette::Inactive;
+    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, alignment,
+                                             layout.boundingRect().size().toSize(), textRect);
+    const QPen pen = painter->pen();
+    painter->setPen(option.palette.color(group, QPalette::Text));
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    painter->setPen(pen);
 }
 
 }  // namespace pd::ui

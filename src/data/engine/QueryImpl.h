@@ -185,7 +185,7 @@ struct Query::Impl {
     // passed (0: no limit); true when every rowid is read.
     bool stepKeys(size_t maxRows, qint64 maxNs);
     void continueKeys();
-    void nextKeySlice();
+    void nextKeySlice(int turnsFirst = 0);
     void finishKeys();   // reads the rest of the rowids now
     void abandonKeys();  // lets the statement go, keeping the rowids read
     void forgetRows();
