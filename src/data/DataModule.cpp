@@ -198,33 +198,25 @@ double TDM::StrToFloatF(const QString& text) {
     return value;
 }
 
-QString TDM::GetBatchCode() {
+std::optional<QString> TDM::readCounter() {
     // Inside an operation's transaction the counter's row is held until it ends (on a server;
     // the file's write lock holds it already).
     DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
-    Temp.close();
     // Read at every commit: a statement kept for it.
     Query& q = kept(kReadCounter);
     q.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
     q.open();
-    const QString value = q.isEmpty() ? QString() : q.text(QStringLiteral("CfgValue"));
+    std::optional<QString> value;
+    if (!q.isEmpty()) value = q.text(QStringLiteral("CfgValue"));
     q.close();
     return value;
 }
 
+QString TDM::GetBatchCode() { return readCounter().value_or(QString()); }
+
 QString TDM::NextBatchCode() {
-    DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
-    Temp.close();
-    Temp.setSql(QStringLiteral("Select * From Config Where CfgName=:_CfgName"));
-    Temp.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
-    Temp.open();
-    if (Temp.isEmpty()) {
-        Temp.close();
-        return QString();
-    }
-    const QString stored = Temp.text(QStringLiteral("CfgValue"));
-    Temp.close();
-    return batchCodeAfter(stored);
+    const std::optional<QString> stored = readCounter();
+    return stored ? batchCodeAfter(*stored) : QString();
 }
 
 QString TDM::batchCodeAfter(const QString& stored) {

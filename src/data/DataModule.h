@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // The data module: the connection DSDB, every dataset the windows use, the values kept for the
 // whole run (who is logged in), and the small services that several windows share.
 #include <QDate>
@@ -95,6 +96,8 @@ public:
     QString NextBatchCode();
     // The number that follows `stored` (the counter's value); throws as NextBatchCode does.
     static QString batchCodeAfter(const QString& stored);
+    // The counter's stored value; nothing when the counter's row is missing.
+    std::optional<QString> readCounter();
 
     // Reads again every open dataset a window shows (after a rollback).
     void rereadShownDatasets();

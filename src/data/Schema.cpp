@@ -38,6 +38,20 @@ const QList<Column>& jobHeaderColumns() {
     return columns;
 }
 
+// A money record of ZAcc; AuditMoney keeps the same columns for the records a return removed.
+const QList<Column>& moneyRecordColumns() {
+    static const QList<Column> columns{
+        {"aBatchCode", "TEXT(12)"}, {"aDate", "DATE"}, {"aTime", "TIMETEXT"},
+        {"aSumMoney", "MONEY"},     {"oCode", "TEXT(2)"}, {"cCode", "TEXT(20)"},
+        {"aIfOpenNation", "FLAG"},  {"aIfOpenArea", "FLAG"},
+        // Which desk operation took the money ('' for records older than the column), and
+        // whether it was booked to a credit customer's monthly account instead of paid: the
+        // day close counts cash by these.
+        {"aKind", "TEXT(12)"},      {"aOnAccount", "FLAG"},
+    };
+    return columns;
+}
+
 const QList<Column>& lineColumns() {
     static const QList<Column> columns{
         PD_AUTO,
@@ -153,20 +167,7 @@ const QList<Table>& tables() {
                    {"bAcceptTime", "DATETIME"},
                    {"bGetTime", "DATETIME"},
                    {"bSumMoney", "MONEY"}}});
-        t.append({"ZAcc",
-                  {{"aBatchCode", "TEXT(12)"},
-                   {"aDate", "DATE"},
-                   {"aTime", "TIMETEXT"},
-                   {"aSumMoney", "MONEY"},
-                   {"oCode", "TEXT(2)"},
-                   {"cCode", "TEXT(20)"},
-                   {"aIfOpenNation", "FLAG"},
-                   {"aIfOpenArea", "FLAG"},
-                   // Which desk operation took the money ('' for records older than the
-                   // column), and whether it was booked to a credit customer's monthly account
-                   // instead of paid: the day close counts cash by these.
-                   {"aKind", "TEXT(12)"},
-                   {"aOnAccount", "FLAG"}}});
+        t.append({"ZAcc", moneyRecordColumns()});
         // One row per running program: who it is, and when it last said it still runs.
         t.append({"Desk",
                   {{"dKey", "TEXT(40)", "UNIQUE"},
@@ -196,18 +197,7 @@ const QList<Table>& tables() {
                    {"auAllowedBy", "TEXT(30)"}}});
         // The money records a return removed from ZAcc, kept with the audit row of the return
         // (auIndex), so a day closed again still counts the money taken that day.
-        t.append({"AuditMoney",
-                  {{"auIndex", "INTEGER"},
-                   {"aBatchCode", "TEXT(12)"},
-                   {"aDate", "DATE"},
-                   {"aTime", "TIMETEXT"},
-                   {"aSumMoney", "MONEY"},
-                   {"oCode", "TEXT(2)"},
-                   {"cCode", "TEXT(20)"},
-                   {"aIfOpenNation", "FLAG"},
-                   {"aIfOpenArea", "FLAG"},
-                   {"aKind", "TEXT(12)"},
-                   {"aOnAccount", "FLAG"}}});
+        t.append({"AuditMoney", QList<Column>{{"auIndex", "INTEGER"}} + moneyRecordColumns()});
         // Each close of a day's cash ("日结对账"); closing a day again adds a row.
         t.append({"DayClose",
                   {PD_AUTO,

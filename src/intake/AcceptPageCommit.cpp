@@ -192,6 +192,10 @@ void AcceptPage::bbtnAcceptClick()
         info(e.message(), this);
         showStoredPendingLines();
         return;
+    } catch (const NotEnoughStock& e) {
+        // The lines stay on the desk: the clerk corrects the quantity or removes the line.
+        info(e.message(), this);
+        return;
     } catch (const std::exception& e) {
         // Nothing of the job was stored; its lines are still on the desk to be committed again.
         ui::showFailure(kCommitFailed, e, this, QStringLiteral("保存收件 %1").arg(batchCode));

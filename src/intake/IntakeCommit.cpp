@@ -39,6 +39,7 @@ const char* const kPendingTotals =
     "Where bDeskKey=:_bDeskKey";
 const char* const kPendingStock =
     "Select sCode, bNumber From BusinessSec_Temp Where bDeskKey=:_bDeskKey Order By _index";
+const char* const kStockOnHand = "Select sNumber From Service Where sCode=:_sCode";
 const char* const kNumberPendingLines =
     "Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey";
 const char* const kLinesIntoOpenJob =
@@ -119,6 +120,16 @@ void lowerStock(TDM& dm)
         lowered.emplace_back(code, -quantity->roundedToWhole());
     }
     lines.close();
+    // Checked again under the commit's lock, as the page checked it (each line against the
+    // shelf by itself): another desk may have sold the pieces since the line was saved.
+    for (const auto& [code, change] : lowered) {
+        Query& stock = dm.kept(sql::kStockOnHand);
+        stock.bindText("_sCode", code.trimmed());
+        stock.open();
+        const bool short_ = !stock.isEmpty() && stock.integer(QStringLiteral("sNumber")) < -change;
+        stock.close();
+        if (short_) throw NotEnoughStock(code.trimmed());
+    }
     for (const auto& [code, change] : lowered) dm.UpdateServiceNumber(code, change);
 }
 
@@ -183,6 +194,12 @@ void reopenPending(TDM& dm)
 }
 
 }  // namespace
+
+NotEnoughStock::NotEnoughStock(const QString& itemCode)
+    : DbError(QStringLiteral("商品'%1'的库存数量不足(可能已在其它收银台售出),收件没有保存,请核对后再试!")
+                  .arg(itemCode))
+{
+}
 
 SerialNumberTaken::SerialNumberTaken(const QString& batchCode)
     : DbError(QStringLiteral("流水号'%1'已经用过,请重新输入!").arg(batchCode)), batchCode_(batchCode)

@@ -47,6 +47,13 @@ bool serialNumberInUse(TDM& dm, const QString& batchCode);
 
 // The commit's refusal of a serial number already in use while the counter still holds it (set
 // so with the serial-number dialog): "流水号'…'已经用过,请重新输入!".
+// The shelf no longer holds what the job's stock lines take (another desk sold the last pieces
+// since the line was saved); nothing is written.
+class NotEnoughStock : public DbError {
+public:
+    explicit NotEnoughStock(const QString& itemCode);
+};
+
 class SerialNumberTaken : public DbError {
 public:
     explicit SerialNumberTaken(const QString& batchCode);

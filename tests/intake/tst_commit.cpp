@@ -330,6 +330,27 @@ private slots:
         QCOMPARE(desk.page->runningTotal(), total);
     }
 
+    // Two lines of the battery pass the shelf of five; another desk then sells four: the commit
+    // finds the two of a line no longer there and writes nothing.
+    void stockSoldMeanwhileIsRefusedInTheCommit()
+    {
+        Desk desk;
+        desk.line("C001", "2");
+        desk.line("C001", "2");
+        desk.shop.exec("Update Service Set sNumber=sNumber-4 Where sCode='C001'");
+        desk.ui.clearRecords();
+        desk.page->bbtnAccept->click();
+
+        QCOMPARE(desk.ui.lastMessage().text,
+                 QStringLiteral("商品'C001'的库存数量不足(可能已在其它收银台售出),收件没有保存,请核对后再试!"));
+        QCOMPARE(desk.ui.previewCount, 0);
+        for (const char* table : {"BusinessMain", "BusinessSec", "ZAcc"})
+            QCOMPARE(desk.shop.count(table), 0);
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("1"));
+        QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
+        QCOMPARE(desk.pendingCount(), 2);
+    }
+
     void cashEqualToTheTotalIsEnough()
     {
         Desk desk;

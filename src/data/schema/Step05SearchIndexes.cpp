@@ -1,4 +1,4 @@
-// Step 4: the indexes the windows' filters and orders need (the business query's customer, dates
+// Step 5: the indexes the windows' filters and orders need (the business query's customer, dates
 // and operators, goods sales, reminders, the login log, the money journal, monthly payments,
 // returns). An older file gets them here; its rows stay as they are.
 #include "data/Database.h"
