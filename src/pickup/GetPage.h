@@ -3,8 +3,10 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "data/Money.h"
+#include "report/Document.h"
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +28,7 @@ namespace pd::pickup {
 
 class GetReceipt;
 class LackOfReceipt;
+struct Settlement;
 
 class GetPage : public QWidget {
     Q_OBJECT
@@ -124,6 +127,19 @@ private:
     // The chosen serial number is no longer an open job: say so, drop it from the lists.
     void dropStaleJob(const QString& batchCode);
     void makeReceiptsForDataModule();
+
+    // Settling, step by step (bbtnGetClick): how the job is paid (false: the clerk goes back to
+    // the cash), the slips laid out from the page, the settlement as the page shows it, the
+    // operation itself (false: nothing stored, the page says why) and the page afterwards.
+    struct PickupSlips {
+        std::optional<report::Document> pickup;
+        std::optional<report::Document> unpaid;
+    };
+    bool choosePayment(bool& leftOwing);
+    PickupSlips layoutSlips(bool leftOwing);
+    Settlement settlementShown(bool leftOwing) const;
+    bool settle(const Settlement& s);
+    void finishSettlement(int index, const QString& batchCode, const PickupSlips& slips);
     // The job shown, when the serial-number list still stands on it; empty otherwise.
     QString shownBatchCode() const;
 

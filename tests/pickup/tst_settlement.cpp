@@ -1,6 +1,7 @@
 // Settling a job on the pickup page: the money taken, counted to the fen as shown, what the
 // archive and the money record keep, the slips, and the failures part-way.
 #include "PickupDesk.h"
+#include "pickup/PaymentMode.h"
 
 using namespace pickup_test;
 
@@ -9,6 +10,8 @@ class TestSettlement : public QObject {
 private slots:
     void cleanup() { pd::ui::forms::clear(); }
 
+    void paymentMode_data();
+    void paymentMode();
     void settlementMoney_data();
     void settlementMoney();
     void amountDueKeepsItsTenThousandths_data();
@@ -26,6 +29,36 @@ private slots:
 };
 
 // ------------------------------------------------------------------------------ settlement
+
+void TestSettlement::paymentMode_data() {
+    using pd::pickup::PaymentMode;
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("due");
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<PaymentMode>("mode");
+    QTest::newRow("enough cash") << false << true << "35" << "50" << PaymentMode::Collect;
+    QTest::newRow("exact cash") << false << true << "35" << "35" << PaymentMode::Collect;
+    // Cash counts as the edit shows it: a due of 0.6249 shows 0.62.
+    QTest::newRow("due in ten-thousandths, paid as shown")
+        << false << true << "0.6249" << "0.62" << PaymentMode::Collect;
+    QTest::newRow("a fen short") << false << true << "35" << "34.99" << PaymentMode::AskLeaveOwing;
+    QTest::newRow("nothing handed over") << false << true << "35" << "0" << PaymentMode::AskLeaveOwing;
+    QTest::newRow("nothing due, nothing handed over") << false << true << "0" << "0" << PaymentMode::Collect;
+    QTest::newRow("credit, on account") << true << false << "35" << "0" << PaymentMode::OnAccount;
+    QTest::newRow("credit, paying now") << true << true << "35" << "35" << PaymentMode::Collect;
+    QTest::newRow("credit, paying now, short") << true << true << "35" << "20" << PaymentMode::ShortOnCredit;
+}
+
+void TestSettlement::paymentMode() {
+    QFETCH(bool, credit);
+    QFETCH(bool, ticked);
+    QFETCH(QString, due);
+    QFETCH(QString, received);
+    QFETCH(pd::pickup::PaymentMode, mode);
+    QCOMPARE(pd::pickup::paymentModeFor(credit, ticked, *pd::Money::parse(due), *pd::Money::parse(received)),
+             mode);
+}
 
 void TestSettlement::settlementMoney_data() {
     QTest::addColumn<bool>("credit");
