@@ -4,7 +4,9 @@
 // it), a fresh database of its own on that server.
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include "data/engine/PgConnection.h"
 
@@ -12,6 +14,34 @@ namespace pd::test {
 
 inline QString testServer() { return qEnvironmentVariable("PHOTODESK_TEST_SERVER"); }
 inline bool onTestServer() { return !testServer().isEmpty(); }
+
+// The databases a test program made on the test server, dropped when it ends: a full run makes
+// hundreds of them, and a server kept running between runs would otherwise fill the disk.
+class MadeDatabases {
+public:
+    static MadeDatabases& instance() {
+        static MadeDatabases made;
+        return made;
+    }
+    void add(const QString& name) {
+        QMutexLocker lock(&mutex_);
+        names_ << name;
+    }
+    ~MadeDatabases() {
+        if (names_.isEmpty()) return;
+        try {
+            engine::PgConnection admin(testServer());
+            for (const QString& name : names_)
+                admin.execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        } catch (...) {
+            // The server went away first: scripts/test removes its folder anyway.
+        }
+    }
+
+private:
+    QMutex mutex_;
+    QStringList names_;
+};
 
 // A new, empty database on the test server, as a URL; `file` when there is no server.
 inline QString shopLocation(const QString& file) {
@@ -23,6 +53,7 @@ inline QString shopLocation(const QString& file) {
         engine::PgConnection admin(server);
         admin.execScript(QStringLiteral("CREATE DATABASE %1").arg(name));
     }
+    MadeDatabases::instance().add(name);
     const qsizetype q = server.indexOf(u'?');
     return QStringLiteral("postgresql:///") + name + (q >= 0 ? server.mid(q) : QString());
 }
