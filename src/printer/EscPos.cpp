@@ -120,15 +120,9 @@ QByteArray realTimeDrawerPulse(DrawerPin pin) {
     return out;
 }
 
-QByteArray statusRequests() {
-    QByteArray out;
-    for (char n : {char(2), char(4)}) {
-        out.append(kDle);
-        out.append(kEot);
-        out.append(n);
-    }
-    return out;
-}
+QByteArray offlineCauseRequest() { return QByteArray("\x10\x04\x02", 3); }
+
+QByteArray paperSensorRequest() { return QByteArray("\x10\x04\x04", 3); }
 
 bool isStatusByte(char byte) { return (uchar(byte) & 0x93) == 0x12; }
 

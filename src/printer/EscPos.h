@@ -50,8 +50,8 @@ QByteArray realTimeDrawerPulse(DrawerPin pin);
 
 // DLE EOT 2 (why the printer is off line) and DLE EOT 4 (the paper roll sensor): the printer
 // answers each with one byte at once, even in the middle of printing.
-QByteArray statusRequests();
-constexpr int kStatusAnswers = 2;
+QByteArray offlineCauseRequest();
+QByteArray paperSensorRequest();
 // Is this byte a status answer (bits 1 and 4 set, 0 and 7 clear)? Other bytes the printer may
 // send (automatic status blocks, stray data) are not.
 bool isStatusByte(char byte);
@@ -62,7 +62,7 @@ struct PrinterStatus {
     bool failed = false;  // an error the printer stopped on (a cutter jam, the head too hot ...)
     bool ready() const { return !paperOut && !coverOpen && !failed; }
 };
-// The two answers to statusRequests(), in order.
+// The answers to the two requests.
 PrinterStatus statusOf(char offlineCause, char paperSensor);
 
 // The bytes of a whole job: the initialisation, each page as a raster followed by a feed and a

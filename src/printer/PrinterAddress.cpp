@@ -14,10 +14,10 @@ AddressResult parsePrinterAddress(const QString& receiptPrinter, int receiptBaud
     const QString text = receiptPrinter.trimmed();
     AddressResult result;
     const auto refuse = [&] {
-        result.refusal =
-            QStringLiteral("设置 ReceiptPrinter=%1 不是有效的打印机地址"
-                           "(应为 tcp://主机[:端口] 或打印机的设备文件,如 /dev/usb/lp0)")
-                .arg(text);
+        result.refusal = QStringLiteral(
+                             "设置 ReceiptPrinter=%1 不是有效的打印机地址"
+                             "(应为 tcp://主机[:端口] 或打印机的设备文件,如 /dev/usb/lp0)")
+                             .arg(text);
         return result;
     };
     PrinterAddress a;
@@ -52,7 +52,8 @@ AddressResult parsePrinterAddress(const QString& receiptPrinter, int receiptBaud
             if (portText.isEmpty()) return refuse();
         }
     }
-    if (a.host.isEmpty() || a.host.contains(QLatin1Char('/')) || a.host.contains(QLatin1Char(':')) != rest.startsWith(QLatin1Char('[')))
+    if (a.host.isEmpty() || a.host.contains(QLatin1Char('/')) ||
+        a.host.contains(QLatin1Char(':')) != rest.startsWith(QLatin1Char('[')))
         return refuse();
     if (!portText.isEmpty()) {
         bool ok = false;

@@ -10,11 +10,11 @@ namespace pd::printer {
 struct PrinterAddress {
     enum class Kind { Network, Device };
     Kind kind = Kind::Network;
-    QString host;       // Network: a name, an IPv4 address or an IPv6 address (without brackets)
+    QString host;  // Network: a name, an IPv4 address or an IPv6 address (without brackets)
     quint16 port = 9100;
-    QString device;     // Device: the file
-    int baud = 9600;    // Device on a serial line: its speed
-    QString shown;      // the setting as written, for messages ("tcp://192.168.1.50")
+    QString device;   // Device: the file
+    int baud = 9600;  // Device on a serial line: its speed
+    QString shown;    // the setting as written, for messages ("tcp://192.168.1.50")
 };
 
 struct AddressResult {

@@ -40,22 +40,28 @@ QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(erro
 
 speed_t speedOf(int baud) {
     switch (baud) {
-        case 1200: return B1200;
-        case 2400: return B2400;
-        case 4800: return B4800;
-        case 19200: return B19200;
-        case 38400: return B38400;
-        case 57600: return B57600;
-        case 115200: return B115200;
-        default: return B9600;
+        case 1200:
+            return B1200;
+        case 2400:
+            return B2400;
+        case 4800:
+            return B4800;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B9600;
     }
 }
 
 }  // namespace
 
-PrinterLink::~PrinterLink() {
-    if (fd_ >= 0) ::close(fd_);
-}
+PrinterLink::~PrinterLink() { close(); }
 
 void PrinterLink::open(const PrinterAddress& address, Clock::time_point deadline) {
     if (fd_ >= 0) close();
@@ -81,8 +87,8 @@ void PrinterLink::openNetwork(const PrinterAddress& address, Clock::time_point d
     }
     int lastError = ETIMEDOUT;
     for (addrinfo* a = found; a && fd_ < 0; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                                a->ai_protocol);
+        const int fd =
+            ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) {
             lastError = errno;
             continue;
@@ -134,7 +140,8 @@ void PrinterLink::openDevice(const PrinterAddress& address) {
                 fail(QStringLiteral("找不到设备(请检查打印机是否开机、连接线是否接好)"));
             case EACCES:
             case EPERM:
-                fail(QStringLiteral("没有使用设备的权限(请把本机帐户加入 lp 组,串口为 dialout 组)"));
+                fail(
+                    QStringLiteral("没有使用设备的权限(请把本机帐户加入 lp 组,串口为 dialout 组)"));
             case EBUSY:
                 fail(QStringLiteral("设备正被别的程序占用"));
             default:
@@ -142,7 +149,7 @@ void PrinterLink::openDevice(const PrinterAddress& address) {
         }
     }
     fd_ = fd;
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) {
         close();
         fail(QStringLiteral("不是打印机设备"));

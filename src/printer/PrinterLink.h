@@ -2,8 +2,8 @@
 // The line to a receipt printer: its network port, or its device file (a USB printer, or a
 // serial line set to its speed, 8 data bits, no parity, one stop bit, RTS/CTS handshake). Every
 // step waits no longer than the moment it is given, so a printer that is switched off, out of
-// reach or stuck never holds the caller past it. Used on a thread of its own (printer/ReceiptJob.h),
-// never on the window's.
+// reach or stuck never holds the caller past it. Used on a thread of its own
+// (printer/ReceiptJob.h), never on the window's.
 #include <QByteArray>
 #include <QString>
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "printer/ReceiptJob.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "printer/PrinterLink.h"
@@ -13,12 +14,12 @@ QByteArray ReceiptJob::bytes() const { return escpos::slipJob(pages, drawer); }
 milliseconds ReceiptJob::timeLimit() const {
     qsizetype size = 0;
     for (const QImage& page : pages) size += qsizetype(page.bytesPerLine()) * page.height();
-    const bool serial = address.kind == PrinterAddress::Kind::Device &&
-                        address.device.startsWith(QLatin1String("/dev/tty"));
-    // Ten bits a byte on a serial line, with a margin; a network or USB printer that prints
-    // takes its data at least this fast.
-    const double bytesPerSecond = serial && address.baud > 0 ? address.baud / 10.0 * 0.8 : 10000;
-    const auto sending = milliseconds(qint64(size / bytesPerSecond * 1000)) + limits.stall;
+    // A network or USB printer that prints takes its data at least this fast; a serial line
+    // (which a device file may be, whatever its name) no faster than ten bits a byte.
+    double bytesPerSecond = 10000;
+    if (address.kind == PrinterAddress::Kind::Device && isSerialSpeed(address.baud))
+        bytesPerSecond = std::min(bytesPerSecond, address.baud / 10.0 * 0.8);
+    const auto sending = milliseconds(qint64(double(size) / bytesPerSecond * 1000)) + limits.stall;
     return limits.connect + limits.status + sending;
 }
 
@@ -42,22 +43,28 @@ JobOutcome runJob(const ReceiptJob& job) {
 
         // Answers left from before (another program's questions) are not ours.
         link.discardInput();
-        link.write(escpos::statusRequests(), job.limits.stall, deadline);
-        const auto answered = [](const QByteArray& got) {
-            int answers = 0;
-            for (char c : got) answers += escpos::isStatusByte(c) ? 1 : 0;
-            return answers >= escpos::kStatusAnswers;
+        const auto answer = [&](const QByteArray& request,
+                                milliseconds wait) -> std::optional<char> {
+            link.write(request, job.limits.stall, deadline);
+            const QByteArray got = link.readUntil(
+                [](const QByteArray& bytes) {
+                    return std::any_of(bytes.begin(), bytes.end(), escpos::isStatusByte);
+                },
+                std::min(deadline, Clock::now() + wait));
+            for (char c : got)
+                if (escpos::isStatusByte(c)) return c;
+            return std::nullopt;
         };
-        const QByteArray got = link.readUntil(
-            answered, std::min(deadline, Clock::now() + job.limits.status));
-        QByteArray answers;
-        for (char c : got)
-            if (escpos::isStatusByte(c)) answers.append(c);
-        if (answers.size() < escpos::kStatusAnswers) {
+        const std::optional<char> cause = answer(escpos::offlineCauseRequest(), job.limits.status);
+        if (!cause) {
             outcome.reason = QStringLiteral("没有应答(请检查打印机是否开机、连接是否正常)");
             return outcome;
         }
-        const escpos::PrinterStatus status = escpos::statusOf(answers.at(0), answers.at(1));
+        // A printer that answered at once answers the second question at once too, unless it has
+        // no paper sensor: then the first answer says whether it stopped for want of paper.
+        const std::optional<char> paper =
+            answer(escpos::paperSensorRequest(), std::min(job.limits.status, milliseconds(500)));
+        const escpos::PrinterStatus status = escpos::statusOf(*cause, paper.value_or(char(0x12)));
         if (!status.ready()) {
             // The slip would wait in the printer and come out when the paper is changed, long
             // after the customer left; the drawer still opens for the cash in the clerk's hand.

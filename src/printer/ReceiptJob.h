@@ -28,7 +28,7 @@ struct Limits {
 
 struct ReceiptJob {
     PrinterAddress address;
-    QList<QImage> pages;                    // each a slip's page as slipRaster() gives it
+    QList<QImage> pages;                      // each a slip's page as slipRaster() gives it
     std::optional<escpos::DrawerPin> drawer;  // pulse after the slips
     Limits limits;
 
@@ -39,9 +39,9 @@ struct ReceiptJob {
 };
 
 struct JobOutcome {
-    bool printed = false;        // every byte went to the printer
-    bool drawerOpened = false;   // the pulse was sent (also when the slips could not be)
-    QString reason;              // why not printed, in the shop's words ("缺纸", "没有应答" ...)
+    bool printed = false;       // every byte went to the printer
+    bool drawerOpened = false;  // the pulse was sent (also when the slips could not be)
+    QString reason;  // why not printed, in the shop's words ("缺纸", "没有应答" ...)
 };
 
 // Does the whole visit here and now (on the calling thread).

@@ -92,8 +92,9 @@ QString printOnPrinter(const pd::report::Document& document, const QString& prin
 }
 
 QString slipNotPrintedMessage(const QString& why) {
-    return why + QStringLiteral(",单据没有打印出来。\n这笔业务已经保存,请在接着打开的预览窗口中"
-                                "重新打印单据。");
+    return why + QStringLiteral(
+                     ",单据没有打印出来。\n这笔业务已经保存,请在接着打开的预览窗口中"
+                     "重新打印单据。");
 }
 
 QString receiptPrinterFailedMessage(const QString& printer, const QString& why,
@@ -102,8 +103,9 @@ QString receiptPrinterFailedMessage(const QString& printer, const QString& why,
     text += drawerShut ? QStringLiteral(",钱箱也没有打开。") : QStringLiteral("。");
     switch (recovery) {
         case SlipRecovery::Reprint:
-            text += QStringLiteral("\n这笔业务已经保存。处理好打印机后,可以在“收件数据查询”或"
-                                   "“营业情况查询”中用“补打单据”重新打印。");
+            text += QStringLiteral(
+                "\n这笔业务已经保存。处理好打印机后,可以在“收件数据查询”或"
+                "“营业情况查询”中用“补打单据”重新打印。");
             break;
         case SlipRecovery::Preview:
             text += QStringLiteral("\n这项操作已经保存,请在接着打开的预览窗口中另存或打印单据。");
@@ -131,16 +133,15 @@ void deliverSlips(const QList<report::Document>& slips, const Takings& takings,
     for (const report::Document& slip : printable) {
         // The shop's archive of printed slips keeps these too.
         report::exportPdfToReceiptFolder(slip);
-        for (int page = 0; page < slip.pageCount(); ++page)
-            pages << escpos::slipRaster(slip, page);
+        for (int page = 0; page < slip.pageCount(); ++page) pages << escpos::slipRaster(slip, page);
     }
     const QString printer = quotedPrinter(settings);
-    const printer::JobOutcome outcome = sendToReceiptPrinter(
-        settings, pages, pulse,
-        (printable.isEmpty() ? QStringLiteral("正在打开钱箱(%1)……")
-                             : QStringLiteral("正在打印单据(%1)……"))
-            .arg(printer),
-        parent);
+    const printer::JobOutcome outcome =
+        sendToReceiptPrinter(settings, pages, pulse,
+                             (printable.isEmpty() ? QStringLiteral("正在打开钱箱(%1)……")
+                                                  : QStringLiteral("正在打印单据(%1)……"))
+                                 .arg(printer),
+                             parent);
     if (outcome.printed) return;
 
     Interaction& ui = Interaction::instance();
@@ -167,11 +168,13 @@ void openDrawerFor(const Takings& takings, const Settings& settings, QWidget* pa
 
 QString drawerNotSetUp(const Settings& settings) {
     if (!escpos::drawerPinOf(settings.cashDrawer))
-        return QStringLiteral("没有设置钱箱。钱箱接在收银打印机上时,请在 photodesk.ini 中设置 "
-                              "CashDrawer=1(2 号针脚)或 CashDrawer=2(5 号针脚)。");
+        return QStringLiteral(
+            "没有设置钱箱。钱箱接在收银打印机上时,请在 photodesk.ini 中设置 "
+            "CashDrawer=1(2 号针脚)或 CashDrawer=2(5 号针脚)。");
     if (!settings.receiptPrinterIsDirect())
-        return QStringLiteral("钱箱由收银打印机打开:请在 photodesk.ini 中把 ReceiptPrinter 设为 "
-                              "tcp://打印机地址 或打印机的设备文件(如 /dev/usb/lp0)。");
+        return QStringLiteral(
+            "钱箱由收银打印机打开:请在 photodesk.ini 中把 ReceiptPrinter 设为 "
+            "tcp://打印机地址 或打印机的设备文件(如 /dev/usb/lp0)。");
     return QString();
 }
 

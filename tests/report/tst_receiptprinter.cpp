@@ -40,7 +40,8 @@ const QDateTime kReprintAt(QDate(2026, 3, 20), QTime(15, 45));
 // What zbarimg reads from the picture.
 QString scanned(const QImage& picture) {
     const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-    if (zbarimg.isEmpty()) return QStringLiteral("zbarimg is missing: scripts/deps installs zbar-tools");
+    if (zbarimg.isEmpty())
+        return QStringLiteral("zbarimg is missing: scripts/deps installs zbar-tools");
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("printed.png"));
     if (!picture.save(png)) return QStringLiteral("the picture cannot be saved");
@@ -125,15 +126,22 @@ void TestReceiptPrinter::printerAddresses_data() {
     QTest::addColumn<QString>("host");  // empty: refused
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("device");
-    QTest::newRow("a network printer on 9100") << "tcp://192.168.1.50" << "192.168.1.50" << 9100 << "";
-    QTest::newRow("its own port, the scheme in capitals")
-        << "TCP://printer.local:9101/" << "printer.local" << 9101 << "";
-    QTest::newRow("an IPv6 address") << "tcp://[fd00::50]:9100" << "fd00::50" << 9100 << "";
-    QTest::newRow("a USB printer") << "/dev/usb/lp0" << "" << 0 << "/dev/usb/lp0";
-    QTest::newRow("no host") << "tcp://:9100" << "" << 0 << "";
-    QTest::newRow("an empty port") << "tcp://192.168.1.50:" << "" << 0 << "";
-    QTest::newRow("a port past 65535") << "tcp://192.168.1.50:70000" << "" << 0 << "";
-    QTest::newRow("IPv6 without brackets") << "tcp://fd00::50" << "" << 0 << "";
+    QTest::newRow("a network printer on 9100") << "tcp://192.168.1.50"
+                                               << "192.168.1.50" << 9100 << "";
+    QTest::newRow("its own port, the scheme in capitals") << "TCP://printer.local:9101/"
+                                                          << "printer.local" << 9101 << "";
+    QTest::newRow("an IPv6 address") << "tcp://[fd00::50]:9100"
+                                     << "fd00::50" << 9100 << "";
+    QTest::newRow("a USB printer") << "/dev/usb/lp0"
+                                   << "" << 0 << "/dev/usb/lp0";
+    QTest::newRow("no host") << "tcp://:9100"
+                             << "" << 0 << "";
+    QTest::newRow("an empty port") << "tcp://192.168.1.50:"
+                                   << "" << 0 << "";
+    QTest::newRow("a port past 65535") << "tcp://192.168.1.50:70000"
+                                       << "" << 0 << "";
+    QTest::newRow("IPv6 without brackets") << "tcp://fd00::50"
+                                           << "" << 0 << "";
 }
 
 void TestReceiptPrinter::printerAddresses() {
@@ -161,14 +169,17 @@ void TestReceiptPrinter::settingsOfTheReceiptPrinter_data() {
     QTest::addColumn<int>("baud");
     QTest::addColumn<int>("drawer");
     QTest::newRow("a network printer without a width: the 80 mm roll")
-        << "ReceiptPrinter=tcp://192.168.1.50\n" << 80 << 9600 << 0;
+        << "ReceiptPrinter=tcp://192.168.1.50\n"
+        << 80 << 9600 << 0;
     QTest::newRow("a serial line at its speed, the drawer on pin 5")
-        << "ReceiptPrinter=/dev/ttyUSB0\nReceiptBaud=19200\nCashDrawer=2\nReceiptWidth=58\n" << 58
-        << 19200 << 2;
+        << "ReceiptPrinter=/dev/ttyUSB0\nReceiptBaud=19200\nCashDrawer=2\nReceiptWidth=58\n"
+        << 58 << 19200 << 2;
     QTest::newRow("a system printer keeps the 100 mm sheet")
-        << "ReceiptPrinter=XP-80\nCashDrawer=1\n" << 100 << 9600 << 1;
+        << "ReceiptPrinter=XP-80\nCashDrawer=1\n"
+        << 100 << 9600 << 1;
     QTest::newRow("an unknown drawer is none; a speed that is no number is kept as 0")
-        << "ReceiptPrinter=/dev/ttyS0\nCashDrawer=3\nReceiptBaud=fast\n" << 80 << 0 << 0;
+        << "ReceiptPrinter=/dev/ttyS0\nCashDrawer=3\nReceiptBaud=fast\n"
+        << 80 << 0 << 0;
 }
 
 void TestReceiptPrinter::settingsOfTheReceiptPrinter() {
@@ -252,16 +263,16 @@ void TestReceiptPrinter::printedPictureIsTheSlipOfThePaper() {
 
 void TestReceiptPrinter::cutsAndDrawerPulses_data() {
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<int>("drawer");         // CashDrawer
-    QTest::addColumn<QString>("commands");   // what the printer was sent
+    QTest::addColumn<int>("drawer");        // CashDrawer
+    QTest::addColumn<QString>("commands");  // what the printer was sent
     const QString slipAndDrawer = QStringLiteral("status status init raster cut pulse");
     const QString slipOnly = QStringLiteral("status status init raster cut");
     QTest::newRow("intake paid at once: slip, then drawer") << "intake paid" << 1 << slipAndDrawer;
-    QTest::newRow("intake with a prepayment: the drawer for it") << "intake prepaid" << 1
-                                                                 << slipAndDrawer;
+    QTest::newRow("intake with a prepayment: the drawer for it")
+        << "intake prepaid" << 1 << slipAndDrawer;
     QTest::newRow("intake to be paid at pickup: slip only") << "intake unpaid" << 1 << slipOnly;
-    QTest::newRow("intake booked to a monthly account: slip only") << "intake credit" << 1
-                                                                   << slipOnly;
+    QTest::newRow("intake booked to a monthly account: slip only")
+        << "intake credit" << 1 << slipOnly;
     QTest::newRow("pickup paid, drawer on pin 5") << "pickup paid" << 2 << slipAndDrawer;
     QTest::newRow("pickup paid without a slip: the drawer alone")
         << "pickup paid, no slip" << 1 << "status status init pulse";
@@ -269,13 +280,17 @@ void TestReceiptPrinter::cutsAndDrawerPulses_data() {
         << "pickup owing" << 1 << "status status init raster cut raster cut";
     QTest::newRow("pickup on account: slip only") << "pickup on account" << 1 << slipOnly;
     QTest::newRow("no drawer set: slip only") << "intake paid" << 0 << slipOnly;
+    QTest::newRow("a printer without a paper sensor answers once: printed all the same")
+        << "intake paid, no paper sensor" << 1 << slipAndDrawer;
 }
 
 void TestReceiptPrinter::cutsAndDrawerPulses() {
     QFETCH(QString, operation);
     QFETCH(int, drawer);
     QFETCH(QString, commands);
-    FakeReceiptPrinter printer;
+    const bool noSensor = operation.endsWith(QLatin1String(", no paper sensor"));
+    if (noSensor) operation.chop(QStringLiteral(", no paper sensor").size());
+    FakeReceiptPrinter printer(noSensor ? Mode::NoPaperSensor : Mode::Ready);
     QStringList messages;
     QStringList waits;
     if (operation.startsWith(QLatin1String("intake"))) {
@@ -285,7 +300,8 @@ void TestReceiptPrinter::cutsAndDrawerPulses() {
         desk.line("T001");
         if (operation == QLatin1String("intake prepaid"))
             desk.page->edtBBeforePay->setValue(yuan("5"));
-        if (operation == QLatin1String("intake paid") || operation == QLatin1String("intake credit")) {
+        if (operation == QLatin1String("intake paid") ||
+            operation == QLatin1String("intake credit")) {
             desk.page->chkAllowGetMoney->setChecked(true);
             desk.page->edtGetMoney->setValue(yuan("50"));
         }
@@ -327,11 +343,12 @@ void TestReceiptPrinter::cutsAndDrawerPulses() {
     QCOMPARE(printer.visitCount(), 1);  // one visit for all the slips of the operation
     if (drawer == 2) QCOMPARE(out.pulses, QList<int>{1});
     if (!out.pulses.isEmpty() && drawer == 1) QCOMPARE(out.pulses, QList<int>{0});
-    const QString serial = operation.startsWith(QLatin1String("intake")) ? QStringLiteral("1")
-                                                                           : QStringLiteral("801");
+    const QString serial =
+        operation.startsWith(QLatin1String("intake")) ? QStringLiteral("1") : QStringLiteral("801");
     for (const QImage& slip : out.slips) QCOMPARE(scanned(slip), serial);
     // Nothing to say beyond the operation's own words; the wait had its box.
-    QVERIFY2(!messages.join('|').contains(QStringLiteral("收银打印机")), qPrintable(messages.join('|')));
+    QVERIFY2(!messages.join('|').contains(QStringLiteral("收银打印机")),
+             qPrintable(messages.join('|')));
     QCOMPARE(waits.size(), 1);
 }
 
@@ -341,13 +358,18 @@ void TestReceiptPrinter::printerThatCannotPrintLeavesTheJobStored_data() {
     QTest::addColumn<QString>("commands");
     QTest::addColumn<bool>("drawerShut");
     QTest::newRow("out of paper: the slip held back, the drawer opened now")
-        << "paper out" << "缺纸" << "status status pulse-now" << false;
-    QTest::newRow("the cover open") << "cover open" << "纸仓盖没有盖好" << "status status pulse-now"
-                                    << false;
-    QTest::newRow("silent: no answer within 2 s")
-        << "silent" << "没有应答(请检查打印机是否开机、连接是否正常)" << "status status" << true;
-    QTest::newRow("nothing listening on the port")
-        << "refused" << "拒绝连接(端口 %1 不对,或打印机正忙)" << "" << true;
+        << "paper out"
+        << "缺纸"
+        << "status status pulse-now" << false;
+    QTest::newRow("the cover open") << "cover open"
+                                    << "纸仓盖没有盖好"
+                                    << "status status pulse-now" << false;
+    QTest::newRow("silent: no answer to the first question within 2 s") << "silent"
+                                                  << "没有应答(请检查打印机是否开机、连接是否正常)"
+                                                  << "status" << true;
+    QTest::newRow("nothing listening on the port") << "refused"
+                                                   << "拒绝连接(端口 %1 不对,或打印机正忙)"
+                                                   << "" << true;
 }
 
 void TestReceiptPrinter::printerThatCannotPrintLeavesTheJobStored() {
@@ -356,9 +378,10 @@ void TestReceiptPrinter::printerThatCannotPrintLeavesTheJobStored() {
     QFETCH(QString, commands);
     QFETCH(bool, drawerShut);
     intake_test::Desk desk;
-    auto printer = std::make_unique<FakeReceiptPrinter>(
-        state == "paper out" ? Mode::PaperOut : state == "cover open" ? Mode::CoverOpen
-                             : state == "silent" ? Mode::Silent : Mode::Ready);
+    auto printer = std::make_unique<FakeReceiptPrinter>(state == "paper out"    ? Mode::PaperOut
+                                                        : state == "cover open" ? Mode::CoverOpen
+                                                        : state == "silent"     ? Mode::Silent
+                                                                                : Mode::Ready);
     useReceiptPrinter(*printer);
     const quint16 port = printer->port();
     if (state == QLatin1String("refused")) printer.reset();  // the port is free again
@@ -373,7 +396,8 @@ void TestReceiptPrinter::printerThatCannotPrintLeavesTheJobStored() {
     const QString message = pd::ui::receiptPrinterFailedMessage(
         address, why.contains(QLatin1String("%1")) ? why.arg(port) : why,
         pd::ui::SlipRecovery::Reprint, drawerShut);
-    QCOMPARE(desk.texts(), (QStringList{"确定输入完毕,打印清单吗?", message, "处理完毕,按回车继续!"}));
+    QCOMPARE(desk.texts(),
+             (QStringList{"确定输入完毕,打印清单吗?", message, "处理完毕,按回车继续!"}));
     QCOMPARE(desk.ui.messages[1].kind, pd::ui::MsgKind::Warning);
     QVERIFY(message.contains(address));
     QCOMPARE(desk.shop.field("BusinessMainBAK", "bBatchCode", "1", "bPay"), QStringLiteral("9"));

@@ -35,13 +35,13 @@ namespace pd::test {
 
 // What a printer makes of the bytes of one job.
 struct Printout {
-    QList<QImage> slips;         // each picture up to its cut, black = 1 (Format_Mono)
-    int initialisations = 0;     // ESC @
-    int cuts = 0;                // GS V
-    QList<int> pulses;           // ESC p: the m of each (0 pin 2, 1 pin 5)
-    QList<int> realTimePulses;   // DLE DC4 1: the m of each
-    int statusRequests = 0;      // DLE EOT
-    QString error;               // a byte no printer command starts with, or a cut-off command
+    QList<QImage> slips;        // each picture up to its cut, black = 1 (Format_Mono)
+    int initialisations = 0;    // ESC @
+    int cuts = 0;               // GS V
+    QList<int> pulses;          // ESC p: the m of each (0 pin 2, 1 pin 5)
+    QList<int> realTimePulses;  // DLE DC4 1: the m of each
+    int statusRequests = 0;     // DLE EOT
+    QString error;              // a byte no printer command starts with, or a cut-off command
     // Every command in order, one word each ("status init raster cut pulse"): the bands of one
     // picture are one "raster", the real-time pulse is "pulse-now".
     QString commands;
@@ -144,7 +144,8 @@ inline Printout readPrintout(const QByteArray& bytes) {
 
 class FakeReceiptPrinter {
 public:
-    enum class Mode { Ready, PaperOut, CoverOpen, Silent };
+    // NoPaperSensor: ready, but it answers only the question why it is off line.
+    enum class Mode { Ready, PaperOut, CoverOpen, Silent, NoPaperSensor };
 
     // Listens on 127.0.0.1, a port of its own.
     explicit FakeReceiptPrinter(Mode mode = Mode::Ready) : mode_(mode) {
@@ -254,8 +255,9 @@ private:
                 break;
             }
             if (length == 0) break;
-            if (uchar(pending_.at(0)) == 0x10 && pending_.at(1) == 0x04 &&
-                mode_.load() != Mode::Silent) {
+            const Mode mode = mode_.load();
+            if (uchar(pending_.at(0)) == 0x10 && pending_.at(1) == 0x04 && mode != Mode::Silent &&
+                !(mode == Mode::NoPaperSensor && pending_.at(2) == 4)) {
                 const char answer = answerTo(uchar(pending_.at(2)));
                 [[maybe_unused]] const auto written = ::write(fd, &answer, 1);
             }
