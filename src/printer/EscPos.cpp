@@ -29,14 +29,19 @@ void appendWord(QByteArray& out, int value) {
 
 // The columns left..left+width of a picture as dots: 1 (black) where it is dark.
 QImage dotsOf(const QImage& picture, int left, int width) {
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    QImage dots(width, grey.height(), QImage::Format_Mono);
+    const QImage rgb = picture.format() == QImage::Format_RGB32 ||
+                               picture.format() == QImage::Format_ARGB32
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB32);
+    QImage dots(width, rgb.height(), QImage::Format_Mono);
     dots.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    dots.fill(0);
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* line = grey.constScanLine(y) + left;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y)) + left;
+        uchar* bits = dots.scanLine(y);
+        std::fill(bits, bits + dots.bytesPerLine(), uchar(0));
         for (int x = 0; x < width; ++x)
-            if (line[x] < kBlackBelow) dots.setPixel(x, y, 1);
+            if (line[x] != 0xFFFFFFFFu && qGray(line[x]) < kBlackBelow)
+                bits[x >> 3] |= uchar(0x80 >> (x & 7));
     }
     return dots;
 }

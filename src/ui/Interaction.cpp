@@ -79,7 +79,9 @@ public:
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         setWindowModality(Qt::ApplicationModal);
         auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 18, 24, 18);
         layout->addWidget(new QLabel(text, this));
+        setMinimumWidth(360);
     }
     void reject() override {}
 
