@@ -29,10 +29,10 @@ void appendWord(QByteArray& out, int value) {
 
 // The columns left..left+width of a picture as dots: 1 (black) where it is dark.
 QImage dotsOf(const QImage& picture, int left, int width) {
-    const QImage rgb = picture.format() == QImage::Format_RGB32 ||
-                               picture.format() == QImage::Format_ARGB32
-                           ? picture
-                           : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32
+            ? picture
+            : picture.convertToFormat(QImage::Format_RGB32);
     QImage dots(width, rgb.height(), QImage::Format_Mono);
     dots.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     for (int y = 0; y < rgb.height(); ++y) {

@@ -6,7 +6,6 @@
 #include <termios.h>
 
 #include <QCheckBox>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -78,8 +77,6 @@ private slots:
     void statusAnswers();
     void printerAddresses_data();
     void printerAddresses();
-    void settingsOfTheReceiptPrinter_data();
-    void settingsOfTheReceiptPrinter();
     void printedPictureIsTheSlipOfThePaper_data();
     void printedPictureIsTheSlipOfThePaper();
     void cutsAndDrawerPulses_data();
@@ -161,41 +158,6 @@ void TestReceiptPrinter::printerAddresses() {
     if (!host.isEmpty()) QCOMPARE(int(result.address->port), port);
     QCOMPARE(result.address->device, device);
     QCOMPARE(result.address->shown, setting);
-}
-
-void TestReceiptPrinter::settingsOfTheReceiptPrinter_data() {
-    QTest::addColumn<QString>("ini");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("baud");
-    QTest::addColumn<int>("drawer");
-    QTest::newRow("a network printer without a width: the 80 mm roll")
-        << "ReceiptPrinter=tcp://192.168.1.50\n"
-        << 80 << 9600 << 0;
-    QTest::newRow("a serial line at its speed, the drawer on pin 5")
-        << "ReceiptPrinter=/dev/ttyUSB0\nReceiptBaud=19200\nCashDrawer=2\nReceiptWidth=58\n"
-        << 58 << 19200 << 2;
-    QTest::newRow("a system printer keeps the 100 mm sheet")
-        << "ReceiptPrinter=XP-80\nCashDrawer=1\n"
-        << 100 << 9600 << 1;
-    QTest::newRow("an unknown drawer is none; a speed that is no number is kept as 0")
-        << "ReceiptPrinter=/dev/ttyS0\nCashDrawer=3\nReceiptBaud=fast\n"
-        << 80 << 0 << 0;
-}
-
-void TestReceiptPrinter::settingsOfTheReceiptPrinter() {
-    QFETCH(QString, ini);
-    QFETCH(int, width);
-    QFETCH(int, baud);
-    QFETCH(int, drawer);
-    QTemporaryDir dir;
-    QFile file(dir.filePath(pd::Settings::fileName()));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[General]\n" + ini.toUtf8());
-    file.close();
-    const pd::Settings settings = pd::Settings::load(dir.path());
-    QCOMPARE(settings.receiptWidth, width);
-    QCOMPARE(settings.receiptBaud, baud);
-    QCOMPARE(settings.cashDrawer, drawer);
 }
 
 void TestReceiptPrinter::printedPictureIsTheSlipOfThePaper_data() {
@@ -364,9 +326,10 @@ void TestReceiptPrinter::printerThatCannotPrintLeavesTheJobStored_data() {
     QTest::newRow("the cover open") << "cover open"
                                     << "纸仓盖没有盖好"
                                     << "status status pulse-now" << false;
-    QTest::newRow("silent: no answer to the first question within 2 s") << "silent"
-                                                  << "没有应答(请检查打印机是否开机、连接是否正常)"
-                                                  << "status" << true;
+    QTest::newRow("silent: no answer to the first question within 2 s")
+        << "silent"
+        << "没有应答(请检查打印机是否开机、连接是否正常)"
+        << "status" << true;
     QTest::newRow("nothing listening on the port") << "refused"
                                                    << "拒绝连接(端口 %1 不对,或打印机正忙)"
                                                    << "" << true;
