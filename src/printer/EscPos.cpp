@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "report/Document.h"
 
@@ -10,17 +11,25 @@ namespace pd::escpos {
 
 namespace {
 
-constexpr char kEsc = 0x1B;
-constexpr char kGs = 0x1D;
-constexpr char kDle = 0x10;
-constexpr char kEot = 0x04;
-constexpr char kDc4 = 0x14;
+constexpr int kEsc = 0x1B;
+constexpr int kGs = 0x1D;
+constexpr int kDle = 0x10;
+constexpr int kEot = 0x04;
+constexpr int kDc4 = 0x14;
 
 // A grey at or below this is a black dot. Text is painted smoothed; a little darker than the
 // middle keeps the thin strokes of small Chinese type whole without thickening the rest.
 constexpr int kBlackBelow = 160;
 
 char byteOf(int value) { return char(value & 0xFF); }
+
+QByteArray command(std::initializer_list<int> bytes) {
+    QByteArray out;
+    for (int b : bytes) out.append(byteOf(b));
+    return out;
+}
+
+int pinOf(DrawerPin pin) { return pin == DrawerPin::Pin2 ? 0 : 1; }
 
 void appendWord(QByteArray& out, int value) {
     out.append(byteOf(value));
@@ -71,7 +80,7 @@ QImage slipRaster(const report::Document& slip, int pageIndex) {
     return dotsOf(page, (page.width() - width) / 2, width);
 }
 
-QByteArray initialise() { return QByteArray("\x1B\x40", 2); }
+QByteArray initialise() { return command({kEsc, '@'}); }
 
 QByteArray raster(const QImage& image) {
     const QImage mono =
@@ -83,10 +92,7 @@ QByteArray raster(const QImage& image) {
     out.reserve(mono.height() * rowBytes + (mono.height() / kBandRows + 1) * 8);
     for (int top = 0; top < mono.height(); top += kBandRows) {
         const int rows = std::min(kBandRows, mono.height() - top);
-        out.append(kGs);
-        out.append('v');
-        out.append('0');
-        out.append(char(0));  // normal size
+        out += command({kGs, 'v', '0', 0});  // normal size
         appendWord(out, rowBytes);
         appendWord(out, rows);
         for (int y = top; y < top + rows; ++y) {
@@ -103,31 +109,17 @@ QByteArray raster(const QImage& image) {
     return out;
 }
 
-QByteArray feedAndCut() { return QByteArray("\x1D\x56\x42\x00", 4); }
+QByteArray feedAndCut() { return command({kGs, 'V', 66, 0}); }
 
-QByteArray drawerPulse(DrawerPin pin) {
-    QByteArray out;
-    out.append(kEsc);
-    out.append('p');
-    out.append(char(pin == DrawerPin::Pin2 ? 0 : 1));
-    out.append(char(50));   // on: 50 × 2 ms
-    out.append(char(250));  // off: 250 × 2 ms
-    return out;
-}
+// On 50 × 2 ms, off 250 × 2 ms.
+QByteArray drawerPulse(DrawerPin pin) { return command({kEsc, 'p', pinOf(pin), 50, 250}); }
 
-QByteArray realTimeDrawerPulse(DrawerPin pin) {
-    QByteArray out;
-    out.append(kDle);
-    out.append(kDc4);
-    out.append(char(1));
-    out.append(char(pin == DrawerPin::Pin2 ? 0 : 1));
-    out.append(char(1));  // 100 ms
-    return out;
-}
+// Function 1 (a pulse), 1 × 100 ms.
+QByteArray realTimeDrawerPulse(DrawerPin pin) { return command({kDle, kDc4, 1, pinOf(pin), 1}); }
 
-QByteArray offlineCauseRequest() { return QByteArray("\x10\x04\x02", 3); }
+QByteArray offlineCauseRequest() { return command({kDle, kEot, 2}); }
 
-QByteArray paperSensorRequest() { return QByteArray("\x10\x04\x04", 3); }
+QByteArray paperSensorRequest() { return command({kDle, kEot, 4}); }
 
 bool isStatusByte(char byte) { return (uchar(byte) & 0x93) == 0x12; }
 
