@@ -14,10 +14,9 @@ AddressResult parsePrinterAddress(const QString& receiptPrinter, int receiptBaud
     const QString text = receiptPrinter.trimmed();
     AddressResult result;
     const auto refuse = [&] {
+        // Said after the printer's name, as every other reason.
         result.refusal = QStringLiteral(
-                             "设置 ReceiptPrinter=%1 不是有效的打印机地址"
-                             "(应为 tcp://主机[:端口] 或打印机的设备文件,如 /dev/usb/lp0)")
-                             .arg(text);
+            "不是有效的打印机地址(应为 tcp://主机[:端口] 或打印机的设备文件,如 /dev/usb/lp0)");
         return result;
     };
     PrinterAddress a;

@@ -19,11 +19,11 @@ struct PrinterAddress {
 
 struct AddressResult {
     std::optional<PrinterAddress> address;
-    QString refusal;  // why the setting is no printer address, in the shop's words
+    QString refusal;  // why the setting is no printer address, to follow its name in a message
 };
 
 // Reads a ReceiptPrinter text that Settings::isDirectPrinter() takes for one. A malformed
-// address (no host, a port that is not 1..65535) is refused with a message naming the setting.
+// address (no host, a port that is not 1..65535) is refused, saying what an address looks like.
 AddressResult parsePrinterAddress(const QString& receiptPrinter, int receiptBaud);
 
 // The speeds a serial line can be set to here.

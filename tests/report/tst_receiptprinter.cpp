@@ -150,7 +150,8 @@ void TestReceiptPrinter::printerAddresses() {
     const auto result = pd::printer::parsePrinterAddress(setting, 9600);
     if (host.isEmpty() && device.isEmpty()) {
         QVERIFY(!result.address);
-        QVERIFY2(result.refusal.contains(setting), qPrintable(result.refusal));
+        QVERIFY2(result.refusal.contains(QStringLiteral("tcp://主机[:端口]")),
+                 qPrintable(result.refusal));
         return;
     }
     QVERIFY(result.address);
