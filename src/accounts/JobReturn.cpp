@@ -8,6 +8,8 @@
 
 namespace pd::accounts {
 
+Takings takingsOf(const JobReturn& job) { return {{}, job.refund}; }
+
 Money openJobRefund(const Query& openJob) { return openJob.money(QStringLiteral("bBeforePay")); }
 
 Money archivedJobRefund(const Query& archivedJob) {

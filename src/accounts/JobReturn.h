@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "data/Money.h"
+#include "data/Takings.h"
 
 namespace pd {
 class Query;
@@ -27,6 +28,9 @@ struct JobReturn {
     QString operatorCode;
     QDateTime returnedAt;
 };
+
+// The money handed back over the counter: the refund.
+Takings takingsOf(const JobReturn& job);
 
 enum class ReturnOutcome {
     Returned,

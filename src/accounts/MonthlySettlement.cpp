@@ -6,6 +6,10 @@
 
 namespace pd::accounts {
 
+Takings takingsOf(const MonthlyResult& result) {
+    return {result.outcome == MonthlyOutcome::Settled ? result.amount : Money(), {}};
+}
+
 namespace {
 
 // The conditions of the covered jobs; the end is the day after the end date, so the whole end

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "data/Money.h"
+#include "data/Takings.h"
 
 namespace pd {
 class Query;
@@ -43,6 +44,9 @@ struct MonthlyResult {
     Money amount;  // what the jobs owe inside the transaction: recorded when Settled
     int jobs = 0;  // jobs settled
 };
+
+// The money taken at the counter: what the jobs owed, once settled.
+Takings takingsOf(const MonthlyResult& result);
 
 // In one transaction: works out what the covered jobs still owe, from the very rows the update
 // will change; refuses (Changed) when that is not the amount asked; otherwise records it in

@@ -7,6 +7,8 @@
 
 namespace pd::accounts {
 
+Takings takingsOf(const Repayment& repayment) { return {repayment.owed, {}}; }
+
 const char* const kArrearsListSql =
     "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And (bSumMoney>bBeforePay+bPay) "
     "Order By bBatchCode";

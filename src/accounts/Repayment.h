@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "data/Money.h"
+#include "data/Takings.h"
 
 namespace pd {
 class TDM;
@@ -26,6 +27,9 @@ struct Repayment {
     bool invoiceN = false;  // invoice choice "1"
     bool invoiceA = false;  // invoice choice "2"
 };
+
+// The money taken at the counter: what was owed.
+Takings takingsOf(const Repayment& repayment);
 
 enum class RepaymentOutcome {
     Repaid,

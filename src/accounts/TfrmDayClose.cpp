@@ -335,8 +335,10 @@ void TfrmDayClose::bbtnOKClick() {
     slip.closedBy = close.closedByName;
     slip.closedAt = close.closedAt;
     try {
-        // To the desk's printer when one is set, as the other slips go; else the preview.
-        ui::deliverSlip(dayCloseSlip(slip), DM->settings.receiptPrinter, this);
+        // To the desk's printer when one is set, as the other slips go; else the preview. No
+        // cash changes hands in a close: the drawer stays shut.
+        ui::deliverSlips({dayCloseSlip(slip)}, Takings(), DM->settings, ui::SlipRecovery::Preview,
+                         this);
     } catch (const std::exception& e) {
         // The close is stored; only its slip is missing.
         ui::showFailure(QStringLiteral("日结已保存,但日结单未能显示。"), e, this,

@@ -25,6 +25,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/SlipPrinting.h"
 
 namespace pd::accounts {
 
@@ -268,6 +269,7 @@ void TfrmReturnBusiness::bbtnOKClick() {
         return;
     }
     rereadActiveList();
+    ui::openDrawerFor(takingsOf(r), DM->settings, this);
     ui.information(QStringLiteral("退件处理完毕!"), this);
 }
 

@@ -24,6 +24,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/SlipPrinting.h"
 
 namespace pd::accounts {
 
@@ -229,6 +230,7 @@ void TfrmReturnMoney::bbtnOKClick() {
     edtGetMoney->setValue(Money());
     edtChange->setValue(Money());
     cbP->setCurrentIndex(-1);
+    ui::openDrawerFor(takingsOf(r), DM->settings, this);
     ui.information(QStringLiteral("还款处理完毕!"), this);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/CodeEdit.h"
 #include "ui/Interaction.h"
 #include "ui/OptionalDateEdit.h"
+#include "ui/SlipPrinting.h"
 
 namespace pd::accounts {
 
@@ -116,6 +117,7 @@ void TfrmZAccFind::bbtnPayClick() {
         return;
     }
     sbtnRefreshClick();
+    ui::openDrawerFor(takingsOf(result), DM->settings, this);
     ui.information(QStringLiteral("还款处理完毕!"), this);
 }
 

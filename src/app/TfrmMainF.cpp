@@ -18,6 +18,7 @@
 #include "accounts/TfrmReturnBusiness.h"
 #include "accounts/TfrmReturnMoney.h"
 #include "accounts/TfrmZAccFind.h"
+#include "app/CashDrawerMenu.h"
 #include "app/KeyboardIndicators.h"
 #include "app/LoginLists.h"
 #include "app/Maintenance.h"
@@ -292,6 +293,8 @@ void TfrmMainF::N7Click() {
 void TfrmMainF::miRestoreClick() { restoreFromMenu(this); }
 
 void TfrmMainF::miDayCloseClick() { accounts::TfrmDayClose::openWindow(); }
+
+void TfrmMainF::miOpenDrawerClick() { openDrawerFromMenu(this); }
 
 void TfrmMainF::miAuditFindClick() { queries::TfrmAuditFind::openWindow(); }
 

@@ -64,6 +64,7 @@ public:
     QAction* N7 = nullptr;
     QAction* miRestore = nullptr;    // 恢复数据库..., supervisors only
     QAction* miDayClose = nullptr;   // 日结对账...
+    QAction* miOpenDrawer = nullptr;  // 打开钱箱, allowed by a supervisor
     QAction* miAuditFind = nullptr;  // 操作记录查询..., not for restricted operators
     QAction* miExit = nullptr;
     QMenu* miCustomer = nullptr;
@@ -107,6 +108,7 @@ public:
     void N7Click();
     void miRestoreClick();
     void miDayCloseClick();
+    void miOpenDrawerClick();
     void miAuditFindClick();
     void AboutItemClick();
     void sbtnWWWClick();

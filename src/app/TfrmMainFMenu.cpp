@@ -57,6 +57,8 @@ void TfrmMainF::buildMenu() {
     miSystemMenu->addSeparator();
     miDayClose = item(miSystemMenu, "miDayClose", QStringLiteral("日结对账..."), {},
                       QStringLiteral("核对当日收入与钱箱中的现金"));
+    miOpenDrawer = item(miSystemMenu, "miOpenDrawer", QStringLiteral("打开钱箱"), {},
+                        QStringLiteral("不做业务打开钱箱(需超级用户允许,记入操作记录)"));
     miAuditFind = item(miSystemMenu, "miAuditFind", QStringLiteral("操作记录查询..."), {},
                        QStringLiteral("查询改价、退件、删除等操作的记录"));
     miSystemMenu->addSeparator();
@@ -112,6 +114,7 @@ void TfrmMainF::buildMenu() {
     connect(N7, &QAction::triggered, this, ui::guarded([this] { N7Click(); }));
     connect(miRestore, &QAction::triggered, this, ui::guarded([this] { miRestoreClick(); }));
     connect(miDayClose, &QAction::triggered, this, ui::guarded([this] { miDayCloseClick(); }));
+    connect(miOpenDrawer, &QAction::triggered, this, ui::guarded([this] { miOpenDrawerClick(); }));
     connect(miAuditFind, &QAction::triggered, this, ui::guarded([this] { miAuditFindClick(); }));
     connect(miExit, &QAction::triggered, this, ui::guarded([this] { close(); }));
     connect(AboutItem, &QAction::triggered, this, ui::guarded([this] { AboutItemClick(); }));

@@ -48,6 +48,11 @@ QString Settings::databaseLocation(const QString& directory) const {
     return QDir(directory).filePath(QStringLiteral("DSDB.mdb"));
 }
 
+bool Settings::isDirectPrinter(const QString& receiptPrinter) {
+    const QString p = receiptPrinter.trimmed();
+    return p.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive) || p.startsWith(QLatin1Char('/'));
+}
+
 Settings Settings::load(const QString& directory) {
     const QString path = QDir(directory).filePath(fileName());
     if (isOpenToOthers(path)) {
@@ -64,9 +69,15 @@ Settings Settings::load(const QString& directory) {
     s.shopTelephone = textOf(ini.value(QStringLiteral("ShopTelephone")));
     s.webAddress = textOf(ini.value(QStringLiteral("WebAddress"),
                                     QStringLiteral("https://www.example.com/")));
-    const int width = ini.value(QStringLiteral("ReceiptWidth"), 100).toInt();
-    s.receiptWidth = (width == 58 || width == 80) ? width : 100;
     s.receiptPrinter = textOf(ini.value(QStringLiteral("ReceiptPrinter"))).trimmed();
+    const int width =
+        ini.value(QStringLiteral("ReceiptWidth"), s.receiptPrinterIsDirect() ? 80 : 100).toInt();
+    s.receiptWidth = (width == 58 || width == 80) ? width : 100;
+    bool baudOk = false;
+    const int baud = ini.value(QStringLiteral("ReceiptBaud"), 9600).toInt(&baudOk);
+    s.receiptBaud = baudOk ? baud : 0;
+    const int drawer = ini.value(QStringLiteral("CashDrawer"), 0).toInt();
+    s.cashDrawer = (drawer == 1 || drawer == 2) ? drawer : 0;
     bool intervalOk = false;
     const int interval = ini.value(QStringLiteral("ScanKeyInterval"), 30).toInt(&intervalOk);
     s.scanKeyInterval = intervalOk && interval > 0 && interval <= 1000 ? interval : 30;

@@ -18,10 +18,22 @@ struct Settings {
     QString shopTelephone;
     QString webAddress;        // the "公司网站" button
     // The slips' paper: 58 or 80 mm thermal roll, or the 100 mm sheets (the default). Any other
-    // value in the file counts as 100.
+    // value in the file counts as 100. Left out of the file while the slips go to a receipt
+    // printer spoken to directly, it is 80: those printers take roll paper.
     int receiptWidth = 100;
-    // The printer the slips go to straight away; empty: each slip is previewed first.
+    // The printer the slips go to straight away; empty: each slip is previewed first. A system
+    // printer's name, or a receipt printer spoken to directly (ESC/POS): "tcp://HOST[:PORT]"
+    // or a device file ("/dev/usb/lp0", a serial line "/dev/ttyUSB0").
     QString receiptPrinter;
+    // The speed of a receipt printer on a serial line, as the file says it (0: not a number).
+    int receiptBaud = 9600;
+    // The cash drawer on the receipt printer's drawer port: 0 none, 1 on pin 2, 2 on pin 5. Any
+    // other value counts as none.
+    int cashDrawer = 0;
+    // Is this ReceiptPrinter text a printer the program speaks to itself (a network address or
+    // a device file), not a system printer's name?
+    static bool isDirectPrinter(const QString& receiptPrinter);
+    bool receiptPrinterIsDirect() const { return isDirectPrinter(receiptPrinter); }
     // A burst of digits and Enter, each key within this many milliseconds of the one before, is
     // a barcode scan at the pickup desk.
     int scanKeyInterval = 30;

@@ -206,7 +206,7 @@ void AcceptPage::bbtnAcceptClick()
     // made ready for the next customer (a next job must not add to this one's total).
     std::exception_ptr previewFailed;
     try {
-        ui::deliverSlip(document, DM->settings.receiptPrinter, this);
+        ui::deliverSlips({document}, takingsOf(job), DM->settings, ui::SlipRecovery::Reprint, this);
     } catch (...) {
         previewFailed = std::current_exception();
     }

@@ -7,6 +7,11 @@
 
 namespace pd::intake {
 
+Takings takingsOf(const IntakeJob& job) {
+    // A credit customer's job "paid" at intake goes to the monthly account, not into the till.
+    return {job.collectNow && !job.creditCustomer ? job.total : job.beforePay, {}};
+}
+
 namespace sql {
 const char* const kInsertOpenJob =
     "Insert Into BusinessMain(bBatchCode,  cCode,  cName,  cPriceType,  cDiscount,  "

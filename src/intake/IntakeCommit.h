@@ -8,6 +8,7 @@
 
 #include "data/DbError.h"
 #include "data/Money.h"
+#include "data/Takings.h"
 
 namespace pd {
 class TDM;
@@ -41,6 +42,11 @@ struct IntakeCommitResult {
     std::optional<QDateTime> reminderTime;
     QString reminderEntry;
 };
+
+// The money taken at the counter with the job: all of it when paid at once, else its
+// prepayment (nothing more for a job left to be paid at pickup, or booked to a credit
+// customer's monthly account).
+Takings takingsOf(const IntakeJob& job);
 
 // Is the serial number already taken by an open or an archived job? (Returned jobs do not count.)
 bool serialNumberInUse(TDM& dm, const QString& batchCode);

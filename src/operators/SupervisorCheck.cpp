@@ -52,10 +52,14 @@ std::optional<QString> checkedSupervisor(QWidget* parent) {
 
 bool supervisorCheck(QWidget* parent) { return checkedSupervisor(parent).has_value(); }
 
-std::optional<QString> approvePriceOverride(bool itemFreePrice, QWidget* parent) {
-    if (itemFreePrice) return QStringLiteral("商品允许改价");
+std::optional<QString> approveBySupervisor(QWidget* parent) {
     if (DM && DM->operatorGrade == 1) return QStringLiteral("超级用户本人");
     return checkedSupervisor(parent);
+}
+
+std::optional<QString> approvePriceOverride(bool itemFreePrice, QWidget* parent) {
+    if (itemFreePrice) return QStringLiteral("商品允许改价");
+    return approveBySupervisor(parent);
 }
 
 bool overrideAllowedWithoutCheck(bool itemFreePrice) {

@@ -36,6 +36,11 @@ std::optional<Supervisor> supervisorNamed(const QString& userName, const QString
 // an item whose price is free.
 std::optional<QString> approvePriceOverride(bool itemFreePrice, QWidget* parent = nullptr);
 
+// The same for anything else a supervisor must allow (opening the cash drawer without a sale):
+// "超级用户本人" for a supervisor logged in, else the supervisor who passed the check; nullopt
+// when it is abandoned.
+std::optional<QString> approveBySupervisor(QWidget* parent = nullptr);
+
 // The check is skipped for an item whose price is free (sModifyPrice) and for a logged-in
 // supervisor (DM->operatorGrade == 1).
 bool overrideAllowedWithoutCheck(bool itemFreePrice);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/Money.h"
+#include "data/Takings.h"
 #include "report/Document.h"
 
 class QCheckBox;
@@ -139,7 +140,10 @@ private:
     PickupSlips layoutSlips(bool leftOwing);
     Settlement settlementShown(bool leftOwing) const;
     bool settle(const Settlement& s);
-    void finishSettlement(int index, const QString& batchCode, const PickupSlips& slips);
+    // The job is archived: its slips go out (and the drawer opens for the cash taken), the page
+    // lets it go.
+    void finishSettlement(int index, const QString& batchCode, const PickupSlips& slips,
+                          const Takings& takings);
     // The job shown, when the serial-number list still stands on it; empty otherwise.
     QString shownBatchCode() const;
 

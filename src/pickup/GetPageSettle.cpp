@@ -109,8 +109,9 @@ void GetPage::bbtnGetClick() {
     // The slips are laid out now, from the lines as they stand, and shown once the job is
     // safely archived: a printed slip always belongs to a stored pickup.
     const PickupSlips slips = layoutSlips(leftOwing);
-    if (!settle(settlementShown(leftOwing))) return;
-    finishSettlement(index, batchCode, slips);
+    const Settlement settlement = settlementShown(leftOwing);
+    if (!settle(settlement)) return;
+    finishSettlement(index, batchCode, slips, takingsOf(settlement));
 }
 
 bool GetPage::choosePayment(bool& leftOwing) {
@@ -229,14 +230,17 @@ bool GetPage::settle(const Settlement& s) {
     return false;
 }
 
-void GetPage::finishSettlement(int index, const QString& batchCode, const PickupSlips& slips) {
+void GetPage::finishSettlement(int index, const QString& batchCode, const PickupSlips& slips,
+                               const Takings& takings) {
     auto& ui = Interaction::instance();
     // The job is archived now: the page lets it go even if a preview fails, and the clerk is
     // told that only the slip is missing.
     QString previewFailure;
     try {
-        if (slips.pickup) pd::ui::deliverSlip(*slips.pickup, DM->settings.receiptPrinter, this);
-        if (slips.unpaid) pd::ui::deliverSlip(*slips.unpaid, DM->settings.receiptPrinter, this);
+        QList<report::Document> printed;
+        if (slips.pickup) printed << *slips.pickup;
+        if (slips.unpaid) printed << *slips.unpaid;
+        pd::ui::deliverSlips(printed, takings, DM->settings, pd::ui::SlipRecovery::Reprint, this);
     } catch (const std::exception& e) {
         const ui::FailureText text = ui::failureText(e);
         previewFailure = text.detail.isEmpty() ? text.reason : text.detail;

@@ -10,6 +10,7 @@
 #include "pickup/GetReceipt.h"
 #include "pickup/LackOfReceipt.h"
 #include "ui/Interaction.h"
+#include "ui/SlipPrinting.h"
 
 namespace pd::pickup {
 
@@ -168,7 +169,12 @@ void reprintJobSlip(const QString& batchCode, QWidget* parent) {
         return;
     }
     if (recorder()) recorder()({code, reprint->kind, now, DM->operatorCode});
-    ui.previewReport(reprint->slip, parent);
+    // A receipt printer spoken to directly prints it as it prints every slip (the preview
+    // could print it on a system printer only); otherwise the clerk sees it first.
+    if (DM->settings.receiptPrinterIsDirect())
+        ui::deliverSlips({reprint->slip}, Takings(), DM->settings, ui::SlipRecovery::Again, parent);
+    else
+        ui.previewReport(reprint->slip, parent);
 }
 
 }  // namespace pd::pickup

@@ -8,8 +8,9 @@
 //   - a job handed out with its money still owed: the unpaid-balance slip.
 // The money received and the change print empty (they are not stored), the operators are those
 // stored with the job, the date and time are the job's own, and the slip is marked "补打" with
-// the moment of the reprint. A reprint always opens in the preview, even with a receipt printer
-// set, so the clerk sees what the customer gets.
+// the moment of the reprint. A reprint opens in the preview, even with a system printer set, so
+// the clerk sees what the customer gets; a receipt printer spoken to directly (ESC/POS) prints
+// it straight away, as it prints every slip.
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -46,8 +47,8 @@ struct ReprintRecord {
 };
 void setReprintRecorder(std::function<void(const ReprintRecord&)> recorder);
 
-// The "补打单据" button: previews the reprint of the job's slip (through DM and the clock), or
-// says why there is none.
+// The "补打单据" button: previews (or prints, see above) the reprint of the job's slip (through
+// DM and the clock), or says why there is none.
 void reprintJobSlip(const QString& batchCode, QWidget* parent = nullptr);
 
 // The messages of reprintJobSlip.

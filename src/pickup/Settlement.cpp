@@ -7,6 +7,10 @@
 
 namespace pd::pickup {
 
+Takings takingsOf(const Settlement& s) {
+    return {s.leftOwing || s.onAccount ? Money() : s.pay, {}};
+}
+
 namespace {
 
 void execOnTemp(const QString& sql, const std::function<void(Query&)>& bind) {

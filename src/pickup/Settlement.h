@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "data/Money.h"
+#include "data/Takings.h"
 
 namespace pd::pickup {
 
@@ -34,6 +35,10 @@ enum class SettleOutcome {
     NotOpen,  // the job has no BusinessMain row any more (returned meanwhile): nothing written
     Changed,  // another desk changed its total, prepayment or lines meanwhile: nothing written
 };
+
+// The money taken at the counter: the amount due when it was paid, nothing for a job left
+// owing or handed out on a monthly account.
+Takings takingsOf(const Settlement& s);
 
 // Writes the settlement through DM->Temp in one transaction, after checking inside it that the
 // job is still open and as the page shows it. An engine error rolls everything back and is

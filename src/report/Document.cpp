@@ -149,6 +149,9 @@ void paintRule(const Item& item, QPainter& painter, double scale) {
     QPen pen(Qt::black);
     pen.setWidthF(std::max(1.0, item.lineWidth * scale));
     pen.setStyle(item.lineStyle == LineStyle::Dotted ? Qt::DotLine : Qt::SolidLine);
+    // A rule ends where the layout ends it, not half its width beyond (past the margin, under
+    // no receipt printer's head).
+    pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     const QRectF r = toDevice(item.rect, scale);
     painter.drawLine(QPointF(r.left(), r.top()), QPointF(r.right(), r.top()));

@@ -1,15 +1,19 @@
 #include "ui/Interaction.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <exception>
 
 #include "data/DbError.h"
@@ -63,6 +67,27 @@ QString activeWindowName() {
     if (!w) return QString();
     return w->windowTitle().isEmpty() ? w->objectName() : w->windowTitle();
 }
+
+// The box shown while work goes on off the window's thread. It closes itself when the work is
+// done or its time is up, never at the clerk's word: Esc or the close box would leave the
+// clerk not knowing whether the slip printed.
+class WaitBox final : public QDialog {
+public:
+    WaitBox(const QString& text, QWidget* parent) : QDialog(parent) {
+        setObjectName(QStringLiteral("WaitBox"));
+        setWindowTitle(QStringLiteral("请稍候"));
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 18, 24, 18);
+        layout->addWidget(new QLabel(text, this));
+        setMinimumWidth(360);
+    }
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
 
 class RealInteraction final : public Interaction {
 public:
@@ -130,6 +155,30 @@ public:
         return printOnPrinter(document, printerName);
     }
 
+    bool waitFor(const QString& text, Pending& work, std::chrono::milliseconds limit,
+                 QWidget* parent) override {
+        using namespace std::chrono;
+        // Most slips are away in a moment: the box shows only for a printer that takes its time.
+        const auto start = steady_clock::now();
+        if (work.waitFor(std::min(limit, milliseconds(250)))) return true;
+        WaitBox box(text, parent ? parent : QApplication::activeWindow());
+        bool finished = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+            if (work.waitFor(milliseconds(0))) {
+                finished = true;
+                box.done(QDialog::Accepted);
+            } else if (steady_clock::now() - start >= limit) {
+                box.done(QDialog::Rejected);
+            }
+        });
+        poll.start();
+        centreOnScreen(box);
+        box.exec();
+        return finished;
+    }
+
     void openUrl(const QUrl& url) override {
         // A desk without a browser or spreadsheet program should say so, not stay silent.
         if (!QDesktopServices::openUrl(url))
@@ -163,6 +212,11 @@ QString Interaction::saveFileName(const QString& caption, const QString& default
 QString Interaction::printReport(const pd::report::Document& document,
                                  const QString& printerName) {
     return printOnPrinter(document, printerName);
+}
+
+bool Interaction::waitFor(const QString&, Pending& work, std::chrono::milliseconds limit,
+                          QWidget*) {
+    return work.waitFor(limit);
 }
 
 void Interaction::information(const QString& text, QWidget* parent) {

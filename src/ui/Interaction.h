@@ -4,6 +4,7 @@
 // ScriptedInteraction that records each call and answers from a queue.
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -21,6 +22,14 @@ namespace pd::ui {
 enum class MsgKind { Information, Warning, Error, Confirmation };
 enum class Buttons { Ok, YesNo, OkCancel };
 enum class Answer { Ok, Cancel, Yes, No };
+
+// Work going on off the window's thread (a slip on its way to the receipt printer).
+class Pending {
+public:
+    virtual ~Pending() = default;
+    // True once the work is done; waits at most `wait` for it.
+    virtual bool waitFor(std::chrono::milliseconds wait) = 0;
+};
 
 class Interaction {
 public:
@@ -51,6 +60,11 @@ public:
     // Prints the pages straight on the named printer, without the preview. An empty text when
     // the printer took them; otherwise why it did not (ui/SlipPrinting.h prints for real).
     virtual QString printReport(const pd::report::Document& document, const QString& printerName);
+    // Waits, at most `limit`, for work done off the window's thread. While it lasts a box says
+    // `text` and keeps the clerk from starting anything else; it has no button, the work's own
+    // time limits end it. True when the work finished in time.
+    virtual bool waitFor(const QString& text, Pending& work, std::chrono::milliseconds limit,
+                         QWidget* parent = nullptr);
     // Asks the desktop to open a file or a web address.
     virtual void openUrl(const QUrl& url) = 0;
 

@@ -59,6 +59,7 @@ void ScriptedInteraction::clearRecords() {
     previewCount = 0;
     previews.clear();
     printed.clear();
+    waits.clear();
     openedUrls.clear();
 }
 
@@ -169,6 +170,12 @@ QString ScriptedInteraction::printReport(const pd::report::Document& document,
     }
     printed.push_back({printerName, document, answer});
     return answer;
+}
+
+bool ScriptedInteraction::waitFor(const QString& text, Pending& work,
+                                  std::chrono::milliseconds limit, QWidget* parent) {
+    waits << text;
+    return Interaction::waitFor(text, work, limit, parent);
 }
 
 void ScriptedInteraction::openUrl(const QUrl& url) { openedUrls << url; }

@@ -94,6 +94,9 @@ public:
         QString answer;  // empty: printed
     };
     std::vector<PrintCall> printed;  // each direct print, printed or refused
+    // The text of each wait for work off the window's thread (waited for without a box, up to
+    // its limit).
+    QStringList waits;
     QList<QUrl> openedUrls;
 
     const Message& lastMessage() const;   // throws std::logic_error when there was none
@@ -121,6 +124,8 @@ public:
     void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
     QString printReport(const pd::report::Document& document, const QString& printerName) override;
     void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) override;
+    bool waitFor(const QString& text, Pending& work, std::chrono::milliseconds limit,
+                 QWidget* parent = nullptr) override;
     void openUrl(const QUrl& url) override;
 
 private:

@@ -12,6 +12,7 @@
 #include "operators/TfrmAdminUserValidate.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
+#include "support/FakeReceiptPrinter.h"
 #include "ui/Dialogs.h"
 #include "ui/SpinEdit.h"
 
@@ -142,6 +143,73 @@ private slots:
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    // "打开钱箱": a supervisor's word, one pulse, one row in the audit trail; nothing when the
+    // word is not given or the printer does not answer.
+    void drawerOpensWithoutASale_data() {
+        QTest::addColumn<int>("grade");
+        QTest::addColumn<QString>("check");  // the supervisor check: "passed", "cancelled", ""
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QString>("allowedBy");  // empty: not opened
+        QTest::newRow("a supervisor logged in") << 1 << "" << false << "超级用户本人";
+        QTest::newRow("a clerk, allowed by a supervisor") << 3 << "passed" << false << "店长(01)";
+        QTest::newRow("a clerk, the check cancelled") << 3 << "cancelled" << false << "";
+        QTest::newRow("the printer silent") << 1 << "" << true << "";
+    }
+    void drawerOpensWithoutASale() {
+        QFETCH(int, grade);
+        QFETCH(QString, check);
+        QFETCH(bool, silent);
+        QFETCH(QString, allowedBy);
+        Shell s;
+        pd::test::FakeReceiptPrinter printer(silent ? pd::test::FakeReceiptPrinter::Mode::Silent
+                                                    : pd::test::FakeReceiptPrinter::Mode::Ready);
+        pd::DM->settings.receiptPrinter = printer.address();
+        pd::DM->settings.cashDrawer = 2;
+        pd::DM->operatorName = QStringLiteral("小李");
+        pd::DM->operatorCode = QStringLiteral("03");
+        pd::DM->operatorGrade = grade;
+        if (!check.isEmpty())
+            s.ui.queueModal(QStringLiteral("TfrmAdminUserValidate"), [&](QDialog& d) {
+                auto& v = static_cast<pd::operators::TfrmAdminUserValidate&>(d);
+                v.edtoUserName->setText(QString::fromUtf8(pd::test::ShopFixture::kSupervisorUser));
+                v.edtoPassword->setText(
+                    QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
+                return int(check == QLatin1String("passed") ? QDialog::Accepted
+                                                            : QDialog::Rejected);
+            });
+        s.main.miOpenDrawer->trigger();
+        QCOMPARE(s.ui.pendingModals(), 0);
+        const int rows = s.shop.scalar(QStringLiteral(
+                                           "SELECT Count(*) FROM Audit WHERE auKind='打开钱箱'"))
+                             .toInt();
+        if (allowedBy.isEmpty()) {
+            QCOMPARE(rows, 0);
+            if (silent) {
+                QVERIFY(printer.waitForVisits(1));
+                QCOMPARE(pd::test::readPrintout(printer.visit(0)).commands,
+                         QStringLiteral("status"));
+                QCOMPARE(s.ui.messageTexts(),
+                         QStringList{QStringLiteral("收银打印机“%1”没有应答(请检查打印机是否开机、"
+                                                    "连接是否正常),钱箱没有打开。")
+                                         .arg(printer.address())});
+            } else {
+                QCOMPARE(printer.visitCount(), 0);
+                QCOMPARE(s.ui.messageTexts(), QStringList());
+            }
+            return;
+        }
+        QCOMPARE(s.ui.messageTexts(), QStringList());
+        QVERIFY(printer.waitForVisits(1));
+        const pd::test::Printout out = pd::test::readPrintout(printer.visit(0));
+        QCOMPARE(out.commands, QStringLiteral("status status init pulse"));
+        QCOMPARE(out.pulses, QList<int>{1});  // pin 5
+        QCOMPARE(rows, 1);
+        QCOMPARE(s.shop.field("Audit", "auKind", "打开钱箱", "auAllowedBy"), allowedBy);
+        QCOMPARE(s.shop.field("Audit", "auKind", "打开钱箱", "oCode"), QStringLiteral("03"));
+        QCOMPARE(s.shop.field("Audit", "auKind", "打开钱箱", "auWhat"),
+                 QStringLiteral("无销售打开钱箱"));
     }
 
     void dialogsOpenCentredEveryTime() {

@@ -41,6 +41,10 @@ const Entry kEntries[] = {
     {"N7", "message", "数据备份成功!", ""},
     {"miRestore", "message", "备份文件夹Bak中没有可以恢复的备份!", ""},
     {"miDayClose", "window", "TfrmDayClose", "日结对账"},
+    {"miOpenDrawer", "message",
+     "没有设置钱箱。钱箱接在收银打印机上时,请在 photodesk.ini 中设置 CashDrawer=1(2 号针脚)或 "
+     "CashDrawer=2(5 号针脚)。",
+     ""},
     {"miAuditFind", "window", "TfrmAuditFind", "操作记录查询"},
     {"miExit", "message", kExitQuestion, ""},
     {"miCustomerManage", "window", "TfrmCustomerManage", "会员客户管理"},

@@ -9,6 +9,7 @@
 #include "data/DataModule.h"
 #include "pickup/GetPage.h"
 #include "pickup/OpenJobs.h"
+#include "pickup/Settlement.h"
 #include "support/ShopFixture.h"
 #include "ui/Forms.h"
 #include "ui/ScriptedInteraction.h"
@@ -29,6 +30,27 @@ inline pd::test::OpenJob job35(const QString& batchCode, const QString& customer
     job.lines = {pd::test::JobLine{"T001", "胶卷冲洗", "卷", "2", yuan("10")},
                  pd::test::JobLine{"D001", "数码冲印", "张", "6", yuan("2.5")}};
     return job;
+}
+
+// Hands the open job out through the settlement the pickup page runs.
+inline void handOut(const pd::test::OpenJob& job, const QString& operatorCode, bool paid,
+                    const QDateTime& at) {
+    const pd::Money total = pd::test::totalOf(job);
+    pd::pickup::Settlement s;
+    s.batchCode = job.batchCode;
+    s.customerCode = job.customerCode;
+    s.operatorCode = operatorCode;
+    s.pickedUpAt = at;
+    s.pay = paid ? total - job.beforePay : pd::Money();
+    s.amountDue = total - job.beforePay;
+    s.jobTotal = total;
+    s.leftOwing = !paid && !job.credit;
+    s.onAccount = !paid && job.credit;
+    // The job as the pickup page shows it.
+    s.beforePayShown = job.beforePay;
+    s.creditShown = job.credit;
+    s.linesShown = int(job.lines.size());
+    QCOMPARE(pd::pickup::settleJob(s), pd::pickup::SettleOutcome::Settled);
 }
 
 struct PickupDesk {

@@ -24,6 +24,7 @@ Q_DECLARE_METATYPE(pd::pickup::ReprintKind)
 using pd::DM;
 using pd::Money;
 using report_test::PickupDesk;
+using report_test::handOut;
 using report_test::yuan;
 
 namespace {
@@ -48,27 +49,6 @@ void addPendingLine(const QString& batchCode) {
     line.amount = yuan("12");
     DM->BusinessSec_Temp.close();
     pd::intake::savePendingLine(*DM, line);
-}
-
-// Hands the open job out through the settlement the pickup page runs.
-void handOut(const pd::test::OpenJob& job, const QString& operatorCode, bool paid,
-             const QDateTime& at) {
-    const Money total = pd::test::totalOf(job);
-    pd::pickup::Settlement s;
-    s.batchCode = job.batchCode;
-    s.customerCode = job.customerCode;
-    s.operatorCode = operatorCode;
-    s.pickedUpAt = at;
-    s.pay = paid ? total - job.beforePay : Money();
-    s.amountDue = total - job.beforePay;
-    s.jobTotal = total;
-    s.leftOwing = !paid && !job.credit;
-    s.onAccount = !paid && job.credit;
-    // The job as the pickup page shows it.
-    s.beforePayShown = job.beforePay;
-    s.creditShown = job.credit;
-    s.linesShown = int(job.lines.size());
-    QCOMPARE(pd::pickup::settleJob(s), pd::pickup::SettleOutcome::Settled);
 }
 
 }  // namespace

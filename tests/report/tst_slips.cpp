@@ -318,13 +318,28 @@ void TestSlips::settingsChooseThePaper_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("printer");
     QTest::addColumn<int>("interval");
-    QTest::newRow("nothing set: 100 mm sheets, preview, 30 ms") << "" << 100 << "" << 30;
+    QTest::addColumn<int>("baud");
+    QTest::addColumn<int>("drawer");
+    QTest::newRow("nothing set: 100 mm sheets, preview, 30 ms") << "" << 100 << "" << 30 << 9600
+                                                                << 0;
     QTest::newRow("58 mm roll on a named printer")
-        << "ReceiptWidth=58\nReceiptPrinter=XP-58\nScanKeyInterval=50\n" << 58 << "XP-58" << 50;
-    QTest::newRow("80 mm roll") << "ReceiptWidth=80\n" << 80 << "" << 30;
+        << "ReceiptWidth=58\nReceiptPrinter=XP-58\nScanKeyInterval=50\n" << 58 << "XP-58" << 50
+        << 9600 << 0;
+    QTest::newRow("80 mm roll") << "ReceiptWidth=80\n" << 80 << "" << 30 << 9600 << 0;
     QTest::newRow("an unknown width is the 100 mm sheet") << "ReceiptWidth=75\n" << 100 << ""
-                                                          << 30;
-    QTest::newRow("a nonsense interval keeps 30 ms") << "ScanKeyInterval=abc\n" << 100 << "" << 30;
+                                                          << 30 << 9600 << 0;
+    QTest::newRow("a nonsense interval keeps 30 ms") << "ScanKeyInterval=abc\n" << 100 << "" << 30
+                                                     << 9600 << 0;
+    QTest::newRow("a network printer without a width: the 80 mm roll")
+        << "ReceiptPrinter=tcp://192.168.1.50\n" << 80 << "tcp://192.168.1.50" << 30 << 9600 << 0;
+    QTest::newRow("a serial line at its speed, the drawer on pin 5")
+        << "ReceiptPrinter=/dev/ttyUSB0\nReceiptBaud=19200\nCashDrawer=2\nReceiptWidth=58\n" << 58
+        << "/dev/ttyUSB0" << 30 << 19200 << 2;
+    QTest::newRow("a system printer keeps the 100 mm sheet")
+        << "ReceiptPrinter=XP-80\nCashDrawer=1\n" << 100 << "XP-80" << 30 << 9600 << 1;
+    QTest::newRow("an unknown drawer is none; a speed that is no number is kept as 0")
+        << "ReceiptPrinter=/dev/ttyS0\nCashDrawer=3\nReceiptBaud=fast\n" << 80 << "/dev/ttyS0"
+        << 30 << 0 << 0;
 }
 
 void TestSlips::settingsChooseThePaper() {
@@ -332,6 +347,8 @@ void TestSlips::settingsChooseThePaper() {
     QFETCH(int, width);
     QFETCH(QString, printer);
     QFETCH(int, interval);
+    QFETCH(int, baud);
+    QFETCH(int, drawer);
     QTemporaryDir dir;
     QFile file(dir.filePath(pd::Settings::fileName()));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -341,6 +358,8 @@ void TestSlips::settingsChooseThePaper() {
     QCOMPARE(settings.receiptWidth, width);
     QCOMPARE(settings.receiptPrinter, printer);
     QCOMPARE(settings.scanKeyInterval, interval);
+    QCOMPARE(settings.receiptBaud, baud);
+    QCOMPARE(settings.cashDrawer, drawer);
 }
 
 static RegisterReportTests<TestSlips> registered;
