@@ -668,6 +668,8 @@ void TestApp::menuItems_data() {
     row("N9", "商品销售查询...");
     row("miUseLogFind", "登陆日志查询...");
     row("miZAccFind", "营业情况查询...", QKeySequence(Qt::Key_F11));
+    row("miFinishJob", "完工登记...", QKeySequence(Qt::Key_F12),
+        "扫描或输入流水号,登记冲印完成的业务并通知客户取件");
     row("N3", "帮助", QKeySequence(Qt::Key_F1));
     row("TipsItem", "使用说明");
     row("AboutItem", "关于    (&A)", {}, "关于本系统");
