@@ -127,6 +127,7 @@ void NoticeSender::run() {
             d->unrecorded.pop_front();
         }
     };
+    QString lastTrouble;
     while (!d->stopping) {
         try {
             if (!db.isOpen()) db.open(d->config.database, d->config.databasePassword);
@@ -151,11 +152,14 @@ void NoticeSender::run() {
                                           delivery.reason));
                 recordPending();
             }
+            lastTrouble.clear();
         } catch (const std::exception& e) {
-            const DbError* db_error = dynamic_cast<const DbError*>(&e);
-            emit trouble(QStringLiteral("发送取件通知"),
-                         db_error ? db_error->message() + QLatin1Char(' ') + db_error->detail()
-                                  : QString::fromUtf8(e.what()));
+            const DbError* dbError = dynamic_cast<const DbError*>(&e);
+            const QString why = dbError ? dbError->message() + QLatin1Char(' ') + dbError->detail()
+                                        : QString::fromUtf8(e.what());
+            // A database gone for an hour is one line in the log, not one per look.
+            if (why != lastTrouble) emit trouble(QStringLiteral("发送取件通知"), why);
+            lastTrouble = why;
             // The connection is opened again at the next look.
             db.close();
         }

@@ -10,6 +10,8 @@
 #include "NoticeShop.h"
 #include "NoticesTests.h"
 #include "accounts/JobReturn.h"
+#include "data/Schema.h"
+#include "data/schema/SchemaSteps.h"
 #include "notices/TfrmFinishJob.h"
 #include "pickup/Settlement.h"
 #include "queries/TfrmAcceptFind.h"
@@ -314,6 +316,31 @@ private slots:
                  pd::accounts::ReturnOutcome::Returned);
         s.addOpenJob("1001");
         QCOMPARE(s.finish("1001").outcome, pd::notices::FinishOutcome::Marked);
+    }
+
+    // A database made before the marks and notices (on the file or the server) gets them from
+    // its schema step, and they work there as in a new one; running the step again changes nothing.
+    void schemaStepBringsAnOlderDatabaseAlong() {
+        NoticeShop s;
+        DM->settings.notices = bothChannels();
+        s.addMember("M001", "张三", "zhang@example.com", "");
+        s.addOpenJob("1001", "M001", "张三");
+        s.shop.exec(pd::test::onTestServer()
+                        ? QStringLiteral("DROP TABLE Finished; DROP TABLE Notice; "
+                                         "DROP FUNCTION businessmain_mark_goes CASCADE; "
+                                         "DROP FUNCTION businessmainbak_mark_goes CASCADE;")
+                        : QStringLiteral("DROP TABLE Finished; DROP TABLE Notice;"));
+        for (int run = 0; run < 2; ++run) {
+            pd::Database::Transaction step(DM->DSDB);
+            pd::schema::step06FinishedJobsAndNotices(DM->DSDB);
+            step.commit();
+        }
+        QCOMPARE(s.finish("1001").outcome, pd::notices::FinishOutcome::Marked);
+        QCOMPARE(s.notices("1001", "nAddress"), QStringList{"zhang@example.com"});
+        QCOMPARE(pd::accounts::returnJob(*DM, {"1001", false, pd::Money(), "01", pd::clock::now()}),
+                 pd::accounts::ReturnOutcome::Returned);
+        QCOMPARE(s.shop.count("Finished"), 0);  // the trigger took the mark with its job
+        QCOMPARE(s.notices("1001", "nState"), QStringList{"cancelled"});
     }
 
     void openJobsQueryShowsWhatIsFinished() {
