@@ -84,6 +84,8 @@ QString planText(const NoticePlan& plan) {
 TfrmFinishJob::TfrmFinishJob(QWidget* parent) : QDialog(parent) {
     queries::initListWindow(*this, QStringLiteral("TfrmFinishJob"), QStringLiteral("完工登记"), 980,
                             560);
+    // Shown at its smallest: room for the notices' columns, within a 1024 x 768 screen.
+    setMinimumSize(920, 520);
     auto* top = new QVBoxLayout(this);
 
     auto* scan = new QHBoxLayout;
@@ -230,6 +232,7 @@ void TfrmFinishJob::markTyped() {
                        r.notices.refused.isEmpty());
             if (!r.notices.queued.empty()) NoticeSender::wakeRunning();
             refreshList();
+            if (dxdbgFinished->rowCount() > 0) dxdbgFinished->setCurrentRow(0);
             if (!r.notices.refused.isEmpty())
                 ui.warning(QStringLiteral("流水号 %1 已登记完工,但是:\n%2\n请另行通知客户,或改正会员资料后按“重发通知”。")
                                .arg(code, r.notices.refused.join(QLatin1Char('\n'))),
