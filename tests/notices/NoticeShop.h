@@ -7,12 +7,15 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <stdexcept>
 
+#include "accounts/JobReturn.h"
 #include "data/DataModule.h"
 #include "data/Outbox.h"
 #include "data/Query.h"
 #include "notices/FinishJob.h"
 #include "notices/NoticeSender.h"
+#include "pickup/Settlement.h"
 #include "support/ShopFixture.h"
 #include "ui/Forms.h"
 #include "ui/ScriptedInteraction.h"
@@ -68,6 +71,24 @@ struct NoticeShop {
                 q.bindMoney("_bSumMoney", pd::Money::fromYuan(20));
                 q.bindMoney("_bBeforePay", pd::Money());
             });
+    }
+
+    // The job handed out, paid in full (the pickup page's settlement).
+    void pickUp(const QString& batch, const QString& customerCode) {
+        pd::pickup::Settlement settle;
+        settle.batchCode = batch;
+        settle.customerCode = customerCode;
+        settle.operatorCode = QStringLiteral("01");
+        settle.pickedUpAt = pd::clock::now();
+        settle.pay = settle.amountDue = settle.jobTotal = pd::Money::fromYuan(20);
+        if (pd::pickup::settleJob(settle) != pd::pickup::SettleOutcome::Settled)
+            throw std::runtime_error("the job was not handed out");
+    }
+    // The open job taken back (退件处理).
+    void returnJob(const QString& batch) {
+        if (pd::accounts::returnJob(*DM, {batch, false, pd::Money(), QStringLiteral("01"),
+                                          pd::clock::now()}) != pd::accounts::ReturnOutcome::Returned)
+            throw std::runtime_error("the job was not returned");
     }
 
     pd::notices::FinishResult finish(const QString& batch) {

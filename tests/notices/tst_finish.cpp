@@ -9,11 +9,9 @@
 
 #include "NoticeShop.h"
 #include "NoticesTests.h"
-#include "accounts/JobReturn.h"
 #include "data/Schema.h"
 #include "data/schema/SchemaSteps.h"
 #include "notices/TfrmFinishJob.h"
-#include "pickup/Settlement.h"
 #include "queries/TfrmAcceptFind.h"
 #include "ui/DbGrid.h"
 
@@ -288,18 +286,10 @@ private slots:
         s.finish("1001");
         s.finish("1002");
         s.run(QStringLiteral("Update Notice Set nState='sending' Where nChannel='sms'"), [](pd::Query&) {});
-        if (how == "pickup") {
-            pd::pickup::Settlement settle;
-            settle.batchCode = "1001";
-            settle.customerCode = "M001";
-            settle.operatorCode = "01";
-            settle.pickedUpAt = pd::clock::now();
-            settle.pay = settle.amountDue = settle.jobTotal = pd::Money::fromYuan(20);
-            QCOMPARE(pd::pickup::settleJob(settle), pd::pickup::SettleOutcome::Settled);
-        } else {
-            QCOMPARE(pd::accounts::returnJob(*DM, {"1001", false, pd::Money(), "01", pd::clock::now()}),
-                     pd::accounts::ReturnOutcome::Returned);
-        }
+        if (how == "pickup")
+            s.pickUp("1001", "M001");
+        else
+            s.returnJob("1001");
         QCOMPARE(s.notices("1001", "nState"), (QStringList{"cancelled", "sending"}));
         QCOMPARE(s.notices("1001", "nLastError").first(), reason);
         QCOMPARE(s.notices("1002", "nState"), (QStringList{"queued", "sending"}));
@@ -312,8 +302,7 @@ private slots:
         NoticeShop s;
         s.addOpenJob("1001");
         s.finish("1001");
-        QCOMPARE(pd::accounts::returnJob(*DM, {"1001", false, pd::Money(), "01", pd::clock::now()}),
-                 pd::accounts::ReturnOutcome::Returned);
+        s.returnJob("1001");
         s.addOpenJob("1001");
         QCOMPARE(s.finish("1001").outcome, pd::notices::FinishOutcome::Marked);
     }
@@ -337,8 +326,7 @@ private slots:
         }
         QCOMPARE(s.finish("1001").outcome, pd::notices::FinishOutcome::Marked);
         QCOMPARE(s.notices("1001", "nAddress"), QStringList{"zhang@example.com"});
-        QCOMPARE(pd::accounts::returnJob(*DM, {"1001", false, pd::Money(), "01", pd::clock::now()}),
-                 pd::accounts::ReturnOutcome::Returned);
+        s.returnJob("1001");
         QCOMPARE(s.shop.count("Finished"), 0);  // the trigger took the mark with its job
         QCOMPARE(s.notices("1001", "nState"), QStringList{"cancelled"});
     }

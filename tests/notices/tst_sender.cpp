@@ -12,7 +12,6 @@
 #include "NoticeShop.h"
 #include "NoticesTests.h"
 #include "data/Log.h"
-#include "pickup/Settlement.h"
 
 using namespace notices_test;
 using pd::notices::NoticeSender;
@@ -232,13 +231,7 @@ private slots:
         s.addOpenJob("1001", "M001", "张三");
         s.finish("1001");
         if (how == "pickup") {
-            pd::pickup::Settlement settle;
-            settle.batchCode = "1001";
-            settle.customerCode = "M001";
-            settle.operatorCode = "01";
-            settle.pickedUpAt = pd::clock::now();
-            settle.pay = settle.amountDue = settle.jobTotal = pd::Money::fromYuan(20);
-            QCOMPARE(pd::pickup::settleJob(settle), pd::pickup::SettleOutcome::Settled);
+            s.pickUp("1001", "M001");
         } else {
             s.run(QStringLiteral("Delete From BusinessMain"), [](pd::Query&) {});
         }
