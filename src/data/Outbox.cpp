@@ -92,12 +92,18 @@ bool cancelQueued(Database& db, qint64 id, const QString& reason) {
                }) == 1;
 }
 
-std::vector<qint64> due(Database& db, const QDateTime& now, int limit) {
+std::vector<qint64> due(Database& db, const QDateTime& now, int limit,
+                        const std::vector<Channel>& channels) {
+    if (channels.empty()) return {};
+    const bool both = channels.size() > 1;
     Query q(db, QStringLiteral("Notice"));
     q.setWindowing({-1, 128, 4096});
     q.setSql(QStringLiteral(
-        "Select _index From Notice Where (nState=:_queued And nNextTry<=:_now) Or "
-        "(nState=:_sending And nClaimed<=:_stale) Order By nNextTry, _index"));
+        "Select _index From Notice Where ((nState=:_queued And nNextTry<=:_now) Or "
+        "(nState=:_sending And nClaimed<=:_stale)) And (nChannel=:_nChannel Or :_both=1) "
+        "Order By nNextTry, _index"));
+    q.bindText(QStringLiteral("_nChannel"), channelName(channels.front()));
+    q.bindInt(QStringLiteral("_both"), both ? 1 : 0);
     q.bindText(QStringLiteral("_queued"), kQueued);
     q.bindDateTime(QStringLiteral("_now"), now);
     q.bindText(QStringLiteral("_sending"), kSending);

@@ -62,9 +62,10 @@ bool cancelQueued(Database& db, qint64 id, const QString& reason);
 
 // --- the sender's side; each call is a transaction of its own ---
 
-// Notices due at `now` (queued whose time has come, or 'sending' gone stale), the longest
-// waiting first, at most `limit`.
-std::vector<qint64> due(Database& db, const QDateTime& now, int limit);
+// Notices due at `now` (queued whose time has come, or 'sending' gone stale) by one of
+// `channels` (a desk takes only what it can send), the longest waiting first, at most `limit`.
+std::vector<qint64> due(Database& db, const QDateTime& now, int limit,
+                        const std::vector<Channel>& channels);
 
 struct Claimed {
     qint64 id = 0;

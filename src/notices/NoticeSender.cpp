@@ -92,10 +92,8 @@ namespace {
 Delivery deliver(const NoticeSender::Config& c, const outbox::Claimed& n,
                  const StopRequested& stop) {
     const NoticeSettings& s = c.settings;
+    // Only channels whose settings work here are taken (run()).
     if (n.channel == outbox::Channel::Mail) {
-        // The settings may have changed since the notice was queued (another desk's INI).
-        const QString problem = mailSettingsProblem(s);
-        if (!problem.isEmpty()) return {outbox::Result::Temporary, problem, QString()};
         MailMessage m;
         m.fromAddress = s.smtpFrom;
         NoticeFields fields;
@@ -110,8 +108,6 @@ Delivery deliver(const NoticeSender::Config& c, const outbox::Claimed& n,
         m.date = clock::now();
         return sendMail(s, m, stop);
     }
-    const QString problem = smsSettingsProblem(s);
-    if (!problem.isEmpty()) return {outbox::Result::Temporary, problem, QString()};
     return sendSms(s, n.address, n.text, stop);
 }
 
@@ -127,12 +123,17 @@ void NoticeSender::run() {
             d->unrecorded.pop_front();
         }
     };
+    // A channel whose settings cannot work here is left to the desks where they can.
+    std::vector<outbox::Channel> channels;
+    if (mailSettingsProblem(d->config.settings).isEmpty()) channels.push_back(outbox::Channel::Mail);
+    if (smsSettingsProblem(d->config.settings).isEmpty()) channels.push_back(outbox::Channel::Sms);
     QString lastTrouble;
     while (!d->stopping) {
         try {
             if (!db.isOpen()) db.open(d->config.database, d->config.databasePassword);
             recordPending();
-            const std::vector<qint64> due = outbox::due(db, clock::now(), kNoticesPerLook);
+            const std::vector<qint64> due =
+                outbox::due(db, clock::now(), kNoticesPerLook, channels);
             for (qint64 id : due) {
                 if (d->stopping) break;
                 const std::optional<outbox::Claimed> claimed =

@@ -213,6 +213,27 @@ private slots:
         for (const QString& tries : s.notices("", "nTries")) QCOMPARE(tries, QStringLiteral("1"));
     }
 
+    // A desk whose mail settings cannot work (another desk queued the mail) leaves the mail to
+    // the desks that can send it, and sends the SMS.
+    void deskLeavesWhatItCannotSend() {
+        NoticeShop s;
+        Gateways g(s.shop.path("gateways"), false);
+        DM->settings.notices = g.settings(false);
+        s.addMember("M001", "张三", "zhang@example.com", "13800138000");
+        s.addOpenJob("1001", "M001", "张三");
+        s.finish("1001");
+        pd::NoticeSettings here = g.settings(false);
+        here.smtpFrom.clear();
+        auto sender = s.sender(here);
+        sender->start();
+        sender->wake();
+        QVERIFY(g.waitForMessages(1));
+        QVERIFY(look(*sender));
+        QCOMPARE(s.notices("1001", "nState"), (QStringList{"queued", "sent"}));
+        QCOMPARE(s.notices("1001", "nTries"), (QStringList{"0", "1"}));
+        QCOMPARE(g.mails.size(), 0);
+    }
+
     // The job left the open jobs before its notice went: nothing is sent.
     void jobGoneBeforeSendingSendsNothing_data() {
         QTest::addColumn<QString>("how");
