@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -164,13 +165,18 @@ void TfrmFinishJob::openWindow() {
     queries::showModal(window, [&window] { window.FormClose(); });
 }
 
-void TfrmFinishJob::openList() {
+void TfrmFinishJob::listToday() {
     if (dxdbgFinished->query() != &DM->Finished) dxdbgFinished->setQuery(&DM->Finished);
-    const QDate today = clock::today();
-    queries::reopen(DM->Finished, kTodaysMarks, [today](Query& q) {
-        q.bindDate(QStringLiteral("_fTimeFrom"), today);
-        q.bindDate(QStringLiteral("_fTimeTo"), today.addDays(1));
+    listedDay_ = clock::today();
+    const QDate day = listedDay_;
+    queries::reopen(DM->Finished, kTodaysMarks, [day](Query& q) {
+        q.bindDate(QStringLiteral("_fTimeFrom"), day);
+        q.bindDate(QStringLiteral("_fTimeTo"), day.addDays(1));
     });
+}
+
+void TfrmFinishJob::openList() {
+    listToday();
     labResult->clear();
     edtBatchCode->clear();
     edtBatchCode->setFocus();
@@ -185,12 +191,14 @@ void TfrmFinishJob::FormClose() {
 
 void TfrmFinishJob::refreshList() {
     if (!DM || !DM->Finished.isOpen()) return;
-    // The day may have turned while the window stood open.
-    if (DM->Finished.sql() == kTodaysMarks) {
-        const int row = dxdbgFinished->currentRow();
-        DM->Finished.refresh();
-        if (row >= 0 && row < dxdbgFinished->rowCount()) dxdbgFinished->setCurrentRow(row);
+    // The window left standing over midnight lists the new day's marks.
+    if (clock::today() != listedDay_) {
+        listToday();
+        return;
     }
+    const int row = dxdbgFinished->currentRow();
+    DM->Finished.refresh();
+    if (row >= 0 && row < dxdbgFinished->rowCount()) dxdbgFinished->setCurrentRow(row);
 }
 
 void TfrmFinishJob::noticeChanged() {

@@ -3,6 +3,7 @@
 // presses Enter; the open job is marked finished and its customer's ready notices are queued
 // for the sender. Below, the jobs marked today with their customer and the state of each
 // notice; the one chosen can be sent again, or its notice cancelled.
+#include <QDate>
 #include <QDialog>
 
 class QKeyEvent;
@@ -51,10 +52,13 @@ public:
     QPushButton* bbtnClose = nullptr;
 
 private:
+    // Opens the list on the marks of the program's today.
+    void listToday();
     void showResult(const QString& text, bool good);
     QString chosenBatchCode() const;
     QTimer* refreshTimer_ = nullptr;
     QTimer* changedSoon_ = nullptr;
+    QDate listedDay_;
 };
 
 }  // namespace pd::notices

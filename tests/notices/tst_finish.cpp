@@ -213,6 +213,10 @@ private slots:
         QCOMPARE(shown(*w.dxdbgFinished, "nChannelText"), (QStringList{"", "邮件", "短信"}));
         QCOMPARE(shown(*w.dxdbgFinished, "cName"), (QStringList{"", "张三", "张三"}));
         QCOMPARE(shown(*w.dxdbgFinished, "nLastError").value(1), QStringLiteral("拒收"));
+        // Left standing over midnight, it lists the new day's marks.
+        pd::clock::advance(24 * 3600);
+        w.refreshList();
+        QCOMPARE(w.dxdbgFinished->rowCount(), 0);
     }
 
     // A refused mail is sent again to the address the card holds now; a notice still waiting is
