@@ -74,6 +74,7 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
     QCOMPARE(ui.messages.size(), size_t(0));
     QCOMPARE(session.mainWindow->windowTitle(), QStringLiteral("彩扩冲印店管理系统"));
     QVERIFY(!session.mainWindow->isVisible());  // shown by the program, after start-up
+    QVERIFY(!session.sender);  // the shop has set up no way of sending ready notices
     QStringList made;
     for (const auto& w : pd::ui::forms::all())
         if (w && w->isWindow()) made << w->objectName();

@@ -5,13 +5,17 @@
 // up before its notice went: nothing sent; a desk that died while sending: taken over later.
 #include <QFile>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QSet>
 #include <QTest>
 
 #include "Gateways.h"
 #include "NoticeShop.h"
 #include "NoticesTests.h"
+#include "app/Startup.h"
 #include "data/Log.h"
+#include "notices/TfrmFinishJob.h"
+#include "ui/DbGrid.h"
 
 using namespace notices_test;
 using pd::notices::NoticeSender;
@@ -93,6 +97,53 @@ private slots:
                 QVERIFY(!value.contains(QString::fromLatin1(Gateways::kPassword)));
         QFile log(pd::log::path());
         if (log.open(QIODevice::ReadOnly)) QVERIFY(!log.readAll().contains(Gateways::kPassword));
+    }
+
+    // The program as the shop runs it: started with the mail server and the gateway in its
+    // settings, it runs a sender; a job scanned in its window reaches the customer, and the
+    // window's list shows it sent.
+    void theProgramSendsWhatItsWindowMarks() {
+        pd::test::ShopFixture shop;
+        shop.dm.reset();
+        Gateways g(shop.path("gateways"), false);
+        const pd::NoticeSettings n = g.settings(false);
+        QFile ini(shop.path("photodesk.ini"));
+        const bool had = ini.exists();
+        QVERIFY(ini.open(QIODevice::Append));
+        if (!had) ini.write("[General]\n");
+        ini.write("ShopName=光明冲印\nSmtpServer=" + n.smtpServer.toUtf8() + "\nSmtpFrom=" +
+                  n.smtpFrom.toUtf8() + "\nSmsGateway=\"" + n.smsGateway.toUtf8() +
+                  "\"\nNoticeCaFile=" + n.caFile.toUtf8() + "\n");
+        ini.close();
+        pd::ui::ScriptedInteraction ui;
+        pd::app::Session session = pd::app::startUp(QStringLiteral("."));
+        QVERIFY(session.mainWindow);
+        QVERIFY(session.sender && session.sender->isRunning());
+        DM->operatorName = QStringLiteral("店长");
+        DM->operatorCode = QStringLiteral("01");
+        {
+            pd::Query q(DM->DSDB, QStringLiteral("test"));
+            q.setSql("Insert Into Customer (cCode, cName, cEMail, cTelephone) Values ('M001', '张三', "
+                     "'zhang@example.com', '13800138000')");
+            q.execSql();
+            q.setSql("Insert Into BusinessMain (bBatchCode, cCode, cName, bAcceptDate, bAcceptTime, "
+                     "bSumMoney) Values ('1001', 'M001', '张三', :_bAcceptDate, '09:00', 0)");
+            q.bindDate("_bAcceptDate", pd::clock::today());
+            q.execSql();
+        }
+        auto& w = pd::ui::forms::get<pd::notices::TfrmFinishJob>();
+        w.openList();
+        w.show();  // the list follows the sender while the window shows
+        QTest::keyClicks(w.edtBatchCode, "1001");
+        QTest::keyClick(w.edtBatchCode, Qt::Key_Return);
+        QVERIFY(g.waitForMails(1));
+        QVERIFY(g.waitForMessages(1));
+        QCOMPARE(Gateways::field(g.messages.first(), "mobile"), QStringLiteral("13800138000"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.dxdbgFinished->value(0, "nStateText").toString() +
+                                      w.dxdbgFinished->value(1, "nStateText").toString(),
+                                  QStringLiteral("已发送已发送"), 15000);
+        w.hide();
+        w.FormClose();
     }
 
     // The mail server is down when the job is marked: the try fails and is kept with its reason
