@@ -5,6 +5,7 @@
 
 #include "data/Audit.h"
 #include "data/DataModule.h"
+#include "data/Outbox.h"
 
 namespace pd::accounts {
 
@@ -91,6 +92,7 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
     execOnTemp(dm, QStringLiteral("Delete From %1 Where bBatchCode=:_bBatchCode").arg(header),
                byBatchCode);
     execOnTemp(dm, QStringLiteral("Delete From Hint Where bBatchCode=:_bBatchCode"), byBatchCode);
+    outbox::cancelQueuedOfJob(dm.DSDB, r.batchCode, QStringLiteral("已退件,不再通知"));
     if (r.archived)
         execOnTemp(dm, QStringLiteral("Delete From ZAcc Where aBatchCode=:_aBatchCode"),
                    [&](Query& s) { s.bindText(QStringLiteral("_aBatchCode"), r.batchCode); });

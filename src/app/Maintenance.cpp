@@ -61,7 +61,8 @@ QStringList businessTables() {
     return {QStringLiteral("BusinessMain"), QStringLiteral("BusinessMainBak"),
             QStringLiteral("ReturnMain"),   QStringLiteral("BusinessSec_Temp"),
             QStringLiteral("Hint"),         QStringLiteral("ServiceInput"),
-            QStringLiteral("UseLog"),       QStringLiteral("ZAcc")};
+            QStringLiteral("UseLog"),       QStringLiteral("ZAcc"),
+            QStringLiteral("Finished"),     QStringLiteral("Notice")};
 }
 
 void clearBusinessData() {

@@ -28,6 +28,8 @@
 #include "masterdata/TfrmCustomerManage.h"
 #include "masterdata/TfrmServiceInput.h"
 #include "masterdata/TfrmServiceManage.h"
+#include "notices/NoticeSender.h"
+#include "notices/TfrmFinishJob.h"
 #include "operators/TfrmAdminUserValidate.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
@@ -52,21 +54,26 @@ Session::Session() = default;
 Session::Session(Session&& other) noexcept
     : dm(std::move(other.dm)),
       mainWindow(std::exchange(other.mainWindow, nullptr)),
-      error(std::move(other.error)) {}
+      error(std::move(other.error)),
+      sender(std::move(other.sender)) {}
 
 Session& Session::operator=(Session&& other) noexcept {
     if (this != &other) {
+        sender.reset();
         if (mainWindow) ui::forms::clear();
         dm.reset();
         dm = std::move(other.dm);
         mainWindow = std::exchange(other.mainWindow, nullptr);
         error = std::move(other.error);
+        sender = std::move(other.sender);
     }
     return *this;
 }
 
 Session::~Session() {
-    // The windows go before the database they show.
+    // The sender stops first (a transfer under way is given up); the windows go before the
+    // database they show.
+    sender.reset();
     if (mainWindow) ui::forms::clear();
     dm.reset();
 }
@@ -107,6 +114,27 @@ void createWindows() {
     ui::forms::get<accounts::TfrmDayClose>();
     ui::forms::get<queries::TfrmAuditFind>();
     ui::forms::get<TfrmRestore>();
+    ui::forms::get<notices::TfrmFinishJob>();
+}
+
+// The ready notices go out from this desk too when the shop has set up a way to send them.
+std::unique_ptr<notices::NoticeSender> startNoticeSender(TDM& dm) {
+    if (!dm.settings.notices.anyConfigured()) return nullptr;
+    notices::NoticeSender::Config config;
+    config.database = dm.DSDB.path();
+    config.databasePassword = dm.settings.databasePassword;
+    config.desk = dm.deskKey();
+    config.shopName = dm.settings.shopName;
+    config.settings = dm.settings.notices;
+    auto sender = std::make_unique<notices::NoticeSender>(std::move(config));
+    auto& window = ui::forms::get<notices::TfrmFinishJob>();
+    QObject::connect(sender.get(), &notices::NoticeSender::noticeChanged, &window,
+                     &notices::TfrmFinishJob::noticeChanged, Qt::QueuedConnection);
+    QObject::connect(sender.get(), &notices::NoticeSender::trouble, sender.get(),
+                     [](const QString& what, const QString& detail) { pd::log::write(what, detail); },
+                     Qt::QueuedConnection);
+    sender->start();
+    return sender;
 }
 
 }  // namespace
@@ -143,6 +171,7 @@ Session startUp(const QString& directory) {
         return session;
     }
     session.mainWindow = &ui::forms::get<TfrmMainF>();
+    session.sender = startNoticeSender(*session.dm);
     return session;
 }
 

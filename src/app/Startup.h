@@ -7,6 +7,9 @@
 namespace pd {
 class TDM;
 }
+namespace pd::notices {
+class NoticeSender;
+}
 
 namespace pd::app {
 
@@ -18,16 +21,20 @@ struct Session {
     std::unique_ptr<pd::TDM> dm;
     TfrmMainF* mainWindow = nullptr;  // nullptr when the database could not be opened
     QString error;                    // the engine's message then (already shown in an error box)
+    // The desk's sender of ready notices, running when the shop has set up a mail server or an
+    // SMS gateway; it goes first.
+    std::unique_ptr<pd::notices::NoticeSender> sender;
 
     Session();
     Session(Session&&) noexcept;
     Session& operator=(Session&&) noexcept;
-    ~Session();  // deletes the windows, then closes the database
+    ~Session();  // stops the sender, deletes the windows, then closes the database
 };
 
-// Opens the database in `directory` and creates the windows; an error opening the database is
-// shown in an error box and leaves `mainWindow` empty. Needs a QApplication; runs no event loop
-// and shows nothing.
+// Opens the database in `directory`, creates the windows and starts the notice sender (when the
+// settings name a mail server or an SMS gateway); an error opening the database is shown in an
+// error box and leaves `mainWindow` empty. Needs a QApplication; runs no event loop and shows
+// nothing.
 Session startUp(const QString& directory = QStringLiteral("."));
 
 // `photodesk --create-database [--demo]` in the working directory (see runCreateDatabase); a

@@ -34,6 +34,7 @@
 #include "masterdata/TfrmCustomerManage.h"
 #include "masterdata/TfrmServiceInput.h"
 #include "masterdata/TfrmServiceManage.h"
+#include "notices/TfrmFinishJob.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
 #include "pickup/GetPage.h"
@@ -354,5 +355,6 @@ void TfrmMainF::miHintClick() { queries::TfrmHint::openWindow(); }
 void TfrmMainF::miZAccFindClick() { accounts::TfrmZAccFind::openWindow(); }
 void TfrmMainF::N4Click() { accounts::TfrmReturnMoney::openWindow(); }
 void TfrmMainF::N6Click() { accounts::TfrmReturnBusiness::openWindow(); }
+void TfrmMainF::miFinishJobClick() { notices::TfrmFinishJob::openWindow(); }
 
 }  // namespace pd::app

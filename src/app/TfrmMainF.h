@@ -85,6 +85,7 @@ public:
     QAction* N9 = nullptr;
     QAction* miUseLogFind = nullptr;
     QAction* miZAccFind = nullptr;
+    QAction* miFinishJob = nullptr;  // 完工登记..., F12
     QMenu* HelpMenu = nullptr;
     QAction* N3 = nullptr;
     QAction* TipsItem = nullptr;
@@ -132,6 +133,7 @@ public:
     void miZAccFindClick();  // also miBackupDataBase and sbtnGetFind
     void N4Click();
     void N6Click();
+    void miFinishJobClick();
     // The reminder line of a settled job leaves the list.
     void removeReminder(const QString& batchCode);
     // The date-time and keyboard panels.

@@ -98,6 +98,10 @@ void TfrmMainF::buildMenu() {
     miUseLogFind = item(miFindMenu, "miUseLogFind", QStringLiteral("登陆日志查询..."));
     miZAccFind = item(miFindMenu, "miZAccFind", QStringLiteral("营业情况查询..."),
                       QKeySequence(Qt::Key_F11));
+    miFindMenu->addSeparator();
+    miFinishJob = item(miFindMenu, "miFinishJob", QStringLiteral("完工登记..."),
+                       QKeySequence(Qt::Key_F12),
+                       QStringLiteral("扫描或输入流水号,登记冲印完成的业务并通知客户取件"));
 
     HelpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -146,6 +150,7 @@ void TfrmMainF::buildMenu() {
             ui::guarded([this] { miZAccFindClick(); }));
     connect(N4, &QAction::triggered, this, ui::guarded([this] { N4Click(); }));
     connect(N6, &QAction::triggered, this, ui::guarded([this] { N6Click(); }));
+    connect(miFinishJob, &QAction::triggered, this, ui::guarded([this] { miFinishJobClick(); }));
 }
 
 void TfrmMainF::buildToolBar() {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's one clock. Everything that asks "what time is it" (the status bar, intake times,
-// SQL Date()) reads it, so tests can set the time of day the shop is working at.
+// SQL Date()) reads it, so tests can set the time of day the shop is working at. Any thread may
+// read it (the notice sender does, on its own).
 #include <QDate>
 #include <QDateTime>
 #include <QTime>

@@ -124,7 +124,7 @@ void TDM::rereadShownDatasets() {
                             &SelectCustomer,   &BusinessMain,    &BusinessSec, &Operation,
                             &UseLog,           &BusinessMainBAK, &Hint,        &ReturnMoney,
                             &ServiceTotal,     &WareFind,        &Config,      &BusinessSec_,
-                            &BusinessSecBAK,   &DayClose,        &Audit};
+                            &BusinessSecBAK,   &DayClose,        &Audit,       &Finished};
     for (Query* q : shown) {
         // A row being typed into is the clerk's, not the failed operation's.
         if (!q->isOpen() || q->state() != Query::State::Browse) continue;
@@ -181,7 +181,7 @@ Query* TDM::dataSource(const QString& dataSourceName) {
         &BusinessSec_Temp, &Service,        &Customer,  &SelectService, &SelectCustomer,
         &BusinessMain,     &BusinessSec,    &Operation, &BusinessSec_,  &UseLog,
         &BusinessMainBAK,  &BusinessSecBAK, &Hint,      &ReturnMoney,   &ServiceTotal,
-        &WareFind,         &Config,         &DayClose,  &Audit};
+        &WareFind,         &Config,         &DayClose,  &Audit,         &Finished};
     for (Query* q : queries)
         if (dataSourceName.compare(QStringLiteral("DS") + q->name(), Qt::CaseInsensitive) == 0)
             return q;

@@ -57,6 +57,8 @@ public:
     // Beyond the old desk: the day closes of a day ("日结对账") and the audit trail's window.
     Query DayClose{DSDB, "DayClose"};
     Query Audit{DSDB, "Audit"};
+    // The jobs marked finished with their ready notices ("完工登记").
+    Query Finished{DSDB, "Finished"};
 
     // A dataset of its own for one fixed statement the desk runs over and over (the intake
     // commit's), its text given as a string with static storage (the key is its address): its

@@ -209,6 +209,37 @@ const QList<Table>& tables() {
                    {"oCode", "TEXT(2)"},  // who closed
                    {"oName", "TEXT(8)"},
                    {"dClosedAt", "DATETIME"}}});
+        // A job the lab has finished (完工登记): when, by whom, and the customer it was marked
+        // for. One row per job; it goes with its job (finishedMarkTriggerScript).
+        t.append({"Finished",
+                  {PD_AUTO,
+                   {"bBatchCode", "TEXT(12)", "UNIQUE"},
+                   {"cCode", "TEXT(20)"},
+                   {"cName", "TEXT(50)"},
+                   {"fTime", "DATETIME"},
+                   {"oCode", "TEXT(2)"},
+                   {"oName", "TEXT(8)"}}});
+        // The outbox of ready notices: written in the transaction of the mark, taken and
+        // delivered by a desk's sender. nState: queued (waiting, or waiting for its next try at
+        // nNextTry), sending (claimed by nDesk at nClaimed), sent, failed, cancelled.
+        t.append({"Notice",
+                  {PD_AUTO,
+                   {"fIndex", "INTEGER"},  // the Finished row it was queued with
+                   {"bBatchCode", "TEXT(12)"},
+                   {"cCode", "TEXT(20)"},
+                   {"cName", "TEXT(50)"},
+                   {"nChannel", "TEXT(10)"},  // mail or sms
+                   {"nAddress", "TEXT(254)"},  // a checked e-mail address or mobile number
+                   {"nText", "MEMO"},
+                   {"nState", "TEXT(10)"},
+                   {"nTries", "INTEGER"},
+                   {"nQueued", "DATETIME"},
+                   {"nNextTry", "DATETIME"},
+                   {"nDesk", "TEXT(40)"},
+                   {"nClaimed", "DATETIME"},
+                   {"nSent", "DATETIME"},
+                   {"nLastError", "MEMO"},
+                   {"nAnswer", "MEMO"}}});
         return t;
     }();
     return all;
@@ -382,6 +413,31 @@ QString serialNumberTriggerScript() {
     return sql;
 }
 
+QString finishedMarkTriggerScript() {
+    // The mark belongs to its job, open or archived: a pickup moves the job (its archived copy is
+    // written before the open one goes), a return or a purge ends it, and a serial number used
+    // again later starts unmarked.
+    QString sql;
+    for (const char* table : {"BusinessMain", "BusinessMainBAK"})
+        sql += QStringLiteral(
+                   "CREATE TRIGGER IF NOT EXISTS %1_mark_goes_with_job AFTER DELETE ON %1 BEGIN "
+                   "DELETE FROM Finished WHERE bBatchCode = OLD.bBatchCode AND NOT EXISTS "
+                   "(SELECT 1 FROM BusinessMain WHERE bBatchCode = OLD.bBatchCode) AND NOT EXISTS "
+                   "(SELECT 1 FROM BusinessMainBAK WHERE bBatchCode = OLD.bBatchCode); END;\n")
+                   .arg(QLatin1String(table));
+    return sql;
+}
+
+QString noticeIndexScript() {
+    // The sender looks for notices due by state and time; the window lists a day's marks with
+    // their notices; settling a job cancels its notices.
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Finished_by_time ON Finished (fTime);\n"
+        "CREATE INDEX IF NOT EXISTS Notice_by_state ON Notice (nState, nNextTry);\n"
+        "CREATE INDEX IF NOT EXISTS Notice_by_batch ON Notice (bBatchCode);\n"
+        "CREATE INDEX IF NOT EXISTS Notice_by_mark ON Notice (fIndex);\n");
+}
+
 QString pendingLinesByDeskScript() {
     return QStringLiteral("CREATE INDEX IF NOT EXISTS BusinessSec_Temp_by_desk ON BusinessSec_Temp (bDeskKey);\n");
 }
@@ -407,6 +463,8 @@ QString createScript() {
     sql += auditIndexScript();
     sql += pendingLinesByDeskScript();
     sql += searchIndexScript();
+    sql += finishedMarkTriggerScript();
+    sql += noticeIndexScript();
     return sql;
 }
 

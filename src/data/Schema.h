@@ -1,7 +1,8 @@
 #pragma once
 // The tables of the shop's database: the sixteen of the front desk, the audit trail with the
-// money records returns removed, the day closes, and the desks that run on it (Desk: one row
-// per running program, whose key marks its pending lines in BusinessSec_Temp).
+// money records returns removed, the day closes, the desks that run on it (Desk: one row per
+// running program, whose key marks its pending lines in BusinessSec_Temp), the jobs marked
+// finished (Finished) and the outbox of ready notices (Notice).
 #include <QString>
 #include <QStringList>
 
@@ -40,8 +41,18 @@ QString serialNumberTriggerScript();
 QString auditIndexScript();
 // the index that finds a desk's pending lines;
 QString pendingLinesByDeskScript();
-// the indexes that serve the windows' filters and orders.
+// the indexes that serve the windows' filters and orders;
 QString searchIndexScript();
+// the triggers that take a job's finished mark with the job;
+QString finishedMarkTriggerScript();
+// the indexes of the finished marks and the notices' outbox.
+QString noticeIndexScript();
+// The CREATE TABLE of one table on a PostgreSQL server.
+QString serverTableDefinition(const QString& table);
+// The server's form of finishedMarkTriggerScript (trigger functions and their triggers).
+QString serverFinishedMarkTriggerScript();
+// The CREATE INDEX statements of a script of the file, as the server takes them.
+QString serverIndexes(const QString& fileScript);
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

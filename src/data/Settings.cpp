@@ -55,7 +55,8 @@ bool Settings::isDirectPrinter(const QString& receiptPrinter) {
 
 Settings Settings::load(const QString& directory) {
     const QString path = QDir(directory).filePath(fileName());
-    if (isOpenToOthers(path)) {
+    const bool openToOthers = isOpenToOthers(path);
+    if (openToOthers) {
         const QString warning = openToOthersWarning(path);
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
         log::write(QStringLiteral("读取设置"), warning);
@@ -83,6 +84,24 @@ Settings Settings::load(const QString& directory) {
     s.scanKeyInterval = intervalOk && interval > 0 && interval <= 1000 ? interval : 30;
     if (qEnvironmentVariableIsSet("PHOTODESK_DATABASE_PASSWORD"))
         s.databasePassword = qEnvironmentVariable("PHOTODESK_DATABASE_PASSWORD");
+
+    NoticeSettings& n = s.notices;
+    n.text = textOf(ini.value(QStringLiteral("NoticeText"))).trimmed();
+    n.smtpServer = textOf(ini.value(QStringLiteral("SmtpServer"))).trimmed();
+    n.smtpUser = textOf(ini.value(QStringLiteral("SmtpUser"))).trimmed();
+    n.smtpFrom = textOf(ini.value(QStringLiteral("SmtpFrom"))).trimmed();
+    n.smsGateway = textOf(ini.value(QStringLiteral("SmsGateway"))).trimmed();
+    n.caFile = textOf(ini.value(QStringLiteral("NoticeCaFile"))).trimmed();
+    if (qEnvironmentVariableIsSet("PHOTODESK_SMTP_PASSWORD")) {
+        n.smtpPassword = qEnvironmentVariable("PHOTODESK_SMTP_PASSWORD");
+    } else if (ini.contains(QStringLiteral("SmtpPassword"))) {
+        // The mail password is the shop's mailbox: from a file others may read it is not taken.
+        if (openToOthers)
+            log::write(QStringLiteral("读取设置"),
+                       QStringLiteral("设置文件其他用户也能读取,其中的 SmtpPassword 没有使用。"));
+        else
+            n.smtpPassword = textOf(ini.value(QStringLiteral("SmtpPassword")));
+    }
     return s;
 }
 

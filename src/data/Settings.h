@@ -1,9 +1,31 @@
 #pragma once
 // The shop's settings, in "photodesk.ini" beside the database in the working directory.
-// PHOTODESK_DATABASE_PASSWORD, when set, overrides DatabasePassword.
+// PHOTODESK_DATABASE_PASSWORD, when set, overrides DatabasePassword; PHOTODESK_SMTP_PASSWORD
+// overrides SmtpPassword.
 #include <QString>
 
 namespace pd {
+
+// How the shop tells customers that their photos are ready (完工登记): the text, the mail server
+// and the SMS gateway. A channel left empty is not used. Checked where they are used
+// (notices/NoticeSettingsCheck.h): a wrong value sends nothing and says why.
+struct NoticeSettings {
+    QString text;        // NoticeText, with {shop} {name} {serial} {telephone}; empty: the default
+    QString smtpServer;  // SmtpServer: smtp://host[:port] (STARTTLS when offered) or smtps://...
+    QString smtpUser;    // SmtpUser: empty for a server that takes mail without a login
+    QString smtpFrom;    // SmtpFrom: the sender's address
+    // PHOTODESK_SMTP_PASSWORD, or SmtpPassword of a settings file only its owner can read. Never
+    // shown or logged.
+    QString smtpPassword;
+    QString smsGateway;  // SmsGateway: https://.../send?to={phone}&msg={text}, posted as a form
+    // NoticeCaFile: the certificates (PEM) the mail server and the gateway are checked against
+    // instead of the system's; empty: the system's.
+    QString caFile;
+
+    bool mailConfigured() const { return !smtpServer.isEmpty(); }
+    bool smsConfigured() const { return !smsGateway.isEmpty(); }
+    bool anyConfigured() const { return mailConfigured() || smsConfigured(); }
+};
 
 struct Settings {
     QString databasePassword;  // never shown or logged
@@ -37,6 +59,7 @@ struct Settings {
     // A burst of digits and Enter, each key within this many milliseconds of the one before, is
     // a barcode scan at the pickup desk.
     int scanKeyInterval = 30;
+    NoticeSettings notices;
 
     static QString fileName();                       // "photodesk.ini"
     // Reads the file of `directory`. The file holds the database password in clear text: when

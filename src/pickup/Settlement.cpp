@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "data/DataModule.h"
+#include "data/Outbox.h"
 #include "intake/IntakeCommit.h"
 
 namespace pd::pickup {
@@ -80,6 +81,8 @@ SettleOutcome settleJob(const Settlement& s) {
         byBatchCode);
     execOnTemp("Delete From BusinessMain Where bBatchCode=:_bBatchCode", byBatchCode);
     execOnTemp("Delete From Hint Where bBatchCode=:_bBatchCode", byBatchCode);
+    // The customer has the photos: a ready notice not sent yet would come after the fact.
+    outbox::cancelQueuedOfJob(DM->DSDB, s.batchCode, QStringLiteral("已取件,不再通知"));
 
     if (!s.leftOwing) {
         intake::writeMoneyRecord(

@@ -1,7 +1,8 @@
 #pragma once
-// Handing an open job out: the job and its lines go to the archive, its reminder goes, a money
-// record is written unless the job is left owing, and the customer's spending grows by the job
-// total. All of it is one transaction: a failure part-way leaves the open job as it was.
+// Handing an open job out: the job and its lines go to the archive, its reminder goes, its ready
+// notice is cancelled unless it is being sent, a money record is written unless the job is left
+// owing, and the customer's spending grows by the job total. All of it is one transaction: a
+// failure part-way leaves the open job as it was.
 #include <QDateTime>
 #include <QString>
 

@@ -26,9 +26,11 @@ using ui::GridColumn;
 
 namespace {
 
-const QString kAllJobs = QStringLiteral("Select * From BusinessMain");
-const QString kJobsOfDate =
-    QStringLiteral("Select * From BusinessMain Where bAcceptDate=:_bAcceptDate");
+// Each job with the moment the lab marked it finished (完工登记), empty while it is not.
+const QString kAllJobs = QStringLiteral(
+    "Select m.*, f.fTime As fFinished From BusinessMain m Left Join Finished f On "
+    "f.bBatchCode=m.bBatchCode");
+const QString kJobsOfDate = kAllJobs + QStringLiteral(" Where m.bAcceptDate=:_bAcceptDate");
 const QString kLinesOfJob =
     QStringLiteral("Select * From BusinessSec Where bBatchCode=:bBatchCode");
 
@@ -37,6 +39,11 @@ std::vector<GridColumn> jobColumns() {
         GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).centred(),
         GridColumn::make(QStringLiteral("会员号"), QStringLiteral("cCode")),
         GridColumn::make(QStringLiteral("姓名"), QStringLiteral("cName")).withWidth(90),
+        GridColumn::make(QStringLiteral("完工时间"), QStringLiteral("fFinished"),
+                         ColumnKind::DateTime)
+            .centred()
+            .inBand(1)
+            .withWidth(140),
         GridColumn::make(QStringLiteral("价格类型"), QStringLiteral("cPriceType")).inBand(1),
         GridColumn::make(QStringLiteral("收件日期"), QStringLiteral("bAcceptDate"),
                          ColumnKind::Date)

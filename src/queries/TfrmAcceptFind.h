@@ -1,6 +1,7 @@
 #pragma once
 // The open-jobs query (收件数据查询): the jobs not yet picked up of one intake date, or all of
-// them, with the lines of the job chosen above. It changes no job.
+// them, each with the moment it was marked finished (完工登记) when it was, and the lines of the
+// job chosen above. It changes no job.
 #include <QDialog>
 
 class QHBoxLayout;

@@ -74,6 +74,7 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
     QCOMPARE(ui.messages.size(), size_t(0));
     QCOMPARE(session.mainWindow->windowTitle(), QStringLiteral("彩扩冲印店管理系统"));
     QVERIFY(!session.mainWindow->isVisible());  // shown by the program, after start-up
+    QVERIFY(!session.sender);  // the shop has set up no way of sending ready notices
     QStringList made;
     for (const auto& w : pd::ui::forms::all())
         if (w && w->isWindow()) made << w->objectName();
@@ -107,7 +108,8 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
                                 "TfrmHelp",
                                 "TfrmDayClose",
                                 "TfrmAuditFind",
-                                "TfrmRestore"}));
+                                "TfrmRestore",
+                                "TfrmFinishJob"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }
@@ -668,6 +670,8 @@ void TestApp::menuItems_data() {
     row("N9", "商品销售查询...");
     row("miUseLogFind", "登陆日志查询...");
     row("miZAccFind", "营业情况查询...", QKeySequence(Qt::Key_F11));
+    row("miFinishJob", "完工登记...", QKeySequence(Qt::Key_F12),
+        "扫描或输入流水号,登记冲印完成的业务并通知客户取件");
     row("N3", "帮助", QKeySequence(Qt::Key_F1));
     row("TipsItem", "使用说明");
     row("AboutItem", "关于    (&A)", {}, "关于本系统");

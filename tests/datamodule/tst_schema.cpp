@@ -80,11 +80,12 @@ private slots:
 
 void SchemaTest::holdsEveryTable() {
     ShopFixture shop;
-    // The sixteen of the front desk, then the audit trail, the day closes and the desks.
+    // The sixteen of the front desk, then the audit trail, the day closes, the desks, the
+    // finished marks and the notices' outbox.
     QStringList expected{"Audit", "AuditMoney", "BusinessMain", "BusinessMainBAK", "BusinessSec",
                          "BusinessSecBAK", "BusinessSec_Temp", "Config", "Customer", "DayClose",
-                         "Desk", "Hint", "MonthPay", "Operation", "ReturnMain", "ReturnSec",
-                         "Service", "ServiceInput", "UseLog", "ZAcc"};
+                         "Desk", "Finished", "Hint", "MonthPay", "Notice", "Operation",
+                         "ReturnMain", "ReturnSec", "Service", "ServiceInput", "UseLog", "ZAcc"};
     QCOMPARE(tablesInFile(shop.dm->DSDB), expected);
     QStringList declared = pd::schema::tableNames();
     declared.sort();
@@ -137,6 +138,11 @@ void SchemaTest::tableColumns_data() {
            "aOnAccount";
     QTest::newRow("day closes")
         << "DayClose" << "_index dDay dOperator dExpected dCounted dDifference oCode oName dClosedAt";
+    QTest::newRow("finished marks") << "Finished" << "_index bBatchCode cCode cName fTime oCode oName";
+    QTest::newRow("ready notices")
+        << "Notice"
+        << "_index fIndex bBatchCode cCode cName nChannel nAddress nText nState nTries nQueued "
+           "nNextTry nDesk nClaimed nSent nLastError nAnswer";
 }
 
 void SchemaTest::tableColumns() {
