@@ -40,8 +40,12 @@ QString serialNumberTriggerScript();
 QString auditIndexScript();
 // the index that finds a desk's pending lines;
 QString pendingLinesByDeskScript();
-// the indexes that serve the windows' filters and orders.
+// the indexes that serve the windows' filters and orders;
 QString searchIndexScript();
+// the indexes and triggers of the customers' and items' search keys (SearchKeys.h), on the
+// file and on a server.
+QString searchKeysScript();
+QString serverSearchKeysScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

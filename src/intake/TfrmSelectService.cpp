@@ -6,6 +6,7 @@
 #include <map>
 
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
 
@@ -97,13 +98,8 @@ void TfrmSelectService::sbtnTClick(QToolButton* button) {
 }
 
 void TfrmSelectService::edtSCodeKeyPress(QComboBox* field) {
-    const QString pattern = QLatin1Char('%') + field->currentText() + QLatin1Char('%');
-    if (field == cbSName)
-        reload(QStringLiteral("Select * From Service Where sName Like :_sName Order By sCode"),
-               QStringLiteral("_sName"), pattern);
-    else
-        reload(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"),
-               QStringLiteral("_sCode"), pattern);
+    reload(field == cbSName ? search::itemsByName(field->currentText())
+                            : search::itemsByCode(field->currentText()));
 }
 
 // With a tag nobody registered under, the picker stays open.

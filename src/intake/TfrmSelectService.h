@@ -56,7 +56,8 @@ public:
     // --- handlers ---
     // Lists the items whose code begins with the button's letter.
     void sbtnTClick(QToolButton* button);
-    // Enter in cbSCode or cbSName: lists the items whose code (name) contains the text.
+    // Enter in cbSCode or cbSName, or a change typed there: lists the items whose code
+    // contains the text, or (cbSName) whose name or initials do.
     void edtSCodeKeyPress(QComboBox* field);
     // Hands the current row's code back (double-click, or Enter in the grid).
     void dxdbgServiceDblClick();

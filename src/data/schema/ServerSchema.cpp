@@ -74,6 +74,7 @@ CREATE AGGREGATE total(double precision) (SFUNC = pd_total_step, STYPE = double 
 QString serverType(const QString& declared, const QString& column) {
     if (column == QLatin1String("_index")) return QStringLiteral("bigint GENERATED ALWAYS AS (rowid) STORED UNIQUE");
     if (declared == QLatin1String("MONEY")) return QStringLiteral("bigint DEFAULT 0");
+    if (declared == QLatin1String("KEYS")) return QStringLiteral("text");
     if (declared == QLatin1String("MEMO") || declared == QLatin1String("TIMETEXT") ||
         declared.startsWith(QLatin1String("TEXT")))
         return QStringLiteral("citext DEFAULT ''");
@@ -131,6 +132,28 @@ QString serialTriggers() {
 
 }  // namespace
 
+QString serverSearchKeysScript() {
+    // As on the file: the rows without a key found at once, and a key cleared when the name or
+    // the telephone changes without it. A search scans the keys (the server has no use for the
+    // file's covering index, and a long key could not be an index entry).
+    const char* const rules[][3] = {{"Customer", "cKeys",
+                                     "NEW.cName IS DISTINCT FROM OLD.cName OR NEW.cTelephone IS "
+                                     "DISTINCT FROM OLD.cTelephone"},
+                                    {"Service", "sKeys", "NEW.sName IS DISTINCT FROM OLD.sName"}};
+    QString sql;
+    for (const auto& r : rules)
+        sql += QStringLiteral(
+                   "CREATE INDEX IF NOT EXISTS %1_without_keys ON %1 (rowid) WHERE %2 IS NULL;\n"
+                   "CREATE OR REPLACE FUNCTION %1_keys_follow() RETURNS trigger LANGUAGE plpgsql AS "
+                   "$$ BEGIN IF (%3) AND NEW.%2 IS NOT DISTINCT FROM OLD.%2 THEN NEW.%2 := NULL; "
+                   "END IF; RETURN NEW; END $$;\n"
+                   "DROP TRIGGER IF EXISTS %1_keys_follow ON %1;\n"
+                   "CREATE TRIGGER %1_keys_follow BEFORE UPDATE ON %1 FOR EACH ROW EXECUTE "
+                   "FUNCTION %1_keys_follow();\n")
+                   .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2]));
+    return sql;
+}
+
 QString serverCreateScript() {
     QString sql = QString::fromUtf8(kFunctions);
     for (const QString& table : tableNames()) {
@@ -146,6 +169,7 @@ QString serverCreateScript() {
     sql += lineTrigger(QStringLiteral("BusinessMainBAK"), QStringLiteral("BusinessSecBAK"));
     sql += lineTrigger(QStringLiteral("ReturnMain"), QStringLiteral("ReturnSec"));
     sql += serialTriggers();
+    sql += serverSearchKeysScript();
     // The file's indexes, texts compared without regard to case by their type (citext).
     const QString indexes = indexAndLineTriggerScript() + auditIndexScript() +
                             pendingLinesByDeskScript() + searchIndexScript();
