@@ -409,14 +409,15 @@ QString auditIndexScript() {
 QString searchKeysScript() {
     // The lists' searches read the key beside the code, in the code's order, without the rows
     // (a covering index: at 100,000 customers a few megabytes instead of the whole table); the
-    // rows without a key are found at once. A name or telephone changed without its key (by
+    // rows without a key are found at once (an index of the key itself, holding only those rows:
+    // SQLite passes over a partial index of another column for the covering one). A name or telephone changed without its key (by
     // another program: this one writes both) loses the key, to be made again before the next
     // search. Plain SQL only, so that every other program can still write these tables.
     return QStringLiteral(
         "CREATE INDEX IF NOT EXISTS Customer_by_code_and_keys ON Customer (cCode, cKeys);\n"
         "CREATE INDEX IF NOT EXISTS Service_by_code_and_keys ON Service (sCode, sKeys);\n"
-        "CREATE INDEX IF NOT EXISTS Customer_without_keys ON Customer (_index) WHERE cKeys IS NULL;\n"
-        "CREATE INDEX IF NOT EXISTS Service_without_keys ON Service (_index) WHERE sKeys IS NULL;\n"
+        "CREATE INDEX IF NOT EXISTS Customer_without_keys ON Customer (cKeys) WHERE cKeys IS NULL;\n"
+        "CREATE INDEX IF NOT EXISTS Service_without_keys ON Service (sKeys) WHERE sKeys IS NULL;\n"
         "CREATE TRIGGER IF NOT EXISTS Customer_keys_follow AFTER UPDATE OF cName, cTelephone ON "
         "Customer WHEN (NEW.cName IS NOT OLD.cName OR NEW.cTelephone IS NOT OLD.cTelephone) AND "
         "NEW.cKeys IS OLD.cKeys BEGIN UPDATE Customer SET cKeys = NULL WHERE rowid = NEW.rowid; END;\n"

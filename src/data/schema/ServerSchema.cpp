@@ -143,7 +143,7 @@ QString serverSearchKeysScript() {
     QString sql;
     for (const auto& r : rules)
         sql += QStringLiteral(
-                   "CREATE INDEX IF NOT EXISTS %1_without_keys ON %1 (rowid) WHERE %2 IS NULL;\n"
+                   "CREATE INDEX IF NOT EXISTS %1_without_keys ON %1 (%2) WHERE %2 IS NULL;\n"
                    "CREATE OR REPLACE FUNCTION %1_keys_follow() RETURNS trigger LANGUAGE plpgsql AS "
                    "$$ BEGIN IF (%3) AND NEW.%2 IS NOT DISTINCT FROM OLD.%2 THEN NEW.%2 := NULL; "
                    "END IF; RETURN NEW; END $$;\n"
