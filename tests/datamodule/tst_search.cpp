@@ -81,6 +81,7 @@ private slots:
     void lookups_data();
     void lookups();
     void stepKeysTheRowsThere();
+    void searchesReadIndexesOnly();
 };
 
 void SearchTest::initials_data() {
@@ -338,6 +339,28 @@ void SearchTest::stepKeysTheRowsThere() {
     shop.exec(QStringLiteral("UPDATE Service SET sName = '电池组' WHERE sCode = 'C002'"));
     QCOMPARE(keyOf(shop, "Service", "C002"), QStringLiteral("(none)"));
     QCOMPARE(codesOf(shop, search::itemsByName("DCZ")), QStringList{"C002"});
+}
+
+// Every keystroke searches: the check for rows without a key and the search itself must read an
+// index, not the table (SQLite once passed over the index of the rows without a key, and every
+// search read 100,000 customers twice before it began).
+void SearchTest::searchesReadIndexesOnly() {
+    PD_FILE_ONLY("SQLite's plans");
+    ShopFixture shop;
+    auto planOf = [&](const QString& sql) {
+        Query q(shop.dm->DSDB, QStringLiteral("plan"));
+        q.setSql(sql);
+        return q.queryPlan().join(u'\n');
+    };
+    QVERIFY(planOf(QStringLiteral("Select _index From Customer Where cKeys Is Null"))
+                .contains(QStringLiteral("Customer_without_keys")));
+    QVERIFY(planOf(QStringLiteral("Select _index From Service Where sKeys Is Null"))
+                .contains(QStringLiteral("Service_without_keys")));
+    Query list(shop.dm->DSDB, QStringLiteral("list"));
+    search::customersByName(QStringLiteral("ZS")).applyTo(list);
+    const QString plan = list.queryPlan().join(u'\n');
+    QVERIFY2(plan.contains(QStringLiteral("COVERING INDEX Customer_by_code_and_keys")), qPrintable(plan));
+    QVERIFY2(!plan.contains(QStringLiteral("TEMP B-TREE")), qPrintable(plan));
 }
 
 int runSearchTests(int argc, char** argv) {
