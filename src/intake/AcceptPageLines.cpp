@@ -207,16 +207,7 @@ bool AcceptPage::lookUpItem(bool otherwiseSearch)
 void AcceptPage::openItemPicker(const search::Search* only)
 {
     DM->pickerCallerTag = QStringLiteral("MAIN");
-    const QString typed = edtSCode->text().trimmed();
-    Query& list = DM->SelectService;
-    if (only) {
-        only->applyTo(list);
-    } else {
-        list.close();
-        list.setSql(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
-        list.bindText("_sCode", (typed.isEmpty() ? QString() : typed.left(1)) + QLatin1Char('%'));
-    }
-    list.open();
+    TfrmSelectService::loadList(only, edtSCode->text().trimmed().left(1) + QLatin1Char('%'));
     TfrmSelectService::setReceiver(QStringLiteral("MAIN"), [this](const QString& code) {
         edtSCode->setText(code);
         ui::guard([this] { edtSCodeKeyPress(kEnter); });

@@ -84,6 +84,23 @@ bool TfrmSelectService::hasReceiver(const QString& tag) {
 
 int TfrmSelectService::showPicker() { return ui::forms::get<TfrmSelectService>().execPicker(); }
 
+void TfrmSelectService::loadList(const search::Search* only, const QString& codePattern) {
+    Query& items = DM->SelectService;
+    items.disableControls();
+    struct EnableWhenDone {
+        Query& query;
+        ~EnableWhenDone() { query.enableControls(); }
+    } enableWhenDone{items};
+    if (only) {
+        only->applyTo(items);
+    } else {
+        items.close();
+        items.setSql(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
+        items.bindText(QStringLiteral("_sCode"), codePattern);
+    }
+    items.open();
+}
+
 Query& TfrmSelectService::dataset() const { return DM->SelectService; }
 
 PickerBase::Receiver TfrmSelectService::currentReceiver() const {

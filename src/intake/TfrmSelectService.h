@@ -37,6 +37,10 @@ public:
     // result (QDialog::Accepted after a choice).
     static int showPicker();
 
+    // Loads the picker's list (DM->SelectService), the controls on it still meanwhile: what
+    // `only` finds, or (none) the items whose code is LIKE `codePattern` ("C%"), by code.
+    static void loadList(const search::Search* only, const QString& codePattern);
+
     // chosenCode(): the code handed back by the last choice (PickerBase).
 
     // --- controls ---

@@ -151,23 +151,7 @@ void TfrmServiceInput::edtSCodeButtonClick() { openPicker(nullptr); }
 
 void TfrmServiceInput::openPicker(const search::Search* only) {
     DM->pickerCallerTag = kPickerTag;
-    {
-        Query& items = DM->SelectService;
-        items.disableControls();
-        struct EnableWhenDone {
-            Query& query;
-            ~EnableWhenDone() { query.enableControls(); }
-        } enableWhenDone{items};
-        if (only) {
-            only->applyTo(items);
-        } else {
-            items.close();
-            items.setSql(
-                QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
-            items.bindText(QStringLiteral("_sCode"), QStringLiteral("C%"));
-        }
-        items.open();
-    }
+    intake::TfrmSelectService::loadList(only, QStringLiteral("C%"));
     intake::TfrmSelectService::showPicker();
 }
 

@@ -172,24 +172,7 @@ void TfrmAddNewBusinessSec::edtSCodeButtonClick() { openPicker(nullptr); }
 
 void TfrmAddNewBusinessSec::openPicker(const search::Search* only) {
     DM->pickerCallerTag = QStringLiteral("ADDNEW");
-    const QString typed = edtSCode->text().trimmed();
-    {
-        Query& items = DM->SelectService;
-        items.disableControls();
-        struct EnableWhenDone {
-            Query& query;
-            ~EnableWhenDone() { query.enableControls(); }
-        } enableWhenDone{items};
-        if (only) {
-            only->applyTo(items);
-        } else {
-            items.close();
-            items.setSql(
-                QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
-            items.bindText(QStringLiteral("_sCode"), typed.left(1) + QLatin1Char('%'));
-        }
-        items.open();
-    }
+    intake::TfrmSelectService::loadList(only, edtSCode->text().trimmed().left(1) + QLatin1Char('%'));
     intake::TfrmSelectService::showPicker();
 }
 
