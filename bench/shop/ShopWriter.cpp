@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "data/SearchKeys.h"
 #include "intake/PickupTime.h"
 #include "shop/ShopWords.h"
 
@@ -154,8 +155,8 @@ void Writer::writeMasterData(const QString& passwordHash) {
 
     Stmt cust(db_,
               "INSERT INTO Customer (cCode, cName, cCompany, cPriceType, cAddress, cPostCode, "
-              "cTelephone, cEMail, cBirthday, cAddUpMoney, cDiscount, cIfChalkItUp, cMemo) "
-              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+              "cTelephone, cEMail, cBirthday, cAddUpMoney, cDiscount, cIfChalkItUp, cMemo, cKeys) "
+              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const Customer& c : p_.customers) {
         cust.text(c.code).text(c.name).text(c.company).text(kPriceTypes[c.priceType]);
         cust.text(c.address).text(c.postCode).text(c.phone).text(c.email);
@@ -163,19 +164,24 @@ void Writer::writeMasterData(const QString& passwordHash) {
             cust.text(c.birthday.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
         else
             cust.null();
-        cust.integer(c.addUpMoney).real(c.discount).integer(c.credit).text(c.memo).run();
+        cust.integer(c.addUpMoney).real(c.discount).integer(c.credit).text(c.memo);
+        // The search key the program keeps with every customer it writes.
+        cust.text(searchkeys::keyOf(QString::fromStdString(c.name), QString::fromStdString(c.phone))
+                      .toStdString())
+            .run();
     }
 
     Stmt item(db_,
               "INSERT INTO Service (sCode, sName, sUnit, sType, sNumber, sMinNumber, sCostPrice, "
               "sNormalPrice, sMemberPrice, sTradePrice, sNormalVIPPrice, sMemberVIPPrice, "
-              "sTradeVIPPrice, sDecimal, sModifyPrice, sPress, sMemo) "
-              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+              "sTradeVIPPrice, sDecimal, sModifyPrice, sPress, sMemo, sKeys) "
+              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const Item& it : p_.items) {
         item.text(it.code).text(it.name).text(it.unit).text(words::categoryText(it.letter));
         item.integer(it.stock).integer(it.minStock).integer(it.cost);
         for (int64_t price : it.prices) item.integer(price);
-        item.integer(it.decimal).integer(it.modifyPrice).integer(it.press).text(it.memo).run();
+        item.integer(it.decimal).integer(it.modifyPrice).integer(it.press).text(it.memo);
+        item.text(searchkeys::keyOf(QString::fromStdString(it.name)).toStdString()).run();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "data/Passwords.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/SearchKeys.h"
 #include "data/Settings.h"
 #include "data/engine/PgConnection.h"
 #include "data/Terminal.h"
@@ -202,6 +203,8 @@ void addDemoData(Database& db) {
             q.execSql();
         }
     }
+    // The demo's customers and items are found by their initials and numbers from the start.
+    searchkeys::refresh(db);
 }
 
 void writeDemoSettings(const QString& iniPath) {

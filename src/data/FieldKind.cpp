@@ -13,7 +13,9 @@ FieldKind fieldKindFromDeclType(const QString& declType) {
     const QString first = blank >= 0 ? t.left(blank) : t;
     if (t.contains(QStringLiteral("AUTOINCREMENT")) || first == u"COUNTER" || first == u"AUTONUMBER")
         return FieldKind::AutoNumber;
-    if (first == u"TEXT" || first == u"VARCHAR" || first == u"CHAR") return FieldKind::Text;
+    // KEYS: a search key (SearchKeys.h), text like any other.
+    if (first == u"TEXT" || first == u"VARCHAR" || first == u"CHAR" || first == u"KEYS")
+        return FieldKind::Text;
     if (first == u"MEMO") return FieldKind::Memo;
     if (first == u"INTEGER" || first == u"INT" || first == u"LONG") return FieldKind::Integer;
     if (first == u"BYTE") return FieldKind::Byte;

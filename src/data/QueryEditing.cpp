@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/Query.h"
+#include "data/SearchKeys.h"
 #include "data/engine/QueryImpl.h"
 
 namespace pd {
@@ -134,6 +135,46 @@ Val Query::Impl::fromText(const QString& s, const Column& c) const {
     return Val::ofText(s);
 }
 
+std::optional<std::pair<QString, Val>> Query::Impl::keepSearchKey(bool inserting) {
+    const searchkeys::Rule* rule = searchkeys::ruleFor(table);
+    if (!rule) return std::nullopt;
+    constexpr int kNone = -2;  // a column the rule has not
+    auto columnOf = [this](const char* origin) {
+        if (!origin) return kNone;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].originName.compare(QLatin1String(origin), Qt::CaseInsensitive) == 0)
+                return int(c);
+        return -1;
+    };
+    const int name = columnOf(rule->nameColumn);
+    const int telephone = columnOf(rule->telephoneColumn);
+    const int key = columnOf(rule->keyColumn);
+    auto written = [this](int c) { return c >= 0 && changed[size_t(c)]; };
+    if (!inserting && !written(name) && !written(telephone)) return std::nullopt;
+    // The edit buffer holds the row as it will be stored (a column a new row leaves out gets its
+    // default, ''). A key made of a column the list does not hold is left to be made before the
+    // next search (NULL).
+    auto textOf = [this](int c) {
+        if (c < 0) return QString();
+        const Val& v = buf[size_t(c)];
+        switch (v.type) {
+        case Val::Text: return v.s;
+        case Val::Int: return QString::number(v.i);
+        case Val::Real: return shortestNumber(v.r);
+        case Val::Null: break;
+        }
+        return QString();
+    };
+    Val made;
+    if (name != -1 && telephone != -1)
+        made = Val::ofText(searchkeys::keyOf(textOf(name), textOf(telephone)));
+    if (key >= 0) {
+        buf[size_t(key)] = made;
+        changed[size_t(key)] = 1;
+        return std::nullopt;
+    }
+    return std::make_pair(QString::fromLatin1(rule->keyColumn), made);
+}
 
 // --- Query ---
 
@@ -197,28 +238,32 @@ void Query::post() {
         if (!d->db.inTransaction()) alongside.emplace(d->db);
         whilePosting(*this);
     }
+    const bool inserting = d->state == State::Insert;
+    const auto searchKey = d->keepSearchKey(inserting);
     QStringList cols;
-    std::vector<int> which;
+    std::vector<const Val*> values;
     for (size_t c = 0; c < d->columns.size(); ++c) {
         if (!d->changed[c]) continue;
         cols << quoteName(d->columns[c].originName);
-        which.push_back(int(c));
+        values.push_back(&d->buf[c]);
     }
-    const bool inserting = d->state == State::Insert;
+    if (searchKey) {
+        cols << quoteName(searchKey->first);
+        values.push_back(&searchKey->second);
+    }
     if (inserting) {
         QString text;
-        if (which.empty()) {
+        if (values.empty()) {
             text = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(d->table));
         } else {
             QStringList marks;
-            for (size_t i = 0; i < which.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
+            for (size_t i = 0; i < values.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
             text = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                        .arg(quoteName(d->table), cols.join(u", "), marks.join(u", "));
         }
         {
             Statement st(dbi, text);
-            for (size_t i = 0; i < which.size(); ++i)
-                d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
+            for (size_t i = 0; i < values.size(); ++i) d->bindVal(st.get(), int(i) + 1, *values[i]);
             st.step();
         }
         const int64_t rowid = dbi.connection().lastInsertId();
@@ -228,10 +273,10 @@ void Query::post() {
             for (size_t c = 0; c < d->columns.size(); ++c) d->setStored(phys, int(c) + 1, d->buf[c]);
         }
         d->order[size_t(row)] = phys;
-    } else if (!which.empty()) {
+    } else if (!values.empty()) {
         QStringList sets;
-        for (size_t i = 0; i < which.size(); ++i) sets << QStringLiteral("%1=?%2").arg(cols[qsizetype(i)]).arg(i + 1);
-        const int rowidParam = int(which.size()) + 1;
+        for (size_t i = 0; i < values.size(); ++i) sets << QStringLiteral("%1=?%2").arg(cols[qsizetype(i)]).arg(i + 1);
+        const int rowidParam = int(values.size()) + 1;
         const QString text = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3 AND %4")
                                  .arg(quoteName(d->table), sets.join(u", "))
                                  .arg(rowidParam)
@@ -240,8 +285,7 @@ void Query::post() {
         const int64_t rowid = d->rowidOf(phys);
         {
             Statement st(dbi, text);
-            for (size_t i = 0; i < which.size(); ++i)
-                d->bindVal(st.get(), int(i) + 1, d->buf[size_t(which[i])]);
+            for (size_t i = 0; i < values.size(); ++i) d->bindVal(st.get(), int(i) + 1, *values[i]);
             st.get()->bindInt(rowidParam, rowid);
             d->bindAsRead(st.get(), phys, rowidParam + 1);
             st.step();

@@ -111,7 +111,10 @@ const QList<Table>& tables() {
                    {"cAddUpMoney", "MONEY"},
                    {"cDiscount", "DOUBLE"},
                    {"cIfChalkItUp", "FLAG"},
-                   {"cMemo", "MEMO"}}});
+                   {"cMemo", "MEMO"},
+                   // The name, its pinyin initials and the telephone numbers as a search reads
+                   // them (SearchKeys.h); last, where a step adds it to an older file.
+                   {"cKeys", "KEYS"}}});
         t.append({"Service",
                   {PD_AUTO,
                    {"sCode", "TEXT(20)", "UNIQUE"},
@@ -130,7 +133,8 @@ const QList<Table>& tables() {
                    {"sDecimal", "FLAG"},
                    {"sModifyPrice", "FLAG"},
                    {"sPress", "INTEGER"},
-                   {"sMemo", "MEMO"}}});
+                   {"sMemo", "MEMO"},
+                   {"sKeys", "KEYS"}}});
         t.append({"ServiceInput",
                   {{"siCode", "TEXT(20)"},
                    {"siName", "TEXT(50)"},
@@ -262,6 +266,9 @@ QString columnDefinition(const Column& c) {
         // quietly turned into 12 ten-thousandths; the first word still names its kind.
         def += QStringLiteral(" BLOB DEFAULT 0 CHECK (typeof(%1) IN ('integer', 'null'))")
                    .arg(QLatin1String(c.name));
+    else if (type == QLatin1String("KEYS"))
+        // A search key: text, and NULL until it is made (a row another program wrote).
+        def += QStringLiteral(" TEXT");
     else if (type == QLatin1String("MEMO"))
         // "MEMO TEXT": SQLite gives a MEMO column numeric affinity, which would turn a remark
         // "007" into 7; the second word gives it text affinity, the first still names its kind.
@@ -455,6 +462,26 @@ QString auditIndexScript() {
         "CREATE INDEX IF NOT EXISTS BusinessMainBAK_by_pickup ON BusinessMainBAK (bGetTime_);\n");
 }
 
+QString searchKeysScript() {
+    // The lists' searches read the key beside the code, in the code's order, without the rows
+    // (a covering index: at 100,000 customers a few megabytes instead of the whole table); the
+    // rows without a key are found at once (an index of the key itself, holding only those rows:
+    // SQLite passes over a partial index of another column for the covering one). A name or telephone changed without its key (by
+    // another program: this one writes both) loses the key, to be made again before the next
+    // search. Plain SQL only, so that every other program can still write these tables.
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS Customer_by_code_and_keys ON Customer (cCode, cKeys);\n"
+        "CREATE INDEX IF NOT EXISTS Service_by_code_and_keys ON Service (sCode, sKeys);\n"
+        "CREATE INDEX IF NOT EXISTS Customer_without_keys ON Customer (cKeys) WHERE cKeys IS NULL;\n"
+        "CREATE INDEX IF NOT EXISTS Service_without_keys ON Service (sKeys) WHERE sKeys IS NULL;\n"
+        "CREATE TRIGGER IF NOT EXISTS Customer_keys_follow AFTER UPDATE OF cName, cTelephone ON "
+        "Customer WHEN (NEW.cName IS NOT OLD.cName OR NEW.cTelephone IS NOT OLD.cTelephone) AND "
+        "NEW.cKeys IS OLD.cKeys BEGIN UPDATE Customer SET cKeys = NULL WHERE rowid = NEW.rowid; END;\n"
+        "CREATE TRIGGER IF NOT EXISTS Service_keys_follow AFTER UPDATE OF sName ON Service WHEN "
+        "NEW.sName IS NOT OLD.sName AND NEW.sKeys IS OLD.sKeys BEGIN UPDATE Service SET sKeys = "
+        "NULL WHERE rowid = NEW.rowid; END;\n");
+}
+
 QString createScript() {
     QString sql;
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
@@ -465,6 +492,7 @@ QString createScript() {
     sql += searchIndexScript();
     sql += finishedMarkTriggerScript();
     sql += noticeIndexScript();
+    sql += searchKeysScript();
     return sql;
 }
 

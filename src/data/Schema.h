@@ -53,6 +53,10 @@ QString serverTableDefinition(const QString& table);
 QString serverFinishedMarkTriggerScript();
 // The CREATE INDEX statements of a script of the file, as the server takes them.
 QString serverIndexes(const QString& fileScript);
+// the indexes and triggers of the customers' and items' search keys (SearchKeys.h), on the
+// file and on a server.
+QString searchKeysScript();
+QString serverSearchKeysScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

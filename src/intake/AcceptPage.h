@@ -18,6 +18,10 @@ class QListWidget;
 class QPushButton;
 class QToolButton;
 
+namespace pd::search {
+struct Search;
+}
+
 namespace pd::ui {
 class ButtonEdit;
 class CurrencyEdit;
@@ -142,14 +146,20 @@ private:
     void buildControls();
     void connectHandlers();
     void showBatchCodeIfBlank();
-    void lookUpCustomer();
-    // False when there is no such item (after its message).
-    bool lookUpItem();
+    // The customer whose card number is typed; when there is none (and `otherwiseSearch`), the
+    // customers whose telephone or name initials it is (data/Search.h): one is taken as if its
+    // card number had been typed, several open the picker showing just them.
+    void lookUpCustomer(bool otherwiseSearch = true);
+    // The item of the typed code, else (with `otherwiseSearch`) the items whose name initials it
+    // is, as for the customer. False when no item is looked up now (after its message, or while
+    // the picker offers several).
+    bool lookUpItem(bool otherwiseSearch = true);
     // The customer code in the field is the customer shown (the lines are priced for that one)?
     // If not, says so and puts the focus there: the clerk confirms the card number with Enter.
     bool customerCodeConfirmed();
-    void openCustomerPicker();
-    void openItemPicker();
+    // With `only`: the picker lists what that search finds instead of every customer (item).
+    void openCustomerPicker(const pd::search::Search* only = nullptr);
+    void openItemPicker(const pd::search::Search* only = nullptr);
     void resetItemPanel();
     void resetAfterCommit();
     // The pending lines and the total as this desk's lines are stored now.

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "intake/AcceptPageShared.h"
 #include "intake/PendingLines.h"
 #include "intake/PickupTime.h"
@@ -57,7 +58,7 @@ void AcceptPage::edtCCodeKeyPress(QChar key)
 void AcceptPage::edtCCodeButtonClick() { openCustomerPicker(); }
 void AcceptPage::edtCCodeDblClick() { openCustomerPicker(); }
 
-void AcceptPage::lookUpCustomer()
+void AcceptPage::lookUpCustomer(bool otherwiseSearch)
 {
     const QString code = edtCCode->text();
     if (code.trimmed().isEmpty()) {
@@ -77,6 +78,20 @@ void AcceptPage::lookUpCustomer()
     q.open();
     if (q.isEmpty()) {
         q.close();
+        // No card has that number: the customer may have given a telephone number or the clerk
+        // typed the initials of a name. One customer is taken as if the card had been typed;
+        // several are offered in the picker.
+        if (otherwiseSearch) {
+            if (const auto found = search::lookUp(DM->DSDB, search::customerLookups(code))) {
+                if (found->codes.size() == 1) {
+                    edtCCode->setText(found->codes.first());
+                    lookUpCustomer(false);
+                } else {
+                    openCustomerPicker(&found->search);
+                }
+                return;
+            }
+        }
         info(QStringLiteral("没有存在代号为") + quoted(code) + QStringLiteral("的会员客户!请重新输入!"), this);
         return;
     }
@@ -110,11 +125,15 @@ bool AcceptPage::customerCodeConfirmed()
     return false;
 }
 
-void AcceptPage::openCustomerPicker()
+void AcceptPage::openCustomerPicker(const search::Search* only)
 {
     Query& list = DM->SelectCustomer;
-    list.close();
-    list.setSql(QStringLiteral("Select * From Customer Order By cCode"));
+    if (only) {
+        only->applyTo(list);
+    } else {
+        list.close();
+        list.setSql(QStringLiteral("Select * From Customer Order By cCode"));
+    }
     list.open();
     TfrmSelectCustomer::setReceiver([this](const QString& code) {
         edtCCode->setText(code);
@@ -135,7 +154,7 @@ void AcceptPage::edtSCodeKeyPress(QChar key)
 void AcceptPage::edtSCodeButtonClick() { openItemPicker(); }
 void AcceptPage::edtSCodeDblClick() { openItemPicker(); }
 
-bool AcceptPage::lookUpItem()
+bool AcceptPage::lookUpItem(bool otherwiseSearch)
 {
     const QString code = edtSCode->text();
     if (code.trimmed().isEmpty()) return false;
@@ -146,6 +165,17 @@ bool AcceptPage::lookUpItem()
     q.open();
     if (q.isEmpty()) {
         q.close();
+        // No item has that code: it may be the initials of an item's name (CSJJ for 测试胶卷).
+        if (otherwiseSearch) {
+            if (const auto found = search::lookUp(DM->DSDB, search::itemLookups(code))) {
+                if (found->codes.size() == 1) {
+                    edtSCode->setText(found->codes.first());
+                    return lookUpItem(false);
+                }
+                openItemPicker(&found->search);
+                return false;
+            }
+        }
         info(QStringLiteral("没有存在代号为") + quoted(code) + QStringLiteral("的商品!请重新输入!"), this);
         edtSCode->setFocus();
         return false;
@@ -174,15 +204,10 @@ bool AcceptPage::lookUpItem()
     return true;
 }
 
-void AcceptPage::openItemPicker()
+void AcceptPage::openItemPicker(const search::Search* only)
 {
     DM->pickerCallerTag = QStringLiteral("MAIN");
-    const QString typed = edtSCode->text().trimmed();
-    Query& list = DM->SelectService;
-    list.close();
-    list.setSql(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
-    list.bindText("_sCode", (typed.isEmpty() ? QString() : typed.left(1)) + QLatin1Char('%'));
-    list.open();
+    TfrmSelectService::loadList(only, edtSCode->text().trimmed().left(1) + QLatin1Char('%'));
     TfrmSelectService::setReceiver(QStringLiteral("MAIN"), [this](const QString& code) {
         edtSCode->setText(code);
         ui::guard([this] { edtSCodeKeyPress(kEnter); });

@@ -10,34 +10,19 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "ui/DbGrid.h"
 #include "ui/DialogFrame.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/SearchBox.h"
 
 namespace pd::intake {
-
-namespace {
-
-QComboBox* makeSearchBox(QWidget* parent, const char* objectName, const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-    box->setToolTip(QStringLiteral("选择或输入后按回车键刷新"));
-    ui::UpperCaseFilter::install(box);
-    ui::UpperCaseFilter::install(box->lineEdit());
-    return box;
-}
-
-}  // namespace
 
 PickerBase::PickerBase(const QString& objectName, const QString& title, QWidget* parent)
     : QDialog(parent) {
@@ -81,9 +66,14 @@ std::tuple<QLabel*, QComboBox*, QLabel*, QComboBox*> PickerBase::addSearchBoxes(
     gbFind->setObjectName(QStringLiteral("gbFind"));
     auto* find = new QHBoxLayout(gbFind);
     auto* codeLabel = new QLabel(QStringLiteral("代号:"), gbFind);
-    QComboBox* codeBox = makeSearchBox(gbFind, codeName, codeItems);
+    // Each box searches for itself: the boxes are made before the search knows them.
+    auto boxes = std::make_shared<std::pair<QComboBox*, QComboBox*>>();
+    QComboBox* codeBox = ui::makeSearchBox(gbFind, codeName, codeItems,
+                                           [onEnter, boxes] { onEnter(boxes->first); });
     auto* nameLabel = new QLabel(QStringLiteral("名称:"), gbFind);
-    QComboBox* nameBox = makeSearchBox(gbFind, nameName, nameItems);
+    QComboBox* nameBox = ui::makeSearchBox(gbFind, nameName, nameItems,
+                                           [onEnter, boxes] { onEnter(boxes->second); });
+    *boxes = {codeBox, nameBox};
     codeLabel->setBuddy(codeBox);
     nameLabel->setBuddy(nameBox);
     find->addWidget(codeLabel);
@@ -92,15 +82,6 @@ std::tuple<QLabel*, QComboBox*, QLabel*, QComboBox*> PickerBase::addSearchBoxes(
     find->addWidget(nameBox, nameStretch);
     top_->addWidget(gbFind);
 
-    for (QComboBox* box : {codeBox, nameBox}) {
-        auto onKey = [onEnter, box](QKeyEvent& e) {
-            if (!ui::isEnter(e)) return false;
-            onEnter(box);
-            return true;
-        };
-        ui::KeyHandler::install(box, onKey);
-        ui::KeyHandler::install(box->lineEdit(), onKey);
-    }
     return {codeLabel, codeBox, nameLabel, nameBox};
 }
 
@@ -158,6 +139,12 @@ void PickerBase::reload(const QString& sql, const QString& parameter, const QStr
     list.close();
     list.setSql(sql);
     list.bindText(parameter, value);
+    list.open();
+}
+
+void PickerBase::reload(const search::Search& search) {
+    Query& list = dataset();
+    search.applyTo(list);
     list.open();
 }
 

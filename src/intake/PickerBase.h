@@ -23,7 +23,10 @@ class QVBoxLayout;
 
 namespace pd {
 class Query;
+namespace search {
+struct Search;
 }
+}  // namespace pd
 
 namespace pd::ui {
 class DbGrid;
@@ -70,7 +73,7 @@ protected:
                                    std::initializer_list<QToolButton**> targets,
                                    std::function<void(QToolButton*)> onClick);
     // gbFind with 代号: and 名称: and their search boxes (editable, upper case, the given
-    // suggestions); Enter in a box runs onEnter for it. Returns the code label and box, then the
+    // suggestions); Enter in a box, or a change typed into it, runs onEnter for it. Returns the code label and box, then the
     // name label and box.
     std::tuple<QLabel*, QComboBox*, QLabel*, QComboBox*> addSearchBoxes(
         const char* codeName, const QStringList& codeItems, const char* nameName,
@@ -95,6 +98,8 @@ protected:
     int execPicker();
     // Closes the dataset, sets its SQL with one bound text and opens it again.
     void reload(const QString& sql, const QString& parameter, const QString& value);
+    // The same with a search of data/Search.h.
+    void reload(const search::Search& search);
     // The choice: the row the operator sees selected (the list may be sorted or filtered).
     void handBackCurrentRow();
 

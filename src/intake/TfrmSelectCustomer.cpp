@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
 
@@ -86,13 +87,8 @@ void TfrmSelectCustomer::sbtnNClick(QToolButton* button) {
 }
 
 void TfrmSelectCustomer::cbCCodeKeyPress(QComboBox* field) {
-    const QString pattern = QLatin1Char('%') + field->currentText() + QLatin1Char('%');
-    if (field == cbCName)
-        reload(QStringLiteral("Select * From Customer Where cName Like :_cName Order By cCode"),
-               QStringLiteral("_cName"), pattern);
-    else
-        reload(QStringLiteral("Select * From Customer Where cCode Like :_cCode Order By cCode"),
-               QStringLiteral("_cCode"), pattern);
+    reload(field == cbCName ? search::customersByName(field->currentText())
+                            : search::customersByCode(field->currentText()));
 }
 
 void TfrmSelectCustomer::dxdbgCustomerDblClick() { handBackCurrentRow(); }

@@ -51,7 +51,8 @@ public:
     // --- handlers ---
     // Lists the customers of the button's price type.
     void sbtnNClick(QToolButton* button);
-    // Enter in cbCCode or cbCName: lists the customers whose card number (name) contains the text.
+    // Enter in cbCCode or cbCName, or a change typed there: lists the customers whose card
+    // number contains the text, or (cbCName) whose name, initials or telephone do.
     void cbCCodeKeyPress(QComboBox* field);
     // Hands the current row's card number back (double-click, or Enter in the grid).
     void dxdbgCustomerDblClick();

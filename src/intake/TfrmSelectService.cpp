@@ -6,6 +6,7 @@
 #include <map>
 
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
 
@@ -83,6 +84,23 @@ bool TfrmSelectService::hasReceiver(const QString& tag) {
 
 int TfrmSelectService::showPicker() { return ui::forms::get<TfrmSelectService>().execPicker(); }
 
+void TfrmSelectService::loadList(const search::Search* only, const QString& codePattern) {
+    Query& items = DM->SelectService;
+    items.disableControls();
+    struct EnableWhenDone {
+        Query& query;
+        ~EnableWhenDone() { query.enableControls(); }
+    } enableWhenDone{items};
+    if (only) {
+        only->applyTo(items);
+    } else {
+        items.close();
+        items.setSql(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
+        items.bindText(QStringLiteral("_sCode"), codePattern);
+    }
+    items.open();
+}
+
 Query& TfrmSelectService::dataset() const { return DM->SelectService; }
 
 PickerBase::Receiver TfrmSelectService::currentReceiver() const {
@@ -97,13 +115,8 @@ void TfrmSelectService::sbtnTClick(QToolButton* button) {
 }
 
 void TfrmSelectService::edtSCodeKeyPress(QComboBox* field) {
-    const QString pattern = QLatin1Char('%') + field->currentText() + QLatin1Char('%');
-    if (field == cbSName)
-        reload(QStringLiteral("Select * From Service Where sName Like :_sName Order By sCode"),
-               QStringLiteral("_sName"), pattern);
-    else
-        reload(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"),
-               QStringLiteral("_sCode"), pattern);
+    reload(field == cbSName ? search::itemsByName(field->currentText())
+                            : search::itemsByCode(field->currentText()));
 }
 
 // With a tag nobody registered under, the picker stays open.

@@ -37,6 +37,10 @@ public:
     // result (QDialog::Accepted after a choice).
     static int showPicker();
 
+    // Loads the picker's list (DM->SelectService), the controls on it still meanwhile: what
+    // `only` finds, or (none) the items whose code is LIKE `codePattern` ("C%"), by code.
+    static void loadList(const search::Search* only, const QString& codePattern);
+
     // chosenCode(): the code handed back by the last choice (PickerBase).
 
     // --- controls ---
@@ -56,7 +60,8 @@ public:
     // --- handlers ---
     // Lists the items whose code begins with the button's letter.
     void sbtnTClick(QToolButton* button);
-    // Enter in cbSCode or cbSName: lists the items whose code (name) contains the text.
+    // Enter in cbSCode or cbSName, or a change typed there: lists the items whose code
+    // contains the text, or (cbSName) whose name or initials do.
     void edtSCodeKeyPress(QComboBox* field);
     // Hands the current row's code back (double-click, or Enter in the grid).
     void dxdbgServiceDblClick();

@@ -1,6 +1,7 @@
 #include "masterdata/DatasetReload.h"
 
 #include "data/Query.h"
+#include "data/Search.h"
 #include "ui/DbEdits.h"
 
 namespace pd::masterdata {
@@ -25,6 +26,12 @@ void reloadDataset(Query& dataset, const QString& sql, const QString& parameter,
     dataset.close();
     dataset.setSql(sql);
     if (!parameter.isEmpty()) dataset.bindText(parameter, value);
+    dataset.open();
+}
+
+void reloadDataset(Query& dataset, const search::Search& search) {
+    if (dataset.isOpen()) postPendingEdit(dataset);
+    search.applyTo(dataset);
     dataset.open();
 }
 

@@ -5,7 +5,10 @@
 
 namespace pd {
 class Query;
+namespace search {
+struct Search;
 }
+}  // namespace pd
 
 namespace pd::masterdata {
 
@@ -15,6 +18,9 @@ namespace pd::masterdata {
 // meanwhile.
 void reloadDataset(pd::Query& dataset, const QString& sql, const QString& parameter = QString(),
                    const QString& value = QString(), bool quietly = false);
+
+// The same with a search of data/Search.h.
+void reloadDataset(pd::Query& dataset, const pd::search::Search& search);
 
 // Stores a pending edit of the dataset (what its editors still hold included); nothing when
 // there is none.

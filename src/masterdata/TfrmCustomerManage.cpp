@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "masterdata/CodeCheck.h"
 #include "masterdata/DatasetReload.h"
-#include "masterdata/SearchBoxes.h"
 #include "masterdata/WindowParts.h"
 #include "masterdata/WorkbookExport.h"
 #include "ui/DbEdits.h"
@@ -20,6 +20,7 @@
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
+#include "ui/SearchBox.h"
 #include "ui/KeyFilters.h"
 
 namespace pd::masterdata {
@@ -131,9 +132,9 @@ QWidget* TfrmCustomerManage::buildEditPage() {
 
 QWidget* TfrmCustomerManage::buildTablePage() {
     auto* page = named(new QWidget(pcCustomer), "tsCustomerTable");
-    cbCCode = makeSearchBox(page, "cbCCode", {}, [this] { cbCCodeKeyPress(cbCCode); });
-    cbCName = makeSearchBox(page, "cbCName", {}, [this] { cbCCodeKeyPress(cbCName); });
-    cbCType = makeSearchBox(page, "cbCType", kTypeItems);
+    cbCCode = ui::makeSearchBox(page, "cbCCode", {}, [this] { cbCCodeKeyPress(cbCCode); });
+    cbCName = ui::makeSearchBox(page, "cbCName", {}, [this] { cbCCodeKeyPress(cbCName); });
+    cbCType = ui::makeSearchBox(page, "cbCType", kTypeItems);
     bbtnExportExcel = plainButton(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
     bbtnShowNowBirthdayCustomer =
         plainButton(page, "bbtnShowNowBirthdayCustomer", QStringLiteral("显示今天生日的客户"));
@@ -257,17 +258,13 @@ void TfrmCustomerManage::reload(const QString& sql, const QString& parameter, co
 }
 
 void TfrmCustomerManage::cbCCodeKeyPress(QComboBox* box) {
-    const QString pattern = QLatin1Char('%') + box->currentText() + QLatin1Char('%');
-    if (box == cbCName)
-        reload(QStringLiteral("Select * From Customer Where cName Like :_cName Order By cCode"),
-               QStringLiteral("_cName"), pattern);
-    else
-        reload(QStringLiteral("Select * From Customer Where cCode Like :_cCode Order By cCode"),
-               QStringLiteral("_cCode"), pattern);
+    bindToCustomer();
+    reloadDataset(*bound_, box == cbCName ? search::customersByName(box->currentText())
+                                          : search::customersByCode(box->currentText()));
 }
 
 void TfrmCustomerManage::cbCTypeChange() {
-    const int item = chosenItem(*cbCType);
+    const int item = ui::chosenItem(*cbCType);
     if (item < 0) {
         reload(kAllCustomers);
         return;

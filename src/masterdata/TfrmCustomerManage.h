@@ -76,7 +76,8 @@ public:
     pd::ui::DbGrid* dxdCustomer = nullptr;
 
     // --- handlers ---
-    // Enter in cbCCode or cbCName: the customers whose card number (name) contains the text.
+    // Enter in cbCCode or cbCName, or a change typed there: the customers whose card number
+    // contains the text, or (cbCName) whose name, initials or telephone do (data/Search.h).
     void cbCCodeKeyPress(QComboBox* box);
     // Every change of cbCType: the customers of the chosen price type; typed text that is none
     // of the items lists every customer.

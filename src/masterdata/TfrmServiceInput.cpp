@@ -10,6 +10,7 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "intake/TfrmSelectService.h"
 #include "masterdata/StockIn.h"
 #include "masterdata/WindowParts.h"
@@ -146,43 +147,50 @@ void TfrmServiceInput::showItem(const QString& name, const QString& stock, const
     edtSMinNumber->setText(minStock);
 }
 
-void TfrmServiceInput::edtSCodeButtonClick() {
+void TfrmServiceInput::edtSCodeButtonClick() { openPicker(nullptr); }
+
+void TfrmServiceInput::openPicker(const search::Search* only) {
     DM->pickerCallerTag = kPickerTag;
-    {
-        Query& items = DM->SelectService;
-        items.disableControls();
-        struct EnableWhenDone {
-            Query& query;
-            ~EnableWhenDone() { query.enableControls(); }
-        } enableWhenDone{items};
-        items.close();
-        items.setSql(
-            QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
-        items.bindText(QStringLiteral("_sCode"), QStringLiteral("C%"));
-        items.open();
-    }
+    intake::TfrmSelectService::loadList(only, QStringLiteral("C%"));
     intake::TfrmSelectService::showPicker();
 }
 
-void TfrmServiceInput::edtSCodeEnter() {
+void TfrmServiceInput::edtSCodeEnter(bool otherwiseSearch) {
     const QString code = edtSCode->text().trimmed();
-    if (!isStockCode(code)) return;
+    if (code.isEmpty()) return;
     Query& temp = DM->Temp;
-    temp.close();
-    temp.setSql(QStringLiteral(
-        "Select sCode, sName, sNumber, sUnit, sMinNumber From Service Where sCode=:_sCode"));
-    temp.bindText(QStringLiteral("_sCode"), code);
-    temp.open();
-    if (temp.isEmpty()) {
+    if (isStockCode(code)) {
         temp.close();
-        ui::Interaction::instance().information(noSuchItemMessage(code), this);
-        return;
+        temp.setSql(QStringLiteral(
+            "Select sCode, sName, sNumber, sUnit, sMinNumber From Service Where sCode=:_sCode"));
+        temp.bindText(QStringLiteral("_sCode"), code);
+        temp.open();
+        if (!temp.isEmpty()) {
+            showItem(temp.text(QStringLiteral("sName")), temp.text(QStringLiteral("sNumber")),
+                     temp.text(QStringLiteral("sUnit")), temp.text(QStringLiteral("sMinNumber")));
+            temp.close();
+            edtNewNumber->setFocus();
+            edtNewNumber->selectAll();
+            return;
+        }
+        temp.close();
     }
-    showItem(temp.text(QStringLiteral("sName")), temp.text(QStringLiteral("sNumber")),
-             temp.text(QStringLiteral("sUnit")), temp.text(QStringLiteral("sMinNumber")));
-    temp.close();
-    edtNewNumber->setFocus();
-    edtNewNumber->selectAll();
+    // The initials of a stock item's name: one is taken, several are offered in the picker.
+    if (otherwiseSearch) {
+        if (const auto found = search::lookUp(DM->DSDB, search::itemLookups(code, true))) {
+            if (found->codes.size() == 1) {
+                edtSCode->setText(found->codes.first());
+                edtSCodeEnter(false);
+            } else {
+                openPicker(&found->search);
+            }
+            return;
+        }
+    }
+    // The code of an item of another category: not taken in here.
+    if (!isStockCode(code) && DM->RecIfExist(QStringLiteral("Service"), QStringLiteral("sCode"), code))
+        return;
+    ui::Interaction::instance().information(noSuchItemMessage(code), this);
 }
 
 bool TfrmServiceInput::edtNewNumberKeyPress(QKeyEvent& event) {

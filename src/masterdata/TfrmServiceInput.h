@@ -10,6 +10,10 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
+namespace pd::search {
+struct Search;
+}
+
 namespace pd::ui {
 class ButtonEdit;
 class FlatEdit;
@@ -40,9 +44,11 @@ public:
     // --- handlers ---
     // The item picker over the stock items, handing its choice back here (caller tag "INPUT").
     void edtSCodeButtonClick();
-    // Enter in the code: a stock item's name, stock, unit and minimum; another category's code
-    // is ignored.
-    void edtSCodeEnter();
+    // Enter in the code: a stock item's name, stock, unit and minimum; when no stock item has the
+    // code (and `otherwiseSearch`), the stock items whose name initials it is: one is taken,
+    // several open the picker showing them. Another category's code is ignored; anything else
+    // that finds nothing is not found.
+    void edtSCodeEnter(bool otherwiseSearch = true);
     bool edtNewNumberKeyPress(QKeyEvent& event);  // Enter runs OK
     void bbtnOKClick();
     // Empties every field and puts the focus in the code, so the next opening starts empty.
@@ -52,6 +58,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;  // double-click in the code
 
 private:
+    // The item picker over the stock items, or over what `only` finds.
+    void openPicker(const pd::search::Search* only);
     // A stock item's code: its first letter is "C".
     static bool isStockCode(const QString& trimmedCode);
     void showItem(const QString& name, const QString& stock, const QString& unit,

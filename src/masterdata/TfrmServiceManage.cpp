@@ -10,9 +10,9 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "masterdata/CodeCheck.h"
 #include "masterdata/DatasetReload.h"
-#include "masterdata/SearchBoxes.h"
 #include "masterdata/StockIn.h"
 #include "masterdata/WindowParts.h"
 #include "masterdata/WorkbookExport.h"
@@ -23,6 +23,7 @@
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
+#include "ui/SearchBox.h"
 #include "ui/KeyFilters.h"
 #include "ui/SpinEdit.h"
 
@@ -231,19 +232,19 @@ QWidget* TfrmServiceManage::buildEditPage() {
 
 QWidget* TfrmServiceManage::buildTablePage() {
     auto* page = named(new QWidget(pcService), "tsServiceTable");
-    cbSCode = makeSearchBox(
+    cbSCode = ui::makeSearchBox(
         page, "cbSCode",
         {QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("R"), QStringLiteral("C"),
          QStringLiteral("S"), QStringLiteral("SM"), QStringLiteral("SS")},
         [this] { cbSCodeKeyPress(cbSCode); });
     cbSName =
-        makeSearchBox(page, "cbSName",
+        ui::makeSearchBox(page, "cbSName",
                       {QStringLiteral("柯达"), QStringLiteral("富士"), QStringLiteral("相册"),
                        QStringLiteral("摄影包"), QStringLiteral("电池"), QStringLiteral("数码"),
                        QStringLiteral("证照"), QStringLiteral("120"), QStringLiteral("135"),
                        QStringLiteral("反转"), QStringLiteral("放大"), QStringLiteral("全景")},
                       [this] { cbSCodeKeyPress(cbSName); });
-    cbSType = makeSearchBox(page, "cbSType", kTypeItems);
+    cbSType = ui::makeSearchBox(page, "cbSType", kTypeItems);
     bbtnExportExcel = plainButton(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
 
     auto* search = new QHBoxLayout;
@@ -377,17 +378,13 @@ void TfrmServiceManage::reload(const QString& sql, const QString& parameter, con
 }
 
 void TfrmServiceManage::cbSCodeKeyPress(QComboBox* box) {
-    const QString pattern = QLatin1Char('%') + box->currentText() + QLatin1Char('%');
-    if (box == cbSName)
-        reload(QStringLiteral("Select * From Service Where sName Like :_sName Order By sCode"),
-               QStringLiteral("_sName"), pattern);
-    else
-        reload(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"),
-               QStringLiteral("_sCode"), pattern);
+    bindToService();
+    reloadDataset(*bound_, box == cbSName ? search::itemsByName(box->currentText())
+                                          : search::itemsByCode(box->currentText()));
 }
 
 void TfrmServiceManage::cbSTypeChange() {
-    const int item = chosenItem(*cbSType);
+    const int item = ui::chosenItem(*cbSType);
     const QString pattern =
         item < 0 ? QStringLiteral("%%") : QString(kTypeLetters.at(item)) + QLatin1Char('%');
     reload(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"),

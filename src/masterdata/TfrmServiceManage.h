@@ -81,7 +81,8 @@ public:
     pd::ui::DbGrid* dxdbgService = nullptr;
 
     // --- handlers ---
-    // Enter in cbSCode or cbSName: the items whose code (name) contains the text.
+    // Enter in cbSCode or cbSName, or a change typed there: the items whose code contains the
+    // text, or (cbSName) whose name or initials do (data/Search.h).
     void cbSCodeKeyPress(QComboBox* box);
     // Every change of cbSType: the items of the chosen category letter; typed text that is none
     // of the items lists every item.

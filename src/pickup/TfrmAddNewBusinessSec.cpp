@@ -12,6 +12,7 @@
 #include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "intake/Pricing.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectService.h"
@@ -167,20 +168,15 @@ bool TfrmAddNewBusinessSec::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmAddNewBusinessSec::edtSCodeButtonClick() {
+void TfrmAddNewBusinessSec::edtSCodeButtonClick() { openPicker(nullptr); }
+
+void TfrmAddNewBusinessSec::openPicker(const search::Search* only) {
     DM->pickerCallerTag = QStringLiteral("ADDNEW");
-    const QString typed = edtSCode->text().trimmed();
-    Query& items = DM->SelectService;
-    items.disableControls();
-    items.close();
-    items.setSql(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"));
-    items.bindText(QStringLiteral("_sCode"), typed.left(1) + QLatin1Char('%'));
-    items.open();
-    items.enableControls();
+    intake::TfrmSelectService::loadList(only, edtSCode->text().trimmed().left(1) + QLatin1Char('%'));
     intake::TfrmSelectService::showPicker();
 }
 
-bool TfrmAddNewBusinessSec::edtSCodeEnter() {
+bool TfrmAddNewBusinessSec::edtSCodeEnter(bool otherwiseSearch) {
     const QString code = edtSCode->text();
     if (code.trimmed().isEmpty()) return false;
     Query& temp = DM->Temp;
@@ -190,6 +186,17 @@ bool TfrmAddNewBusinessSec::edtSCodeEnter() {
     temp.open();
     if (temp.isEmpty()) {
         temp.close();
+        // The initials of an item's name: one item is taken, several are offered in the picker.
+        if (otherwiseSearch) {
+            if (const auto found = search::lookUp(DM->DSDB, search::itemLookups(code))) {
+                if (found->codes.size() == 1) {
+                    edtSCode->setText(found->codes.first());
+                    return edtSCodeEnter(false);
+                }
+                openPicker(&found->search);
+                return false;
+            }
+        }
         Interaction::instance().information(
             QStringLiteral("没有存在代号为'%1'的商品!请重新输入!").arg(code), this);
         return false;

@@ -14,6 +14,10 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
+namespace pd::search {
+struct Search;
+}
+
 namespace pd::ui {
 class ButtonEdit;
 class FlatEdit;
@@ -57,7 +61,10 @@ public:
     // --- handlers ---
     void FormActivate();
     void edtSCodeButtonClick();  // the item picker (also edtSCodeDblClick)
-    bool edtSCodeEnter();        // looks the item up; false when there is no such item
+    // Looks the item up; when no item has the code (and `otherwiseSearch`), the items whose name
+    // initials it is: one is taken, several open the picker showing them. False when no item is
+    // looked up now.
+    bool edtSCodeEnter(bool otherwiseSearch = true);
     bool edtBNumberKeyPress(QKeyEvent& event);
     void sbtnModifyPriceClick();
     void bbtnOKClick();
@@ -67,6 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;  // double click in edtSCode
 
 private:
+    // The item picker, listing what `only` finds, or (none) the items of the typed code's letter.
+    void openPicker(const pd::search::Search* only);
     // Saves the line; false (after its message) when it is refused.
     bool saveLine();
     void clearItem();

@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include "data/Query.h"
+#include "data/Search.h"
 #include "ui/DbEdits.h"
 #include "ui/DbGrid.h"
 #include "ui/Interaction.h"
@@ -72,6 +73,12 @@ void reopen(pd::Query& query, const QString& sql, const std::function<void(pd::Q
     query.close();
     query.setSql(sql);
     if (bind) bind(query);
+    query.open();
+}
+
+void reopen(pd::Query& query, const pd::search::Search& search) {
+    ControlsSuspended still(query);
+    search.applyTo(query);
     query.open();
 }
 

@@ -15,7 +15,10 @@ class QWidget;
 
 namespace pd {
 class Query;
+namespace search {
+struct Search;
 }
+}  // namespace pd
 
 namespace pd::queries {
 
@@ -52,6 +55,8 @@ private:
 // Closes the dataset, gives it `sql`, lets `bind` bind its parameters and opens it, with the
 // screen updates suspended.
 void reopen(pd::Query& query, const QString& sql, const std::function<void(pd::Query&)>& bind = {});
+// The same with a search of data/Search.h.
+void reopen(pd::Query& query, const pd::search::Search& search);
 
 // Makes the first row the grid shows (in its order, with its filters) whose `field` equals
 // `text` (without regard to letter case) the current row. False, and nothing moves, when no row

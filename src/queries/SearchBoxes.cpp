@@ -1,32 +1,6 @@
 #include "queries/SearchBoxes.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-
-#include "ui/KeyFilters.h"
-
 namespace pd::queries {
-
-QComboBox* makeSearchBox(QWidget* parent, const char* objectName, const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-    box->setToolTip(QStringLiteral("选择或输入后按回车键刷新"));
-    box->setMinimumWidth(110);
-    ui::UpperCaseFilter::install(box);
-    ui::UpperCaseFilter::install(box->lineEdit());
-    return box;
-}
-
-int chosenItem(const QComboBox& box) {
-    const QString text = box.currentText();
-    if (text.isEmpty()) return -1;
-    return box.findText(text, Qt::MatchFixedString);
-}
 
 QStringList customerTypeItems() {
     return {QStringLiteral("门市"),    QStringLiteral("会员"),    QStringLiteral("行业"),
@@ -49,7 +23,5 @@ QString codePatternOfItem(int item) {
     if (item < 0 || item >= int(sizeof letters)) return QStringLiteral("%%");
     return QChar::fromLatin1(letters[item]) + QStringLiteral("%");
 }
-
-QString containing(const QString& text) { return QStringLiteral("%") + text + QStringLiteral("%"); }
 
 }  // namespace pd::queries

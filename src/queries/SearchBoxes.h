@@ -1,22 +1,11 @@
 #pragma once
-// The search and filter boxes of the member and item lookups, which work as the same boxes of
-// the member and catalogue windows: Enter in a code or name box lists the rows whose column
-// contains the text; a change of the type box lists one price type or one item category.
+// The type boxes of the member and item lookups, which work as the same boxes of the member and
+// catalogue windows: a change of the type box lists one price type or one item category. The
+// boxes themselves are ui/SearchBox.h, what the code and name boxes find data/Search.h.
 #include <QString>
 #include <QStringList>
 
-class QComboBox;
-class QWidget;
-
 namespace pd::queries {
-
-// An editable box with suggestions, typed letters in capitals, the hint
-// "选择或输入后按回车键刷新".
-QComboBox* makeSearchBox(QWidget* parent, const char* objectName, const QStringList& items);
-
-// The item of a type box the text names (typed or chosen, without regard to letter case);
-// -1 when it names none.
-int chosenItem(const QComboBox& box);
 
 // The customer types of the lookup ("门市" ... "行业VIP") and the price type each lists.
 QStringList customerTypeItems();
@@ -26,8 +15,5 @@ QString priceTypeOfItem(int item);  // "门市价" ...; empty for -1
 // the category letter followed by "%", or "%%" (every item) for -1.
 QStringList itemCategoryItems();
 QString codePatternOfItem(int item);
-
-// "%" + text + "%": the column contains the text anywhere.
-QString containing(const QString& text);
 
 }  // namespace pd::queries

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "queries/QueryWindow.h"
 #include "queries/SearchBoxes.h"
 #include "ui/DbGrid.h"
@@ -14,6 +15,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/SearchBox.h"
 
 namespace pd::queries {
 
@@ -73,9 +75,8 @@ TfrmCustomerFind::TfrmCustomerFind(QWidget* parent) : QDialog(parent) {
     edtCCode = makeField(this, "edtCCode");
     edtCName = makeField(this, "edtCName");
     for (QLineEdit* field : {edtCCode, edtCName})
-        ui::KeyHandler::install(
-            field, [this, field](QKeyEvent& key) { return edtCCodeKeyPress(*field, key); });
-    cbCType = makeSearchBox(this, "cbCType", customerTypeItems());
+        ui::searchOnEnterAndTyping(field, [this, field] { edtCCodeKeyPress(*field); });
+    cbCType = ui::makeSearchBox(this, "cbCType", customerTypeItems());
     connect(cbCType, &QComboBox::currentTextChanged, this,
             ui::guarded([this] { cbCTypeChange(); }));
     // Enter in the type box only confirms its text (the change has filtered already).
@@ -125,24 +126,15 @@ void TfrmCustomerFind::FormClose() {
     if (DM) DM->Customer.close();
 }
 
-bool TfrmCustomerFind::edtCCodeKeyPress(QLineEdit& field, QKeyEvent& key) {
-    if (!ui::isEnter(key)) return false;
-    const bool byCode = &field == edtCCode;
-    const QString pattern = containing(field.text());
-    if (byCode)
-        reopen(DM->Customer,
-               QStringLiteral("Select * From Customer Where cCode Like :_cCode Order By cCode"),
-               [&](Query& q) { q.bindText(QStringLiteral("_cCode"), pattern); });
-    else
-        reopen(DM->Customer,
-               QStringLiteral("Select * From Customer Where cName Like :_cName Order By cCode"),
-               [&](Query& q) { q.bindText(QStringLiteral("_cName"), pattern); });
-    return true;
+void TfrmCustomerFind::edtCCodeKeyPress(QLineEdit& field) {
+    if (!DM) return;
+    reopen(DM->Customer, &field == edtCCode ? search::customersByCode(field.text())
+                                            : search::customersByName(field.text()));
 }
 
 void TfrmCustomerFind::cbCTypeChange() {
     if (!DM) return;
-    const QString priceType = priceTypeOfItem(chosenItem(*cbCType));
+    const QString priceType = priceTypeOfItem(ui::chosenItem(*cbCType));
     if (priceType.isEmpty()) {
         reopen(DM->Customer, kEveryCustomer);
         return;

@@ -4,7 +4,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QKeyEvent;
 class QLineEdit;
 
 namespace pd::ui {
@@ -26,9 +25,10 @@ public:
     void FormClose();
 
     // --- handlers ---
-    // Enter in the code or the name field (the field the key came from): the customers whose
-    // code, or name, contains the text; an empty field lists every customer. True: consumed.
-    bool edtCCodeKeyPress(QLineEdit& field, QKeyEvent& key);
+    // Enter in the code or the name field (the field the key came from), or a change typed
+    // there: the customers whose code contains the text, or (the name field) whose name,
+    // initials or telephone do (data/Search.h); an empty code field lists every customer.
+    void edtCCodeKeyPress(QLineEdit& field);
     // One price type, or every customer when the text names none of the six types.
     void cbCTypeChange();
 

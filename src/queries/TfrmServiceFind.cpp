@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/Search.h"
 #include "queries/QueryWindow.h"
 #include "queries/SearchBoxes.h"
 #include "ui/DbGrid.h"
@@ -14,6 +15,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/SearchBox.h"
 
 namespace pd::queries {
 
@@ -25,8 +27,6 @@ namespace {
 const QString kEveryItem = QStringLiteral("Select * From Service Order By sCode");
 const QString kItemsByCode =
     QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode");
-const QString kItemsByName =
-    QStringLiteral("Select * From Service Where sName Like :_sName Order By sCode");
 
 GridColumn price(const char* caption, const char* field) {
     return GridColumn::make(QString::fromUtf8(caption), QString::fromLatin1(field),
@@ -81,17 +81,14 @@ TfrmServiceFind::TfrmServiceFind(QWidget* parent) : QDialog(parent) {
     auto* top = new QVBoxLayout(this);
 
     auto* search = new QHBoxLayout;
-    cbSCode = makeSearchBox(
+    cbSCode = ui::makeSearchBox(
         this, "cbSCode",
         {QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("R"), QStringLiteral("C"),
-         QStringLiteral("S"), QStringLiteral("SM"), QStringLiteral("SS")});
-    cbSName = makeSearchBox(this, "cbSName", nameSuggestions());
-    cbSType = makeSearchBox(this, "cbSType", itemCategoryItems());
-    for (QComboBox* box : {cbSCode, cbSName}) {
-        auto onKey = [this, box](QKeyEvent& key) { return cbSCodeKeyPress(*box, key); };
-        ui::KeyHandler::install(box, onKey);
-        ui::KeyHandler::install(box->lineEdit(), onKey);
-    }
+         QStringLiteral("S"), QStringLiteral("SM"), QStringLiteral("SS")},
+        [this] { cbSCodeKeyPress(*cbSCode); });
+    cbSName = ui::makeSearchBox(this, "cbSName", nameSuggestions(),
+                                [this] { cbSCodeKeyPress(*cbSName); });
+    cbSType = ui::makeSearchBox(this, "cbSType", itemCategoryItems());
     connect(cbSType, &QComboBox::currentTextChanged, this,
             ui::guarded([this] { cbSTypeChange(); }));
     ui::KeyHandler::install(cbSType->lineEdit(), [](QKeyEvent& key) { return ui::isEnter(key); });
@@ -139,21 +136,15 @@ void TfrmServiceFind::FormClose() {
     if (DM) DM->Service.close();
 }
 
-bool TfrmServiceFind::cbSCodeKeyPress(QComboBox& box, QKeyEvent& key) {
-    if (!ui::isEnter(key)) return false;
-    const QString pattern = containing(box.currentText());
-    if (&box == cbSCode)
-        reopen(DM->Service, kItemsByCode,
-               [&](Query& q) { q.bindText(QStringLiteral("_sCode"), pattern); });
-    else
-        reopen(DM->Service, kItemsByName,
-               [&](Query& q) { q.bindText(QStringLiteral("_sName"), pattern); });
-    return true;
+void TfrmServiceFind::cbSCodeKeyPress(QComboBox& box) {
+    if (!DM) return;
+    reopen(DM->Service, &box == cbSCode ? search::itemsByCode(box.currentText())
+                                        : search::itemsByName(box.currentText()));
 }
 
 void TfrmServiceFind::cbSTypeChange() {
     if (!DM) return;
-    const QString pattern = codePatternOfItem(chosenItem(*cbSType));
+    const QString pattern = codePatternOfItem(ui::chosenItem(*cbSType));
     reopen(DM->Service, kItemsByCode,
            [&](Query& q) { q.bindText(QStringLiteral("_sCode"), pattern); });
 }

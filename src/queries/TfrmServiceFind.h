@@ -4,7 +4,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QKeyEvent;
 
 namespace pd::ui {
 class DbGrid;
@@ -25,9 +24,10 @@ public:
     void FormClose();
 
     // --- handlers ---
-    // Enter in the code or the name box: the items whose code, or name, contains the text
-    // (ordered by code); an empty box lists every item. True: consumed.
-    bool cbSCodeKeyPress(QComboBox& box, QKeyEvent& key);
+    // Enter in the code or the name box, or a change typed there: the items whose code
+    // contains the text, or (the name box) whose name or initials do (data/Search.h), ordered
+    // by code; an empty box lists every item.
+    void cbSCodeKeyPress(QComboBox& box);
     // The items of one category (T, D, R, C, S), or every item when the text names none.
     void cbSTypeChange();
 

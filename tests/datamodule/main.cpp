@@ -1,6 +1,6 @@
 // One program for the data module's tests: the schema, the shared services, opening the
 // database, making a new one, bringing an older one up to date, and the fixed statements of the
-// front desk and the back office.
+// front desk and the back office, and finding customers and items.
 #include <QCoreApplication>
 
 int runSchemaTests(int argc, char** argv);
@@ -9,6 +9,7 @@ int runOpeningTests(int argc, char** argv);
 int runCreateDatabaseTests(int argc, char** argv);
 int runStatementsTests(int argc, char** argv);
 int runUpgradeTests(int argc, char** argv);
+int runSearchTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     failures += runCreateDatabaseTests(argc, argv);
     failures += runStatementsTests(argc, argv);
     failures += runUpgradeTests(argc, argv);
+    failures += runSearchTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

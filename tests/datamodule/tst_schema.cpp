@@ -114,12 +114,12 @@ void SchemaTest::tableColumns_data() {
     QTest::newRow("customers")
         << "Customer"
         << "_index cCode cName cCompany cPriceType cAddress cPostCode cTelephone cEMail "
-           "cBirthday cAddUpMoney cDiscount cIfChalkItUp cMemo";
+           "cBirthday cAddUpMoney cDiscount cIfChalkItUp cMemo cKeys";
     QTest::newRow("items")
         << "Service"
         << "_index sCode sName sUnit sType sNumber sMinNumber sCostPrice sNormalPrice "
            "sMemberPrice sTradePrice sNormalVIPPrice sMemberVIPPrice sTradeVIPPrice sDecimal "
-           "sModifyPrice sPress sMemo";
+           "sModifyPrice sPress sMemo sKeys";
     QTest::newRow("stock-in") << "ServiceInput" << "siCode siName siNumber siDate siTime oiCode siMemo";
     QTest::newRow("operators") << "Operation" << "_index oUserName oPassword oName oCode oGrade oMemo";
     QTest::newRow("login log") << "UseLog" << "_index oCode oName lDate lLoginTime lLogoutTime lMemo";

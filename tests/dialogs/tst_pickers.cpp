@@ -23,6 +23,9 @@ private slots:
         QTest::newRow("name search matches anywhere")
             << "name:柯达" << 1 << QStringList{"C001", "T001"};
         QTest::newRow("name search without a match") << "name:全景" << 1 << QStringList{};
+        QTest::newRow("name search by initials") << "name:KD" << 1 << QStringList{"C001", "T001"};
+        QTest::newRow("name search by initials anywhere")
+            << "name:JJCX" << 1 << QStringList{"T001", "T002"};
         QTest::newRow("empty code search lists every item")
             << "code:" << 1 << QStringList{"C001", "C002", "D001", "R001", "S001", "T001", "T002"};
     }
@@ -134,6 +137,8 @@ private slots:
             << "name:张" << 1 << QStringList{"C001", "C002"};
         QTest::newRow("code search matches anywhere")
             << "code:00" << 1 << QStringList{"C001", "C002", "C003", "C004", "X001"};
+        QTest::newRow("name search by initials") << "name:XZ" << 1 << QStringList{"C002"};
+        QTest::newRow("% in the code search is no wildcard") << "code:%" << 1 << QStringList{};
         QTest::newRow("empty name search skips customers without a name")
             << "name:" << 1 << QStringList{"C001", "C002", "C003", "C004"};
     }
@@ -156,6 +161,23 @@ private slots:
         }
         QCOMPARE(column(dm().SelectCustomer, QStringLiteral("cCode")), codes);
         QCOMPARE(picker.dxdbgCustomer->rowCount(), int(codes.size()));
+    }
+
+    // The name box searches as the clerk types, one key after another, without Enter.
+    void nameSearchFollowsTheTyping() {
+        addCustomers();
+        TfrmSelectCustomer picker;
+        picker.cbCName->lineEdit()->setFocus();
+        QTest::keyClicks(picker.cbCName->lineEdit(), QStringLiteral("z"));
+        QTRY_COMPARE(column(dm().SelectCustomer, QStringLiteral("cCode")),
+                     (QStringList{"C001", "C002"}));
+        QTest::keyClicks(picker.cbCName->lineEdit(), QStringLiteral("s"));
+        QCOMPARE(picker.cbCName->currentText(), QStringLiteral("ZS"));
+        QTRY_COMPARE(column(dm().SelectCustomer, QStringLiteral("cCode")), QStringList{"C001"});
+        QTest::keyClick(picker.cbCName->lineEdit(), Qt::Key_Backspace);
+        QTRY_COMPARE(column(dm().SelectCustomer, QStringLiteral("cCode")),
+                     (QStringList{"C001", "C002"}));
+        QCOMPARE(picker.dxdbgCustomer->rowCount(), 2);
     }
 
     void customerPickerHandsTheCodeBack_data() {

@@ -64,6 +64,13 @@ private slots:
                                           << "12" << QStringList{"T120"};
         QTest::newRow("an empty box lists every item") << "cbSCode"
                                                        << "" << all;
+        QTest::newRow("initials anywhere in the name") << "cbSName"
+                                                       << "JJCX" << QStringList{"T001", "T120"};
+        QTest::newRow("initials with the digits of the name")
+            << "cbSName"
+            << "FSJJ120" << QStringList{"C001"};
+        QTest::newRow("% is no wildcard") << "cbSName"
+                                          << "%" << QStringList{};
     }
     void searchAndCategoryFilter() {
         QFETCH(QString, box);

@@ -64,6 +64,19 @@ private slots:
                                                               << "张" << QStringList{"0123", "A01"};
         QTest::newRow("name matching nobody") << "cbCName"
                                               << "钱" << QStringList{};
+        QTest::newRow("initials of the name, typed small") << "cbCName"
+                                                           << "zl" << QStringList{"C05"};
+        QTest::newRow("initials anywhere in the name") << "cbCName"
+                                                       << "Z" << QStringList{"0123", "A01", "C05"};
+        QTest::newRow("the last digits of a telephone") << "cbCName"
+                                                        << "5678" << QStringList{"B77"};
+        QTest::newRow("a telephone number typed with dashes")
+            << "cbCName"
+            << "139-1234-5678" << QStringList{"B77"};
+        QTest::newRow("% is no wildcard") << "cbCCode"
+                                          << "%" << QStringList{};
+        QTest::newRow("_ is no wildcard") << "cbCCode"
+                                          << "0_2" << QStringList{};
     }
     void search() {
         QFETCH(QString, box);
@@ -71,6 +84,7 @@ private slots:
         QFETCH(QStringList, codes);
         MasterDesk desk;
         addMembers(desk.shop);
+        desk.shop.exec(QStringLiteral("UPDATE Customer SET cTelephone='139 1234 5678' WHERE cCode='B77'"));
         desk.inWindow<TfrmCustomerManage>([&](TfrmCustomerManage& w) {
             auto* field = w.findChild<QComboBox*>(box);
             mdtest::searchFor(field, typed);

@@ -116,6 +116,57 @@ private slots:
                      (record + QStringList{"2026-03-17", "10:30", "07", ""}));
     }
 
+    // A stock item by the initials of its name: one is taken, several are offered in the
+    // picker, the first selected; a film's initials find no stock item.
+    void codeBoxTakesTheInitialsOfAStockItem_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");
+        QTest::addColumn<QStringList>("offered");
+        QTest::addColumn<QStringList>("messages");
+        const QStringList none;
+        QTest::newRow("whole initials") << "DC" << "C002" << none << none;
+        QTest::newRow("initials beginning one name") << "fsjj" << "C001" << none << none;
+        QTest::newRow("initials beginning several names")
+            << "D" << "C002" << QStringList{"C002", "C003"} << none;
+        QTest::newRow("a film's initials") << "KDJJCX" << "" << none
+                                           << QStringList{"没有存在代号为'KDJJCX'的商品!请重新输入!"};
+        QTest::newRow("letters matching nothing")
+            << "ZZZ" << "" << none << QStringList{"没有存在代号为'ZZZ'的商品!请重新输入!"};
+    }
+    void codeBoxTakesTheInitialsOfAStockItem() {
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        QFETCH(QStringList, offered);
+        QFETCH(QStringList, messages);
+        MasterDesk desk;
+        addCatalogue(desk.shop);
+        desk.shop.addItem("C003", "电池充电器", "个", pd::test::samePrice(pd::Money::fromYuan(30)), 1);
+        QStringList listed;
+        int selected = -1;
+        desk.inWindow<TfrmServiceInput>([&](TfrmServiceInput& w) {
+            if (!offered.isEmpty())
+                desk.ui.queueModal(QStringLiteral("TfrmSelectService"), [&](QDialog& d) {
+                    auto& picker = static_cast<TfrmSelectService&>(d);
+                    listed = mdtest::shown(*picker.dxdbgService, "sCode");
+                    selected = picker.dxdbgService->currentRow();
+                    QTest::keyClick(picker.dxdbgService->view(), Qt::Key_Return);
+                    return pd::ui::ScriptedInteraction::kDialogResult;
+                });
+            QTest::keyClicks(w.edtSCode, typed);
+            QTest::keyClick(w.edtSCode, Qt::Key_Return);
+            QCOMPARE(listed, offered);
+            if (!offered.isEmpty()) QCOMPARE(selected, 0);
+            if (taken.isEmpty()) {
+                QCOMPARE(shownItem(w), (QStringList{"", "", "", ""}));
+            } else {
+                QCOMPARE(w.edtSCode->text(), taken);
+                QCOMPARE(w.edtSName->text(), desk.shop.field("Service", "sCode", taken, "sName"));
+                QCOMPARE(w.focusWidget(), w.edtNewNumber);
+            }
+        });
+        QCOMPARE(desk.ui.messageTexts(), messages);
+    }
+
     // From the keyboard: space opens the picker over the stock items, Enter in its list hands
     // the item back, the quantity and Enter register it.
     void pickerFromTheKeyboard() {

@@ -425,6 +425,9 @@ void TestPickup::appendedLineIsPricedByTheJobsType_data() {
     QTest::newRow("express at 30 percent") << "会员价"
                                            << "D001" << true << "2.5"
                                            << "6.5";
+    QTest::newRow("the item found by the initials of its name") << "会员价"
+                                                                << "jjcx" << false << "9"
+                                                                << "18";
 }
 
 void TestPickup::appendedLineIsPricedByTheJobsType() {
@@ -440,7 +443,8 @@ void TestPickup::appendedLineIsPricedByTheJobsType() {
     desk.show(0);
     desk.ui.queueModal("TfrmAddNewBusinessSec", [&](QDialog& d) {
         auto& dlg = static_cast<TfrmAddNewBusinessSec&>(d);
-        dlg.edtSCode->setText(code);
+        dlg.edtSCode->setFocus();
+        QTest::keyClicks(dlg.edtSCode, code);
         QTest::keyClick(dlg.edtSCode, Qt::Key_Return);  // looks up, does not press 确定
         if (dlg.result() != 0 || dlg.fedtSPrice->text() != price) return 0;
         dlg.edtBNumber->setTextValue("2");

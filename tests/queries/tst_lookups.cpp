@@ -67,6 +67,14 @@ private slots:
                                                 << "张" << QStringList{"0123", "B77"};
         QTest::newRow("empty code lists everyone") << "edtCCode"
                                                    << "" << QStringList{"0123", "A01", "B77"};
+        QTest::newRow("initials of the name") << "edtCName"
+                                              << "zs" << QStringList{"0123"};
+        QTest::newRow("initials anywhere") << "edtCName"
+                                           << "Z" << QStringList{"0123", "B77"};
+        QTest::newRow("a piece of a telephone number") << "edtCName"
+                                                       << "8888" << QStringList{"A01"};
+        QTest::newRow("_ in the code is no wildcard") << "edtCCode"
+                                                      << "0_2" << QStringList{};
         QTest::newRow("type lists one price type") << "cbCType"
                                                    << "会员" << QStringList{"A01"};
         QTest::newRow("VIP type typed in small letters") << "cbCType"
@@ -83,6 +91,7 @@ private slots:
         s.shop.addCustomer("B77", "张大", "行业VIP价");
         s.shop.addCustomer("A01", "李四", "会员价");
         s.shop.addCustomer("0123", "张三", "门市价");
+        s.shop.exec("UPDATE Customer SET cTelephone='0571-8888-1234' WHERE cCode='A01'");
         auto& window = pd::ui::forms::get<TfrmCustomerFind>();
         window.openQuery();
         QCOMPARE(shown(*window.dxdCustomer, "cCode"), (QStringList{"0123", "A01", "B77"}));
@@ -107,6 +116,8 @@ private slots:
         QTest::newRow("empty name lists every item")
             << "cbSName"
             << "" << QStringList{"C001", "C002", "D001", "SC01", "T120", "T135"};
+        QTest::newRow("initials of the name") << "cbSName"
+                                              << "kd135" << QStringList{"T135"};
         QTest::newRow("retail category lists codes beginning with C")
             << "cbSType"
             << "商品零售" << QStringList{"C001", "C002"};

@@ -236,6 +236,10 @@ struct Query::Impl {
     void bindAsRead(engine::Cursor* s, uint32_t phys, int firstParam) const;
     static void bindVal(engine::Cursor* s, int i, const Val& v) { s->bind(i, v); }
     Val fromText(const QString& s, const Column& c) const;
+    // A customer's or item's search key, made again when its name or telephone is written
+    // (SearchKeys.h): set into the edit buffer when the list holds the key's column, else
+    // returned as a column to add to the row's statement.
+    std::optional<std::pair<QString, Val>> keepSearchKey(bool inserting);
 
     // --- master and detail (QueryDetail.cpp) ---
     void notifyDetails();

@@ -18,6 +18,7 @@ const std::vector<Step>& steps() {
         {4, "pending lines belong to the desk that saves them", step04PendingLinesPerDesk},
         {5, "indexes for the lists' filters and orders", step05SearchIndexes},
         {6, "jobs marked finished and the outbox of ready notices", step06FinishedJobsAndNotices},
+        {7, "customers and items found by pinyin initials and telephone", step07SearchKeys},
     };
     return all;
 }

@@ -43,6 +43,7 @@ void step03AuditTrailAndDayClose(Database& db);
 void step04PendingLinesPerDesk(Database& db);
 void step05SearchIndexes(Database& db);
 void step06FinishedJobsAndNotices(Database& db);
+void step07SearchKeys(Database& db);
 
 }  // namespace schema
 }  // namespace pd
