@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <exception>
 
@@ -130,20 +131,18 @@ public:
         return printOnPrinter(document, printerName);
     }
 
-    void openUrl(const QUrl& url) override {
-        // A desk without a browser or spreadsheet program should say so, not stay silent.
-        if (!QDesktopServices::openUrl(url))
-            message(MsgKind::Error,
-                    QStringLiteral("无法打开“%1”,请检查本机是否装有相应的浏览器或表格程序。")
-                        .arg(url.isLocalFile() ? url.toLocalFile() : url.toString()),
-                    Buttons::Ok, nullptr, QString());
-    }
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 
 private:
     QHash<QString, QString> lastChosen_;
 };
 
 Interaction* installed = nullptr;
+
+std::function<void(const QString&)>& noticePanel() {
+    static std::function<void(const QString&)> panel;
+    return panel;
+}
 
 }  // namespace
 
@@ -163,6 +162,24 @@ QString Interaction::saveFileName(const QString& caption, const QString& default
 QString Interaction::printReport(const pd::report::Document& document,
                                  const QString& printerName) {
     return printOnPrinter(document, printerName);
+}
+
+bool Interaction::showInNoticePanel(const QString& text) {
+    if (!noticePanel()) return false;
+    noticePanel()(text);
+    return true;
+}
+
+void Interaction::notice(const QString& text, QWidget* parent) {
+    if (showInNoticePanel(text)) return;
+    // A tool tip never takes the focus: the next key goes where the clerk was typing.
+    QWidget* near = parent ? parent : QApplication::focusWidget();
+    const QPoint at = near ? near->mapToGlobal(QPoint(0, near->height())) : QPoint();
+    QToolTip::showText(at, text, near, QRect(), 8000);
+}
+
+void Interaction::setNoticePanel(std::function<void(const QString&)> panel) {
+    noticePanel() = std::move(panel);
 }
 
 void Interaction::information(const QString& text, QWidget* parent) {

@@ -60,6 +60,7 @@ void ScriptedInteraction::clearRecords() {
     previews.clear();
     printed.clear();
     openedUrls.clear();
+    notices.clear();
 }
 
 Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons buttons, QWidget*,
@@ -70,9 +71,19 @@ Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons b
         answers_.pop_front();
         m.fromQueue = true;
     } else {
-        m.answer = buttons == Buttons::YesNo      ? defaultYesNo_
-                   : buttons == Buttons::OkCancel ? defaultOkCancel_
-                                                  : Answer::Ok;
+        switch (buttons) {
+        case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo:
+        case Buttons::YesNoEscCancels:
+            m.answer = defaultYesNo_;
+            break;
+        case Buttons::OkCancel:
+            m.answer = defaultOkCancel_;
+            break;
+        case Buttons::Ok:
+            m.answer = Answer::Ok;
+            break;
+        }
     }
     messages.push_back(m);
     if (onMessage) onMessage(messages.back());
@@ -171,6 +182,15 @@ QString ScriptedInteraction::printReport(const pd::report::Document& document,
     return answer;
 }
 
-void ScriptedInteraction::openUrl(const QUrl& url) { openedUrls << url; }
+bool ScriptedInteraction::openUrl(const QUrl& url) {
+    openedUrls << url;
+    return desktopOpens;
+}
+
+void ScriptedInteraction::notice(const QString& text, QWidget* parent) {
+    Q_UNUSED(parent);
+    notices << text;
+    showInNoticePanel(text);
+}
 
 }  // namespace pd::ui

@@ -58,7 +58,8 @@ public:
     // --- scripting ---
     void queueAnswer(Answer answer);
     // Answers of message boxes when the queue is empty: an Ok box answers Ok, an OkCancel box
-    // `defaultOkCancel` (Ok), a Yes/No question `defaultYesNo` (Yes).
+    // `defaultOkCancel` (Ok), a Yes/No question of any of the three kinds `defaultYesNo` (Yes).
+    // Esc on a YesNoEscCancels question is scripted as Answer::Cancel.
     void setDefaultYesNo(Answer answer) { defaultYesNo_ = answer; }
     void setDefaultOkCancel(Answer answer) { defaultOkCancel_ = answer; }
     void queueInput(std::optional<QString> answer);           // nullopt: cancelled
@@ -95,6 +96,10 @@ public:
     };
     std::vector<PrintCall> printed;  // each direct print, printed or refused
     QList<QUrl> openedUrls;
+    // What openUrl answers: true, as a desk with a spreadsheet program and a browser.
+    bool desktopOpens = true;
+    // Each notice shown (Interaction::notice), in order; also passed on to the notice panel.
+    QStringList notices;
 
     const Message& lastMessage() const;   // throws std::logic_error when there was none
     QStringList messageTexts() const;
@@ -121,7 +126,8 @@ public:
     void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
     QString printReport(const pd::report::Document& document, const QString& printerName) override;
     void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
+    void notice(const QString& text, QWidget* parent = nullptr) override;
 
 private:
     std::deque<Answer> answers_;

@@ -62,7 +62,7 @@ void TestPickup::anyOfTheThreeListsShowsTheSameJob() {
     QCOMPARE(p.fcbCCode->currentIndex(), 2);
     QCOMPARE(p.fedtSumMoney->text(), QStringLiteral("35"));
     QCOMPARE(p.fedtBeforePay->text(), QStringLiteral("5"));
-    QCOMPARE(p.fedtDiscount->text(), QStringLiteral("10"));
+    QCOMPARE(p.fedtDiscount->text(), QStringLiteral("无折扣"));  // the stored 10: the whole price
     QCOMPARE(p.fedtAcceptDate->text(), QStringLiteral("2026-03-17"));
     QCOMPARE(p.fedtAcceptTime->text(), QStringLiteral("10:30"));
     QCOMPARE(p.edtBSumMoney_->value(), yuan("30"));
