@@ -173,7 +173,7 @@ void GetPage::buildControls() {
     });
     dxDBGBusinessSec->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dxDBGBusinessSec->setStatusTip(
-        QStringLiteral("修改数量:双击这一行,或按Ctrl+E后用上下键选行、按回车键"));
+        QStringLiteral("修改数量:双击这一行,或按Ctrl+E"));
     dxDBGBusinessSec->setRowColorHook([](const ui::DbGrid& grid, int row) -> QColor {
         // A line corrected to nothing stands out, whatever column the eye is on.
         const QVariant quantity = grid.value(row, QStringLiteral("bNumber"));
