@@ -13,6 +13,7 @@
 #include "ui/CurrencyEdit.h"
 #include "ui/Dialogs.h"
 #include "ui/ReportPreviewDialog.h"
+#include "ui/ScreenFont.h"
 
 using namespace app_test;
 
@@ -52,6 +53,12 @@ class TestScreen : public QObject {
     Q_OBJECT
 
 private slots:
+    // The windows in the font the program gives them (taller than the desk's default).
+    void initTestCase() {
+        deskFont_ = QApplication::font();
+        pd::ui::installScreenFont();
+    }
+    void cleanupTestCase() { QApplication::setFont(deskFont_); }
     void cleanup() { pd::ui::forms::clear(); }
 
     void everyWindowFitsTheScreen() {
@@ -149,6 +156,9 @@ private slots:
                      qPrintable(describe(*w, least)));
         }
     }
+
+private:
+    QFont deskFont_;
 };
 
 int runScreenTests(int argc, char** argv) {
