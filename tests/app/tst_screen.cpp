@@ -76,7 +76,7 @@ private slots:
         QVERIFY(s.windows().size() >= 25);  // every window of the program was looked at
     }
 
-    // The example: ￥1,665.00 shown whole in every money field of both pages.
+    // A job of ￥1,665.00 shows whole in every money field of both pages (not "65.00").
     void moneyFieldsShowWholeAmounts() {
         AllWindows s;
         pd::app::TfrmMainF& main = *s.session.mainWindow;
