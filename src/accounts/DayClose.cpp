@@ -1,6 +1,7 @@
 #include "accounts/DayClose.h"
 
 #include "accounts/ReopenList.h"
+#include "data/Audit.h"
 #include "data/DataModule.h"
 
 namespace pd::accounts {
@@ -129,6 +130,16 @@ DayCloseOutcome storeDayClose(TDM& dm, const DayCloseEntry& e) {
     q.bindDateTime(QStringLiteral("_dClosedAt"), e.closedAt);
     q.execSql();
     q.close();
+    // The owner looks back on who closed which day with what in the drawer.
+    const QString whose = e.operatorCode.isEmpty() ? QStringLiteral("全部营业员")
+                                                   : QStringLiteral("营业员") + e.operatorCode;
+    audit::record(dm,
+                  {audit::kind::kDayClose, e.day.toString(QStringLiteral("yyyy-MM-dd")),
+                   QStringLiteral("%1: 应有现金%2, 实点现金%3, 差额%4")
+                       .arg(whose, e.shown.expectedCash().toMask(), e.counted.toMask(),
+                            e.difference().toMask()),
+                   e.shown.expectedCash().toMask(), e.counted.toMask(), QString()},
+                  e.closedByCode, e.closedByName);
     transaction.commit();
     return DayCloseOutcome::Stored;
 }

@@ -63,51 +63,72 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     title.addLine(QStringLiteral("QRShape1"), 0, y, w);
     title.setHeight(y + 0.5);
 
-    // The summary: a line per figure (caption, records, amount), the cash, then what is shown
-    // but is no cash.
+    // The summary: the figures (caption, records, amount), the cash, then what is shown but is
+    // no cash. On a 100 mm sheet the figures stand two to a line, so the slip keeps to its
+    // 100 x 100 mm sheet; on a roll each has a line of its own, the roll as long as the slip.
     report::Band& summary = rep.summaryBand();
+    const bool sheet = !paper.roll();
     y = 1;
-    const double captionWidth = w * 0.48;
-    const double countWidth = w * 0.16;
-    auto line = [&](const QString& name, const QString& caption, const QString& count,
-                    const QString& amount, bool bold = false) {
+    auto figureAt = [&](const QString& name, const QString& caption, const QString& count,
+                        const QString& amount, double x, double width, bool bold) {
         const double type = bold ? kTotalType : kBodyType;
         const double height = bold ? kTotalLine : kLine;
-        whole(summary.addText(name, {0, y, captionWidth, height}, caption), type, bold);
+        const double captionWidth = width * 0.48;
+        const double countWidth = width * 0.16;
+        whole(summary.addText(name, {x, y, captionWidth, height}, caption), type, bold);
         if (!count.isEmpty())
             whole(summary.addText(name + QStringLiteral("Count"),
-                                  {captionWidth, y, countWidth, height}, count),
+                                  {x + captionWidth, y, countWidth, height}, count),
                   type)
                 .setAlign(Align::Right);
         whole(summary.addText(name + QStringLiteral("Money"),
-                              {captionWidth + countWidth, y, w - captionWidth - countWidth, height},
+                              {x + captionWidth + countWidth, y, width - captionWidth - countWidth,
+                               height},
                               amount),
               type, bold)
             .setAlign(Align::Right);
-        y += height;
+        return height;
+    };
+    auto line = [&](const QString& name, const QString& caption, const QString& count,
+                    const QString& amount, bool bold = false) {
+        y += figureAt(name, caption, count, amount, 0, w, bold);
+    };
+    struct Figure {
+        QString name, caption, count, amount;
+    };
+    // Two to a line on sheets, the first on the left.
+    auto figures = [&](const std::vector<Figure>& list) {
+        constexpr double gap = 4;  // the two figures of a line kept well apart
+        const double half = (w - gap) / 2;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Figure& f = list[i];
+            if (!sheet) {
+                line(f.name, f.caption, f.count, f.amount);
+                continue;
+            }
+            const bool right = i % 2 == 1;
+            const double height = figureAt(f.name, f.caption, f.count, f.amount,
+                                           right ? w - half : 0, half, false);
+            if (right || i + 1 == list.size()) y += height;
+        }
     };
     auto rule = [&](const QString& name) {
         summary.addLine(name, 0, y + 0.5, w);
         y += 1.5;
     };
-    const DayFigures& f = v.figures;
-    struct Row {
-        const char* name;
-        const char* caption;
-        const DayFigure* figure;
+    auto of = [](const char* name, const char* caption, const DayFigure& figure) {
+        return Figure{QString::fromLatin1(name), QString::fromUtf8(caption), records(figure),
+                      figure.amount.toMask()};
     };
-    const std::vector<Row> taken{{"qrlabPrepayments", "收件预付:", &f.prepayments},
-                                 {"qrlabPaidAtIntake", "收件付款:", &f.paidAtIntake},
-                                 {"qrlabPickupsPaid", "取件付款:", &f.pickupsPaid},
-                                 {"qrlabRepayments", "还款:", &f.repayments},
-                                 {"qrlabMonthly", "月结收款:", &f.monthly}};
-    for (const Row& r : taken)
-        line(QString::fromLatin1(r.name), QString::fromUtf8(r.caption), records(*r.figure),
-             r.figure->amount.toMask());
+    const DayFigures& f = v.figures;
+    std::vector<Figure> taken{of("qrlabPrepayments", "收件预付:", f.prepayments),
+                              of("qrlabPaidAtIntake", "收件付款:", f.paidAtIntake),
+                              of("qrlabPickupsPaid", "取件付款:", f.pickupsPaid),
+                              of("qrlabRepayments", "还款:", f.repayments),
+                              of("qrlabMonthly", "月结收款:", f.monthly)};
     // Records older than their kind occur only in an older shop's file.
-    if (f.unclassified.records > 0)
-        line(QStringLiteral("qrlabUnclassified"), QStringLiteral("其它收款:"),
-             records(f.unclassified), f.unclassified.amount.toMask());
+    if (f.unclassified.records > 0) taken.push_back(of("qrlabUnclassified", "其它收款:", f.unclassified));
+    figures(taken);
     rule(QStringLiteral("QRShape2"));
     line(QStringLiteral("qrlabCashTaken"), QStringLiteral("现金收入合计:"), QString(),
          f.cashTaken().toMask());
@@ -123,10 +144,8 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     whole(summary.addText(QStringLiteral("qrlabNotCash"), {0, y, w, kLine},
                           QStringLiteral("以下不计入现金:")));
     y += kLine;
-    line(QStringLiteral("qrlabCreditBooked"), QStringLiteral("月结客户记账:"),
-         records(f.creditBooked), f.creditBooked.amount.toMask());
-    line(QStringLiteral("qrlabLeftOwing"), QStringLiteral("欠款未收:"), records(f.leftOwing),
-         f.leftOwing.amount.toMask());
+    figures({of("qrlabCreditBooked", "月结客户记账:", f.creditBooked),
+             of("qrlabLeftOwing", "欠款未收:", f.leftOwing)});
     rule(QStringLiteral("QRShape4"));
     const intake::PairRects closed = intake::pairRects(paper, y);
     whole(summary.addText(QStringLiteral("qrlabClosedBy"), closed.left,
@@ -136,8 +155,8 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
         .setAlign(narrow ? Align::Left : Align::Right);
     summary.setHeight(closed.next + 1);
 
-    // A sheet as long as the slip (it never needs a second page); a roll as long as it is.
-    paper.applyTo(rep, 2 * paper.edge + title.height() + summary.height());
+    // The desk's 100 x 100 mm sheet (the slip is laid out to fit it); a roll as long as it is.
+    paper.applyTo(rep, 100);
     return rep.layout();
 }
 

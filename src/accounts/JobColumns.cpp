@@ -38,7 +38,7 @@ std::vector<ui::GridBand> jobBands() { return {{QString(), true}, {QString(), fa
 
 std::vector<GridColumn> archivedJobColumns() {
     std::vector<GridColumn> columns{
-        column("流水号", "bBatchCode").inBand(0).withWidth(96),
+        column("流水号", "bBatchCode").inBand(0).withWidth(96).serialNumber(),
         column("会员号", "cCode").inBand(0),
         column("姓名", "cName").inBand(0),
         column("价格类型", "cPriceType").inBand(0),
@@ -50,7 +50,7 @@ std::vector<GridColumn> archivedJobColumns() {
 
 std::vector<GridColumn> businessQueryColumns() {
     std::vector<GridColumn> columns{
-        column("流水号", "bBatchCode").inBand(0).withWidth(96),
+        column("流水号", "bBatchCode").inBand(0).withWidth(96).serialNumber(),
         column("会员号", "cCode").inBand(0),
         column("姓名", "cName").inBand(0),
         column("价格类型", "cPriceType").inBand(0),
@@ -70,7 +70,7 @@ std::vector<GridColumn> businessQueryColumns() {
 std::vector<GridColumn> openJobColumns() {
     // Narrow enough that every column fits the returns window, which scrolls only downwards.
     return {
-        column("流水号", "bBatchCode").inBand(0).withWidth(96),
+        column("流水号", "bBatchCode").inBand(0).withWidth(96).serialNumber(),
         column("会员号", "cCode").inBand(0).withWidth(72),
         column("姓名", "cName").inBand(0).withWidth(80),
         column("价格类型", "cPriceType").inBand(1).withWidth(72),
@@ -86,7 +86,7 @@ std::vector<GridColumn> openJobColumns() {
 
 std::vector<GridColumn> jobLineColumns() {
     return {
-        column("流水号", "bBatchCode").withWidth(96),
+        column("流水号", "bBatchCode").withWidth(96).serialNumber(),
         column("商品代号", "sCode"),
         column("商品名称", "sName").withWidth(160),
         column("数量", "bNumber", ColumnKind::Number),

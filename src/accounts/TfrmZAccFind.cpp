@@ -205,7 +205,8 @@ void TfrmZAccFind::buildFilterPanel() {
     buttonRow->addWidget(bbtnPrint);
     buttonRow->addWidget(bbtnPay);
     sbtnReprint = makeButton(pnlFind, "sbtnReprint", QStringLiteral("补打单据"));
-    sbtnReprint->setToolTip(QStringLiteral("补打所选业务记录的单据"));
+    sbtnReprint->setToolTip(QStringLiteral("补打所选业务记录的单据(快捷键:Ctrl+R)"));
+    sbtnReprint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     buttonRow->addWidget(sbtnReprint);
     buttonRow->addSpacing(16);
 

@@ -32,8 +32,11 @@ QString manualBackupName(const QDateTime& moment) {
 }
 
 QString makeAutomaticBackup() {
-    // The folder is made only by the menu's backup; without it the shop has not asked for copies.
-    if (!QFileInfo(kBackupFolder).isDir()) return QString();
+    // A new shop has no folder yet: its first hourly copy makes one, so the shop is never
+    // without a copy until someone thinks of the menu.
+    if (!QDir().mkpath(kBackupFolder))
+        throw DbError(QStringLiteral("备份文件夹 %1 无法建立。").arg(kBackupFolder),
+                      QStringLiteral("mkdir %1 failed").arg(QDir().absoluteFilePath(kBackupFolder)));
     const QString target = automaticBackupName(clock::now());
     if (QFileInfo::exists(target)) return QString();
     DM->DSDB.backupTo(target);

@@ -10,9 +10,9 @@ QString automaticBackupName(const QDateTime& moment);
 // "Bak/DSDB_" + yyMMddHHmmss + ".mdb": the copy made from the menu.
 QString manualBackupName(const QDateTime& moment);
 
-// The login's copy: made only when the folder "Bak" exists and this hour's file does not yet.
-// Returns the file written, or an empty text when none was due; DbError when the copy failed
-// (the login tells the clerk in the status bar).
+// The login's copy: made when this hour's file does not exist yet, creating the folder "Bak"
+// when it is missing. Returns the file written, or an empty text when none was due; DbError
+// when the folder or the copy failed (the login tells the clerk in the status bar).
 QString makeAutomaticBackup();
 
 // The menu's copy: creates "Bak" when missing and writes this second's file, overwriting one of

@@ -47,6 +47,8 @@ void Program::restartOnCopy(const RestorePlan& plan) {
 void Program::restartNow(const RestorePlan& plan) {
     const QString database = QDir(directory_).filePath(QStringLiteral("DSDB.mdb"));
     const QString password = session_.dm ? session_.dm->settings.databasePassword : QString();
+    // Until the next login, what the log says happened here was the supervisor's doing.
+    const log::ActingOperator acting(plan.operatorCode);
     // Every window, every query, then the connection.
     session_ = Session();
 

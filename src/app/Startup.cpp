@@ -47,6 +47,7 @@
 #include "queries/TfrmWareFindF.h"
 #include "ui/Forms.h"
 #include "ui/Interaction.h"
+#include "ui/ScreenFont.h"
 
 namespace pd::app {
 
@@ -189,6 +190,7 @@ int runCreateDatabaseCommand(const QStringList& arguments) {
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::installShopTranslations();
+    ui::installScreenFont();
     auto* splash = new TfrmStart;
     splash->showNow();
     // The application's title; as a display name Qt would append it to every window's caption.

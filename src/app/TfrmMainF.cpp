@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -60,6 +61,18 @@ const QString kTitle = QStringLiteral("彩扩冲印店管理系统");
 
 }  // namespace
 
+QString exitQuestion(int pendingLines) {
+    if (pendingLines <= 0) return QStringLiteral("真的要退出本管理系统吗?");
+    return QStringLiteral("收件窗还有%1条记录没有确定收件,退出后这%1条记录将丢失。\n"
+                          "真的要退出本管理系统吗?")
+        .arg(pendingLines);
+}
+
+ui::Buttons exitButtons(int pendingLines) {
+    // With work typed, a hasty Enter keeps the program open.
+    return pendingLines > 0 ? ui::Buttons::YesNoDefaultNo : ui::Buttons::YesNo;
+}
+
 TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TfrmMainF"));
     setWindowTitle(kTitle);
@@ -92,6 +105,9 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     pmHint->setObjectName(QStringLiteral("pmHint"));
     miHint = pmHint->addAction(QStringLiteral("详细信息"));
     miHint->setObjectName(QStringLiteral("miHint"));
+    // Shown in the menu; the key itself is the intake page's (TfrmMainF::FormKeyDown).
+    miHint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    miHint->setShortcutContext(Qt::WidgetShortcut);
     connect(miHint, &QAction::triggered, this, ui::guarded([this] { miHintClick(); }));
     if (QListWidget* list = tsAcceptWindow->lbHint) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -111,11 +127,22 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     // FormCreate: the intake page comes first.
     pcMain->setCurrentIndex(0);
 
+    // Notices that need no answer go to the hint panel, not into a box that takes the keys.
+    noticeTimer_ = new QTimer(this);
+    noticeTimer_->setSingleShot(true);
+    noticeTimer_->setInterval(30 * 1000);
+    connect(noticeTimer_, &QTimer::timeout, this, [this] {
+        notice_.clear();
+        showHint(QString());
+    });
+    ui::Interaction::setNoticePanel([this](const QString& text) { showNotice(text); });
+
     // Key preview: the window sees each key before the focused control does.
     qApp->installEventFilter(this);
 }
 
 TfrmMainF::~TfrmMainF() {
+    ui::Interaction::setNoticePanel({});
     if (qApp) qApp->removeEventFilter(this);
 }
 
@@ -226,8 +253,10 @@ bool TfrmMainF::FormClose() {
     // the login window stays in sight behind it.
     auto& login = ui::forms::get<operators::TfrmLogin>();
     QWidget* over = login.isVisible() ? static_cast<QWidget*>(&login) : this;
-    if (!ui::Interaction::instance().ask(ui::MsgKind::Information,
-                                         QStringLiteral("真的要退出本管理系统吗?"), over))
+    if (ui::Interaction::instance().message(ui::MsgKind::Information,
+                                            exitQuestion(tsAcceptWindow->pendingLineCount()),
+                                            exitButtons(tsAcceptWindow->pendingLineCount()),
+                                            over) != ui::Answer::Yes)
         return false;
     try {
         writeUseLogRow();
@@ -310,9 +339,21 @@ void TfrmMainF::showHint(const QString& hint) {
     // way only to the hint of a control pointed at.
     const bool background = hint.isEmpty() || hint == tsAcceptWindow->statusTip() ||
                             hint == tsGetWindow->statusTip();
+    if (background && !notice_.isEmpty()) {
+        Panel0->setText(notice_);
+        Panel0->setStyleSheet(QStringLiteral("color: rgb(0, 110, 0); font-weight: bold;"));
+        return;
+    }
     const bool notice = background && !standingNotice_.isEmpty();
     Panel0->setText(notice ? standingNotice_ : hint);
     Panel0->setStyleSheet(notice ? QStringLiteral("color: rgb(200, 0, 0);") : QString());
+}
+
+void TfrmMainF::showNotice(const QString& notice) {
+    notice_ = notice;
+    Panel0->setToolTip(notice);
+    noticeTimer_->start();
+    showHint(QString());
 }
 
 void TfrmMainF::AboutItemClick() {
@@ -322,7 +363,12 @@ void TfrmMainF::AboutItemClick() {
 void TfrmMainF::sbtnWWWClick() {
     const QString address = DM ? DM->settings.webAddress.trimmed() : QString();
     if (address.isEmpty()) return;
-    ui::Interaction::instance().openUrl(QUrl::fromUserInput(address));
+    auto& ui = ui::Interaction::instance();
+    // A desk without a browser should say so, not stay silent.
+    if (!ui.openUrl(QUrl::fromUserInput(address)))
+        ui.message(ui::MsgKind::Error,
+                   QStringLiteral("无法打开“%1”,请检查本机是否装有浏览器。").arg(address),
+                   ui::Buttons::Ok, this);
 }
 
 void TfrmMainF::miUserManageClick() { operators::TfrmOperationManage::openWindow(); }

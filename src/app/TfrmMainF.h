@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "ui/Interaction.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -25,6 +27,11 @@ struct OperatorLogin;
 namespace pd::app {
 
 class KeyboardIndicators;
+
+// The exit question, naming the lines typed on the intake page that closing would lose, and
+// its buttons: 否 is the default while there are such lines.
+QString exitQuestion(int pendingLines);
+ui::Buttons exitButtons(int pendingLines);
 
 class TfrmMainF : public QMainWindow {
     Q_OBJECT
@@ -142,6 +149,10 @@ public:
     // a failed automatic backup, with why in the panel's tool tip. Empty: none.
     void setStandingNotice(const QString& notice, const QString& why = QString());
     const QString& standingNotice() const { return standingNotice_; }
+    // A notice that needs no answer (Interaction::notice, a birthday greeting): in the hint
+    // panel for half a minute, above the pages' own hints, without taking the keyboard.
+    void showNotice(const QString& notice);
+    const QString& notice() const { return notice_; }
 
     bool firstActivation() const { return firstActivation_; }
     KeyboardIndicators& keyboard() { return *keyboard_; }
@@ -172,6 +183,8 @@ private:
     bool firstActivation_ = true;
     bool exitConfirmed_ = false;
     QString standingNotice_;
+    QString notice_;
+    QTimer* noticeTimer_ = nullptr;
     std::unique_ptr<KeyboardIndicators> keyboard_;
     QTimer* clockTimer_ = nullptr;
 };

@@ -161,6 +161,12 @@ bool TfrmMainF::FormKeyDown(QKeyEvent* event) {
     if (ctrl && !keypadDigit) {
         if (pcMain->currentWidget() == tsAcceptWindow && tsAcceptWindow->handleCtrlKey(event))
             return true;
+        // The reminder list's details (its context menu's 详细信息) from the keyboard.
+        if (pcMain->currentWidget() == tsAcceptWindow && event->key() == Qt::Key_T &&
+            miHint->isEnabled()) {
+            miHintClick();
+            return true;
+        }
         if (pcMain->currentWidget() == tsGetWindow && tsGetWindow->handleCtrlKey(event))
             return true;
     }

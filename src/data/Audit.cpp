@@ -17,7 +17,8 @@ QStringList kinds() {
     return {kPriceOverride, kSerialNumber,      kQuantity,      kAppendedLine,    kReturn,
             kRepayment,     kMonthlySettlement, kPurge,         kInitialisation,  kBackup,
             kRestore,       kDeleteCustomer,    kDeleteItem,    kDeleteOperator,  kDeleteReminder,
-            kStockIn,       kNewOperator,       kOperatorGrade, kOperatorPassword, kOpenDrawer};
+            kStockIn,       kNewOperator,       kOperatorGrade, kOperatorPassword, kOpenDrawer,
+            kDayClose};
 }
 
 qint64 record(TDM& dm, const Entry& e) { return record(dm, e, dm.operatorCode, dm.operatorName); }
@@ -51,8 +52,10 @@ qint64 recordAndLog(TDM& dm, const Entry& e, const QString& operatorCode,
     QString line = e.key;
     if (!e.what.isEmpty()) line += QStringLiteral(": ") + e.what;
     if (!e.newValue.isEmpty()) line += QStringLiteral(" -> ") + e.newValue;
-    log::write(e.kind, line + QStringLiteral(" (") + operatorName + QLatin1Char(' ') +
-                           operatorCode + QLatin1Char(')'));
+    log::write(e.kind,
+               line + QStringLiteral(" (") + operatorName + QLatin1Char(' ') + operatorCode +
+                   QLatin1Char(')'),
+               operatorCode);
     return record(dm, e, operatorCode, operatorName);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "data/Clock.h"
 #include "data/Database.h"
@@ -77,17 +78,42 @@ bool askSupervisor(Supervisor& s) {
     return true;
 }
 
-void addOperator(Database& db, const Supervisor& s) {
+void addOperator(Database& db, const Supervisor& s, const QString& name = QStringLiteral("店长"),
+                 const QString& code = QStringLiteral("01"), int grade = 1) {
     Query q(db, QStringLiteral("CreateDatabase"));
     q.setSql(QStringLiteral(
         "INSERT INTO Operation (oUserName, oPassword, oName, oCode, oGrade) "
         "VALUES (:_oUserName, :_oPassword, :_oName, :_oCode, :_oGrade)"));
     q.bindText(QStringLiteral("_oUserName"), s.user);
     q.bindText(QStringLiteral("_oPassword"), passwords::hash(s.password));
-    q.bindText(QStringLiteral("_oName"), QStringLiteral("店长"));
-    q.bindText(QStringLiteral("_oCode"), QStringLiteral("01"));
-    q.bindInt(QStringLiteral("_oGrade"), 1);
+    q.bindText(QStringLiteral("_oName"), name);
+    q.bindText(QStringLiteral("_oCode"), code);
+    q.bindInt(QStringLiteral("_oGrade"), grade);
     q.execSql();
+}
+
+// The demo shop's clerk, an ordinary operator (grade 3) to practise the front desk with: the
+// user name and password from PHOTODESK_CLERK_USER and PHOTODESK_CLERK_PASSWORD, or "clerk" and
+// a password made up here (never one written into the program). False, after saying why, when
+// the given ones cannot serve or are the supervisor's name.
+bool demoClerk(const Supervisor& supervisor, Supervisor& clerk, bool& generated) {
+    clerk.user = qEnvironmentVariableIsSet("PHOTODESK_CLERK_USER")
+                     ? qEnvironmentVariable("PHOTODESK_CLERK_USER").trimmed()
+                     : QStringLiteral("clerk");
+    generated = !qEnvironmentVariableIsSet("PHOTODESK_CLERK_PASSWORD");
+    clerk.password = generated ? passwords::generate(8)
+                               : qEnvironmentVariable("PHOTODESK_CLERK_PASSWORD");
+    if (clerk.user.isEmpty() || clerk.user.size() > kMaxUserName ||
+        clerk.user.compare(supervisor.user, Qt::CaseInsensitive) == 0) {
+        say(QStringLiteral("营业员的用户名须是 1 到 %1 个字符，且与店长的不同，数据库没有建立。")
+                .arg(kMaxUserName));
+        return false;
+    }
+    if (clerk.password.isEmpty() || clerk.password.size() > kMaxPassword) {
+        say(QStringLiteral("营业员的密码须是 1 到 %1 个字符，数据库没有建立。").arg(kMaxPassword));
+        return false;
+    }
+    return true;
 }
 
 struct DemoCustomer {
@@ -207,6 +233,117 @@ void addDemoData(Database& db) {
     searchkeys::refresh(db);
 }
 
+// A few jobs taken in yesterday and not yet picked up, to practise the pickup page on: one to
+// pay in full, one prepaid in part, one paid in full beforehand, one on a credit customer's
+// monthly account. Each stands as an intake commit leaves it (header, lines, reminder), and
+// the serial counter follows them.
+struct DemoLine {
+    const char* code;
+    const char* name;
+    const char* unit;
+    int quantity;
+    int64_t priceJiao;  // the price of the job's price type, in jiao
+};
+
+struct DemoJob {
+    const char* batchCode;
+    const char* customerCode;  // "" for a walk-in customer
+    const char* customerName;
+    const char* priceType;
+    bool credit;
+    const char* acceptTime;
+    const char* pickupTime;
+    int64_t beforePayJiao;
+    bool reminder;
+    std::vector<DemoLine> lines;
+};
+
+// Returns the serial number the counter holds after them.
+QString addDemoJobs(Database& db) {
+    const QDate yesterday = clock::today().addDays(-1);
+    const std::vector<DemoJob> jobs = {
+        {"1", "C0001", "王小明", "门市价", false, "09:40", "明天上午", 0, true,
+         {{"T001", "彩色胶卷冲洗", "卷", 2, 100}, {"T002", "5寸彩色扩印", "张", 72, 10}}},
+        {"2", "C0003", "张建国", "行业价", false, "10:15", "明天下午", 100, true,
+         {{"D001", "数码照片6寸", "张", 40, 11}, {"D002", "数码放大12寸", "张", 2, 120}}},
+        {"3", "", "", "", false, "11:05", "隔天", 200, false,
+         {{"S001", "证件照制作", "组", 1, 200}}},
+        {"4", "C0006", "红星广告公司", "行业VIP价", true, "15:30", "隔天", 0, false,
+         {{"D002", "数码放大12寸", "张", 10, 110}, {"R001", "反转片冲洗", "卷", 3, 200}}},
+    };
+    Query q(db, QStringLiteral("CreateDatabase"));
+    for (const DemoJob& job : jobs) {
+        const QString batchCode = QString::fromLatin1(job.batchCode);
+        Money total;
+        for (const DemoLine& line : job.lines) {
+            const Money price = Money::fromUnits(line.priceJiao * 1000);
+            const Money amount = price.timesInt(line.quantity);
+            total += amount;
+            q.setSql(QStringLiteral(
+                "INSERT INTO BusinessSec (bBatchCode, sCode, sName, bNumber, sUnit, bPrice, bMoney, "
+                "bPress, bMemo) VALUES (:_bBatchCode, :_sCode, :_sName, :_bNumber, :_sUnit, :_bPrice, "
+                ":_bMoney, :_bPress, :_bMemo)"));
+            q.bindText(QStringLiteral("_bBatchCode"), batchCode);
+            q.bindText(QStringLiteral("_sCode"), QString::fromLatin1(line.code));
+            q.bindText(QStringLiteral("_sName"), QString::fromUtf8(line.name));
+            q.bindInt(QStringLiteral("_bNumber"), line.quantity);
+            q.bindText(QStringLiteral("_sUnit"), QString::fromUtf8(line.unit));
+            q.bindMoney(QStringLiteral("_bPrice"), price);
+            q.bindMoney(QStringLiteral("_bMoney"), amount);
+            q.bindFlag(QStringLiteral("_bPress"), false);
+            q.bindText(QStringLiteral("_bMemo"), QString());
+            q.execSql();
+        }
+        const QTime at = QTime::fromString(QString::fromLatin1(job.acceptTime), QStringLiteral("HH:mm"));
+        q.setSql(QStringLiteral(
+            "INSERT INTO BusinessMain (bBatchCode, cCode, cName, cPriceType, cDiscount, cIfChalkItUp, "
+            "bAcceptDate, bAcceptTime, bGetTime, bSumMoney, bBeforePay, oCode, bHint, cjname, jfname, "
+            "dnname, syname) VALUES (:_bBatchCode, :_cCode, :_cName, :_cPriceType, :_cDiscount, "
+            ":_cIfChalkItUp, :_bAcceptDate, :_bAcceptTime, :_bGetTime, :_bSumMoney, :_bBeforePay, "
+            ":_oCode, :_bHint, :_cjname, :_jfname, :_dnname, :_syname)"));
+        q.bindText(QStringLiteral("_bBatchCode"), batchCode);
+        q.bindText(QStringLiteral("_cCode"), QString::fromLatin1(job.customerCode));
+        q.bindText(QStringLiteral("_cName"), QString::fromUtf8(job.customerName));
+        q.bindText(QStringLiteral("_cPriceType"), QString::fromUtf8(job.priceType));
+        q.bindInt(QStringLiteral("_cDiscount"), 10);
+        q.bindFlag(QStringLiteral("_cIfChalkItUp"), job.credit);
+        q.bindDate(QStringLiteral("_bAcceptDate"), yesterday);
+        q.bindText(QStringLiteral("_bAcceptTime"), QString::fromLatin1(job.acceptTime));
+        q.bindText(QStringLiteral("_bGetTime"), QString::fromUtf8(job.pickupTime));
+        q.bindMoney(QStringLiteral("_bSumMoney"), total);
+        q.bindMoney(QStringLiteral("_bBeforePay"), Money::fromUnits(job.beforePayJiao * 1000));
+        q.bindText(QStringLiteral("_oCode"), QStringLiteral("02"));
+        q.bindFlag(QStringLiteral("_bHint"), job.reminder);
+        for (const char* staff : {"_cjname", "_jfname", "_dnname", "_syname"})
+            q.bindText(QString::fromLatin1(staff), QString());
+        q.execSql();
+        if (job.reminder) {
+            q.setSql(QStringLiteral(
+                "INSERT INTO Hint (bBatchCode, cCode, cName, bAcceptTime, bGetTime, bSumMoney) "
+                "VALUES (:_bBatchCode, :_cCode, :_cName, :_bAcceptTime, :_bGetTime, :_bSumMoney)"));
+            q.bindText(QStringLiteral("_bBatchCode"), batchCode);
+            q.bindText(QStringLiteral("_cCode"), QString::fromLatin1(job.customerCode));
+            q.bindText(QStringLiteral("_cName"), QString::fromUtf8(job.customerName));
+            q.bindDateTime(QStringLiteral("_bAcceptTime"), QDateTime(yesterday, at));
+            q.bindDateTime(QStringLiteral("_bGetTime"),
+                           QDateTime(yesterday.addDays(1),
+                                     QTime(QString::fromUtf8(job.pickupTime) ==
+                                                   QStringLiteral("明天上午")
+                                               ? 8
+                                               : 14,
+                                           0)));
+            q.bindMoney(QStringLiteral("_bSumMoney"), total);
+            q.execSql();
+        }
+    }
+    q.setSql(QStringLiteral("UPDATE Config SET CfgValue=:_CfgValue WHERE CfgName=:_CfgName"));
+    const QString next = QString::number(jobs.size() + 1);
+    q.bindText(QStringLiteral("_CfgValue"), next);
+    q.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
+    q.execSql();
+    return next;
+}
+
 void writeDemoSettings(const QString& iniPath) {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.setValue(QStringLiteral("ShopName"), QStringLiteral("示范彩扩冲印店"));
@@ -232,8 +369,12 @@ int runCreateDatabase(const QStringList& arguments) {
     }
     Supervisor supervisor;
     if (!askSupervisor(supervisor)) return 3;
+    Supervisor clerk;
+    bool clerkPasswordMadeUp = false;
+    if (demo && !demoClerk(supervisor, clerk, clerkPasswordMadeUp)) return 3;
 
     bool created = false;
+    QString nextBatchCode = QString::fromLatin1(kFirstBatchCode);
     try {
         Database db;
         db.create(path);
@@ -241,7 +382,11 @@ int runCreateDatabase(const QStringList& arguments) {
         schema::create(db, settings.databasePassword, QString::fromLatin1(kFirstBatchCode));
         Database::Transaction transaction(db);
         addOperator(db, supervisor);
-        if (demo) addDemoData(db);
+        if (demo) {
+            addDemoData(db);
+            addOperator(db, clerk, QStringLiteral("营业员小王"), QStringLiteral("02"), 3);
+            nextBatchCode = addDemoJobs(db);
+        }
         transaction.commit();
         db.close();
     } catch (const DbError& e) {
@@ -261,10 +406,17 @@ int runCreateDatabase(const QStringList& arguments) {
                             .arg(onServer ? engine::PgConnection::shown(path)
                                           : QDir::toNativeSeparators(path),
                                  supervisor.user,
-                                 QString::fromLatin1(kFirstBatchCode),
-                                 demo ? QStringLiteral("，含示范数据") : QString())
+                                 nextBatchCode,
+                                 demo ? QStringLiteral("，含示范数据和 4 笔未取的收件") : QString())
                             .toLocal8Bit()
                             .constData());
+    // A password made up here is told once, to the person making the shop: nowhere else has it.
+    if (demo)
+        std::printf("%s\n", (QStringLiteral("营业员: %1").arg(clerk.user) +
+                             (clerkPasswordMadeUp ? QStringLiteral(", 密码: %1").arg(clerk.password)
+                                                  : QString()))
+                                .toLocal8Bit()
+                                .constData());
     return 0;
 }
 

@@ -17,6 +17,11 @@ QString& directory() {
     return dir;
 }
 
+QString& actingOperator() {
+    static QString code;
+    return code;
+}
+
 }  // namespace
 
 QString fileName() { return QStringLiteral("photodesk.log"); }
@@ -39,10 +44,20 @@ QString scrubbed(const QString& text) {
     return out;
 }
 
+ActingOperator::ActingOperator(const QString& operatorCode) : previous_(actingOperator()) {
+    actingOperator() = operatorCode;
+}
+
+ActingOperator::~ActingOperator() { actingOperator() = previous_; }
+
 void write(const QString& operation, const QString& message) {
+    const QString loggedIn = DM ? DM->operatorCode : QString();
+    write(operation, message, loggedIn.isEmpty() ? actingOperator() : loggedIn);
+}
+
+void write(const QString& operation, const QString& message, const QString& who) {
     const QString file = path();
     if (file.isEmpty()) return;
-    const QString who = DM ? DM->operatorCode : QString();
     const QString line =
         QLocale::c().toString(clock::now(), QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
         QLatin1Char('\t') + who + QLatin1Char('\t') + scrubbed(operation) + QLatin1Char('\t') +

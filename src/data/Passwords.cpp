@@ -39,4 +39,13 @@ bool verify(const QString& plain, const QString& storedHash) {
                                     static_cast<unsigned long long>(utf8.size())) == 0;
 }
 
+QString generate(int length) {
+    ensureSodium();
+    static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString out;
+    for (int i = 0; i < length; ++i)
+        out += QLatin1Char(alphabet[randombytes_uniform(sizeof(alphabet) - 1)]);
+    return out;
+}
+
 }  // namespace pd::passwords

@@ -207,7 +207,7 @@ void AcceptPage::buildControls()
     using ui::ColumnKind;
     using ui::GridColumn;
     dxDBGBusinessSecTemp->setColumns({
-        GridColumn::make(QStringLiteral("流水号"), "bBatchCode").centred()
+        GridColumn::make(QStringLiteral("流水号"), "bBatchCode").centred().serialNumber()
             .named("dxDBGBusinessSecTempbBatchCode").withWidth(100),
         GridColumn::make(QStringLiteral("商品代号"), "sCode").centred()
             .named("dxDBGBusinessSecTempsCode").withWidth(80),
@@ -397,6 +397,13 @@ void AcceptPage::connectHandlers()
         edtBNumberKeyPress();
         return true;
     });
+    // 加急 belongs to the line as the quantity does: Enter there saves the line, and the clerk
+    // goes on with the next item.
+    ui::KeyHandler::install(chkSPress, [this](QKeyEvent& e) {
+        if (!ui::isEnter(e)) return false;
+        edtBNumberKeyPress();
+        return true;
+    });
 
     connect(sbtnSaveToSecTemp, &QToolButton::clicked, this, guarded([this] { sbtnSaveToSecTempClick(); }));
     connect(sbtnModifyPrice, &QToolButton::clicked, this, guarded([this] { sbtnModifyPriceClick(); }));
@@ -478,6 +485,11 @@ void AcceptPage::focusCustomerCode()
     edtCCode->setFocus(Qt::ShortcutFocusReason);
     // Focus arrives only in an active window; the serial number must show either way.
     ui::guard([this] { showBatchCodeIfBlank(); });
+}
+
+int AcceptPage::pendingLineCount() const
+{
+    return DM && DM->BusinessSec_Temp.isOpen() ? DM->BusinessSec_Temp.recordCount() : 0;
 }
 
 void AcceptPage::setMemoColumnWidth(int width)

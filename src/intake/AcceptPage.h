@@ -47,6 +47,9 @@ public:
     void focusCustomerCode();
     // The remark column takes the rest of the window's width.
     void setMemoColumnWidth(int width);
+    // The lines typed for the job being taken in and not yet committed (lost when the desk
+    // closes).
+    int pendingLineCount() const;
 
     // Filled at login.
     QComboBox* fcbCJ_ = nullptr;

@@ -108,8 +108,10 @@ void AcceptPage::lookUpCustomer(bool otherwiseSearch)
     // A credit customer settles monthly: the code shows red so the desk takes no cash.
     edtCCode->setStyleSheet(credit ? QStringLiteral("color: rgb(255, 0, 0);") : QString());
     edtSCode->setFocus();
+    // A greeting needs no answer: it must not take the item code typed next.
     if (birthday.isValid() && TDM::IfBirthday(birthday))
-        info(fedtCName->text() + QStringLiteral(" , 祝你生日快乐!!!"), this);
+        Interaction::instance().notice(fedtCName->text() + QStringLiteral(" , 祝你生日快乐!!!"),
+                                       fedtCName);
 }
 
 bool AcceptPage::customerCodeConfirmed()

@@ -122,7 +122,7 @@ report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
     rep.setLabel(QStringLiteral("qrlabCustomerName"), name);
     rep.setLabel(QStringLiteral("phBatchCode"), number);
     rep.setLabel(QStringLiteral("phCustomerCode"), code);
-    rep.setLabel(QStringLiteral("phCustomerName"), name);
+    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(SlipPaper::forWidth(builtFor_), name));
     rep.setLabel(QStringLiteral("qrlabGetTime"), QStringLiteral("取件:") + v.pickupTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney"), QStringLiteral("合计:") + masked(v.total));
     rep.setLabel(QStringLiteral("qrlabBeforePay"),

@@ -29,9 +29,9 @@ QDateTime reminderTime(const QString& pickupTime, const QDateTime& now)
 QString reminderListEntry(const QString& batchCode, const QString& customerName,
                           const QDateTime& reminder)
 {
-    // The C locale keeps "AM"/"PM": a Chinese one would print "上午"/"下午".
+    // The day and the time on the 24-hour clock, as every other time of the program shows.
     return QStringLiteral("【") + batchCode + QLatin1Char(' ') + TDM::StrSize(customerName)
-           + QStringLiteral("】【") + QLocale::c().toString(reminder, QStringLiteral("d AP hh:mm"))
+           + QStringLiteral("】【") + QLocale::c().toString(reminder, QStringLiteral("MM-dd HH:mm"))
            + QStringLiteral("】");
 }
 

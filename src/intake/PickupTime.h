@@ -14,7 +14,7 @@ QStringList pickupTimeChoices();
 // the job (not trimmed), counted from `now`. An unknown text gives four hours.
 QDateTime reminderTime(const QString& pickupTime, const QDateTime& now);
 
-// One line of the reminder list: "【serial name】【d AP hh:mm】", the name padded to line up.
+// One line of the reminder list: "【serial name】【MM-dd HH:mm】", the name padded to line up.
 QString reminderListEntry(const QString& batchCode, const QString& customerName,
                           const QDateTime& reminder);
 // Whether a line of the reminder list is the reminder of that job (the serial number and its

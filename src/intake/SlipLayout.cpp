@@ -5,6 +5,7 @@
 
 #include "intake/AcceptReceipt.h"
 #include "report/Report.h"
+#include "report/TextMetrics.h"
 
 namespace pd::intake {
 
@@ -229,6 +230,11 @@ double addTotals(Band& summary, const SlipPaper& paper, const TotalsNames& names
     const double height = shop + 2 * kLine;
     summary.setHeight(height);
     return height;
+}
+
+QString continuationName(const SlipPaper& paper, const QString& nameText) {
+    const QRectF room = pairRects(paper, 0).right;
+    return report::textWidthMm(nameText, kBodyType, false) <= room.width() ? nameText : QString();
 }
 
 double addContinuationHead(report::Report& report, const SlipPaper& paper, const QString& prefix,

@@ -113,5 +113,8 @@ double addTotals(report::Band& summary, const SlipPaper& paper, const TotalsName
 // "phCustomerName", and the heads' own names after it).
 double addContinuationHead(report::Report& report, const SlipPaper& paper, const QString& prefix,
                            const QList<ColumnHead>& heads);
+// What that header says of the customer's name ("姓名:…"): the name when it fits its one line;
+// a longer name is printed once, on the first page, and the card number stands for it after.
+QString continuationName(const SlipPaper& paper, const QString& nameText);
 
 }  // namespace pd::intake

@@ -24,6 +24,8 @@
 #include "pickup/JobLines.h"
 #include "pickup/LackOfReceipt.h"
 #include "pickup/LineCorrection.h"
+#include "pickup/PaymentMode.h"
+#include "pickup/Reprint.h"
 #include "pickup/StockLines.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
@@ -84,6 +86,12 @@ bool GetPage::handleCtrlKey(QKeyEvent* event) {
             return true;
         case Qt::Key_A:
             sbtnAddNewBussinessSec->click();
+            return true;
+        case Qt::Key_R:
+            ui::guard([this] { reprintShownJob(); });
+            return true;
+        case Qt::Key_E:
+            ui::guard([this] { correctQuantityFromKeyboard(); });
             return true;
         default:
             return false;
@@ -154,7 +162,7 @@ void GetPage::cbBatchCodeChange() {
         fedtAcceptTime->setText(temp.text(QStringLiteral("bAcceptTime")));
         fedtGetTime->setText(temp.text(QStringLiteral("bGetTime")));
         fedtPriceType->setText(temp.text(QStringLiteral("cPriceType")));
-        fedtDiscount->setText(temp.text(QStringLiteral("cDiscount")));
+        fedtDiscount->setText(discountText(temp.text(QStringLiteral("cDiscount"))));
         selectedJobCredit_ = temp.flag(QStringLiteral("cIfChalkItUp"));
         setCustomerCodeColor(selectedJobCredit_);
         fedtSumMoney->setText(temp.text(QStringLiteral("bSumMoney")));
@@ -176,8 +184,28 @@ void GetPage::cbBatchCodeChange() {
         lines.enableControls();
 
         edtBSumMoney_->setValue(total - beforePay_);
+        showPayState(total);
     }
     setMoneyControlsFromCreditFlag();
+}
+
+void GetPage::showPayState(Money total) {
+    if (shownJob_.isEmpty()) {
+        labPayState->clear();
+        return;
+    }
+    const PayStateText pay = payStateOf(selectedJobCredit_, total, beforePay_);
+    const char* colour = pay.state == PayState::Paid    ? "rgb(0, 128, 0)"
+                         : pay.state == PayState::Owing ? "rgb(200, 0, 0)"
+                                                        : "rgb(0, 0, 200)";
+    labPayState->setText(pay.words);
+    labPayState->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;").arg(QLatin1String(colour)));
+}
+
+void GetPage::reprintShownJob() {
+    const QString batchCode = shownBatchCode();
+    reprintJobSlip(batchCode, this);
 }
 
 void GetPage::fcbCCodeChange() {
@@ -242,6 +270,7 @@ void GetPage::resetPage() {
         edit->clear();
     beforePay_ = Money();
     shownJob_.clear();
+    labPayState->clear();
     DM->BusinessSec.close();
     edtBSumMoney_->setValue(Money());
     edtGetMoney_->setValue(Money());

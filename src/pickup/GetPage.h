@@ -38,7 +38,8 @@ public:
     ~GetPage() override;
 
     // The Ctrl keys of the pickup page, sent by the main window while this page is active:
-    // M, P, G, D and A. True when the key was one of the page's and has been handled.
+    // M, P, G, D, A, R (reprint the job's slip) and E (correct a line's quantity). True when the
+    // key was one of the page's and has been handled.
     bool handleCtrlKey(QKeyEvent* event);
     // Ctrl+F3: the focus goes into the serial-number list.
     void focusBatchCode();
@@ -71,6 +72,9 @@ public:
     pd::ui::FlatEdit* fedtMemo = nullptr;
     pd::ui::CurrencyEdit* edtBSumMoney_ = nullptr;  // amount due
     QPushButton* sbtnAddNewBussinessSec = nullptr;
+    QPushButton* sbtnReprint = nullptr;  // 补打单据 (Ctrl+R)
+    // Whether the job shown is paid, owing or on a monthly account, in words and colour.
+    QLabel* labPayState = nullptr;
     pd::ui::DbGrid* dxDBGBusinessSec = nullptr;
 
     // --- taking the money ---
@@ -94,6 +98,11 @@ public:
     // A click on a column header; only the quantity column "【数量】" corrects the current line.
     void dxDBGBusinessSecColumnClick(int column);
     void dxDBGBusinessSecDblClick();
+    // Ctrl+E: the lines grid takes the keyboard (the arrows choose a line, Enter corrects its
+    // quantity); pressed again there, the current line's quantity is corrected.
+    void correctQuantityFromKeyboard();
+    // Ctrl+R: the slip of the job shown, printed again (补打单据).
+    void reprintShownJob();
     bool staffListKeyPress(QComboBox* list, QKeyEvent& event);
     void chkAllowGetMoney_Click();
     bool edtGetMoney_KeyPress(QKeyEvent& event);
@@ -115,6 +124,8 @@ signals:
 private:
     void buildControls();
     void setMoneyControlsFromCreditFlag();
+    // labPayState for the job shown (empty when none).
+    void showPayState(Money total);
     void setCustomerCodeColor(bool credit);
     // The job total, and the amount due kept exact: the edit shows it rounded to the fen, but a
     // line can carry ten-thousandths of a yuan and the archive and the money record take the

@@ -123,6 +123,11 @@ void GetPage::buildControls() {
     sbtnAddNewBussinessSec->setToolTip(QStringLiteral("新增销售记录(快捷键:Ctrl+A)"));
     sbtnAddNewBussinessSec->setAutoDefault(false);
     sbtnAddNewBussinessSec->setFocusPolicy(Qt::NoFocus);
+    sbtnReprint = new QPushButton(QStringLiteral("补打单据"), this);
+    sbtnReprint->setObjectName("sbtnReprint");
+    sbtnReprint->setToolTip(QStringLiteral("补打这笔收件的单据(快捷键:Ctrl+R)"));
+    sbtnReprint->setAutoDefault(false);
+    sbtnReprint->setFocusPolicy(Qt::NoFocus);
 
     dxDBGBusinessSec = new ui::DbGrid(this);
     dxDBGBusinessSec->setObjectName("dxDBGBusinessSec");
@@ -135,6 +140,7 @@ void GetPage::buildControls() {
     dxDBGBusinessSec->setColumns({
         GridColumn::make(QStringLiteral("流水号"), "bBatchCode")
             .centred()
+            .serialNumber()
             .named("dxDBGridbBatchCode")
             .withWidth(90),
         GridColumn::make(QStringLiteral("商品代号"), "sCode")
@@ -166,6 +172,8 @@ void GetPage::buildControls() {
             .withWidth(300),
     });
     dxDBGBusinessSec->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dxDBGBusinessSec->setStatusTip(
+        QStringLiteral("修改数量:双击这一行,或按Ctrl+E"));
     dxDBGBusinessSec->setRowColorHook([](const ui::DbGrid& grid, int row) -> QColor {
         // A line corrected to nothing stands out, whatever column the eye is on.
         const QVariant quantity = grid.value(row, QStringLiteral("bNumber"));
@@ -236,8 +244,13 @@ void GetPage::buildControls() {
     top->addWidget(label(QStringLiteral("摄影:"), this), r, 6);
     top->addWidget(fcbSY, r, 7);
 
+    labPayState = new QLabel(this);
+    labPayState->setObjectName("labPayState");
     auto* lineBar = new QHBoxLayout;
     lineBar->addWidget(sbtnAddNewBussinessSec);
+    lineBar->addWidget(sbtnReprint);
+    lineBar->addSpacing(16);
+    lineBar->addWidget(labPayState);
     lineBar->addStretch();
 
     auto* bottom = new QHBoxLayout;
@@ -274,6 +287,12 @@ void GetPage::buildControls() {
             ui::guarded([this](int section) { dxDBGBusinessSecColumnClick(section); }));
     dxDBGBusinessSec->view()->viewport()->installEventFilter(new DoubleClickAnywhere(
         dxDBGBusinessSec, [this] { dxDBGBusinessSecDblClick(); }));
+    // Reached by Ctrl+E: Enter corrects the quantity of the line chosen with the arrows.
+    dxDBGBusinessSec->setKeyHook([this](QKeyEvent& e) {
+        if (!ui::isEnter(e)) return false;
+        ui::guard([this] { dxDBGBusinessSecDblClick(); });
+        return true;
+    });
     connect(chkAllowGetMoney_, &QCheckBox::toggled, this,
             ui::guarded([this] { chkAllowGetMoney_Click(); }));
     ui::KeyHandler::install(edtGetMoney_, [this](QKeyEvent& e) { return edtGetMoney_KeyPress(e); });
@@ -284,6 +303,7 @@ void GetPage::buildControls() {
     connect(bbtnGet, &QPushButton::clicked, this, ui::guarded([this] { bbtnGetClick(); }));
     connect(sbtnAddNewBussinessSec, &QPushButton::clicked, this,
             ui::guarded([this] { sbtnAddNewBussinessSecClick(); }));
+    connect(sbtnReprint, &QPushButton::clicked, this, ui::guarded([this] { reprintShownJob(); }));
 }
 
 }  // namespace pd::pickup

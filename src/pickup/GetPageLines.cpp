@@ -132,6 +132,20 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
 void GetPage::showJobTotal(Money total) {
     fedtSumMoney->setText(total.toPlainText());
     edtBSumMoney_->setValue(total - beforePay_);
+    showPayState(total);
+}
+
+void GetPage::correctQuantityFromKeyboard() {
+    Query& lines = DM->BusinessSec;
+    if (shownBatchCode().isEmpty() || !lines.isOpen() || lines.isEmpty()) return;
+    QTableView* view = dxDBGBusinessSec->view();
+    // A job of one line has nothing to choose; otherwise the arrows choose the line first.
+    if (!view->hasFocus() && lines.recordCount() > 1) {
+        if (dxDBGBusinessSec->currentRow() < 0) dxDBGBusinessSec->setCurrentRow(0);
+        view->setFocus(Qt::ShortcutFocusReason);
+        return;
+    }
+    dxDBGBusinessSecDblClick();
 }
 
 // ---------------------------------------------------------------------------------------------

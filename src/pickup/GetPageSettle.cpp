@@ -122,9 +122,11 @@ bool GetPage::choosePayment(bool& leftOwing) {
         case PaymentMode::OnAccount:
             return true;
         case PaymentMode::AskLeaveOwing:
+            // Only 否 itself books the job as owing: Enter, Esc or the close box go back to the
+            // cash, as 是 does.
             if (ui.message(MsgKind::Information,
                            QStringLiteral("金额不足,请重新输入!(选择\"No\"则作欠款处理(不能先付一部分))"),
-                           Buttons::YesNo, this) == Answer::Yes) {
+                           Buttons::YesNoEscCancels, this) != Answer::No) {
                 edtGetMoney_->setFocus();
                 return false;
             }

@@ -85,7 +85,7 @@ report::Document GetReceipt::layout(const GetReceiptValues& v) {
     rep.setLabel(QStringLiteral("qrlabCustomerName_G"), name);
     rep.setLabel(QStringLiteral("phBatchCode"), number);
     rep.setLabel(QStringLiteral("phCustomerCode"), code);
-    rep.setLabel(QStringLiteral("phCustomerName"), name);
+    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(SlipPaper::forWidth(builtFor_), name));
     rep.setLabel(QStringLiteral("qrlabAcceptDateTime_G"),
                  QStringLiteral("收件:") + v.acceptDate + QLatin1Char(' ') + v.acceptTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney_G"), QStringLiteral("合计:") + v.total.toMask());

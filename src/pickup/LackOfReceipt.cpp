@@ -129,7 +129,7 @@ report::Document LackOfReceipt::layout(const LackOfReceiptValues& v) {
     rep.setLabel(QStringLiteral("qrlabCustomerName_"), name);
     rep.setLabel(QStringLiteral("phBatchCode"), number);
     rep.setLabel(QStringLiteral("phCustomerCode"), code);
-    rep.setLabel(QStringLiteral("phCustomerName"), name);
+    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(SlipPaper::forWidth(builtFor_), name));
     rep.setLabel(QStringLiteral("qrlabAccpetTime_"),
                  QStringLiteral("收件时间:") + v.acceptDate + QLatin1Char(' ') + v.acceptTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney_"), QStringLiteral("总 金 额:￥") + due);

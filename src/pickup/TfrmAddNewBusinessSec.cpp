@@ -110,6 +110,8 @@ TfrmAddNewBusinessSec::TfrmAddNewBusinessSec(QWidget* parent) : QDialog(parent) 
     quantityFilter_ = ui::KeyFilter::install(edtBNumber, ui::KeyRules{});
     setDecimalQuantity(false);
     ui::KeyHandler::install(edtBNumber, [this](QKeyEvent& e) { return edtBNumberKeyPress(e); });
+    // Enter on 加急 goes on to 确定, as it does from the quantity.
+    ui::KeyHandler::install(chkSPress, [this](QKeyEvent& e) { return edtBNumberKeyPress(e); });
     connect(sbtnModifyPrice, &QToolButton::clicked, this,
             ui::guarded([this] { sbtnModifyPriceClick(); }));
     connect(bbtnOK, &QPushButton::clicked, this, ui::guarded([this] { bbtnOKClick(); }));

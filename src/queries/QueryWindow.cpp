@@ -39,7 +39,7 @@ std::vector<ui::GridColumn> jobLineColumns(const QString& codeCaption, const QSt
     using ui::ColumnKind;
     using ui::GridColumn;
     return {
-        GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).centred(),
+        GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).centred().serialNumber(),
         GridColumn::make(codeCaption, QStringLiteral("sCode")).centred(),
         GridColumn::make(nameCaption, QStringLiteral("sName")).withWidth(140),
         GridColumn::make(QStringLiteral("数量"), QStringLiteral("bNumber"), ColumnKind::Number)

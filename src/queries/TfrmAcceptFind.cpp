@@ -36,7 +36,7 @@ const QString kLinesOfJob =
 
 std::vector<GridColumn> jobColumns() {
     return {
-        GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).centred(),
+        GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode")).centred().serialNumber(),
         GridColumn::make(QStringLiteral("会员号"), QStringLiteral("cCode")),
         GridColumn::make(QStringLiteral("姓名"), QStringLiteral("cName")).withWidth(90),
         GridColumn::make(QStringLiteral("完工时间"), QStringLiteral("fFinished"),
@@ -104,7 +104,8 @@ TfrmAcceptFind::TfrmAcceptFind(QWidget* parent) : QDialog(parent) {
     buttonRow = new QHBoxLayout;
     sbtnReprint = new QPushButton(QStringLiteral("补打单据"), this);
     sbtnReprint->setObjectName(QStringLiteral("sbtnReprint"));
-    sbtnReprint->setToolTip(QStringLiteral("补打所选收件记录的单据"));
+    sbtnReprint->setToolTip(QStringLiteral("补打所选收件记录的单据(快捷键:Ctrl+R)"));
+    sbtnReprint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     sbtnReprint->setAutoDefault(false);
     connect(sbtnReprint, &QPushButton::clicked, this, ui::guarded([this] { sbtnReprintClick(); }));
     buttonRow->addWidget(sbtnReprint);

@@ -80,7 +80,7 @@ TfrmAuditFind::TfrmAuditFind(QWidget* parent) : QDialog(parent) {
         GridColumn::make(QStringLiteral("代号"), QStringLiteral("oCode")).centred().withWidth(44),
         GridColumn::make(QStringLiteral("操作员"), QStringLiteral("oName")).withWidth(70),
         GridColumn::make(QStringLiteral("类别"), QStringLiteral("auKind")).withWidth(100),
-        GridColumn::make(QStringLiteral("流水号/代号"), QStringLiteral("auKey")).withWidth(110),
+        GridColumn::make(QStringLiteral("流水号/代号"), QStringLiteral("auKey")).withWidth(110).serialNumber(),
         GridColumn::make(QStringLiteral("内容"), QStringLiteral("auWhat"), ColumnKind::Memo)
             .withWidth(180),
         GridColumn::make(QStringLiteral("原值"), QStringLiteral("auOld"), ColumnKind::Memo)

@@ -71,6 +71,7 @@ TfrmHint::TfrmHint(QWidget* parent) : QDialog(parent) {
     dxdbgHint->setColumns({
         GridColumn::make(QStringLiteral("流水号"), QStringLiteral("bBatchCode"))
             .centred()
+            .serialNumber()
             .editable()
             .withWidth(110),
         GridColumn::make(QStringLiteral("卡号"), QStringLiteral("cCode")).editable(),

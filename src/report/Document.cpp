@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPaintDevice>
@@ -11,6 +14,7 @@
 #include <QPen>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 
 #include "report/PdfText.h"
 #include "report/TextMetrics.h"
@@ -66,12 +70,83 @@ int Document::pageOf(const QString& name) const {
 }
 
 QStringList fontFamilies() {
+    // The colour emoji come before DejaVu Sans, which draws a few of them in black outline.
     return {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
             QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK JP"),
-            QStringLiteral("DejaVu Sans")};
+            QStringLiteral("Noto Color Emoji"), QStringLiteral("DejaVu Sans")};
+}
+
+bool isEmoji(char32_t c) {
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0xE0020 && c <= 0xE007F) || c == 0x200D ||
+           c == 0xFE0F || c == 0x20E3;
 }
 
 namespace {
+
+// A text cut into what the print font draws as outlines and the colour emoji, which are
+// pictures in their font: a character followed by the emoji selector U+FE0F goes with the
+// emoji, and so do the joiners, skin tones and tags that hold one emoji together.
+struct TextRun {
+    QString text;
+    bool emoji = false;
+};
+
+QList<TextRun> emojiRuns(const QString& text) {
+    QList<TextRun> runs;
+    const QList<uint> codes = text.toUcs4();
+    for (int i = 0; i < codes.size(); ++i) {
+        const char32_t c = codes[i];
+        const bool emoji = isEmoji(c) || (i + 1 < codes.size() && codes[i + 1] == 0xFE0F);
+        if (runs.isEmpty() || runs.last().emoji != emoji) runs.append({QString(), emoji});
+        runs.last().text += QString::fromUcs4(&c, 1);
+    }
+    return runs;
+}
+
+bool hasEmoji(const QString& text) {
+    for (const TextRun& run : emojiRuns(text))
+        if (run.emoji) return true;
+    return false;
+}
+
+// One line into its box. Only the screen's and the image's painter draw a colour emoji
+// itself; the PDF writer and the printer would embed its font's empty outlines, so there each
+// emoji is drawn as a picture at the device's own resolution where the text puts it.
+void drawLine(QPainter& painter, const QRectF& box, int flags, const QString& text) {
+    const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (raster || !hasEmoji(text)) {
+        painter.drawText(box, flags, text);
+        return;
+    }
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double width = metrics.horizontalAdvance(text);
+    double x = box.left();
+    if (flags & Qt::AlignHCenter) x = box.left() + (box.width() - width) / 2;
+    else if (flags & Qt::AlignRight) x = box.right() - width;
+    const double top = box.top() + (box.height() - metrics.height()) / 2;
+    const double baseline = top + metrics.ascent();
+    const QPaintDevice* device = painter.device();
+    for (const TextRun& run : emojiRuns(text)) {
+        const double advance = metrics.horizontalAdvance(run.text);
+        if (!run.emoji) {
+            painter.drawText(QPointF(x, baseline), run.text);
+        } else if (advance > 0) {
+            QImage picture(QSize(int(std::ceil(advance)), int(std::ceil(metrics.height()))),
+                           QImage::Format_ARGB32_Premultiplied);
+            picture.setDotsPerMeterX(qRound(device->logicalDpiX() / 0.0254));
+            picture.setDotsPerMeterY(qRound(device->logicalDpiY() / 0.0254));
+            picture.fill(Qt::transparent);
+            QPainter drawing(&picture);
+            drawing.setRenderHint(QPainter::TextAntialiasing);
+            drawing.setFont(painter.font());
+            drawing.setPen(painter.pen());
+            drawing.drawText(QPointF(0, metrics.ascent()), run.text);
+            drawing.end();
+            painter.drawImage(QRectF(x, top, picture.width(), picture.height()), picture);
+        }
+        x += advance;
+    }
+}
 
 QRectF toDevice(const QRectF& mm, double scale) {
     return QRectF(mm.x() * scale, mm.y() * scale, mm.width() * scale, mm.height() * scale);
@@ -82,14 +157,14 @@ QRectF toDevice(const QRectF& mm, double scale) {
 void paintLine(const QString& text, const QRectF& box, int flags, QPainter& painter) {
     const double natural = painter.fontMetrics().horizontalAdvance(text);
     if (natural <= box.width() || natural <= 0) {
-        painter.drawText(box, flags, text);
+        drawLine(painter, box, flags, text);
         return;
     }
     const double factor = box.width() / natural;
     painter.save();
     painter.translate(box.left(), 0);
     painter.scale(factor, 1);
-    painter.drawText(QRectF(0, box.top(), natural, box.height()), flags, text);
+    drawLine(painter, QRectF(0, box.top(), natural, box.height()), flags, text);
     painter.restore();
 }
 
@@ -130,7 +205,7 @@ void paintText(const Item& item, QPainter& painter, double scale) {
     // Like an auto-sized label, a single line runs past its box rather than being cut.
     const QString& text = item.lines.isEmpty() ? item.text : item.lines.first();
     if (item.lines.isEmpty())
-        painter.drawText(box, flags | Qt::TextSingleLine | Qt::TextDontClip, text);
+        drawLine(painter, box, flags | Qt::TextSingleLine | Qt::TextDontClip, text);
     else
         paintLine(text, box, flags | Qt::TextSingleLine | Qt::TextDontClip, painter);
 }

@@ -108,7 +108,10 @@ QString exportPdfToReceiptFolder(const Document& document);
 // variable is not set or the folder cannot be made.
 QString receiptFolderFile(const QString& name, const QString& title);
 
-// The font receipts print with: a CJK family so Chinese text renders, with fallbacks.
+// The font receipts print with: a CJK family so Chinese text renders, with fallbacks (the
+// colour emoji of a customer's name among them).
 QStringList fontFamilies();
+// A character of the colour emoji (or one that joins, tones or selects them).
+bool isEmoji(char32_t c);
 
 }  // namespace pd::report

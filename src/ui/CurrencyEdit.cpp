@@ -2,7 +2,10 @@
 
 #include <QFocusEvent>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
+#include <algorithm>
 
 #include "ui/KeyFilters.h"
 
@@ -67,6 +70,30 @@ std::optional<pd::Money> CurrencyEdit::parseText(const QString& text) {
     plain.remove(QLatin1Char(','));
     if (plain.trimmed().isEmpty()) return std::nullopt;
     return pd::Money::parse(plain);
+}
+
+int CurrencyEdit::wholeAmountWidth() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    // The text, the line edit's own margin of two pixels each side, and the cursor.
+    const int text = fontMetrics().horizontalAdvance(QStringLiteral("￥99,999.00")) + 2 * 2 +
+                     margins.left() + margins.right() + 1;
+    return style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, fontMetrics().height()), this)
+        .width();
+}
+
+QSize CurrencyEdit::minimumSizeHint() const {
+    QSize size = QLineEdit::minimumSizeHint();
+    size.setWidth(std::max(size.width(), wholeAmountWidth()));
+    return size;
+}
+
+QSize CurrencyEdit::sizeHint() const {
+    QSize size = QLineEdit::sizeHint();
+    size.setWidth(std::max(size.width(), wholeAmountWidth()));
+    return size;
 }
 
 bool CurrencyEdit::isBlank() const { return text().trimmed().isEmpty(); }

@@ -40,6 +40,11 @@ public:
     // "￥1,234.50", "1,234.50", " 12.5 " -> the amount; nullopt for anything else.
     static std::optional<pd::Money> parseText(const QString& text);
 
+    // Never narrower than a five-figure amount in the display format ("￥99,999.00"): a layout
+    // squeezed by a small screen takes the room from elsewhere, never a job's leading digits.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 signals:
     // The amount was changed by the operator (typing) or by setValue.
     void valueChanged();
@@ -54,6 +59,7 @@ protected:
 private:
     // Puts the amount's display (or typing) form into the edit and remembers the amount exactly.
     void showAmount(pd::Money amount);
+    int wholeAmountWidth() const;
 
     bool formatting_ = false;
     // The amount behind the text the edit formatted itself, as long as that text stands: the

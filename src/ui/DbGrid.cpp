@@ -3,6 +3,7 @@
 #include "ui/DbGrid.h"
 
 #include <QGridLayout>
+#include <QStyle>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -30,6 +31,7 @@ GridColumn& GridColumn::hidden() { visible = false; return *this; }
 GridColumn& GridColumn::inBand(int bandIndex) { band = bandIndex; return *this; }
 GridColumn& GridColumn::named(const QString& controlName) { name = controlName; return *this; }
 GridColumn& GridColumn::withWidth(int pixels) { width = pixels; return *this; }
+GridColumn& GridColumn::serialNumber() { wholeDigits = 12; return *this; }
 GridColumn& GridColumn::upper() { upperCase = true; return *this; }
 GridColumn& GridColumn::items(const QStringList& list) { pickItems = list; return *this; }
 
@@ -225,6 +227,17 @@ void DbGrid::setColumnWidth(int index, int width) {
 
 void DbGrid::setColumnWidth(const QString& nameOrField, int width) {
     setColumnWidth(columnIndex(nameOrField), width);
+}
+
+QSize DbGrid::sizeHint() const {
+    QSize size = QWidget::sizeHint();
+    int width = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (d->columns[c].visible) width += columnWidth(c);
+    width += 2 * d->main->frameWidth() + (!d->fixed->isHidden() ? 2 * d->fixed->frameWidth() : 0) +
+             style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    size.setWidth(std::max(size.width(), width));
+    return size;
 }
 
 int DbGrid::columnWidth(int index) const {

@@ -51,6 +51,7 @@ struct GridColumn {
     bool upperCase = false;  // typed letters become capitals when edited in place
     int maxLength = 0;       // 0: no limit when edited in place
     int width = 0;           // pixels; 0 leaves the default
+    int wholeDigits = 0;     // the column is never narrower than this many digits need
     int band = 0;            // index into the grid's bands (when it has bands)
     QStringList pickItems;   // PickList items
 
@@ -64,6 +65,9 @@ struct GridColumn {
     GridColumn& inBand(int bandIndex);
     GridColumn& named(const QString& controlName);
     GridColumn& withWidth(int pixels);
+    // Wide enough for a 12-digit serial number of a dated scheme ("260317100012"), whatever the
+    // width asked for and the font.
+    GridColumn& serialNumber();
     GridColumn& upper();
     GridColumn& items(const QStringList& list);
 };
@@ -167,9 +171,16 @@ public:
     // --- workbook ---
     // Writes what the grid shows to an .xlsx file: a row of band captions (when the band header
     // is visible and the grid has bands), a row of column captions, then one row per record in the
-    // grid's current order and filter, each cell the text the grid shows (visible columns only).
+    // grid's current order and filter (visible columns only). Each cell holds what its column
+    // holds: money a number under the column's "￥" format (shown to the fen, as in the grid),
+    // numbers numbers, dates and times dates and times, everything else (codes "0123", names,
+    // flags "True") the text the grid shows.
     // False (and `error` set) when the file cannot be written; never throws.
     bool exportToXlsx(const QString& path, QString* error = nullptr) const;
+
+    // As wide as the visible columns (and the scroll bar), so a window sized to its contents
+    // shows every column.
+    QSize sizeHint() const override;
 
     // --- the views (for tests, focus and fine tuning) ---
     QTableView* view() const;          // the scrolling part (all columns when there is no band)
@@ -200,8 +211,11 @@ private:
 // (the window's caption) and the band row is shown while the grid writes the file; a failure
 // shows "无法保存 " + path + ",请查文件是否被打开" (information box). Then the desktop is asked to
 // open the file (Interaction::openUrl) whenever it exists — after a failed write that is the copy
-// already there, typically the one open in the spreadsheet program. True when written.
+// already there, typically the one open in the spreadsheet program. A written workbook that no
+// program opens is told with notOpenedMessage (information box). True when written.
 bool exportWorkbookAndOpen(DbGrid& grid, const QString& path, const QString& firstBandCaption,
                            QWidget* parent = nullptr);
+// "工作簿已保存到:" the file's full path, and that no spreadsheet program opened it.
+QString notOpenedMessage(const QString& path);
 
 }  // namespace pd::ui

@@ -3,6 +3,7 @@
 // left part and the part that scrolls sideways.
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <algorithm>
 #include <climits>
@@ -120,9 +121,19 @@ void DbGrid::Impl::applyColumnLayout() {
         main->setColumnHidden(c, !visible || fixedHere);
         fixed->setColumnHidden(c, !visible || !fixedHere);
         if (visible && fixedHere) anyFixed = true;
-        if (columns[c].width > 0) {
-            main->setColumnWidth(c, columns[c].width);
-            fixed->setColumnWidth(c, columns[c].width);
+        int width = columns[c].width;
+        if (columns[c].wholeDigits > 0) {
+            // The digits, the cell's margins either side and a little air.
+            const int margin =
+                main->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, main) + 1;
+            const int digits =
+                main->fontMetrics().horizontalAdvance(QString(columns[c].wholeDigits, QLatin1Char('0')));
+            width = std::max(width > 0 ? width : main->horizontalHeader()->defaultSectionSize(),
+                             digits + 2 * margin + 6);
+        }
+        if (width > 0) {
+            main->setColumnWidth(c, width);
+            fixed->setColumnWidth(c, width);
         }
     }
     fixed->setVisible(anyFixed);

@@ -30,11 +30,24 @@ void centreOnScreen(QWidget& window) {
     const QScreen* screen = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     if (window.layout()) window.layout()->activate();
-    if (!window.isVisible()) window.adjustSize();
+    // A window given its size (a list window made to show its columns) keeps it; any other
+    // takes the size its contents ask for.
+    if (!window.isVisible() && !window.testAttribute(Qt::WA_Resized)) window.adjustSize();
+    const QRect area = screen->availableGeometry();
+    fitOnScreen(window, area);
     // The frame is not known before the window has been shown once: its inside is centred.
     const QSize frame = window.frameGeometry().size().expandedTo(window.size());
-    const QRect area = screen->availableGeometry();
     window.move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+QSize sizeWithin(const QSize& wanted, const QRect& area) {
+    const QSize room = (area.size() - kWindowFrame).expandedTo(QSize(1, 1));
+    return wanted.boundedTo(room);
+}
+
+void fitOnScreen(QWidget& window, const QRect& area) {
+    const QSize fitted = sizeWithin(window.size(), area);
+    if (fitted != window.size()) window.resize(fitted);
 }
 
 void setOnlyDefaultButton(QWidget& dialog, QPushButton* defaultButton) {
@@ -105,11 +118,22 @@ std::unique_ptr<QMessageBox> makeMessageBox(MsgKind kind, const QString& text, B
         box->setEscapeButton(ok);
         break;
     }
-    case Buttons::YesNo: {
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: {
         QPushButton* yes = add(QMessageBox::Yes, "是");
         QPushButton* no = add(QMessageBox::No, "否");
-        box->setDefaultButton(yes);
+        box->setDefaultButton(buttons == Buttons::YesNo ? yes : no);
         box->setEscapeButton(no);
+        break;
+    }
+    case Buttons::YesNoEscCancels: {
+        QPushButton* yes = add(QMessageBox::Yes, "是");
+        add(QMessageBox::No, "否");
+        // Esc and the close box press a button nobody sees: the answer tells them from 否.
+        QPushButton* cancel = box->addButton(QMessageBox::Cancel);
+        cancel->hide();
+        box->setDefaultButton(yes);
+        box->setEscapeButton(cancel);
         break;
     }
     case Buttons::OkCancel: {
@@ -132,9 +156,17 @@ Answer answerOf(const QMessageBox& box, Buttons buttons) {
     default: break;
     }
     // Closed some other way: the escape answer.
-    return buttons == Buttons::YesNo      ? Answer::No
-           : buttons == Buttons::OkCancel ? Answer::Cancel
-                                          : Answer::Ok;
+    switch (buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
+    case Buttons::OkCancel:
+    case Buttons::YesNoEscCancels:
+        return Answer::Cancel;
+    case Buttons::Ok:
+        break;
+    }
+    return Answer::Ok;
 }
 
 QString qtFileFilter(const QString& filter) {

@@ -3,6 +3,8 @@
 // button, so Enter in a code field would press "确定"; the shop's dialogs have exactly one
 // default button (or none), and a button that has the focus is pressed by Enter.
 #include <QObject>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <memory>
 
@@ -19,9 +21,18 @@ namespace pd::ui {
 Qt::WindowFlags closeBoxOnly();
 
 // Puts a window in the middle of the screen the program works on (the main window's, else the
-// primary one), at its size as it will be shown. Modal windows open there every time, wherever
-// they were dragged the time before.
+// primary one), at its size as it will be shown, made smaller where the screen is smaller
+// (1024 x 768 is a common shop screen). Modal windows open there every time, wherever they were
+// dragged the time before.
 void centreOnScreen(QWidget& window);
+
+// What a window manager's title bar and borders take around a window's inside, at most.
+inline constexpr QSize kWindowFrame{16, 40};
+// The size `wanted`, no larger than what leaves room for the frame inside `area`.
+QSize sizeWithin(const QSize& wanted, const QRect& area);
+// Shrinks the window to sizeWithin(its size, area); a layout keeps it no smaller than its
+// minimum, which every window of the program keeps within 1024 x 768.
+void fitOnScreen(QWidget& window, const QRect& area);
 
 // Makes `defaultButton` the dialog's only default button (nullptr: none) and turns auto-default
 // off on every other QPushButton inside `dialog`.

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <exception>
@@ -179,20 +180,18 @@ public:
         return finished;
     }
 
-    void openUrl(const QUrl& url) override {
-        // A desk without a browser or spreadsheet program should say so, not stay silent.
-        if (!QDesktopServices::openUrl(url))
-            message(MsgKind::Error,
-                    QStringLiteral("无法打开“%1”,请检查本机是否装有相应的浏览器或表格程序。")
-                        .arg(url.isLocalFile() ? url.toLocalFile() : url.toString()),
-                    Buttons::Ok, nullptr, QString());
-    }
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 
 private:
     QHash<QString, QString> lastChosen_;
 };
 
 Interaction* installed = nullptr;
+
+std::function<void(const QString&)>& noticePanel() {
+    static std::function<void(const QString&)> panel;
+    return panel;
+}
 
 }  // namespace
 
@@ -217,6 +216,24 @@ QString Interaction::printReport(const pd::report::Document& document,
 bool Interaction::waitFor(const QString&, Pending& work, std::chrono::milliseconds limit,
                           QWidget*) {
     return work.waitFor(limit);
+}
+
+bool Interaction::showInNoticePanel(const QString& text) {
+    if (!noticePanel()) return false;
+    noticePanel()(text);
+    return true;
+}
+
+void Interaction::notice(const QString& text, QWidget* parent) {
+    if (showInNoticePanel(text)) return;
+    // A tool tip never takes the focus: the next key goes where the clerk was typing.
+    QWidget* near = parent ? parent : QApplication::focusWidget();
+    const QPoint at = near ? near->mapToGlobal(QPoint(0, near->height())) : QPoint();
+    QToolTip::showText(at, text, near, QRect(), 8000);
+}
+
+void Interaction::setNoticePanel(std::function<void(const QString&)> panel) {
+    noticePanel() = std::move(panel);
 }
 
 void Interaction::information(const QString& text, QWidget* parent) {

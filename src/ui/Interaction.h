@@ -20,7 +20,11 @@ class PageSource;
 namespace pd::ui {
 
 enum class MsgKind { Information, Warning, Error, Confirmation };
-enum class Buttons { Ok, YesNo, OkCancel };
+// YesNo: Enter answers Yes, Esc No. YesNoDefaultNo: a question whose hasty Enter must not do
+// harm (quitting with lines typed): Enter and Esc answer No, only the clicked or chosen 是 Yes.
+// YesNoEscCancels: Enter Yes, 否 No, and Esc (or the close box) Cancel, for a question whose No
+// does something the clerk must choose on purpose (booking a job as owing).
+enum class Buttons { Ok, YesNo, OkCancel, YesNoDefaultNo, YesNoEscCancels };
 enum class Answer { Ok, Cancel, Yes, No };
 
 // Work going on off the window's thread (a slip on its way to the receipt printer).
@@ -65,8 +69,13 @@ public:
     // time limits end it. True when the work finished in time.
     virtual bool waitFor(const QString& text, Pending& work, std::chrono::milliseconds limit,
                          QWidget* parent = nullptr);
-    // Asks the desktop to open a file or a web address.
-    virtual void openUrl(const QUrl& url) = 0;
+    // Asks the desktop to open a file or a web address; false when no program took it (the
+    // caller says what that means for the clerk).
+    virtual bool openUrl(const QUrl& url) = 0;
+    // A notice that needs no answer (a birthday greeting): shown without taking the keyboard,
+    // in the status bar of the window that installed a notice panel (setNoticePanel), else
+    // beside `parent` for a while, so the clerk types on where he was.
+    virtual void notice(const QString& text, QWidget* parent = nullptr);
 
     // Short forms.
     void information(const QString& text, QWidget* parent = nullptr);
@@ -75,10 +84,17 @@ public:
     // Yes/No question of the given kind; true for Yes.
     bool ask(MsgKind kind, const QString& text, QWidget* parent = nullptr);
 
+    // Where notices go: the main window shows them in its status bar. Empty: beside the control.
+    static void setNoticePanel(std::function<void(const QString&)> panel);
+
     // The one the program uses (a real one unless a test installed another).
     static Interaction& instance();
     // Takes no ownership; nullptr goes back to the real one.
     static void install(Interaction* interaction);
+
+protected:
+    // The notice in the installed panel; false when there is none.
+    static bool showInNoticePanel(const QString& text);
 };
 
 // The Chinese texts of what Qt's own dialogs would say in English (their standard buttons, "Show

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ui/Dialogs.h"
 #include "ui/Interaction.h"
 
 namespace pd::ui {
@@ -33,6 +34,9 @@ QPushButton* makeButton(QWidget* parent, QHBoxLayout* bar, const QString& object
     button->setDefault(false);
     button->setFocusPolicy(Qt::TabFocus);
     if (!hint.isEmpty()) button->setToolTip(hint);
+    // Narrower than a button likes to be when the screen is narrow (1024 wide): the bar of
+    // eleven buttons stays on the screen, each still showing its caption.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(caption) + 16);
     bar->addWidget(button);
     return button;
 }
@@ -42,12 +46,14 @@ QPushButton* makeButton(QWidget* parent, QHBoxLayout* bar, const QString& object
 void showReportPreview(const pd::report::Document& document, QWidget* parent) {
     pd::report::exportPdfToReceiptFolder(document);
     ReportPreviewDialog dialog(document, parent);
+    centreOnScreen(dialog);
     dialog.exec();
 }
 
 void showReportPreview(pd::report::PageSource& pages, QWidget* parent) {
     pd::report::exportPdfToReceiptFolder(pages);
     ReportPreviewDialog dialog(pages, parent);
+    centreOnScreen(dialog);
     dialog.exec();
 }
 

@@ -61,6 +61,7 @@ void ScriptedInteraction::clearRecords() {
     printed.clear();
     waits.clear();
     openedUrls.clear();
+    notices.clear();
 }
 
 Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons buttons, QWidget*,
@@ -71,9 +72,19 @@ Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons b
         answers_.pop_front();
         m.fromQueue = true;
     } else {
-        m.answer = buttons == Buttons::YesNo      ? defaultYesNo_
-                   : buttons == Buttons::OkCancel ? defaultOkCancel_
-                                                  : Answer::Ok;
+        switch (buttons) {
+        case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo:
+        case Buttons::YesNoEscCancels:
+            m.answer = defaultYesNo_;
+            break;
+        case Buttons::OkCancel:
+            m.answer = defaultOkCancel_;
+            break;
+        case Buttons::Ok:
+            m.answer = Answer::Ok;
+            break;
+        }
     }
     messages.push_back(m);
     if (onMessage) onMessage(messages.back());
@@ -178,6 +189,15 @@ bool ScriptedInteraction::waitFor(const QString& text, Pending& work,
     return Interaction::waitFor(text, work, limit, parent);
 }
 
-void ScriptedInteraction::openUrl(const QUrl& url) { openedUrls << url; }
+bool ScriptedInteraction::openUrl(const QUrl& url) {
+    openedUrls << url;
+    return desktopOpens;
+}
+
+void ScriptedInteraction::notice(const QString& text, QWidget* parent) {
+    Q_UNUSED(parent);
+    notices << text;
+    showInNoticePanel(text);
+}
 
 }  // namespace pd::ui

@@ -58,7 +58,8 @@ public:
     // --- scripting ---
     void queueAnswer(Answer answer);
     // Answers of message boxes when the queue is empty: an Ok box answers Ok, an OkCancel box
-    // `defaultOkCancel` (Ok), a Yes/No question `defaultYesNo` (Yes).
+    // `defaultOkCancel` (Ok), a Yes/No question of any of the three kinds `defaultYesNo` (Yes).
+    // Esc on a YesNoEscCancels question is scripted as Answer::Cancel.
     void setDefaultYesNo(Answer answer) { defaultYesNo_ = answer; }
     void setDefaultOkCancel(Answer answer) { defaultOkCancel_ = answer; }
     void queueInput(std::optional<QString> answer);           // nullopt: cancelled
@@ -98,6 +99,10 @@ public:
     // its limit).
     QStringList waits;
     QList<QUrl> openedUrls;
+    // What openUrl answers: true, as a desk with a spreadsheet program and a browser.
+    bool desktopOpens = true;
+    // Each notice shown (Interaction::notice), in order; also passed on to the notice panel.
+    QStringList notices;
 
     const Message& lastMessage() const;   // throws std::logic_error when there was none
     QStringList messageTexts() const;
@@ -126,7 +131,8 @@ public:
     void previewPages(pd::report::PageSource& pages, QWidget* parent = nullptr) override;
     bool waitFor(const QString& text, Pending& work, std::chrono::milliseconds limit,
                  QWidget* parent = nullptr) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
+    void notice(const QString& text, QWidget* parent = nullptr) override;
 
 private:
     std::deque<Answer> answers_;

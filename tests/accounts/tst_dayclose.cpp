@@ -256,8 +256,8 @@ void TestDayClose::slipStaysOnItsPaper_data() {
     for (int width : {58, 80, 100}) QTest::newRow(qPrintable(QStringLiteral("%1 mm").arg(width))) << width;
 }
 
-// A busy day's slip on each paper of the desk: one page, every text inside the paper and its own
-// box, nothing over anything else.
+// A busy day's slip on each paper of the desk: one page (on sheets the 100 mm sheet itself),
+// every text inside the paper and its own box, nothing over anything else.
 void TestDayClose::slipStaysOnItsPaper() {
     QFETCH(int, width);
     pd::test::ShopFixture shop;
@@ -275,6 +275,9 @@ void TestDayClose::slipStaysOnItsPaper() {
     const pd::intake::SlipPaper paper = pd::intake::SlipPaper::forWidth(width);
     QCOMPARE(slip.pageCount(), 1);
     QCOMPARE(slip.pageSize.width(), double(width));
+    // On sheets the slip keeps to the desk's 100 x 100 mm sheet, every figure on it.
+    if (!paper.roll()) QCOMPARE(slip.pageSize.height(), 100.0);
+    QVERIFY(slip.containsText(QStringLiteral("其它收款:")));
     const QRectF printable(paper.side, paper.edge, paper.content(),
                            slip.pageSize.height() - 2 * paper.edge);
     const auto& items = slip.pages[0].items;

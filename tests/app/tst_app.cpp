@@ -359,7 +359,7 @@ void TestApp::loginFillsTheListsOfBothPages() {
     QCOMPARE(Shell::items(get.fcbSY), QStringList{"小林"});
 
     QCOMPARE(s.lines(accept.lbHint),
-             (QStringList{"【12 张三  】【17 PM 03:05】", "【20 李四  】【18 AM 09:00】"}));
+             (QStringList{"【12 张三  】【03-17 15:05】", "【20 李四  】【03-18 09:00】"}));
 }
 
 void TestApp::engineErrorWhileFillingStopsTheLogin() {
@@ -389,19 +389,19 @@ void TestApp::reminderLine_data() {
     const QDate ninth(2026, 3, 9);
     QTest::newRow("two Chinese characters get two spaces, afternoon")
         << "123"
-        << "张三" << QDateTime(ninth, QTime(15, 5)) << "【123 张三  】【9 PM 03:05】";
+        << "张三" << QDateTime(ninth, QTime(15, 5)) << "【123 张三  】【03-09 15:05】";
     QTest::newRow("empty name gives six spaces")
         << "7"
-        << "" << QDateTime(ninth, QTime(10, 0)) << "【7       】【9 AM 10:00】";
+        << "" << QDateTime(ninth, QTime(10, 0)) << "【7       】【03-09 10:00】";
     QTest::newRow("three Chinese characters fill the width")
         << "8"
-        << "欧阳修" << QDateTime(ninth, QTime(11, 59)) << "【8 欧阳修】【9 AM 11:59】";
+        << "欧阳修" << QDateTime(ninth, QTime(11, 59)) << "【8 欧阳修】【03-09 11:59】";
     QTest::newRow("latin name padded by letters")
         << "9"
-        << "Tom" << QDateTime(ninth, QTime(12, 0)) << "【9 Tom   】【9 PM 12:00】";
-    QTest::newRow("midnight is twelve AM, two-digit day")
+        << "Tom" << QDateTime(ninth, QTime(12, 0)) << "【9 Tom   】【03-09 12:00】";
+    QTest::newRow("just after midnight on the 24-hour clock, no AM or PM")
         << "10"
-        << "王五" << QDateTime(QDate(2026, 3, 21), QTime(0, 30)) << "【10 王五  】【21 AM 12:30】";
+        << "王五" << QDateTime(QDate(2026, 3, 21), QTime(0, 30)) << "【10 王五  】【03-21 00:30】";
 }
 
 void TestApp::reminderLine() {
@@ -612,7 +612,7 @@ void TestApp::pagesAreWiredTogether() {
     // Settling job 12 takes its first line away, not job 123's.
     emit get.jobSettled(QStringLiteral("12"));
     QCOMPARE(s.lines(accept.lbHint),
-             (QStringList{"【123 李四  】【17 PM 04:00】", "【12 张三  】【17 PM 05:00】"}));
+             (QStringList{"【123 李四  】【03-17 16:00】", "【12 张三  】【03-17 17:00】"}));
     emit get.jobSettled(QStringLiteral("99"));
     QCOMPARE(accept.lbHint->count(), 2);
 }
@@ -675,7 +675,7 @@ void TestApp::menuItems_data() {
     row("N3", "帮助", QKeySequence(Qt::Key_F1));
     row("TipsItem", "使用说明");
     row("AboutItem", "关于    (&A)", {}, "关于本系统");
-    row("miHint", "详细信息");
+    row("miHint", "详细信息", QKeySequence(Qt::CTRL | Qt::Key_T));
 }
 
 void TestApp::menuItems() {

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusTipEvent>
 #include <QTableView>
 
 #include "Shell.h"
@@ -224,6 +225,91 @@ private slots:
             QVERIFY2((middle - area.center()).manhattanLength() <= 2,
                      qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
         }
+    }
+
+    // Quitting with lines typed on the intake page says how many would be lost, and a hasty
+    // Enter keeps the program open; with none, the plain question.
+    void exitQuestionCountsTheLinesItWouldLose_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<int>("buttons");
+        QTest::newRow("no lines: the plain question")
+            << 0 << kExitQuestion << int(pd::ui::Buttons::YesNo);
+        QTest::newRow("two lines: how many, 否 the default")
+            << 2
+            << "收件窗还有2条记录没有确定收件,退出后这2条记录将丢失。\n真的要退出本管理系统吗?"
+            << int(pd::ui::Buttons::YesNoDefaultNo);
+    }
+    void exitQuestionCountsTheLinesItWouldLose() {
+        QFETCH(int, lines);
+        QFETCH(QString, question);
+        QFETCH(int, buttons);
+        Shell s;
+        s.shop.addItem("T001", "胶卷冲洗", "卷", pd::test::samePrice(pd::Money::fromYuan(10)));
+        s.logInAsSupervisor();
+        s.main.show();
+        pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+        for (int i = 0; i < lines; ++i) {
+            accept.edtSCode->setFocus();
+            QTest::keyClicks(accept.edtSCode, QStringLiteral("T001"));
+            QTest::keyClick(accept.edtSCode, Qt::Key_Return);
+            QTest::keyClick(accept.edtBNumber, Qt::Key_Return);
+        }
+        QCOMPARE(accept.pendingLineCount(), lines);
+        s.ui.clearRecords();
+        s.ui.queueAnswer(Answer::No);  // what 否, the default with lines typed, answers
+        QVERIFY(!s.main.close());
+        QCOMPARE(s.ui.messageTexts(), QStringList{question});
+        QCOMPARE(int(s.ui.lastMessage().buttons), buttons);
+        QCOMPARE(s.shop.count("BusinessSec_Temp"), lines);  // nothing lost
+        QCOMPARE(s.shop.count(QStringLiteral("UseLog")), 0);
+    }
+
+    // The keys of the intake page that reach what only the mouse reached: Ctrl+T the reminder
+    // list's details, Enter on 加急 the line, as Enter in the quantity does.
+    void intakeKeysReachTheRemindersAndTheExpressBox() {
+        Shell s;
+        s.shop.addItem("T001", "胶卷冲洗", "卷", pd::test::samePrice(pd::Money::fromYuan(10)));
+        s.logInAsSupervisor();
+        s.main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s.main));
+        pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+        s.press(Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(s.ui.modals.size(), size_t(1));
+        QCOMPARE(s.ui.modals[0].objectName, QStringLiteral("TfrmHint"));
+
+        accept.edtSCode->setFocus();
+        QTest::keyClicks(accept.edtSCode, QStringLiteral("T001"));
+        QTest::keyClick(accept.edtSCode, Qt::Key_Return);
+        QTest::keyClick(accept.edtBNumber, Qt::Key_Tab);
+        QVERIFY(accept.chkSPress->hasFocus());
+        QTest::keyClick(accept.chkSPress, Qt::Key_Space);
+        QTest::keyClick(accept.chkSPress, Qt::Key_Return);
+        QCOMPARE(s.shop.count("BusinessSec_Temp"), 1);
+        QCOMPARE(s.shop.scalar("Select bPress From BusinessSec_Temp").toInt(), 1);
+        QVERIFY(accept.edtSCode->hasFocus());  // on to the next item
+    }
+
+    // A birthday greeting goes to the status bar's hint panel, in front of the page's own hint,
+    // and takes no key: the card number's Enter leaves the clerk in the item code.
+    void greetingGoesToTheStatusBar() {
+        Shell s;
+        s.shop.addCustomer("B01", "赵六", "门市价", false, s.shop.now.date().addYears(-30));
+        s.logInAsSupervisor();
+        s.main.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s.main));
+        pd::intake::AcceptPage& accept = *s.main.tsAcceptWindow;
+        accept.edtCCode->setFocus();
+        QTest::keyClicks(accept.edtCCode, QStringLiteral("B01"));
+        QTest::keyClick(accept.edtCCode, Qt::Key_Return);
+        QVERIFY(s.ui.messages.empty());
+        QCOMPARE(s.ui.notices, QStringList{QStringLiteral("赵六 , 祝你生日快乐!!!")});
+        QCOMPARE(s.main.Panel0->text(), QStringLiteral("赵六 , 祝你生日快乐!!!"));
+        QStatusTipEvent page(accept.statusTip());
+        QApplication::sendEvent(&s.main, &page);
+        QCOMPARE(s.main.Panel0->text(), QStringLiteral("赵六 , 祝你生日快乐!!!"));
+        QVERIFY(accept.edtSCode->hasFocus());
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&s.main));
     }
 };
 

@@ -52,13 +52,14 @@ void TestMaintenance::backupNames() {
 void TestMaintenance::automaticBackupOncePerHourAndOnlyIntoBak() {
     PD_FILE_ONLY("a copy of the file in Bak (the server's is pg_dump's, tested with the engine)");
     Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 5, 0)));
-    // Without the folder there is no copy, and nothing is said.
+    // A new shop has no folder: the first login makes it and the hour's copy, without a word.
+    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
     s.logInAsSupervisor();
     QCOMPARE(s.ui.messages.size(), size_t(0));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
+    QVERIFY(QFileInfo(QStringLiteral("Bak")).isDir());
+    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_26031710.mdb")});
+    QVERIFY(s.main.standingNotice().isEmpty());
 
-    QVERIFY(QDir().mkdir(QStringLiteral("Bak")));
-    QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031710.mdb"));
     pd::clock::advance(50 * 60);  // 10:55, the same clock hour
     QCOMPARE(pd::app::makeAutomaticBackup(), QString());
     pd::clock::advance(10 * 60);  // 11:05
@@ -78,7 +79,8 @@ void TestMaintenance::manualBackupCreatesBakAndOverwritesInTheSameSecond() {
     PD_FILE_ONLY("a copy of the file in Bak (the server's is pg_dump's, tested with the engine)");
     Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 30, 45)));
     s.logInAsSupervisor();
-    QVERIFY(!QFileInfo::exists(QStringLiteral("Bak")));
+    // The folder has gone since the login's copy (cleared by hand): the menu makes it again.
+    QVERIFY(QDir(QStringLiteral("Bak")).removeRecursively());
     s.main.N7->trigger();
     QCOMPARE(s.ui.messageTexts(), QStringList{QStringLiteral("数据备份成功!")});
     QCOMPARE(s.ui.lastMessage().kind, MsgKind::Information);
@@ -93,13 +95,13 @@ void TestMaintenance::manualBackupCreatesBakAndOverwritesInTheSameSecond() {
     q.setSql(QStringLiteral("Select cCode From Customer"));
     q.open();
     QCOMPARE(q.recordCount(), 1);
-    // The folder made by the menu lets the login's copy in from now on.
     QCOMPARE(pd::app::makeAutomaticBackup(), QStringLiteral("Bak/DSDB_26031710.mdb"));
 }
 
 void TestMaintenance::manualBackupFailureIsReportedInsteadOfSuccess() {
     Shell s;
     s.logInAsSupervisor();
+    QVERIFY(QDir(QStringLiteral("Bak")).removeRecursively());
     QFile blocker(QStringLiteral("Bak"));  // a file where the folder should be
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -143,7 +145,8 @@ void TestMaintenance::manualBackupWhileAnotherDeskWrites() {
                      s.ui.lastMessage().text.contains(QStringLiteral("另一台电脑或程序使用")),
                  qPrintable(s.ui.lastMessage().text));
         QVERIFY(!s.ui.lastMessage().details.isEmpty());
-        QCOMPARE(backupFiles(), QStringList());  // no half-made copy is left
+        // The login's hourly copy only: no half-made one is left.
+        QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_26031710.mdb")});
         other.run("ROLLBACK");
         return;
     }

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "accounts/DayClose.h"
 #include "accounts/JobReturn.h"
 #include "accounts/MonthlySettlement.h"
 #include "accounts/Purge.h"
@@ -34,6 +35,7 @@
 #include "queries/DateField.h"
 #include "queries/TfrmAuditFind.h"
 #include "support/ShopFixture.h"
+#include "support/Spreadsheet.h"
 #include "ui/ButtonEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -256,6 +258,15 @@ const std::vector<Change>& changes() {
              pd::accounts::purgeSettledJobs(*DM, QDate(2026, 3, 18));
          },
          kind::kPurge, "2026-03-18", "已结清", "", "删除 1 笔"},
+        {"day close",
+         [](AuditShop& s) {
+             s.hand100Out(false, false);
+             const QDate day = s.shop.now.date();
+             pd::accounts::storeDayClose(*DM, {day, QString(), pd::accounts::dayFigures(*DM, day, {}),
+                                               yuan("25"), "02", "小王", s.shop.now});
+         },
+         kind::kDayClose, "2026-03-17", "全部营业员: 应有现金￥20.00, 实点现金￥25.00, 差额￥5.00",
+         "￥20.00", "￥25.00"},
         {"data initialisation", [](AuditShop&) { pd::app::clearBusinessData(); },
          kind::kInitialisation, "", "业务数据已清空", "", "ZAcc"},
         {"manual backup", [](AuditShop&) { pd::app::makeManualBackup(); }, kind::kBackup,
@@ -336,6 +347,7 @@ private slots:
     void aReturnKeepsTheMoneyRecordsItRemoves();
     void initialisationKeepsTheTrail();
     void backupGoesIntoTheLogToo();
+    void everyLogLineNamesItsOperator();
     void windowListsNewestFirstAndNarrows();
     void windowExportsWhatItShows();
 };
@@ -385,6 +397,7 @@ void TestAudit::aFailedChangeLeavesNoRow_data() {
         << "UPDATE \"Operation\"" << index("operator's grade changed");
     QTest::newRow("appended line failing at the job total")
         << "Update BusinessMain Set bSumMoney" << index("line appended at pickup");
+    QTest::newRow("day close failing at its own row") << "Insert Into DayClose" << index("day close");
 }
 
 void TestAudit::aFailedChangeLeavesNoRow() {
@@ -395,14 +408,18 @@ void TestAudit::aFailedChangeLeavesNoRow() {
     // The earlier steps of a change (the pickup before a return, say) are not the one that fails.
     const Change& c = changes()[size_t(change)];
     std::function<void(AuditShop&)> make = c.make;
-    if (c.kind == kind::kReturn || c.kind == kind::kRepayment) {
+    if (c.kind == kind::kReturn || c.kind == kind::kRepayment || c.kind == kind::kDayClose) {
         s.hand100Out(c.kind == kind::kRepayment, false);
         make = [&c](AuditShop& shop) {
+            const QDate day = shop.shop.now.date();
             if (c.kind == kind::kReturn)
                 pd::accounts::returnJob(*DM, {"100", true, yuan("20"), "02", shop.shop.now});
-            else
+            else if (c.kind == kind::kRepayment)
                 pd::accounts::repay(*DM,
                                     {"100", "M001", yuan("20"), "02", shop.shop.now, false, false});
+            else
+                pd::accounts::storeDayClose(*DM, {day, QString(), pd::accounts::dayFigures(*DM, day, {}),
+                                                  yuan("25"), "02", "小王", shop.shop.now});
         };
     }
     const int rowsBefore = s.auditRows();
@@ -451,6 +468,28 @@ void TestAudit::backupGoesIntoTheLogToo() {
     const QString text = QString::fromUtf8(log.readAll());
     QVERIFY2(text.contains(kind::kBackup) && text.contains(QFileInfo(copy).fileName()),
              qPrintable(text));
+}
+
+// The log's second column is the operator's code on every line: the one logged in, the one who
+// made a change from outside the login (a restore from the command line), or, while nobody is
+// logged in, the acting one (the program starting again on a restored copy).
+void TestAudit::everyLogLineNamesItsOperator() {
+    AuditShop s;
+    pd::audit::recordAndLog(*DM, {kind::kRestore, "DSDB_26031709.mdb", "恢复", {}, {}, {}}, "01",
+                            "店长");
+    DM->operatorCode.clear();
+    pd::log::write("before anyone logs in", "first");
+    {
+        const pd::log::ActingOperator acting(QStringLiteral("01"));
+        pd::log::write("restarting on the copy", "second");
+    }
+    pd::log::write("after the restart", "third");
+    QFile log(pd::log::path());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList codes;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts))
+        codes << line.section('\t', 1, 1);
+    QCOMPARE(codes.mid(codes.size() - 4), (QStringList{"01", "", "01", ""}));
 }
 
 void TestAudit::windowListsNewestFirstAndNarrows() {
@@ -509,6 +548,13 @@ void TestAudit::windowExportsWhatItShows() {
     QCOMPARE(s.ui.saveDialogs.at(0).initialName, QStringLiteral("操作记录"));
     QCOMPARE(s.ui.openedUrls, QList<QUrl>{QUrl::fromLocalFile(path)});
     window.FormClose();
+    // Read back as the owner opens it: the moment a date-time, the serial number a text.
+    const QList<QStringList> rows = pd::test::readSheet(path);
+    const QStringList captions = pd::test::unquoted(rows).value(1);
+    const QStringList newest = rows.value(2);
+    QCOMPARE(newest.value(captions.indexOf("时间")), QStringLiteral("2026-03-17 10:30:00"));
+    QCOMPARE(newest.value(captions.indexOf("流水号/代号")), QStringLiteral("\"57\""));
+    QCOMPARE(newest.value(captions.indexOf("代号")), QStringLiteral("\"02\""));
 }
 
 QTEST_MAIN(TestAudit)

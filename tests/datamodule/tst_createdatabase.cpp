@@ -40,6 +40,8 @@ private slots:
     void refusesSupervisor();
     void newShop();
     void demoShop();
+    void demoShopHasJobsToPickUpAndAClerk_data();
+    void demoShopHasJobsToPickUpAndAClerk();
     void demoWritesShopSettingsWhenThereAreNone();
     void demoShopOnTheServer();
 };
@@ -154,6 +156,71 @@ void CreateDatabaseTest::demoShop() {
     QCOMPARE(dm.GetFieldValue("Config", "CfgName", "cj_name", "CfgMemo"), QString("冲卷人员"));
     QCOMPARE(dm.GetFieldValue("Config", "CfgName", "sy_name", "CfgMemo"), QString("摄影人员"));
     QVERIFY(dm.GetFieldValue("Config", "CfgName", "_dbpassword", "CfgValue").startsWith("$argon2id$"));
+}
+
+// The demo shop has open jobs to practise pickup on (one to pay, one prepaid in part, one paid in
+// full beforehand, one for the credit customer), each adding up, and a clerk's account besides
+// the supervisor's, whose password is given or made up then, never one in the program.
+void CreateDatabaseTest::demoShopHasJobsToPickUpAndAClerk_data() {
+    QTest::addColumn<QByteArray>("clerkUser");      // empty: not given
+    QTest::addColumn<QByteArray>("clerkPassword");  // empty: not given
+    QTest::addColumn<bool>("made");
+    QTest::newRow("clerk given") << QByteArray("xiaowa") << QByteArray("pw-clerk") << true;
+    QTest::newRow("clerk made up") << QByteArray() << QByteArray() << true;
+    QTest::newRow("clerk named as the supervisor is refused")
+        << QByteArray("boss") << QByteArray("pw-clerk") << false;
+}
+
+void CreateDatabaseTest::demoShopHasJobsToPickUpAndAClerk() {
+    QFETCH(QByteArray, clerkUser);
+    QFETCH(QByteArray, clerkPassword);
+    QFETCH(bool, made);
+    Workplace w("boss", "pw");
+    if (!clerkUser.isEmpty()) qputenv("PHOTODESK_CLERK_USER", clerkUser);
+    if (!clerkPassword.isEmpty()) qputenv("PHOTODESK_CLERK_PASSWORD", clerkPassword);
+    const int result = pd::runCreateDatabase(kCreateDemo);
+    qunsetenv("PHOTODESK_CLERK_USER");
+    qunsetenv("PHOTODESK_CLERK_PASSWORD");
+    if (!made) {
+        QVERIFY(result != 0);
+        QVERIFY(!QFileInfo::exists(w.path("DSDB.mdb")));
+        return;
+    }
+    QCOMPARE(result, 0);
+    pd::TDM dm;
+    const QString user = clerkUser.isEmpty() ? QStringLiteral("clerk") : QString::fromLatin1(clerkUser);
+    QCOMPARE(dm.GetFieldValue("Operation", "oUserName", user, "oGrade"), QStringLiteral("3"));
+    QCOMPARE(dm.GetFieldValue("Operation", "oUserName", user, "oCode"), QStringLiteral("02"));
+    const QString hash = dm.GetFieldValue("Operation", "oUserName", user, "oPassword");
+    QVERIFY(hash.startsWith("$argon2id$"));
+    if (!clerkPassword.isEmpty())
+        QVERIFY(pd::TDM::verifyPassword(QString::fromLatin1(clerkPassword), hash));
+    for (const char* guess : {"", "clerk", "pw", "123456"})
+        QVERIFY2(!pd::TDM::verifyPassword(QString::fromLatin1(guess), hash) ||
+                     QByteArray(guess) == clerkPassword,
+                 guess);
+
+    pd::Query& q = dm.Temp;
+    q.setSql("Select bBatchCode, bSumMoney, bBeforePay, cIfChalkItUp, "
+             "(Select Sum(bMoney) From BusinessSec s Where s.bBatchCode=m.bBatchCode) AS lines "
+             "From BusinessMain m Order By bBatchCode");
+    q.open();
+    QCOMPARE(q.recordCount(), 4);
+    int paidInFull = 0, prepaidInPart = 0, credit = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString job = q.text("bBatchCode");
+        QVERIFY2(q.money("bSumMoney") == q.money("lines") && q.money("bSumMoney") > pd::Money(),
+                 qPrintable(job));
+        const pd::Money before = q.money("bBeforePay");
+        if (before == q.money("bSumMoney")) ++paidInFull;
+        else if (before > pd::Money()) ++prepaidInPart;
+        credit += q.flag("cIfChalkItUp") ? 1 : 0;
+    }
+    QCOMPARE(paidInFull, 1);
+    QCOMPARE(prepaidInPart, 1);
+    QCOMPARE(credit, 1);
+    QCOMPARE(dm.GetBatchCode(), QStringLiteral("5"));  // the next job takes the next number
+    QVERIFY(dm.RecIfExist("Hint", "bBatchCode", "1"));
 }
 
 void CreateDatabaseTest::demoWritesShopSettingsWhenThereAreNone() {

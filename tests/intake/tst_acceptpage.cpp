@@ -73,10 +73,12 @@ private slots:
         QCOMPARE(desk.page->runningTotal(), yuan("10"));  // the walk-in price
     }
 
+    // The greeting needs no answer: it is a notice, never a box, and the keys typed after the
+    // card number go on into the item code.
     void birthdayGreeting_data()
     {
         QTest::addColumn<QDate>("birthday");
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("notices");
         QTest::newRow("born on this day") << QDate(1990, 3, 17)
                                           << QStringList{"赵六 , 祝你生日快乐!!!"};
         QTest::newRow("born yesterday") << QDate(1990, 3, 16) << QStringList{};
@@ -85,11 +87,18 @@ private slots:
     void birthdayGreeting()
     {
         QFETCH(QDate, birthday);
-        QFETCH(QStringList, messages);
+        QFETCH(QStringList, notices);
         Desk desk;
         desk.shop.addCustomer("B01", "赵六", "门市价", false, birthday);
         desk.customer("B01");
-        QCOMPARE(desk.texts(), messages);
+        QCOMPARE(desk.ui.notices, notices);
+        QCOMPARE(desk.texts(), QStringList{});
+        // The next keys, typed wherever the focus is, look the item up.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(desk.page->edtSCode));
+        QTest::keyClicks(QApplication::focusWidget(), "T001");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(desk.page->fedtSName->text(), QStringLiteral("胶卷冲洗"));
+        QVERIFY(desk.page->edtBNumber->hasFocus());
     }
 
     // --- item look-up and pricing ---
@@ -458,7 +467,7 @@ private slots:
         QTest::mouseDClick(desk.page->edtCCode, Qt::LeftButton);
         QCOMPARE(desk.page->edtCCode->text(), QStringLiteral("A01"));
         QCOMPARE(desk.page->fedtCPriceType->text(), QStringLiteral("会员VIP价"));
-        QCOMPARE(desk.texts(), QStringList{"周八 , 祝你生日快乐!!!"});
+        QCOMPARE(desk.ui.notices, QStringList{"周八 , 祝你生日快乐!!!"});
     }
 
     // --- price override ---

@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(hint.q.dateTime("bGetTime"), QDateTime(QDate(2026, 3, 18), QTime(14, 0)));
         QCOMPARE(hint.q.money("bSumMoney"), yuan("39.5"));
         QCOMPARE(desk.page->lbHint->count(), 1);
-        QCOMPARE(desk.page->lbHint->item(0)->text(), QStringLiteral("【1 张三  】【18 PM 02:00】"));
+        QCOMPARE(desk.page->lbHint->item(0)->text(), QStringLiteral("【1 张三  】【03-18 14:00】"));
 
         QCOMPARE(added.count(), 0);  // already archived: nothing for the pickup page
 
@@ -281,7 +281,7 @@ private slots:
         desk.page->bbtnAccept->click();
         QCOMPARE(Row("Hint", "bBatchCode", "1").q.dateTime("bGetTime"),
                  QDateTime(QDate(2026, 3, 17), QTime(13, 15)));
-        QCOMPARE(desk.page->lbHint->item(0)->text(), QStringLiteral("【1 张三  】【17 PM 01:15】"));
+        QCOMPARE(desk.page->lbHint->item(0)->text(), QStringLiteral("【1 张三  】【03-17 13:15】"));
         QCOMPARE(Row("BusinessMain", "bBatchCode", "1").q.text("bAcceptTime"), QStringLiteral("11:15"));
     }
 

@@ -97,11 +97,11 @@ private slots:
         QTest::addColumn<QDateTime>("due");
         QTest::addColumn<QString>("entry");
         QTest::newRow("two-character name, afternoon")
-            << "张三" << QDateTime(QDate(2026, 3, 10), QTime(14, 0)) << "【1024 张三  】【10 PM 02:00】";
-        QTest::newRow("walk-in, morning, day without leading zero")
-            << "" << QDateTime(QDate(2026, 3, 5), QTime(8, 5)) << "【1024       】【5 AM 08:05】";
-        QTest::newRow("midnight is 12 AM")
-            << "欧阳明月" << QDateTime(QDate(2026, 3, 11), QTime(0, 0)) << "【1024 欧阳明月】【11 AM 12:00】";
+            << "张三" << QDateTime(QDate(2026, 3, 10), QTime(14, 0)) << "【1024 张三  】【03-10 14:00】";
+        QTest::newRow("walk-in, morning, month and day with their zeros")
+            << "" << QDateTime(QDate(2026, 3, 5), QTime(8, 5)) << "【1024       】【03-05 08:05】";
+        QTest::newRow("midnight is 00:00, no AM or PM")
+            << "欧阳明月" << QDateTime(QDate(2026, 3, 11), QTime(0, 0)) << "【1024 欧阳明月】【03-11 00:00】";
     }
     void reminderEntry()
     {

@@ -5,16 +5,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTest>
 #include <functional>
 #include <stdexcept>
 
 #include "data/DataModule.h"
 #include "support/ShopFixture.h"
+#include "support/Spreadsheet.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
 #include "ui/ScriptedInteraction.h"
@@ -107,30 +105,10 @@ inline QStringList shown(const pd::ui::DbGrid& grid, const QString& field) {
     return texts;
 }
 
-// The rows of the first sheet of a workbook, read back by openpyxl, each cell as text.
+// The rows of the first sheet of a workbook as a spreadsheet program shows them, each cell as
+// text (tests/support/Spreadsheet.h tells the text cells from the numbers).
 inline QList<QStringList> readWorkbook(const QString& path) {
-    const QString program = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                                ? QStringLiteral("/usr/bin/python3")
-                                : QStringLiteral("python3");
-    QProcess python;
-    python.start(program,
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json,sys,openpyxl\n"
-                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "print(json.dumps([[('' if c is None else str(c)) for c in r] "
-                                 "for r in ws.iter_rows(values_only=True)], ensure_ascii=False))"),
-                  path});
-    if (!python.waitForFinished(60000)) throw std::runtime_error("python did not finish");
-    if (python.exitCode() != 0)
-        throw std::runtime_error(python.readAllStandardError().toStdString());
-    QList<QStringList> rows;
-    const QJsonArray all = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
-    for (const auto& row : all) {
-        QStringList cells;
-        for (const auto& cell : row.toArray()) cells << cell.toString();
-        rows << cells;
-    }
-    return rows;
+    return pd::test::unquoted(pd::test::readSheet(path));
 }
 
 }  // namespace mdtest

@@ -1,6 +1,7 @@
 #pragma once
 // The pickup desk for one test: a shop of its own with a logged-in operator, a few customers
 // and items, the scripted message boxes and the pickup page, and the jobs the tests settle.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -22,6 +23,7 @@
 #include "operators/TfrmAdminUserValidate.h"
 #include "pickup/GetPage.h"
 #include "pickup/JobLines.h"
+#include "pickup/Reprint.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"

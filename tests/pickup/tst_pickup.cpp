@@ -17,6 +17,9 @@ private slots:
     void jobReturnedWhileADialogIsOpen_data();
     void jobReturnedWhileADialogIsOpen();
     void ctrlKeysOfThePage();
+    void pageSaysWhetherTheJobIsPaid_data();
+    void pageSaysWhetherTheJobIsPaid();
+    void reprintAndCorrectionFromTheKeyboard();
 
     // --- quantities ---
     void quantityZeroLowersTotalsAndShadesTheRow();
@@ -62,7 +65,7 @@ void TestPickup::anyOfTheThreeListsShowsTheSameJob() {
     QCOMPARE(p.fcbCCode->currentIndex(), 2);
     QCOMPARE(p.fedtSumMoney->text(), QStringLiteral("35"));
     QCOMPARE(p.fedtBeforePay->text(), QStringLiteral("5"));
-    QCOMPARE(p.fedtDiscount->text(), QStringLiteral("10"));
+    QCOMPARE(p.fedtDiscount->text(), QStringLiteral("无折扣"));  // the stored 10: the whole price
     QCOMPARE(p.fedtAcceptDate->text(), QStringLiteral("2026-03-17"));
     QCOMPARE(p.fedtAcceptTime->text(), QStringLiteral("10:30"));
     QCOMPARE(p.edtBSumMoney_->value(), yuan("30"));
@@ -223,6 +226,81 @@ void TestPickup::ctrlKeysOfThePage() {
     desk.ui.queueAnswer(Answer::No);  // no pickup slip
     ctrl(Qt::Key_P);
     QCOMPARE(desk.archived("402", "bPay"), QStringLiteral("0"));
+}
+
+// The job shown says in words and colour whether it is paid, owing or on a monthly account,
+// and its discount as a discount.
+void TestPickup::pageSaysWhetherTheJobIsPaid_data() {
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<QString>("beforePay");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("nothing paid yet") << false << "0" << "未付款:应收￥35.00" << "rgb(200, 0, 0)";
+    QTest::newRow("prepaid in part")
+        << false << "5" << "未付清:还应收￥30.00(已预付￥5.00)" << "rgb(200, 0, 0)";
+    QTest::newRow("prepaid in full") << false << "35" << "已付清(预付￥35.00)" << "rgb(0, 128, 0)";
+    QTest::newRow("credit customer")
+        << true << "0" << "月结客户:记入月结帐(应付￥35.00)" << "rgb(0, 0, 200)";
+}
+
+void TestPickup::pageSaysWhetherTheJobIsPaid() {
+    QFETCH(bool, credit);
+    QFETCH(QString, beforePay);
+    QFETCH(QString, words);
+    QFETCH(QString, colour);
+    Desk desk;
+    OpenJob job = job35("411", credit ? "K001" : "M001", credit ? "公司甲" : "张三", "会员价", credit);
+    job.beforePay = *Money::parse(beforePay);
+    desk.add(job);
+    GetPage& p = *desk.page;
+    desk.show(0);
+    QCOMPARE(p.labPayState->text(), words);
+    QVERIFY2(p.labPayState->styleSheet().contains(colour), qPrintable(p.labPayState->styleSheet()));
+    QCOMPARE(p.fedtDiscount->text(), QStringLiteral("无折扣"));
+    // A quantity corrected moves the words with the total.
+    if (!credit && beforePay == QLatin1String("0")) {
+        p.dxDBGBusinessSec->setCurrentRow(0);  // 胶卷冲洗 2 x 10
+        desk.ui.queueModal("TfrmModifyServiceNumber", [](QDialog& d) {
+            static_cast<TfrmModifyServiceNumber&>(d).edtNewNumber->setTextValue("3");
+            return int(QDialog::Accepted);
+        });
+        p.dxDBGBusinessSecDblClick();
+        QCOMPARE(p.labPayState->text(), QStringLiteral("未付款:应收￥45.00"));
+    }
+    p.dropOpenJobs();
+    QCOMPARE(p.labPayState->text(), QString());
+}
+
+// Ctrl+R reprints the job shown; Ctrl+E takes the clerk into the lines, where the arrows choose
+// one and Enter corrects its quantity.
+void TestPickup::reprintAndCorrectionFromTheKeyboard() {
+    Desk desk;
+    desk.add(job35("421", "M001", "张三", "会员价", false));
+    GetPage& p = *desk.page;
+    p.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&p));
+    auto ctrl = [&](Qt::Key key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::ControlModifier);
+        return p.handleCtrlKey(&e);
+    };
+    QVERIFY(ctrl(Qt::Key_R));  // no job shown: the clerk is told to choose one
+    QCOMPARE(desk.ui.lastMessage().text, pd::pickup::reprintNothingChosenMessage());
+    desk.show(0);
+    QVERIFY(ctrl(Qt::Key_R));
+    QCOMPARE(desk.previews.size(), size_t(1));
+    QCOMPARE(desk.previews[0].name, QStringLiteral("qrepAccept"));  // an open job's slip
+
+    QVERIFY(ctrl(Qt::Key_E));
+    QTableView* lines = p.dxDBGBusinessSec->view();
+    QVERIFY(lines->hasFocus());
+    QTest::keyClick(lines, Qt::Key_Down);  // the second line: 数码冲印 6 x 2.5
+    desk.ui.queueModal("TfrmModifyServiceNumber", [](QDialog& d) {
+        static_cast<TfrmModifyServiceNumber&>(d).edtNewNumber->setTextValue("8");
+        return int(QDialog::Accepted);
+    });
+    QTest::keyClick(lines, Qt::Key_Return);
+    QCOMPARE(desk.modalResult("TfrmModifyServiceNumber"), int(QDialog::Accepted));
+    QCOMPARE(p.fedtSumMoney->text(), QStringLiteral("40"));  // 20 + 8 x 2.5
 }
 
 // ------------------------------------------------------------------------------ quantities

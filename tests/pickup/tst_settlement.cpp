@@ -20,7 +20,8 @@ private slots:
     void typedMoneyCountsAsShown();
     void cashCountedToTheFen_data();
     void cashCountedToTheFen();
-    void shortOfMoneyAnsweredYesWritesNothing();
+    void shortOfMoneyOnlyNoLeavesItOwing_data();
+    void shortOfMoneyOnlyNoLeavesItOwing();
     void failurePartWayLeavesTheJobOpen();
     void jobReturnedMeanwhileIsNotSettled_data();
     void jobReturnedMeanwhileIsNotSettled();
@@ -336,19 +337,44 @@ void TestSettlement::cashCountedToTheFen() {
              Money::fromUnits(dueUnits).toPlainText());
 }
 
-void TestSettlement::shortOfMoneyAnsweredYesWritesNothing() {
+// Cash short of what is due: only the explicit 否 books the job as owing. 是 and Esc (the box's
+// hidden escape answer) go back to the cash, with nothing written and the cash still there.
+void TestSettlement::shortOfMoneyOnlyNoLeavesItOwing_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("owing");
+    QTest::newRow("是: enter the cash again") << int(Answer::Yes) << false;
+    QTest::newRow("Esc: back to the cash, not owing") << int(Answer::Cancel) << false;
+    QTest::newRow("否: left owing") << int(Answer::No) << true;
+}
+
+void TestSettlement::shortOfMoneyOnlyNoLeavesItOwing() {
+    QFETCH(int, answer);
+    QFETCH(bool, owing);
     Desk desk;
     desk.add(job35("901", "M001", "张三", "会员价", false));
     GetPage& p = *desk.page;
+    p.show();
+    p.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
     desk.show(0);
     p.edtGetMoney_->setText("10");
-    desk.ui.queueAnswer(Answer::Yes);
+    desk.ui.queueAnswer(Answer(answer));
+    desk.ui.queueAnswer(Answer::No);  // no pickup slip, when it comes to that
     p.bbtnGetClick();
-    QCOMPARE(desk.ui.lastMessage().text,
+    const auto& question = desk.ui.messages.front();
+    QCOMPARE(question.text,
              QStringLiteral("金额不足,请重新输入!(选择\"No\"则作欠款处理(不能先付一部分))"));
+    QCOMPARE(question.buttons, pd::ui::Buttons::YesNoEscCancels);
+    if (owing) {
+        QCOMPARE(desk.archived("901", "bPay"), QStringLiteral("0"));
+        QCOMPARE(desk.shop.count("ZAcc"), 0);
+        return;
+    }
+    QCOMPARE(desk.ui.messages.size(), size_t(1));
     QCOMPARE(desk.shop.count("BusinessMainBAK"), 0);
     QCOMPARE(p.cbBatchCode->count(), 1);
     QCOMPARE(p.edtGetMoney_->value(), yuan("10"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p.edtGetMoney_));
 }
 
 void TestSettlement::failurePartWayLeavesTheJobOpen() {

@@ -159,7 +159,8 @@ private slots:
                     QVERIFY2(guide.contains(what), qPrintable(what));
             }
         QCOMPARE(keys, 11);  // F1, F4 to F12 and Esc
-        for (const char* page : {"Ctrl+P", "Ctrl+M", "Ctrl+A", "Ctrl+F2", "Ctrl+F3"})
+        for (const char* page : {"Ctrl+P", "Ctrl+M", "Ctrl+A", "Ctrl+F2", "Ctrl+F3", "Ctrl+E",
+                                 "Ctrl+R", "Ctrl+T"})
             QVERIFY2(guide.contains(QString::fromLatin1(page)), page);
     }
 };

@@ -2,6 +2,7 @@
 // the job kept and the slip printable again, and reprints chosen by how the job stands.
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 #include "PickupDesk.h"
@@ -253,7 +254,15 @@ void TestSlipDelivery::openJobsQueryReprintsTheChosenJob() {
     pd::test::addOpenJob(report_test::job35(QStringLiteral("802"), "M001", "张三"));
     window.openQuery();
     window.dxdbgBusinessMain->setCurrentRow(1);
-    window.sbtnReprint->click();
+    // From the keyboard, in the list: Ctrl+R.
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.dxdbgBusinessMain->view()->setFocus();
+    QTest::keyClick(window.dxdbgBusinessMain->view(), Qt::Key_R, Qt::ControlModifier);
+    // A button's key presses it as a click would, once its press has shown.
+    QTRY_COMPARE(ui.previewCount, 1);
+    window.hide();
     window.FormClose();
     pd::ui::forms::clear();
     QCOMPARE(ui.previewCount, 1);

@@ -1,9 +1,12 @@
 // The shop's three slips laid out for real jobs on each paper width, read back as data: nothing
 // beyond the paper, nothing over anything else, amounts whole and right-aligned, long names
-// wrapped, the header on every page of a long slip and the totals after its last line; the
-// barcode scanned back from the rendered page.
+// wrapped (a long customer name printed once), the header on every page of a long slip and the
+// totals after its last line; the barcode scanned back from the rendered page; colour emoji
+// in a name drawn on the page and in the PDF.
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <algorithm>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -170,6 +173,8 @@ private slots:
     void barcodeScansBackToTheSerialNumber();
     void settingsChooseThePaper_data();
     void settingsChooseThePaper();
+    void emojiInANameDrawInColour_data();
+    void emojiInANameDrawInColour();
 };
 
 void TestSlips::slipStaysOnItsPaper() {
@@ -273,9 +278,14 @@ void TestSlips::longJobKeepsItsHeaderAndTotals() {
             for (const Page& page : doc.pages) {
                 const QStringList texts = page.texts();
                 QVERIFY2(texts.contains(QStringLiteral("NO.") + kSerial), qPrintable(where));
+                // The card number on every page; the long name once, on the first: repeated it
+                // would take three lines of every page.
                 QVERIFY2(std::any_of(texts.begin(), texts.end(),
-                                     [](const QString& t) { return t.endsWith(kLongCustomer); }),
+                                     [](const QString& t) { return t.endsWith("M001"); }),
                          qPrintable(where));
+                QCOMPARE(int(std::count_if(texts.begin(), texts.end(),
+                                           [](const QString& t) { return t.contains(kLongCustomer); })),
+                         page.number == 1 ? 1 : 0);
                 if (doc.pageCount() > 1)
                     QVERIFY2(texts.contains(
                                  QStringLiteral("第%1/%2页").arg(page.number).arg(doc.pageCount())),
@@ -360,6 +370,49 @@ void TestSlips::settingsChooseThePaper() {
     QCOMPARE(settings.scanKeyInterval, interval);
     QCOMPARE(settings.receiptBaud, baud);
     QCOMPARE(settings.cashDrawer, drawer);
+}
+
+void TestSlips::emojiInANameDrawInColour_data() {
+    QTest::addColumn<bool>("pdf");
+    QTest::newRow("on the page as the preview and the printer draw it") << false;
+    QTest::newRow("in the PDF") << true;
+}
+
+// A customer's name with colour emoji prints them in colour where the name stands, on the
+// rendered page and in the PDF (whose writer cannot embed a colour font's pictures itself).
+void TestSlips::emojiInANameDrawInColour() {
+    QFETCH(bool, pdf);
+    SlipShop shop(1);
+    shop.job.customerName = QStringLiteral("王小明😀🎞👍🏽");
+    const Document doc = shop.layout(QStringLiteral("unpaid"), 100);
+    const Item& name = *doc.items(QStringLiteral("qrlabCustomerName_")).first();
+    QVERIFY(name.text.endsWith(shop.job.customerName));
+    constexpr double dotsPerMm = 150 / 25.4;
+    QImage page;
+    QTemporaryDir dir;
+    if (pdf) {
+        const QString file = dir.filePath(QStringLiteral("slip.pdf"));
+        QVERIFY(exportPdf(doc, file));
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        QVERIFY2(!pdftoppm.isEmpty(), "pdftoppm is missing: scripts/deps installs poppler-utils");
+        QProcess render;
+        render.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                                QStringLiteral("-singlefile"), file, dir.filePath(QStringLiteral("slip"))});
+        QVERIFY(render.waitForFinished(30000));
+        QVERIFY(page.load(dir.filePath(QStringLiteral("slip.png"))));
+    } else {
+        page = renderPage(doc, 0, dotsPerMm);
+    }
+    const QRect box((name.rect.x() + 0) * dotsPerMm, name.rect.y() * dotsPerMm,
+                    name.rect.width() * dotsPerMm, name.rect.height() * dotsPerMm);
+    int coloured = 0;
+    for (int y = box.top(); y <= box.bottom() && y < page.height(); ++y)
+        for (int x = box.left(); x <= box.right() && x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80)
+                ++coloured;
+        }
+    QVERIFY2(coloured > 50, qPrintable(QStringLiteral("%1 coloured dots").arg(coloured)));
 }
 
 static RegisterReportTests<TestSlips> registered;

@@ -49,6 +49,7 @@ private slots:
     void gridInsertAndDelete();
     void gridKeyHookConsumes();
     void gridTabLeavesForTheNextControl();
+    void gridExportReadBack_data();
     void gridExportReadBack();
     void gridExportFailureIsReported();
     void gridLargeQuery();

@@ -2,11 +2,8 @@
 // current row followed both ways, sorting and filtering by what is shown, editing in place,
 // row colours, the fixed band, insertion and deletion, keys, and the workbook export.
 #include <QHeaderView>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -21,6 +18,7 @@
 #include "ui/DbEdits.h"
 #include "ui/DbGrid.h"
 #include "ui/ScriptedInteraction.h"
+#include "support/Spreadsheet.h"
 
 using namespace pd::ui;
 using uitest::CardTable;
@@ -61,30 +59,6 @@ struct GridOnCards {
     }
     QModelIndex index(int row, int column) const { return grid.view()->model()->index(row, column); }
 };
-
-QString pythonReadBack(const QString& path) {
-    // The system's python has openpyxl (python3-openpyxl); a python of one's own may not.
-    const QString program = QFile::exists(QStringLiteral("/usr/bin/python3"))
-                                ? QStringLiteral("/usr/bin/python3")
-                                : QStringLiteral("python3");
-    QProcess python;
-    python.start(program,
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import json,sys,openpyxl\n"
-                                 "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                                 "print(json.dumps([[('' if c is None else str(c)) for c in r] "
-                                 "for r in ws.iter_rows(values_only=True)], ensure_ascii=False))"),
-                  path});
-    if (!python.waitForFinished(60000)) return QStringLiteral("python did not finish");
-    if (python.exitCode() != 0) return QString::fromUtf8(python.readAllStandardError());
-    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-}
-
-QStringList rowOf(const QJsonArray& rows, int i) {
-    QStringList out;
-    for (const auto& v : rows.at(i).toArray()) out << v.toString();
-    return out;
-}
 
 }  // namespace
 
@@ -556,32 +530,59 @@ void UiTests::gridTabLeavesForTheNextControl() {
     g.grid.setParent(nullptr);
 }
 
+// The workbook as a spreadsheet program reads it: each cell shows what the grid shows, and holds
+// what it is. A text cell comes back in quotes; a number or a date without them, through the
+// number format the export gave it.
+void UiTests::gridExportReadBack_data() {
+    QTest::addColumn<int>("row");     // of the sheet: 0 the bands, 1 the captions, then the cards
+    QTest::addColumn<int>("column");  // of the sheet
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("band caption over the fixed band") << 0 << 0 << "\"会员客户管理\"";
+    QTest::newRow("band caption over the rest") << 0 << 2 << "\"资料\"";
+    QTest::newRow("column caption") << 1 << 3 << "\"累计金额\"";
+    QTest::newRow("a code stays text") << 2 << 0 << "\"C003\"";
+    QTest::newRow("a code of digits keeps its zero") << 3 << 0 << "\"0123\"";
+    QTest::newRow("a name is text") << 2 << 1 << "\"王五\"";
+    QTest::newRow("money under the mask ￥0.00 is a number") << 2 << 2 << "￥1234.50";
+    QTest::newRow("money in the edit format is a number") << 2 << 3 << "￥1,234.50";
+    QTest::newRow("a negative amount") << 4 << 3 << "-￥3.50";
+    QTest::newRow("ten-thousandths shown to the fen") << 3 << 2 << "￥0.00";
+    QTest::newRow("a flag is text") << 2 << 4 << "\"True\"";
+    QTest::newRow("a date is a date") << 2 << 5 << "1990-05-01";
+    QTest::newRow("the leap day") << 3 << 5 << "2000-02-29";
+    QTest::newRow("no date, no cell") << 4 << 5 << "";
+    QTest::newRow("a time is a time") << 2 << 6 << "09:05";
+    QTest::newRow("a quantity is a number") << 2 << 8 << "1234.5";
+    QTest::newRow("a quantity keeps its decimals") << 3 << 8 << "0.0003";
+}
+
 void UiTests::gridExportReadBack() {
-    GridOnCards g;
-    g.grid.setBands({{QStringLiteral("会员客户管理"), true}, {QStringLiteral("资料"), false}});
-    g.grid.sortByColumn(Mask, Qt::DescendingOrder);
-    g.grid.setColumnFilter(Time, QString());
-    g.grid.setColumnFilter(Credit, QStringLiteral("True"));
-    const QString path = g.cards.dir.filePath(QStringLiteral("会员表.xlsx"));
-    QString error;
-    QVERIFY2(g.grid.exportToXlsx(path, &error), qPrintable(error));
-
-    const QString json = pythonReadBack(path);
-    const QJsonArray rows = QJsonDocument::fromJson(json.toUtf8()).array();
-    QVERIFY2(rows.size() == 4, qPrintable(json));
-    QCOMPARE(rowOf(rows, 0), (QStringList{"会员客户管理", "", "资料", "", "", "", "", ""}));
-    QCOMPARE(rowOf(rows, 1), (QStringList{"卡号", "姓名", "余额", "累计金额", "月结", "生日", "时间", "备注"}));
-    QCOMPARE(rowOf(rows, 2), (QStringList{"C003", "王五", "￥1234.50", "￥1,234.50", "True", "1990-05-01", "09:05", ""}));
-    QCOMPARE(rowOf(rows, 3), (QStringList{"C002", "李四", "-￥3.50", "-￥3.50", "True", "", "08:00", ""}));
-
-    // Without the band row the captions come first.
-    g.grid.setBandHeaderVisible(false);
-    g.grid.clearFilters();
-    QVERIFY(g.grid.exportToXlsx(path, &error));
-    const QJsonArray plain = QJsonDocument::fromJson(pythonReadBack(path).toUtf8()).array();
-    QCOMPARE(plain.size(), 5);
-    QCOMPARE(rowOf(plain, 0).first(), QStringLiteral("卡号"));
-    QCOMPARE(rowOf(plain, 4).first(), QStringLiteral("C002"));
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, cell);
+    // One workbook for every row of the table: LibreOffice reads it once.
+    static QList<QStringList> sheet;
+    static QTemporaryDir keep;
+    if (sheet.isEmpty()) {
+        GridOnCards g;
+        g.cards.add({"0123", "钱七", "0.0003", true, QDate(2000, 2, 29), "07:45"});
+        g.q().refresh();
+        g.grid.addColumn(GridColumn::make(QStringLiteral("数量"), QStringLiteral("cAddUpMoney"),
+                                          ColumnKind::Number)
+                             .inBand(1));
+        g.grid.setBands({{QStringLiteral("会员客户管理"), true}, {QStringLiteral("资料"), false}});
+        g.grid.setBandHeaderVisible(true);
+        g.grid.sortByColumn(Mask, Qt::DescendingOrder);
+        g.grid.setColumnFilter(Credit, QStringLiteral("True"));
+        const QString path = keep.filePath(QStringLiteral("会员表.xlsx"));
+        QString error;
+        QVERIFY2(g.grid.exportToXlsx(path, &error), qPrintable(error));
+        sheet = pd::test::readSheet(path);
+        // The rows as the grid shows them: its order, its filter.
+        QCOMPARE(sheet.size(), 5);
+    }
+    QVERIFY2(row < sheet.size(), qPrintable(sheet.value(0).join(QLatin1Char('|'))));
+    QCOMPARE(sheet[row].value(column), cell);
 }
 
 void UiTests::gridExportFailureIsReported() {
@@ -606,11 +607,19 @@ void UiTests::gridExportFailureIsReported() {
     const QString good = g.cards.dir.filePath(QStringLiteral("会员表.xlsx"));
     QVERIFY(exportWorkbookAndOpen(g.grid, good, QStringLiteral("会员客户管理")));
     QCOMPARE(ui.openedUrls, QList<QUrl>{QUrl::fromLocalFile(good)});
-    const QJsonArray rows = QJsonDocument::fromJson(pythonReadBack(good).toUtf8()).array();
-    QCOMPARE(rowOf(rows, 0).first(), QStringLiteral("会员客户管理"));
-    QCOMPARE(rowOf(rows, 1).first(), QStringLiteral("卡号"));
+    QCOMPARE(ui.messages.size(), size_t(1));  // nothing more to say
+    const QList<QStringList> rows = pd::test::unquoted(pd::test::readSheet(good));
+    QCOMPARE(rows.value(0).value(0), QStringLiteral("会员客户管理"));
+    QCOMPARE(rows.value(1).value(0), QStringLiteral("卡号"));
     QVERIFY(!g.grid.bandHeaderVisible());
     QCOMPARE(g.grid.bands().front().caption, QStringLiteral("会员"));
+
+    // A desk with no spreadsheet program: the clerk is told where the workbook lies.
+    ui.desktopOpens = false;
+    QVERIFY(exportWorkbookAndOpen(g.grid, good, QStringLiteral("会员客户管理")));
+    QCOMPARE(ui.lastMessage().kind, MsgKind::Information);
+    QCOMPARE(ui.lastMessage().text, notOpenedMessage(good));
+    QVERIFY(ui.lastMessage().text.contains(QFileInfo(good).absoluteFilePath()));
 }
 
 void UiTests::gridLargeQuery() {

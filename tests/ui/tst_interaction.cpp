@@ -254,6 +254,18 @@ void UiTests::realMessageBoxes_data() {
     QTest::newRow("ok/cancel: Esc cancels")
         << int(MsgKind::Warning) << int(Buttons::OkCancel) << int(Qt::Key_Escape) << "警告"
         << QStringList{"确定", "取消"} << int(Answer::Cancel);
+    QTest::newRow("question defaulting to No: a hasty Enter answers No")
+        << int(MsgKind::Information) << int(Buttons::YesNoDefaultNo) << int(Qt::Key_Return)
+        << "提示" << QStringList{"是", "否"} << int(Answer::No);
+    QTest::newRow("question defaulting to No: Esc answers No")
+        << int(MsgKind::Information) << int(Buttons::YesNoDefaultNo) << int(Qt::Key_Escape)
+        << "提示" << QStringList{"是", "否"} << int(Answer::No);
+    QTest::newRow("question whose Esc cancels: Enter answers Yes")
+        << int(MsgKind::Information) << int(Buttons::YesNoEscCancels) << int(Qt::Key_Return)
+        << "提示" << QStringList{"是", "否"} << int(Answer::Yes);
+    QTest::newRow("question whose Esc cancels: Esc is not No")
+        << int(MsgKind::Information) << int(Buttons::YesNoEscCancels) << int(Qt::Key_Escape)
+        << "提示" << QStringList{"是", "否"} << int(Answer::Cancel);
 }
 
 void UiTests::realMessageBoxes() {
@@ -266,8 +278,12 @@ void UiTests::realMessageBoxes() {
     auto box = makeMessageBox(MsgKind(kind), QStringLiteral("删除记录吗?"), Buttons(buttons));
     QCOMPARE(box->windowTitle(), title);
     QCOMPARE(box->text(), QStringLiteral("删除记录吗?"));
+    // The buttons the clerk sees (a question whose Esc cancels has a hidden one for Esc).
     QStringList shown;
-    for (QAbstractButton* b : box->buttons()) shown << b->text();
+    box->show();
+    for (QAbstractButton* b : box->buttons())
+        if (b->isVisible()) shown << b->text();
+    box->hide();
     shown.sort();
     captions.sort();
     QCOMPARE(shown, captions);
@@ -277,7 +293,8 @@ void UiTests::realMessageBoxes() {
     QEvent languageChange(QEvent::LanguageChange);
     QCoreApplication::sendEvent(box.get(), &languageChange);
     QStringList again;
-    for (QAbstractButton* b : box->buttons()) again << b->text();
+    for (QAbstractButton* b : box->buttons())
+        if (!b->isHidden()) again << b->text();
     again.sort();
     QCOMPARE(again, captions);
     box->show();  // not modal: the key decides as it would in the real box
