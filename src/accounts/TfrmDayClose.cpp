@@ -295,6 +295,12 @@ void TfrmDayClose::bbtnOKClick() {
         edtCounted->setFocus();
         return;
     }
+    if (!countedCashIsPossible(ui::roundedToFen(*counted))) {
+        ui.information(negativeCountMessage(), this);
+        edtCounted->setFocus();
+        edtCounted->selectAll();
+        return;
+    }
     if (!ui.ask(ui::MsgKind::Confirmation, QStringLiteral("确定结帐并打印日结单吗?"), this)) return;
 
     DayCloseEntry close;

@@ -39,6 +39,7 @@ inline const QString kStockIn = QStringLiteral("增加库存");
 inline const QString kNewOperator = QStringLiteral("新增用户");
 inline const QString kOperatorGrade = QStringLiteral("修改用户等级");
 inline const QString kOperatorPassword = QStringLiteral("修改用户密码");
+inline const QString kOperatorCode = QStringLiteral("修改用户代号");
 }  // namespace kind
 QStringList kinds();  // every kind above, in that order
 

@@ -18,7 +18,7 @@
 #include "operators/SupervisorCheck.h"
 #include "pickup/AppendLine.h"
 #include "pickup/JobLines.h"
-#include "pickup/StockLines.h"
+#include "data/Stock.h"
 #include "ui/ButtonEdit.h"
 #include "ui/Dialogs.h"
 #include "ui/FlatEdit.h"
@@ -262,10 +262,10 @@ bool TfrmAddNewBusinessSec::saveLine() {
         edtBNumber->setFocus();
         return false;
     }
-    if (isStockItem(trimmedCode)) {
-        const qint64 stock = fedtSNumber->text().trimmed().toLongLong();
-        if (double(stock) < quantity->toDouble()) {
-            ui.information(notEnoughStockMessage(), this);
+    if (stock::isStockItem(trimmedCode)) {
+        // The shelf as the lookup showed it; the append checks the stock as it stands now.
+        if (stock::quantityOf(fedtSNumber->text()) < *quantity) {
+            ui.information(stock::notEnoughStockMessage(), this);
             edtBNumber->setFocus();
             return false;
         }
@@ -310,11 +310,11 @@ bool TfrmAddNewBusinessSec::saveLine() {
         // has closed.
         return false;
     case AppendOutcome::NotEnoughStock:
-        ui.information(notEnoughStockMessage(), this);
+        ui.information(stock::notEnoughStockMessage(), this);
         edtBNumber->setFocus();
         return false;
     case AppendOutcome::NotWholePieces:
-        ui.information(wholePiecesMessage(), this);
+        ui.information(stock::wholePiecesMessage(), this);
         edtBNumber->setFocus();
         return false;
     }

@@ -262,7 +262,7 @@ const std::vector<Change>& changes() {
          "DSDB_260317103000.mdb", "手工备份", "", "Bak/DSDB_260317103000.mdb"},
         {"stock added",
          [](AuditShop& s) {
-             pd::masterdata::raiseStockByCode(*DM, "C001", {5, "02", s.shop.now});
+             pd::masterdata::raiseStockByCode(*DM, "C001", {pd::Decimal::whole(5), "02", s.shop.now});
          },
          kind::kStockIn, "C001", "电池 入库 5", "库存:5", "库存:10"},
         {"customer deleted",
@@ -460,7 +460,7 @@ void TestAudit::windowListsNewestFirstAndNarrows() {
     pd::clock::setFixed(shop.now.addDays(1));
     DM->operatorCode = QStringLiteral("01");
     DM->operatorName = QStringLiteral("店长");
-    pd::masterdata::raiseStockByCode(*DM, "C001", {5, "01", shop.now.addDays(1)});
+    pd::masterdata::raiseStockByCode(*DM, "C001", {pd::Decimal::whole(5), "01", shop.now.addDays(1)});
     pd::intake::TfrmModifyBatchCode::applyBatchCode("58");
 
     auto& window = pd::ui::forms::get<pd::queries::TfrmAuditFind>();

@@ -79,6 +79,7 @@ private slots:
     void oldFileBehavesAsANewOne();
     void refusesWhatCannotBeConverted_data();
     void refusesWhatCannotBeConverted();
+    void operatorsSharingACodeStillOpen();
     void refusesAFileOfANewerVersion();
     void newFileStartsAtTheCurrentVersion();
 };
@@ -179,6 +180,45 @@ void UpgradeTest::refusesWhatCannotBeConverted() {
     QCOMPARE(digestOf(path), before);
     QVERIFY(!QFile::exists(path + "-journal"));
     QCOMPARE(versionOf(path), 0);
+}
+
+// Two clerks of one code in an older file: the file opens, the first of them keeps the code,
+// the others get free ones, each change in the audit trail; from then on a code is one clerk's.
+// The same file's stock takes decimals, and its jobs list by serial number as numbers.
+void UpgradeTest::operatorsSharingACodeStillOpen() {
+    PD_FILE_ONLY("a file of an earlier version");
+    QTemporaryDir here;
+    writeVersion0File(here.path(),
+                      QString::fromUtf8(kOldRows) +
+                          "INSERT INTO Operation (oUserName, oName, oCode) VALUES "
+                          "('boss', '店长', '01'), ('wang', '王五', '01'), ('li', '李四', '02'), "
+                          "('zhao', '赵六', '01'), ('new1', '新人', ''), ('new2', '新人', '');"
+                          "INSERT INTO Service (sCode, sName, sNumber) VALUES ('C001', '相纸', 5);"
+                          "INSERT INTO BusinessMain (bBatchCode) VALUES ('10'), ('9'), ('100');");
+    TDM dm(here.path());
+    pd::Query q(dm.DSDB, "check");
+    q.setSql("Select oUserName, oCode From Operation Order By _index");
+    q.open();
+    QStringList codes;
+    for (q.first(); !q.eof(); q.next()) codes << q.text("oUserName") + '=' + q.text("oCode");
+    QCOMPARE(codes, (QStringList{"boss=01", "wang=03", "li=02", "zhao=04", "new1=", "new2="}));
+    q.setSql("Select auKey, auOld, auNew From Audit Where auKind=:_auKind Order By _index");
+    q.bindText("_auKind", QStringLiteral("修改用户代号"));
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
+    QCOMPARE(q.text("auKey") + ' ' + q.text("auOld") + ' ' + q.text("auNew"),
+             QStringLiteral("wang 代号:01 代号:03"));
+    QVERIFY_THROWS_EXCEPTION(DbError, dm.DSDB.exec("UPDATE Operation SET oCode = '01' WHERE oUserName = 'li'"));
+
+    dm.UpdateServiceNumber("C001", *pd::Decimal::parse(u"2.6"));
+    q.setSql("Select sNumber From Service Where sCode='C001'");
+    q.open();
+    QCOMPARE(q.text("sNumber"), QStringLiteral("7.6"));
+    q.setSql("Select bBatchCode From BusinessMain Order By bBatchCode");
+    q.open();
+    QStringList serials;
+    for (q.first(); !q.eof(); q.next()) serials << q.text("bBatchCode");
+    QCOMPARE(serials, (QStringList{"9", "10", "100"}));
 }
 
 void UpgradeTest::refusesAFileOfANewerVersion() {

@@ -49,7 +49,8 @@ struct KeptReceipt {
 };
 
 const QStringList kLabels{"qrlabBatchCode", "qrlabCustomerCode", "qrlabCustomerName",
-                          "qrlabGetTime", "qrlabSumMoney", "qrlabBeforePay", "qrlabGetMoney",
+                          "qrlabGetTime", "qrlabSumMoney", "qrlabBeforePay", "qrlabRequestMoney",
+                          "qrlabGetMoney",
                           "qrlabChange", "qrlabOperation", "qrlabShopName", "qrlabShopAddress",
                           "qrlabShopTelephone", "QRDBText4", "QRDBText6", "qrlabCJ_"};
 
@@ -220,16 +221,17 @@ private slots:
     }
 
     // Cash and prepayment are money in the hand, counted to the fen as the edits show them; the
-    // job's total and the money record keep the ten-thousandths of its lines.
+    // job's total keeps the ten-thousandths of its lines, and what is paid now is the total less
+    // the prepayment.
     void cashAndPrepaymentCountAsShown_data()
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("changeOnSlip");
-        QTest::newRow("cash of the total as shown is enough")
-            << "0.80" << "0" << "找零:￥0.00";
+        QTest::newRow("cash of the amount due as shown is enough")
+            << "0.50" << "0" << "找零:￥0.00";
         QTest::newRow("cash typed past the fen counts as shown")
-            << "1.004" << "0.20" << "找零:￥0.20";
+            << "0.704" << "0.20" << "找零:￥0.20";
     }
     void cashAndPrepaymentCountAsShown()
     {
@@ -246,6 +248,7 @@ private slots:
         desk.ctrl(Qt::Key_M);
         QVERIFY(desk.page->edtGetMoney->hasFocus());
         QCOMPARE(desk.page->edtBBeforePay->text(), QStringLiteral("￥0.30"));
+        QCOMPARE(desk.page->edtGetMoney->placeholderText(), QStringLiteral("应收￥0.50"));
         QTest::keyClicks(desk.page->edtGetMoney, cash);
         QTest::keyClick(desk.page->edtGetMoney, Qt::Key_Return);
         QVERIFY(desk.page->bbtnAccept->hasFocus());
@@ -259,12 +262,13 @@ private slots:
         QVERIFY(job.found());
         QCOMPARE(job.q.money("bSumMoney"), yuan("0.8005"));
         QCOMPARE(job.q.money("bBeforePay"), yuan("0.30"));
-        QCOMPARE(job.q.money("bPay"), yuan("0.8005"));
-        QCOMPARE(Row("ZAcc", "aBatchCode", "1").q.money("aSumMoney"), yuan("0.8005"));
+        QCOMPARE(job.q.money("bPay"), yuan("0.5005"));
+        QCOMPARE(Row("ZAcc", "aBatchCode", "1").q.money("aSumMoney"), yuan("0.5005"));
         QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"),
                  QStringLiteral("0.8005"));
         QCOMPARE(slip.text("qrlabSumMoney"), QStringLiteral("合计:￥0.80"));
         QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥0.30"));
+        QCOMPARE(slip.text("qrlabRequestMoney"), QStringLiteral("应收:￥0.50"));
         QCOMPARE(slip.text("qrlabGetMoney"),
                  QStringLiteral("收银:") + pd::ui::roundedToFen(*Money::parse(cash)).toMask());
         QCOMPARE(slip.text("qrlabChange"), changeOnSlip);

@@ -215,20 +215,24 @@ private slots:
     void takenCardNumberIsRefusedInWords_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("priceType");
         QTest::addColumn<QString>("message");
-        QTest::newRow("new customer on the edit page") << "page"
-                                                       << "A01"
-                                                       << "卡号'A01'已经存在,不能重复!";
-        QTest::newRow("card number changed in the grid") << "grid"
-                                                         << "b77"
-                                                         << "卡号'b77'已经存在,不能重复!";
-        QTest::newRow("no card number") << "page"
-                                        << ""
-                                        << "卡号不能为空,请输入卡号!";
+        QTest::newRow("new customer on the edit page")
+            << "page" << "A01" << "新客" << "会员价" << "卡号'A01'已经存在,不能重复!";
+        QTest::newRow("card number changed in the grid")
+            << "grid" << "b77" << "" << "" << "卡号'b77'已经存在,不能重复!";
+        QTest::newRow("no card number") << "page" << "" << "新客" << "会员价" << "卡号不能为空,请输入卡号!";
+        QTest::newRow("a new customer needs a name")
+            << "page" << "N01" << "" << "会员价" << "姓名不能为空,请输入姓名!";
+        QTest::newRow("a new customer needs a price type")
+            << "page" << "N02" << "新客" << "" << "价格类型不能为空,请选择价格类型!";
     }
     void takenCardNumberIsRefusedInWords() {
         QFETCH(QString, how);
         QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, priceType);
         QFETCH(QString, message);
         MasterDesk desk;
         addMembers(desk.shop);
@@ -238,7 +242,11 @@ private slots:
             if (how == "page") {
                 w.dbnCustomer->click(DbNavigator::Button::Insert);
                 QTest::keyClicks(w.dbeCCode, code);
-                mdtest::typeInto(w.dbeCName, QStringLiteral("新客"));
+                if (!name.isEmpty()) mdtest::typeInto(w.dbeCName, name);
+                if (!priceType.isEmpty()) {
+                    w.dbcCPriceType->setCurrentIndex(w.dbcCPriceType->findText(priceType));
+                    emit w.dbcCPriceType->activated(w.dbcCPriceType->currentIndex());
+                }
                 w.dbnCustomer->click(DbNavigator::Button::Post);
             } else {
                 pd::ui::DbGrid& grid = *w.dxdCustomer;

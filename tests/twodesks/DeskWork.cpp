@@ -407,7 +407,9 @@ void DeskWork::purge() {
 void DeskWork::stockIn() {
     const QString code = pick(2) ? QStringLiteral("C001") : QStringLiteral("C002");
     const qint64 quantity = 1 + pick(10);
-    if (pd::masterdata::raiseStockByCode(dm_, code, {quantity, operator_, pd::clock::now()})) {
+    if (pd::masterdata::raiseStockByCode(dm_, code,
+                                         {pd::Decimal::whole(quantity), operator_, pd::clock::now()})
+            .outcome == pd::masterdata::StockInOutcome::Added) {
         done("stock-in");
         ledger.stockIn[code] += quantity;
     }

@@ -36,6 +36,7 @@ private slots:
     void gridFollowsCurrentRowBothWays();
     void gridSortsByValue_data();
     void gridSortsByValue();
+    void gridSortsDigitsAsNumbers();
     void gridHeaderClicks();
     void gridFiltersByShownValue();
     void gridEditInPlacePostsWhenRowIsLeft();

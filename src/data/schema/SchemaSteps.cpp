@@ -17,6 +17,9 @@ const std::vector<Step>& steps() {
          step03AuditTrailAndDayClose},
         {4, "pending lines belong to the desk that saves them", step04PendingLinesPerDesk},
         {5, "indexes for the lists' filters and orders", step05SearchIndexes},
+        {6, "an operator's code is his alone", step06UniqueOperatorCodes},
+        {7, "the stock of an item sold by decimals keeps its decimals", step07StockWithDecimals},
+        {8, "jobs listed by serial number as numbers", step08SerialNumberOrder},
     };
     return all;
 }

@@ -42,6 +42,9 @@ void step02SerialNumbersAcrossTables(Database& db);
 void step03AuditTrailAndDayClose(Database& db);
 void step04PendingLinesPerDesk(Database& db);
 void step05SearchIndexes(Database& db);
+void step06UniqueOperatorCodes(Database& db);
+void step07StockWithDecimals(Database& db);
+void step08SerialNumberOrder(Database& db);
 
 }  // namespace schema
 }  // namespace pd

@@ -71,6 +71,14 @@ CREATE AGGREGATE total(double precision) (SFUNC = pd_total_step, STYPE = double 
   INITCOND = '0');
 )SQL";
 
+// A stock figure after a decimal sale or stock-in, to a millionth (fnQuantity on the file).
+const char* const kQuantityFunctions = R"SQL(
+CREATE OR REPLACE FUNCTION pd_quantity(x double precision) RETURNS double precision LANGUAGE sql
+  IMMUTABLE AS $$ SELECT round(x::numeric, 6)::double precision $$;
+CREATE OR REPLACE FUNCTION pd_quantity(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+  $$ SELECT x $$;
+)SQL";
+
 QString serverType(const QString& declared, const QString& column) {
     if (column == QLatin1String("_index")) return QStringLiteral("bigint GENERATED ALWAYS AS (rowid) STORED UNIQUE");
     if (declared == QLatin1String("MONEY")) return QStringLiteral("bigint DEFAULT 0");
@@ -131,8 +139,10 @@ QString serialTriggers() {
 
 }  // namespace
 
+QString serverQuantityFunctionsScript() { return QString::fromUtf8(kQuantityFunctions); }
+
 QString serverCreateScript() {
-    QString sql = QString::fromUtf8(kFunctions);
+    QString sql = QString::fromUtf8(kFunctions) + serverQuantityFunctionsScript();
     for (const QString& table : tableNames()) {
         QStringList defs;
         for (const QString& column : columnNames(table))
@@ -148,9 +158,12 @@ QString serverCreateScript() {
     sql += serialTriggers();
     // The file's indexes, texts compared without regard to case by their type (citext).
     const QString indexes = indexAndLineTriggerScript() + auditIndexScript() +
-                            pendingLinesByDeskScript() + searchIndexScript();
+                            pendingLinesByDeskScript() + searchIndexScript() +
+                            operatorCodeIndexScript() + serialNumberOrderIndexScript();
     for (QString line : indexes.split(u'\n')) {
-        if (!line.startsWith(QLatin1String("CREATE INDEX"))) continue;
+        if (!line.startsWith(QLatin1String("CREATE INDEX")) &&
+            !line.startsWith(QLatin1String("CREATE UNIQUE INDEX")))
+            continue;
         line.remove(QStringLiteral(" COLLATE NOCASE"));
         sql += line + u'\n';
     }
