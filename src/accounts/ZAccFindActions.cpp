@@ -13,7 +13,7 @@
 #include "report/PageSource.h"
 #include "ui/CodeEdit.h"
 #include "ui/Interaction.h"
-#include "ui/OptionalDateEdit.h"
+#include "ui/DateEdit.h"
 
 namespace pd::accounts {
 

@@ -1,6 +1,7 @@
 #include "data/JetDialect.h"
 
 #include "data/Clock.h"
+#include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/FieldKind.h"
 #include "data/Money.h"
@@ -27,7 +28,7 @@ void resultError(sqlite3_context* ctx, const QString& s) {
 }
 
 void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, pd::clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    resultText(ctx, pd::dateText(pd::clock::today()));
 }
 
 void fnTime(sqlite3_context* ctx, int, sqlite3_value**) {

@@ -12,13 +12,14 @@
 #include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/DateText.h"
+#include "data/Stock.h"
 #include "intake/Pricing.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectService.h"
 #include "operators/SupervisorCheck.h"
 #include "pickup/AppendLine.h"
 #include "pickup/JobLines.h"
-#include "data/Stock.h"
 #include "ui/ButtonEdit.h"
 #include "ui/Dialogs.h"
 #include "ui/FlatEdit.h"
@@ -288,7 +289,7 @@ bool TfrmAddNewBusinessSec::saveLine() {
     line.express = chkSPress->isChecked();
     line.surchargePercent = sPress_;
     line.memo = DM->operatorName + QLatin1Char(':') +
-                clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("追加!");
+                pd::dateText(clock::today()) + QStringLiteral("追加!");
     // A price overridden for the line: its audit row stands or falls with the line.
     line.alongside = [&] {
         intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),

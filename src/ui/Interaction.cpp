@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
+#include <QLocale>
+#include <QLibraryInfo>
 #include <exception>
 
 #include "data/DbError.h"
@@ -151,6 +153,14 @@ void installShopTranslations() {
     static bool installed = false;
     if (installed || !QCoreApplication::instance()) return;
     installed = true;
+    // Qt's own Chinese (package qt6-translations-l10n): the calendars, the file dialogs, the
+    // standard buttons and the line edits' menus. Without the package Qt speaks English there
+    // and the shop's words below still hold.
+    static QTranslator qtChinese;
+    if (qtChinese.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtChinese);
+    // Installed last, asked first: the shop's own words where they differ.
     static ShopTranslator translator;
     QCoreApplication::installTranslator(&translator);
 }

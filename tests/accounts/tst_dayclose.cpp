@@ -1,6 +1,6 @@
 // The day close's figures over a day of every kind of operation, and the closes kept.
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -187,7 +187,7 @@ void TestDayClose::windowClosesTheDayWithAWrongCount() {
     ui.queueModal("TfrmDayClose", [&](QDialog& d) {
         auto& w = static_cast<pd::accounts::TfrmDayClose&>(d);
         // Today, every operator.
-        if (w.dedtDay->date() != kDay ||
+        if (w.dedtDay->dateValue() != kDay ||
             w.cbOperator->currentText() != QStringLiteral("全部营业员"))
             return 0;
         w.edtCounted->setText(QStringLiteral("230"));

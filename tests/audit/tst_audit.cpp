@@ -31,7 +31,7 @@
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
-#include "queries/DateField.h"
+#include "ui/DateEdit.h"
 #include "queries/TfrmAuditFind.h"
 #include "support/ShopFixture.h"
 #include "ui/ButtonEdit.h"
@@ -472,14 +472,14 @@ void TestAudit::windowListsNewestFirstAndNarrows() {
         return k;
     };
     QCOMPARE(keys(), (QStringList{"58", "C001", "57"}));  // newest first
-    window.dedtStart->setValue(shop.now.date().addDays(1));
+    window.dedtStart->setDateValue(shop.now.date().addDays(1));
     window.sbtnRefreshClick();
     QCOMPARE(keys(), (QStringList{"58", "C001"}));
-    window.dedtStart->setValue(QDate());
-    window.dedtEnd->setValue(shop.now.date());  // the whole end day, no later
+    window.dedtStart->setDateValue(QDate());
+    window.dedtEnd->setDateValue(shop.now.date());  // the whole end day, no later
     window.sbtnRefreshClick();
     QCOMPARE(keys(), QStringList{"57"});
-    window.dedtEnd->setValue(QDate());
+    window.dedtEnd->setDateValue(QDate());
     window.cbKind->setCurrentText(kind::kSerialNumber);
     window.sbtnRefreshClick();
     QCOMPARE(keys(), (QStringList{"58", "57"}));
@@ -487,8 +487,8 @@ void TestAudit::windowListsNewestFirstAndNarrows() {
     window.sbtnRefreshClick();
     QCOMPARE(keys(), QStringList{"57"});
     // An end before the start is refused, the list stays.
-    window.dedtStart->setValue(QDate(2026, 3, 18));
-    window.dedtEnd->setValue(QDate(2026, 3, 17));
+    window.dedtStart->setDateValue(QDate(2026, 3, 18));
+    window.dedtEnd->setDateValue(QDate(2026, 3, 17));
     window.sbtnRefreshClick();
     QCOMPARE(s.ui.lastMessage().text, QStringLiteral("终止日期不能小于起始日期,请重新输入!"));
     QCOMPARE(keys(), QStringList{"57"});

@@ -263,6 +263,36 @@ private slots:
         QCOMPARE(desk.shop.field("Customer", "cCode", "0123", "cName"), QStringLiteral("李张"));
     }
 
+    // A member's birthday is stored as typed, in any of the forms a clerk types a date; a date
+    // that does not exist is refused and the stored birthday stays.
+    void birthdayStoredAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("with dashes") << "1990-05-20" << "1990-05-20";
+        QTest::newRow("digits only") << "19900520" << "1990-05-20";
+        QTest::newRow("with slashes") << "1990/05/20" << "1990-05-20";
+        QTest::newRow("points, single digits") << "1990.5.20" << "1990-05-20";
+        QTest::newRow("a day that does not exist") << "2027-02-29" << "";
+    }
+    void birthdayStoredAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        MasterDesk desk;
+        addMembers(desk.shop);
+        desk.inWindow<TfrmCustomerManage>([&](TfrmCustomerManage& w) {
+            QVERIFY(pd::DM->Customer.locate(QStringLiteral("cCode"), QStringLiteral("B77")));
+            w.dbeCBirthday->setFocus();
+            QTest::keyClicks(w.dbeCBirthday, typed);
+            w.dbnCustomer->click(DbNavigator::Button::Post);
+        });
+        QCOMPARE(desk.shop.field("Customer", "cCode", "B77", "cBirthday"), stored);
+        if (stored.isEmpty())
+            QCOMPARE(desk.ui.messageTexts(),
+                     QStringList{"'2027-02-29'不是有效的日期,请按 1990-05-20 的样子输入!"});
+        else
+            QVERIFY(desk.ui.messages.empty());
+    }
+
     // Spending grows with the jobs paid: the edit page shows it only; the grid corrects it.
     void spendingReadOnlyOnThePageEditableInTheGrid() {
         MasterDesk desk;

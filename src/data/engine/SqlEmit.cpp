@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/engine/SqlTranslator.h"
@@ -108,7 +109,7 @@ QString Translator::dateLiteral(const Node& n) const {
     const QDate d = !m.captured(1).isEmpty()
                         ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
                         : QDate(m.captured(6).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
-    QString out = d.toString(QStringLiteral("yyyy-MM-dd"));
+    QString out = pd::dateText(d);
     if (!m.captured(7).isEmpty()) {
         int hour = m.captured(7).toInt();
         const QString ampm = m.captured(10).toLower();
