@@ -80,6 +80,7 @@ private slots:
     void refusesWhatCannotBeConverted_data();
     void refusesWhatCannotBeConverted();
     void operatorsSharingACodeStillOpen();
+    void latestStepsRunOnEitherEngine();
     void refusesAFileOfANewerVersion();
     void newFileStartsAtTheCurrentVersion();
 };
@@ -219,6 +220,25 @@ void UpgradeTest::operatorsSharingACodeStillOpen() {
     QStringList serials;
     for (q.first(); !q.eof(); q.next()) serials << q.text("bBatchCode");
     QCOMPARE(serials, (QStringList{"9", "10", "100"}));
+}
+
+// The steps of operator codes, decimal stock and serial order run on the file and on a server
+// alike (a server's database is brought up by the same steps), and again on a database that has
+// them already, changing nothing.
+void UpgradeTest::latestStepsRunOnEitherEngine() {
+    pd::test::ShopFixture shop;
+    shop.addOperator("wang", "pw", "王五", "05", 3);
+    shop.addItem("C001", "相纸", "米", pd::test::samePrice(Money::fromYuan(3)), 5, true);
+    {
+        pd::Database::Transaction transaction(shop.dm->DSDB);
+        for (const pd::schema::Step& step : pd::schema::steps())
+            if (step.version >= 6) step.run(shop.dm->DSDB);
+        transaction.commit();
+    }
+    QCOMPARE(shop.field("Operation", "oUserName", "wang", "oCode"), QStringLiteral("05"));
+    QVERIFY_THROWS_EXCEPTION(DbError, shop.exec("UPDATE Operation SET oCode = '05' WHERE oUserName = 'admin'"));
+    shop.dm->UpdateServiceNumber("C001", *pd::Decimal::parse(u"-1.5"));
+    QCOMPARE(shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("3.5"));
 }
 
 void UpgradeTest::refusesAFileOfANewerVersion() {
