@@ -5,7 +5,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScreen>
 #include <QStyle>
+#include <algorithm>
 
 #include "data/Clock.h"
 #include "data/DateText.h"
@@ -132,7 +134,14 @@ void DateEdit::showCalendar() {
     connect(popup, &QCalendarWidget::clicked, this, &DateEdit::chosenInCalendar);
     calendar_ = popup;
     popup->adjustSize();
-    popup->move(mapToGlobal(QPoint(0, height())));
+    // Under the field, or above it where the screen ends below.
+    QPoint at = mapToGlobal(QPoint(0, height()));
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        if (at.y() + popup->height() > room.bottom()) at.setY(mapToGlobal(QPoint(0, 0)).y() - popup->height());
+        at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - popup->width())));
+    }
+    popup->move(at);
     popup->show();
     popup->setFocus(Qt::PopupFocusReason);
 }

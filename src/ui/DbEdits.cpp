@@ -302,7 +302,8 @@ void DbDateEdit::writeValue() {
 
 void DbDateEdit::focusOutEvent(QFocusEvent* event) {
     DateEdit::focusOutEvent(event);
-    editorLeft();
+    // The calendar opening is not the clerk leaving the field.
+    if (event->reason() != Qt::PopupFocusReason) editorLeft();
 }
 
 // --- DbMoneyEdit ---

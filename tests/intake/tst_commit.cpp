@@ -9,6 +9,7 @@
 #include "data/Clock.h"
 #include "IntakeTests.h"
 #include "intake/IntakeCommit.h"
+#include "intake/PendingLines.h"
 #include "report/Document.h"
 
 using namespace intake_test;
@@ -353,6 +354,54 @@ private slots:
         QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("1"));
         QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
         QCOMPARE(desk.pendingCount(), 2);
+    }
+
+    // The commit adds up the job's lines of one item under its lock, whatever the page let
+    // through (lines saved at another moment, by another path): 3 and 3 of a shelf of 5 are
+    // refused and nothing is written; 3 and 2 empty the shelf.
+    void commitAddsUpTheLinesOfOneItem_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("stockAfter");
+        QTest::newRow("3 and 3 of 5") << "3" << false << "5";
+        QTest::newRow("3 and 2 of 5") << "2" << true << "0";
+    }
+    void commitAddsUpTheLinesOfOneItem()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, stored);
+        QFETCH(QString, stockAfter);
+        Desk desk;
+        pd::intake::PendingLine line;
+        line.batchCode = QStringLiteral("1");
+        line.itemCode = QStringLiteral("C001");
+        line.itemName = QStringLiteral("柯达电池");
+        line.unit = QStringLiteral("节");
+        line.price = yuan("12.5");
+        Money total;
+        for (const QString& quantity : {QStringLiteral("3"), second}) {
+            line.quantityText = quantity;
+            line.amount = line.price.times(*pd::Decimal::parse(quantity));
+            total += line.amount;
+            pd::intake::savePendingLine(*DM, line);
+        }
+        pd::intake::IntakeJob job;
+        job.batchCode = QStringLiteral("1");
+        job.pickupTime = QStringLiteral("一小时");
+        job.total = total;
+        job.operatorCode = QStringLiteral("02");
+        QString refused;
+        try {
+            pd::intake::commitIntake(*DM, job, desk.shop.now);
+        } catch (const pd::intake::NotEnoughStock& e) {
+            refused = e.message();
+        }
+        QCOMPARE(refused.isEmpty(), stored);
+        QCOMPARE(desk.shop.count("BusinessMain"), stored ? 1 : 0);
+        QCOMPARE(desk.shop.count("BusinessSec"), stored ? 2 : 0);
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), stockAfter);
+        QCOMPARE(desk.pendingCount(), stored ? 0 : 2);
     }
 
     void cashEqualToTheTotalIsEnough()
