@@ -195,7 +195,8 @@ void DeskWork::commit() {
         for (auto it = job_->stock.cbegin(); it != job_->stock.cend(); ++it)
             ledger.stockTaken[it.key()] += it.value();
         if (job.collectNow) {
-            ledger.moneyByJob[result.batchCode] += job.total;
+            // What is paid now: the total less the deposit already taken.
+            ledger.moneyByJob[result.batchCode] += job.amountDue();
             if (!job.customerCode.isEmpty()) ledger.spending += job.total;
         }
     } catch (const pd::DbError&) {
