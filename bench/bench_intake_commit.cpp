@@ -92,6 +92,10 @@ QString writableShop(const QString& folder) {
         if (!copy->isValid() || !QFile::copy(QDir(folder).filePath(QStringLiteral("DSDB.mdb")),
                                              copy->filePath(QStringLiteral("DSDB.mdb"))))
             throw std::runtime_error("cannot copy the shop for the commit benchmark");
+        // Every run commits some thousand jobs of three pieces from the shelf, and the commit
+        // refuses a job the shelf cannot serve: the copy's shelf holds enough for all of them.
+        raw::Connection db(copy->filePath(QStringLiteral("DSDB.mdb")));
+        db.exec("UPDATE Service SET sNumber=1000000 WHERE sCode IN ('C0001','C0002')");
     }
     return copy->path();
 }

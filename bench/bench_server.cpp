@@ -186,6 +186,9 @@ Page pageOf(TDM& dm) {
 Body commit(const QString& folder, const QDateTime& now) {
     auto dm = std::make_shared<TDM>(folder);
     if (!dm->DSDB.onServer()) dm->DSDB.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    // A hundred commits and more take three pieces from the shelf each, and the commit refuses a
+    // job the shelf cannot serve: the shop's copy holds enough for all of them.
+    dm->DSDB.exec(QStringLiteral("UPDATE Service SET sNumber=1000000 WHERE sCode IN ('C0001','C0002')"));
     auto page = std::make_shared<Page>(pageOf(*dm));
     return [dm, page, now](Probe& p) {
         const QString code = dm->GetBatchCode();

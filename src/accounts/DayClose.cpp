@@ -109,7 +109,12 @@ DayFigures dayFigures(TDM& dm, const QDate& day, const QString& op) {
     return f;
 }
 
+bool countedCashIsPossible(Money counted) { return counted >= Money::zero(); }
+
+QString negativeCountMessage() { return QStringLiteral("实点现金不能小于0,请重新输入!"); }
+
 DayCloseOutcome storeDayClose(TDM& dm, const DayCloseEntry& e) {
+    if (!countedCashIsPossible(e.counted)) throw DbError(negativeCountMessage());
     Database::Transaction transaction(dm.DSDB);
     // The drawer was counted against the figures shown: another desk's work since then would
     // make the stored difference wrong.

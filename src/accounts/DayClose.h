@@ -73,8 +73,13 @@ enum class DayCloseOutcome {
     Changed,  // the day's figures are other now (another desk took or gave money): nothing stored
 };
 
+// A drawer holds no less than nothing: a count below 0 is refused.
+bool countedCashIsPossible(Money counted);
+QString negativeCountMessage();  // "实点现金不能小于0,请重新输入!"
+
 // In one transaction: works the figures out again and stores the close (DayClose) only when
-// they are still those shown. An engine error rolls back and is thrown on (DbError).
+// they are still those shown. A count below 0 is refused (DbError with the message above), as is
+// an engine error, which rolls back and is thrown on (DbError).
 DayCloseOutcome storeDayClose(TDM& dm, const DayCloseEntry& entry);
 
 // Reopens `list` (DM->DayClose) on the closes of the day, newest first: every close of the day

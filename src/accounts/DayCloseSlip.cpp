@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "data/DateText.h"
 #include "intake/AcceptReceipt.h"
 #include "intake/SlipLayout.h"
 #include "report/Report.h"
@@ -51,7 +52,7 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     y += 7.5;
     const intake::PairRects day = intake::pairRects(paper, y);
     whole(title.addText(QStringLiteral("qrlabDay"), day.left,
-                        QStringLiteral("日期:") + v.day.toString(QStringLiteral("yyyy-MM-dd"))),
+                        QStringLiteral("日期:") + pd::dateText(v.day)),
           kBodyType, true);
     wrapping(title.addText(QStringLiteral("qrlabOperator"), day.right,
                            QStringLiteral("营业员:") + v.operatorText))

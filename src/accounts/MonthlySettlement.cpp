@@ -3,6 +3,7 @@
 #include "accounts/ReopenList.h"
 #include "data/Audit.h"
 #include "data/DataModule.h"
+#include "data/DateText.h"
 
 namespace pd::accounts {
 
@@ -89,8 +90,8 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
                           .arg(result.jobs));
     audit::record(dm, {audit::kind::kMonthlySettlement, s.range.customerCode,
                        QStringLiteral("%1 取件日期 %2 至 %3, %4 笔")
-                           .arg(customerName, s.range.start.toString(QStringLiteral("yyyy-MM-dd")),
-                                s.range.end.toString(QStringLiteral("yyyy-MM-dd")))
+                           .arg(customerName, pd::dateText(s.range.start),
+                                pd::dateText(s.range.end))
                            .arg(result.jobs),
                        QStringLiteral("欠款:") + result.amount.toMask(), QStringLiteral("已结清"),
                        QString()});

@@ -2,6 +2,7 @@
 
 #include "data/Audit.h"
 #include "data/DataModule.h"
+#include "data/DateText.h"
 
 namespace pd::accounts {
 
@@ -16,7 +17,7 @@ int purgeSettledJobs(TDM& dm, const QDate& before) {
     q.execSql();
     const int deleted = q.rowsAffected();
     q.close();
-    audit::record(dm, {audit::kind::kPurge, before.toString(QStringLiteral("yyyy-MM-dd")),
+    audit::record(dm, {audit::kind::kPurge, pd::dateText(before),
                        QStringLiteral("删除取件日期以前已结清的记录"), QString(),
                        QStringLiteral("删除 %1 笔").arg(deleted), QString()});
     transaction.commit();

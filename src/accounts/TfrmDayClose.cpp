@@ -1,7 +1,6 @@
 #include "accounts/TfrmDayClose.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +12,9 @@
 #include "accounts/WindowParts.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/DateText.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DialogFrame.h"
 #include "ui/Dialogs.h"
@@ -50,10 +51,9 @@ TfrmDayClose::TfrmDayClose(QWidget* parent) : QDialog(parent) {
     auto* top = new QVBoxLayout(this);
 
     auto* choice = new QHBoxLayout;
-    dedtDay = new QDateEdit(this);
+    dedtDay = new ui::DateEdit(this);
     dedtDay->setObjectName(QStringLiteral("dedtDay"));
-    dedtDay->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dedtDay->setCalendarPopup(true);
+    dedtDay->setRequired(true);  // a close is of a day
     cbOperator = new QComboBox(this);
     cbOperator->setObjectName(QStringLiteral("cbOperator"));
     cbOperator->setMinimumWidth(140);
@@ -171,7 +171,7 @@ TfrmDayClose::TfrmDayClose(QWidget* parent) : QDialog(parent) {
     // Enter in the cash counted goes on to "确定", which Enter then presses.
     ui::setupDialogButtons(*this, nullptr);
 
-    connect(dedtDay, &QDateEdit::dateChanged, this, ui::guarded([this] {
+    connect(dedtDay, &ui::DateEdit::dateValueChanged, this, ui::guarded([this] {
                 if (!filling_) sbtnRefreshClick();
             }));
     connect(cbOperator, &QComboBox::currentIndexChanged, this, ui::guarded([this] {
@@ -230,7 +230,7 @@ void TfrmDayClose::fillOperators() {
 void TfrmDayClose::prepare() {
     bindCloses();
     filling_ = true;
-    dedtDay->setDate(clock::today());
+    dedtDay->setDateValue(clock::today());
     fillOperators();
     cbOperator->setCurrentIndex(0);
     filling_ = false;
@@ -250,10 +250,10 @@ QString TfrmDayClose::chosenOperator() const {
 }
 
 void TfrmDayClose::sbtnRefreshClick() {
-    figures_ = dayFigures(*DM, dedtDay->date(), chosenOperator());
+    figures_ = dayFigures(*DM, dedtDay->dateValue(), chosenOperator());
     showFigures();
     bindCloses();
-    openDayCloses(DM->DayClose, dedtDay->date(), chosenOperator());
+    openDayCloses(DM->DayClose, dedtDay->dateValue(), chosenOperator());
 }
 
 void TfrmDayClose::showFigures() {
@@ -295,10 +295,16 @@ void TfrmDayClose::bbtnOKClick() {
         edtCounted->setFocus();
         return;
     }
+    if (!countedCashIsPossible(ui::roundedToFen(*counted))) {
+        ui.information(negativeCountMessage(), this);
+        edtCounted->setFocus();
+        edtCounted->selectAll();
+        return;
+    }
     if (!ui.ask(ui::MsgKind::Confirmation, QStringLiteral("确定结帐并打印日结单吗?"), this)) return;
 
     DayCloseEntry close;
-    close.day = dedtDay->date();
+    close.day = dedtDay->dateValue();
     close.operatorCode = chosenOperator();
     close.shown = figures_;
     close.counted = ui::roundedToFen(*counted);  // cash in the hand, as the edit shows it
@@ -312,7 +318,7 @@ void TfrmDayClose::bbtnOKClick() {
     } catch (const DbError& e) {
         ui::showFailure(
             QStringLiteral("日结未能保存,数据库没有任何改动。"), e, this,
-            QStringLiteral("日结对账 %1").arg(close.day.toString(QStringLiteral("yyyy-MM-dd"))));
+            QStringLiteral("日结对账 %1").arg(pd::dateText(close.day)));
         return;
     }
     if (outcome == DayCloseOutcome::Changed) {

@@ -8,12 +8,12 @@
 #include "accounts/DayClose.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 
 namespace pd::ui {
 class CurrencyEdit;
+class DateEdit;
 class DbGrid;
 }  // namespace pd::ui
 
@@ -36,7 +36,7 @@ public:
     const DayFigures& figures() const { return figures_; }
 
     // --- controls ---
-    QDateEdit* dedtDay = nullptr;
+    pd::ui::DateEdit* dedtDay = nullptr;
     QComboBox* cbOperator = nullptr;  // "全部营业员", then "01 店长", ...
     QPushButton* sbtnRefresh = nullptr;
     // The figures: caption, records and amount per line.

@@ -28,7 +28,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
-#include "ui/OptionalDateEdit.h"
+#include "ui/DateEdit.h"
 
 namespace pd::accounts {
 
@@ -37,8 +37,8 @@ namespace {
 // A job of a customer without a monthly account that is not fully paid stands out in the list.
 constexpr uint32_t kUnpaidRowColor = 14466754;  // $DCBEC2
 
-ui::OptionalDateEdit* makeDate(QWidget* parent, const char* objectName) {
-    auto* edit = new ui::OptionalDateEdit(parent);
+ui::DateEdit* makeDate(QWidget* parent, const char* objectName) {
+    auto* edit = new ui::DateEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
     return edit;
 }
@@ -226,9 +226,9 @@ void TfrmZAccFind::buildFilterPanel() {
     ui::installCodeKeys(edtBatchCode, [this] { edtBatchCodeKeyPress(); });
     connect(edtCCode, &ui::CodeEdit::enterPressed, this,
             ui::guarded([this] { edtCCodeKeyPress(); }));
-    connect(dedtAcceptDate, &ui::OptionalDateEdit::dateValueChanged, this,
+    connect(dedtAcceptDate, &ui::DateEdit::dateValueChanged, this,
             ui::guarded([this] { dedtAcceptDateChange(); }));
-    connect(dedtAcceptDate_, &ui::OptionalDateEdit::dateValueChanged, this,
+    connect(dedtAcceptDate_, &ui::DateEdit::dateValueChanged, this,
             ui::guarded([this] { dedtAcceptDate_Change(); }));
     connect(sbtnRefresh, &QPushButton::clicked, this, ui::guarded([this] { sbtnRefreshClick(); }));
     connect(bbtnPrint, &QPushButton::clicked, this, ui::guarded([this] { bbtnPrintClick(); }));

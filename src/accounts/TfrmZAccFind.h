@@ -22,7 +22,7 @@ namespace pd::ui {
 class CodeEdit;
 class DbGrid;
 class DbNavigator;
-class OptionalDateEdit;
+class DateEdit;
 }  // namespace pd::ui
 
 namespace pd::accounts {
@@ -48,11 +48,11 @@ public:
     QLabel* labBatchCode = nullptr;
     QLineEdit* edtBatchCode = nullptr;
     QLabel* labAcceptDate = nullptr;
-    pd::ui::OptionalDateEdit* dedtAcceptDate = nullptr;
-    pd::ui::OptionalDateEdit* dedtAcceptDate_ = nullptr;
+    pd::ui::DateEdit* dedtAcceptDate = nullptr;
+    pd::ui::DateEdit* dedtAcceptDate_ = nullptr;
     QLabel* labDate = nullptr;  // "取件日期:" / "收件日期:"; a click switches
-    pd::ui::OptionalDateEdit* dedtGetDate = nullptr;
-    pd::ui::OptionalDateEdit* dedtGetDate_ = nullptr;
+    pd::ui::DateEdit* dedtGetDate = nullptr;
+    pd::ui::DateEdit* dedtGetDate_ = nullptr;
     QLabel* labCCode = nullptr;
     pd::ui::CodeEdit* edtCCode = nullptr;
     QLabel* labOCode = nullptr;
@@ -64,7 +64,7 @@ public:
     QPushButton* bbtnPay = nullptr;
     QPushButton* sbtnReprint = nullptr;  // "补打单据" (pickup/Reprint.h)
     QGroupBox* gbDelete = nullptr;  // "删除取件日期以前:"
-    pd::ui::OptionalDateEdit* dedtDeleteDate = nullptr;
+    pd::ui::DateEdit* dedtDeleteDate = nullptr;
     QPushButton* sbtnDelete = nullptr;
     QPushButton* bbtnClose = nullptr;
     // The row of buttons under the filters; room is left in it for one more.

@@ -12,8 +12,8 @@
 #include "data/DataModule.h"
 #include "report/PageSource.h"
 #include "ui/CodeEdit.h"
+#include "ui/DateEdit.h"
 #include "ui/Interaction.h"
-#include "ui/OptionalDateEdit.h"
 #include "ui/SlipPrinting.h"
 
 namespace pd::accounts {

@@ -18,7 +18,7 @@ QStringList kinds() {
             kRepayment,     kMonthlySettlement, kPurge,         kInitialisation,  kBackup,
             kRestore,       kDeleteCustomer,    kDeleteItem,    kDeleteOperator,  kDeleteReminder,
             kStockIn,       kNewOperator,       kOperatorGrade, kOperatorPassword, kOpenDrawer,
-            kDayClose};
+            kDayClose, kOperatorCode};
 }
 
 qint64 record(TDM& dm, const Entry& e) { return record(dm, e, dm.operatorCode, dm.operatorName); }
@@ -138,7 +138,7 @@ void watchOperators(TDM& dm) {
         }
         Query stored(dm.DSDB, QStringLiteral("Audit"));
         stored.setSql(QStringLiteral(
-            "Select oUserName, oGrade, oPassword From Operation Where _index=:__index"));
+            "Select oUserName, oGrade, oPassword, oCode From Operation Where _index=:__index"));
         stored.bindInt(QStringLiteral("__index"), row.integer(QStringLiteral("_index")));
         stored.open();
         if (stored.isEmpty()) return;  // gone meanwhile: the update changes nothing
@@ -146,6 +146,11 @@ void watchOperators(TDM& dm) {
         if (oldGrade != grade)
             record(dm, {kind::kOperatorGrade, user, QString(), QStringLiteral("等级:") + oldGrade,
                         QStringLiteral("等级:") + grade, QString()});
+        // The code names the clerk on slips and in the log: a change of it is kept.
+        const QString oldCode = stored.text(QStringLiteral("oCode"));
+        if (oldCode != row.text(QStringLiteral("oCode")))
+            record(dm, {kind::kOperatorCode, user, QString(), QStringLiteral("代号:") + oldCode,
+                        QStringLiteral("代号:") + row.text(QStringLiteral("oCode")), QString()});
         if (stored.text(QStringLiteral("oPassword")) != row.text(QStringLiteral("oPassword")))
             record(dm, {kind::kOperatorPassword, user, QStringLiteral("密码已修改"), QString(),
                         QString(), QString()});

@@ -41,6 +41,7 @@ inline const QString kOperatorGrade = QStringLiteral("修改用户等级");
 inline const QString kOperatorPassword = QStringLiteral("修改用户密码");
 inline const QString kOpenDrawer = QStringLiteral("打开钱箱");
 inline const QString kDayClose = QStringLiteral("日结对账");
+inline const QString kOperatorCode = QStringLiteral("修改用户代号");
 }  // namespace kind
 QStringList kinds();  // every kind above, in that order
 

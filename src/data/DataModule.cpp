@@ -17,8 +17,9 @@ TDM* DM = nullptr;
 namespace {
 const char* const kReadCounter = "Select CfgValue From Config Where CfgName=:_CfgName";
 const char* const kWriteCounter = "Update Config Set CfgValue=:_CfgValue Where CfgName=:_CfgName";
+// The sum to a millionth: a DOUBLE column's floating-point sum of 10, -2.5 and -7.4 is not 0.1.
 const char* const kLowerStock =
-    "Update Service Set sNumber=Coalesce(sNumber,0)+:_sNumber Where sCode=:_sCode";
+    "Update Service Set sNumber=pd_quantity(Coalesce(sNumber,0)+:_sNumber) Where sCode=:_sCode";
 const char* const kAddSpending =
     "Update Customer Set cAddUpMoney=Coalesce(cAddUpMoney,0)+:_cAddUpMoney Where cCode=:_cCode";
 constexpr qint64 kLargestSerial = 999999999999LL;  // 12 digits, what the serial dialog admits
@@ -294,11 +295,12 @@ bool TDM::IfBirthday(const QDate& date) {
     return date.month() == today.month() && date.day() == today.day();
 }
 
-void TDM::UpdateServiceNumber(const QString& code, qint64 change) {
+void TDM::UpdateServiceNumber(const QString& code, const Decimal& change) {
     Temp.close();
     // An item whose stock was left empty counts from 0 rather than staying empty.
     Query& q = kept(kLowerStock);
-    q.bindInt(QStringLiteral("_sNumber"), change);
+    if (change.isWhole()) q.bindInt(QStringLiteral("_sNumber"), change.roundedToWhole());
+    else q.bindDouble(QStringLiteral("_sNumber"), change.toDouble());
     q.bindText(QStringLiteral("_sCode"), code);
     q.execSql();
 }

@@ -89,7 +89,8 @@ public:
     QString GetFieldValue(const QString& table, const QString& keyColumn, const QString& keyValue,
                           const QString& resultColumn);
     static bool IfBirthday(const QDate& date);
-    void UpdateServiceNumber(const QString& code, qint64 change);
+    // Moves the item's stock by `change` (negative: sold), relative to what is stored now.
+    void UpdateServiceNumber(const QString& code, const Decimal& change);
     void UpdateCustomerAddUpMoney(const QString& code, Money amount);
     void ServiceBeforePost(Query& dataset);
 

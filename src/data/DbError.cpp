@@ -25,6 +25,15 @@ QString columnInWords(const QString& engineMessage) {
     const QString first = qualified.section(QLatin1Char(','), 0, 0).trimmed();
     const QString column = first.section(QLatin1Char('.'), -1);
     if (column.isEmpty()) return QStringLiteral("输入的值");
+    // An operator's user name and code are refused in the words of the operator window alone:
+    // the supervisor editing operators has no use for a column's name.
+    if (first.section(QLatin1Char('.'), 0, 0).compare(QLatin1String("Operation"),
+                                                      Qt::CaseInsensitive) == 0) {
+        if (column.compare(QLatin1String("oUserName"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("用户名");
+        if (column.compare(QLatin1String("oCode"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("代号");
+    }
     const QString caption = captionOf(column);
     return caption.isEmpty() ? column : caption + QLatin1Char('(') + column + QLatin1Char(')');
 }

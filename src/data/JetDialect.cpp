@@ -1,6 +1,7 @@
 #include "data/JetDialect.h"
 
 #include "data/Clock.h"
+#include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/FieldKind.h"
 #include "data/Money.h"
@@ -27,7 +28,7 @@ void resultError(sqlite3_context* ctx, const QString& s) {
 }
 
 void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, pd::clock::today().toString(QStringLiteral("yyyy-MM-dd")));
+    resultText(ctx, pd::dateText(pd::clock::today()));
 }
 
 void fnTime(sqlite3_context* ctx, int, sqlite3_value**) {
@@ -131,6 +132,17 @@ void fnFen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
 }
 
+// A quantity on the shelf after a decimal sale or stock-in: to a millionth, so that 10 less 2.5
+// less 7.4 is 0.1 and not 0.0999999999999996 (the floating-point sum of a DOUBLE column).
+void fnQuantity(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    sqlite3_value* v = argv[0];
+    if (sqlite3_value_type(v) != SQLITE_FLOAT) {
+        sqlite3_result_value(ctx, v);
+        return;
+    }
+    sqlite3_result_double(ctx, QString::number(sqlite3_value_double(v), 'f', 6).toDouble());
+}
+
 void fnText(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     if (sqlite3_value_type(v) == SQLITE_FLOAT) {
@@ -230,6 +242,8 @@ void registerFunctions(sqlite3* db) {
         rc = sqlite3_create_function(db, "fen", 1, det, nullptr, fnFen, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "pd_text", 1, det, nullptr, fnText, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "pd_quantity", 1, det, nullptr, fnQuantity, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "pd_money_sum", 1, det, nullptr, nullptr, sumStep, sumFinal);
     if (rc == SQLITE_OK)

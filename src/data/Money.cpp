@@ -158,6 +158,45 @@ QString Decimal::toString() const {
     return digits;
 }
 
+bool Decimal::isWhole() const { return scale == 0 || mantissa % int64_t(pow10i(scale)) == 0; }
+
+Decimal Decimal::operator-() const {
+    if (mantissa == std::numeric_limits<int64_t>::min())
+        throw ConversionError(QStringLiteral("数量超出允许的范围"));
+    return {-mantissa, scale};
+}
+
+namespace {
+// Both at the finer scale of the two.
+std::pair<__int128, __int128> aligned(const Decimal& a, const Decimal& b, int& scale) {
+    scale = std::max(a.scale, b.scale);
+    return {__int128(a.mantissa) * pow10i(scale - a.scale),
+            __int128(b.mantissa) * pow10i(scale - b.scale)};
+}
+}  // namespace
+
+Decimal operator+(const Decimal& a, const Decimal& b) {
+    int scale = 0;
+    const auto [x, y] = aligned(a, b, scale);
+    __int128 sum = x + y;
+    // The fewest decimals that still say the sum exactly.
+    while (scale > 0 && sum % 10 == 0) {
+        sum /= 10;
+        --scale;
+    }
+    if (sum > __int128(std::numeric_limits<int64_t>::max()) ||
+        sum < __int128(std::numeric_limits<int64_t>::min()))
+        throw ConversionError(QStringLiteral("数量超出允许的范围"));
+    return {int64_t(sum), scale};
+}
+
+std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) {
+    int scale = 0;
+    const auto [x, y] = aligned(a, b, scale);
+    if (x < y) return std::strong_ordering::less;
+    return x > y ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
 // --- Money ---
 
 std::optional<Money> Money::parse(QStringView text) {

@@ -24,6 +24,17 @@ struct Decimal {
     // Rounded to a whole number, halves to even (stock moves by whole pieces).
     int64_t roundedToWhole() const;
     QString toString() const;  // shortest form: "2.5", "3", "-0.25"
+    // Has no fraction: "3", "3.0"; not "2.6".
+    bool isWhole() const;
+    static Decimal whole(int64_t n) { return {n, 0}; }
+
+    // Exact sums and comparisons of quantities (stock on the shelf, lines of one item). A sum
+    // beyond what 64 bits hold at the finer of the two scales is a ConversionError.
+    Decimal operator-() const;
+    friend Decimal operator+(const Decimal& a, const Decimal& b);
+    friend Decimal operator-(const Decimal& a, const Decimal& b) { return a + -b; }
+    friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
+    friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }
 };
 
 class Money {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/DateText.h"
 #include "data/Database.h"
 #include "data/engine/QueryImpl.h"
 #include "data/engine/SqlLexer.h"
@@ -20,48 +21,6 @@ namespace engine {
 QString shortestNumber(double r) {
     if (r == 0) return QStringLiteral("0");
     return QString::number(r, 'g', 15);
-}
-
-namespace {
-void putDigits(QChar*& out, int value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = QChar(u'0' + value % 10);
-        value /= 10;
-    }
-    out += width;
-}
-}  // namespace
-
-QString dateText(const QDate& d) {
-    if (d.year() < 1 || d.year() > 9999) return d.toString(kDateFormat);
-    QString s(10, Qt::Uninitialized);
-    QChar* out = s.data();
-    putDigits(out, d.year(), 4);
-    *out++ = u'-';
-    putDigits(out, d.month(), 2);
-    *out++ = u'-';
-    putDigits(out, d.day(), 2);
-    return s;
-}
-
-QString dateTimeText(const QDateTime& dt) {
-    const QDate d = dt.date();
-    if (d.year() < 1 || d.year() > 9999) return dt.toString(kDateTimeFormat);
-    const QTime t = dt.time();
-    QString s(19, Qt::Uninitialized);
-    QChar* out = s.data();
-    putDigits(out, d.year(), 4);
-    *out++ = u'-';
-    putDigits(out, d.month(), 2);
-    *out++ = u'-';
-    putDigits(out, d.day(), 2);
-    *out++ = u' ';
-    putDigits(out, t.hour(), 2);
-    *out++ = u':';
-    putDigits(out, t.minute(), 2);
-    *out++ = u':';
-    putDigits(out, t.second(), 2);
-    return s;
 }
 
 QString quoteName(const QString& name) {

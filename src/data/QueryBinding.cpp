@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "data/DateText.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/QueryImpl.h"
 #include "data/engine/SqlLexer.h"
@@ -130,12 +131,12 @@ void Query::bindFlag(const QString& name, bool value) {
 }
 
 void Query::bindDate(const QString& name, const QDate& value) {
-    d->bind(name, value.isValid() ? Val::ofText(engine::dateText(value)) : Val(),
+    d->bind(name, value.isValid() ? Val::ofText(pd::dateText(value)) : Val(),
             value.isValid() ? BindKind::Date : BindKind::Null);
 }
 
 void Query::bindDateTime(const QString& name, const QDateTime& value) {
-    d->bind(name, value.isValid() ? Val::ofText(engine::dateTimeText(value)) : Val(),
+    d->bind(name, value.isValid() ? Val::ofText(pd::dateTimeText(value)) : Val(),
             value.isValid() ? BindKind::DateTime : BindKind::Null);
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "data/Query.h"
+
+#include "data/DateText.h"
 #include "data/SearchKeys.h"
 #include "data/engine/QueryImpl.h"
 
@@ -123,7 +125,7 @@ Val Query::Impl::fromText(const QString& s, const Column& c) const {
         if (t.isEmpty()) return {};
         const auto d = parseDate(t);
         if (!d || t.size() != 10) throw ConversionError(QStringLiteral("\"%1\" is not a valid date").arg(s));
-        return Val::ofText(d->toString(kDateFormat));
+        return Val::ofText(pd::dateText(*d));
     }
     case FieldKind::DateTime: {
         if (t.isEmpty()) return {};
@@ -427,9 +429,9 @@ void Query::setDate(const QString& field, const QDate& value) {
     if (!value.isValid()) {
         d->put(c, Val());
     } else if (col.kind == FieldKind::DateTime) {
-        d->put(c, Val::ofText(QDateTime(value, QTime(0, 0)).toString(kDateTimeFormat)));
+        d->put(c, Val::ofText(pd::dateTimeText(QDateTime(value, QTime(0, 0)))));
     } else if (col.kind == FieldKind::Date || isTextKind(col.kind) || col.kind == FieldKind::Unknown) {
-        d->put(c, Val::ofText(value.toString(kDateFormat)));
+        d->put(c, Val::ofText(pd::dateText(value)));
     } else {
         d->fail(QStringLiteral("a date cannot be stored in the field \"%1\"").arg(field));
     }
@@ -441,7 +443,7 @@ void Query::setDateTime(const QString& field, const QDateTime& value) {
     if (!value.isValid()) {
         d->put(c, Val());
     } else if (col.kind == FieldKind::Date) {
-        d->put(c, Val::ofText(value.date().toString(kDateFormat)));
+        d->put(c, Val::ofText(pd::dateText(value.date())));
     } else if (col.kind == FieldKind::TimeText) {
         d->put(c, Val::ofText(value.time().toString(QStringLiteral("HH:mm"))));
     } else if (col.kind == FieldKind::DateTime || isTextKind(col.kind) || col.kind == FieldKind::Unknown) {

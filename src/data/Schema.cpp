@@ -121,7 +121,8 @@ const QList<Table>& tables() {
                    {"sName", "TEXT(50)"},
                    {"sUnit", "TEXT(20)"},
                    {"sType", "TEXT(20)"},
-                   {"sNumber", "INTEGER"},
+                   // Whole pieces, or decimals for an item sold by decimal quantities.
+                   {"sNumber", "DOUBLE"},
                    {"sMinNumber", "INTEGER"},
                    {"sCostPrice", "MONEY"},
                    {"sNormalPrice", "MONEY"},
@@ -138,7 +139,7 @@ const QList<Table>& tables() {
         t.append({"ServiceInput",
                   {{"siCode", "TEXT(20)"},
                    {"siName", "TEXT(50)"},
-                   {"siNumber", "INTEGER"},
+                   {"siNumber", "DOUBLE"},
                    {"siDate", "DATE"},
                    {"siTime", "TIMETEXT"},
                    {"oiCode", "TEXT(2)"},
@@ -482,6 +483,24 @@ QString searchKeysScript() {
         "NULL WHERE rowid = NEW.rowid; END;\n");
 }
 
+QString operatorCodeIndexScript() {
+    // A code names one clerk on every slip, log line and day close; compared as the database
+    // compares text, without regard to case. Operators without a code share nothing.
+    return QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS Operation_by_code ON Operation (oCode) "
+                          "WHERE oCode <> '';\n");
+}
+
+QString serialNumberOrderIndexScript() {
+    // The lists of jobs run by serial number as a number: shorter numbers first, then as
+    // written (the engine orders "Order By bBatchCode" so).
+    QString sql;
+    for (const char* jobs : {"BusinessMain", "BusinessMainBAK"})
+        sql += QStringLiteral("CREATE INDEX IF NOT EXISTS %1_by_serial ON %1 (length(bBatchCode), "
+                              "bBatchCode);\n")
+                   .arg(QLatin1String(jobs));
+    return sql;
+}
+
 QString createScript() {
     QString sql;
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
@@ -493,6 +512,8 @@ QString createScript() {
     sql += finishedMarkTriggerScript();
     sql += noticeIndexScript();
     sql += searchKeysScript();
+    sql += operatorCodeIndexScript();
+    sql += serialNumberOrderIndexScript();
     return sql;
 }
 

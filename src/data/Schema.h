@@ -24,6 +24,8 @@ QString columnName(const QString& table, const QString& column);
 QString createScript();
 // The same tables, triggers and indexes on a PostgreSQL server, marked with the current version.
 QString serverCreateScript();
+// The server's function that keeps a stock figure to a millionth (pd_quantity).
+QString serverQuantityFunctionsScript();
 
 // Pieces of it, for the numbered steps that bring an older file up to date (schema/):
 // one column as the schema declares it now ("bSumMoney MONEY BLOB DEFAULT 0 CHECK (...)"), empty
@@ -57,6 +59,10 @@ QString serverIndexes(const QString& fileScript);
 // file and on a server.
 QString searchKeysScript();
 QString serverSearchKeysScript();
+// the unique index that keeps an operator's code (oCode) his alone;
+QString operatorCodeIndexScript();
+// the indexes that list jobs in the order of their serial numbers as numbers.
+QString serialNumberOrderIndexScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

@@ -255,7 +255,9 @@ void AcceptPage::buildControls()
     edtBSumMoney->setFocusPolicy(Qt::ClickFocus);
     edtBBeforePay = new ui::CurrencyEdit(pnlMoney);
     edtBBeforePay->setObjectName("edtBBeforePay");
+    // No tab stop: Ctrl+Y takes the clerk there, and Tab goes on to the staff lists.
     edtBBeforePay->setFocusPolicy(Qt::ClickFocus);
+    setHint(edtBBeforePay, QStringLiteral("快捷键(Ctrl+Y)"));
     fcbCJ_ = new QComboBox(pnlMoney);
     fcbCJ_->setObjectName("fcbCJ_");
     fcbJF_ = new QComboBox(pnlMoney);
@@ -313,7 +315,8 @@ void AcceptPage::buildControls()
     left->addWidget(pnlGetMoney);
     for (QComboBox* staff : {fcbCJ_, fcbJF_, fcbDN_, fcbSY_}) {
         staff->setEditable(false);
-        staff->setFocusPolicy(Qt::ClickFocus);
+        // Reached by Tab after the prepayment (Ctrl+Y), not on the way from the pickup time.
+        staff->setFocusPolicy(Qt::StrongFocus);
         staff->setCurrentIndex(-1);
         // A list filled at login starts with nothing chosen: a job names its staff only when
         // the operator picks them (a combo box would otherwise choose the first name itself).
@@ -358,12 +361,18 @@ void AcceptPage::buildControls()
     bottom->addWidget(pnlHint, 2);
     outer->addLayout(bottom);
 
-    // Keyboard order of the front desk: customer, item, quantity, then the commit controls.
+    // Keyboard order of the front desk: customer, item, quantity, then the commit controls. The
+    // prepayment (no tab stop, Ctrl+Y) leads on to the four staff lists.
     setTabOrder(edtCCode, edtSCode);
     setTabOrder(edtSCode, edtBNumber);
     setTabOrder(edtBNumber, chkSPress);
     setTabOrder(chkSPress, cbBGetTime);
-    setTabOrder(cbBGetTime, chkBHint);
+    setTabOrder(cbBGetTime, edtBBeforePay);
+    setTabOrder(edtBBeforePay, fcbCJ_);
+    setTabOrder(fcbCJ_, fcbJF_);
+    setTabOrder(fcbJF_, fcbDN_);
+    setTabOrder(fcbDN_, fcbSY_);
+    setTabOrder(fcbSY_, chkBHint);
     setTabOrder(chkBHint, chkAllowGetMoney);
     setTabOrder(chkAllowGetMoney, edtGetMoney);
     setTabOrder(edtGetMoney, cbP);
@@ -423,6 +432,8 @@ void AcceptPage::connectHandlers()
     }
 
     connect(chkAllowGetMoney, &QCheckBox::toggled, this, guarded([this] { chkAllowGetMoneyClick(); }));
+    // Another prepayment is another amount due.
+    connect(edtBBeforePay, &QLineEdit::textEdited, this, [this] { showAmountDue(); });
     // The change belongs to the money received: once that is typed again, the old change goes
     // until Enter works it out anew.
     connect(edtGetMoney, &QLineEdit::textEdited, this, [this] { edtChange->clearValue(); });
@@ -490,6 +501,12 @@ void AcceptPage::focusCustomerCode()
 int AcceptPage::pendingLineCount() const
 {
     return DM && DM->BusinessSec_Temp.isOpen() ? DM->BusinessSec_Temp.recordCount() : 0;
+}
+
+void AcceptPage::focusPrepayment()
+{
+    edtBBeforePay->setFocus(Qt::ShortcutFocusReason);
+    edtBBeforePay->selectAll();
 }
 
 void AcceptPage::setMemoColumnWidth(int width)

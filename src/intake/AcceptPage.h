@@ -45,6 +45,8 @@ public:
     bool handleCtrlKey(QKeyEvent* event);
     // Ctrl+F2: the focus goes into the customer code.
     void focusCustomerCode();
+    // Ctrl+Y: the focus goes into the prepayment, its text selected.
+    void focusPrepayment();
     // The remark column takes the rest of the window's width.
     void setMemoColumnWidth(int width);
     // The lines typed for the job being taken in and not yet committed (lost when the desk
@@ -164,6 +166,8 @@ private:
     void openCustomerPicker(const pd::search::Search* only = nullptr);
     void openItemPicker(const pd::search::Search* only = nullptr);
     void resetItemPanel();
+    // The quantity of an item on the job's pending lines so far.
+    pd::Decimal pendingQuantityOf(const QString& itemCode) const;
     void resetAfterCommit();
     // The pending lines and the total as this desk's lines are stored now.
     void showStoredPendingLines();
@@ -171,6 +175,14 @@ private:
     void reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure);
     void showTotal();
     pd::Money cashHandedOver() const;
+    // The prepayment typed, to the fen; nullopt (after its message, the focus there) when it
+    // is no amount or lies outside 0 and the total.
+    std::optional<pd::Money> checkedPrepayment();
+    // What paying at once collects now: the total less a prepayment that lies within it (the
+    // whole total while the prepayment is not yet a valid one, which the commit refuses).
+    pd::Money amountDueNow() const;
+    // The collect-now fields say what is due; a change worked out for other figures goes.
+    void showAmountDue();
 
     pd::Money runningTotal_;
     bool customerCredit_ = false;

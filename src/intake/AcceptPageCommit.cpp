@@ -49,6 +49,39 @@ Money AcceptPage::cashHandedOver() const
     return *cash;
 }
 
+std::optional<Money> AcceptPage::checkedPrepayment()
+{
+    const auto typed = edtBBeforePay->parsedValue();
+    if (!typed)
+        throw ConversionError(quoted(edtBBeforePay->text()) + QStringLiteral("不是有效的金额"));
+    // A prepayment is money in the hand: taken as shown, to the fen.
+    const Money beforePay = ui::roundedToFen(*typed);
+    if (!prepaymentWithinTotal(beforePay, runningTotal_)) {
+        info(prepaymentOutOfRangeMessage(beforePay, runningTotal_), this);
+        focusPrepayment();
+        return std::nullopt;
+    }
+    return beforePay;
+}
+
+Money AcceptPage::amountDueNow() const
+{
+    IntakeJob job;
+    job.total = runningTotal_;
+    const auto typed = edtBBeforePay->parsedValue();
+    if (typed && prepaymentWithinTotal(ui::roundedToFen(*typed), runningTotal_))
+        job.beforePay = ui::roundedToFen(*typed);
+    return job.amountDue();
+}
+
+void AcceptPage::showAmountDue()
+{
+    edtChange->clearValue();
+    edtGetMoney->setPlaceholderText(chkAllowGetMoney->isChecked()
+                                        ? QStringLiteral("应收") + amountDueNow().toMask()
+                                        : QString());
+}
+
 void AcceptPage::chkAllowGetMoneyClick()
 {
     const bool on = chkAllowGetMoney->isChecked();
@@ -60,15 +93,16 @@ void AcceptPage::chkAllowGetMoneyClick()
     } else {
         // No money taken, no change to hand back.
         edtGetMoney->clearValue();
-        edtChange->clearValue();
     }
+    showAmountDue();
 }
 
-// The cash is counted as the edits show it, to the fen: 9.999 handed over for a total shown as
-// ￥10.00 is enough (see ui::cashIsShort).
+// The cash is counted as the edits show it, to the fen: 9.999 handed over for an amount due
+// shown as ￥10.00 is enough (see ui::cashIsShort). A prepayment already taken is not asked for
+// again: the cash covers the total less the prepayment.
 void AcceptPage::edtGetMoneyExit()
 {
-    if (chkAllowGetMoney->isChecked() && ui::cashIsShort(runningTotal_, cashHandedOver()))
+    if (chkAllowGetMoney->isChecked() && ui::cashIsShort(amountDueNow(), cashHandedOver()))
         info(QStringLiteral("金额不足,请重新输入!"), this);
 }
 
@@ -76,12 +110,17 @@ void AcceptPage::edtGetMoneyKeyPress(QChar key)
 {
     if (key != kEnter) return;
     const Money cash = cashHandedOver();
-    if (ui::cashIsShort(runningTotal_, cash)) {
+    const auto beforePay = checkedPrepayment();
+    if (!beforePay) return;
+    IntakeJob job;
+    job.total = runningTotal_;
+    job.beforePay = *beforePay;
+    if (ui::cashIsShort(job.amountDue(), cash)) {
         info(QStringLiteral("金额不足,请重新输入!"), this);
         edtGetMoney->setFocus();
         return;
     }
-    edtChange->setValue(ui::changeFor(runningTotal_, cash));
+    edtChange->setValue(ui::changeFor(job.amountDue(), cash));
     bbtnAccept->setFocus();
 }
 
@@ -114,16 +153,18 @@ void AcceptPage::bbtnAcceptClick()
         cbBGetTime->setFocus();
         return;
     }
+    const auto beforePay = checkedPrepayment();
+    if (!beforePay) return;
     const bool collectNow = chkAllowGetMoney->isChecked();
     const Money cash = collectNow ? cashHandedOver() : Money::zero();
-    if (collectNow && ui::cashIsShort(runningTotal_, cash)) {
+    IntakeJob job;
+    job.total = runningTotal_;
+    job.beforePay = *beforePay;
+    if (collectNow && ui::cashIsShort(job.amountDue(), cash)) {
         info(QStringLiteral("金额不足,请重新输入!"), this);
         edtGetMoney->setFocus();
         return;
     }
-    const auto beforePay = edtBBeforePay->parsedValue();
-    if (!beforePay)
-        throw ConversionError(quoted(edtBBeforePay->text()) + QStringLiteral("不是有效的金额"));
     if (!Interaction::instance().ask(ui::MsgKind::Confirmation, QStringLiteral("确定输入完毕,打印清单吗?"), this))
         return;
 
@@ -135,16 +176,12 @@ void AcceptPage::bbtnAcceptClick()
         return;
     }
 
-    IntakeJob job;
     job.batchCode = batchCode;
     job.customerCode = edtCCode->text().trimmed();
     job.customerName = fedtCName->text().trimmed();
     job.priceType = fedtCPriceType->text().trimmed();
     job.creditCustomer = customerCredit_;
     job.pickupTime = cbBGetTime->currentText();
-    job.total = runningTotal_;
-    // A prepayment is money in the hand: taken as shown, to the fen.
-    job.beforePay = ui::roundedToFen(*beforePay);
     job.collectNow = collectNow;
     job.reminder = chkBHint->isChecked();
     job.invoice = cbP->currentText();
@@ -163,9 +200,11 @@ void AcceptPage::bbtnAcceptClick()
     slip.beforePay = job.beforePay;
     slip.collectNow = collectNow;
     slip.cash = ui::roundedToFen(cash);
+    // The rest after a prepayment, on the slip where both were taken.
+    if (collectNow && !job.beforePay.isZero()) slip.due = job.amountDue();
     // Worked out again from the cash as it stands now: a change computed for other money, or
     // left from before the box was unticked, must not reach the slip.
-    slip.change = collectNow ? ui::changeFor(runningTotal_, cash) : Money::zero();
+    slip.change = collectNow ? ui::changeFor(job.amountDue(), cash) : Money::zero();
     if (collectNow) edtChange->setValue(*slip.change);
     slip.operatorName = DM->operatorName;
     slip.cjName = job.cjName;
@@ -191,6 +230,10 @@ void AcceptPage::bbtnAcceptClick()
     } catch (const PendingLinesChanged& e) {
         info(e.message(), this);
         showStoredPendingLines();
+        return;
+    } catch (const PrepaymentOutOfRange& e) {
+        info(e.message(), this);
+        focusPrepayment();
         return;
     } catch (const NotEnoughStock& e) {
         // The lines stay on the desk: the clerk corrects the quantity or removes the line.

@@ -9,12 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableView>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include "data/DataModule.h"
 #include "data/Search.h"
+#include "data/Stock.h"
 #include "intake/AcceptPageShared.h"
 #include "intake/PendingLines.h"
 #include "intake/PickupTime.h"
@@ -255,18 +256,16 @@ void AcceptPage::SaveToSecTemp()
         edtBNumber->setFocus();
         return;
     }
-    if (code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) {
-        // Goods on the shelf are sold by whole pieces: a fractional quantity could not be taken
-        // off the stock.
-        if (quantity->toString().contains(QLatin1Char('.'))) {
-            info(QStringLiteral("库存商品的数量必须是整数,请重新输入!"), this);
+    if (stock::isStockItem(code)) {
+        // Goods on the shelf go by whole pieces unless the item allows decimals.
+        if (!stock::quantityFits(*quantity, decimalQuantity_)) {
+            info(stock::wholePiecesMessage(), this);
             edtBNumber->setFocus();
             return;
         }
-        const auto stock = Decimal::parse(fedtSNumber->text());
-        const qint64 onHand = stock ? stock->roundedToWhole() : 0;
-        if (onHand < quantity->roundedToWhole()) {
-            info(QStringLiteral("库存商品数量不足,请重新输入!"), this);
+        // The stock shown must cover this line and the job's other lines of the same item.
+        if (stock::quantityOf(fedtSNumber->text()) < pendingQuantityOf(code) + *quantity) {
+            info(stock::notEnoughStockMessage(), this);
             edtBNumber->setFocus();
             return;
         }
@@ -321,6 +320,19 @@ void AcceptPage::SaveToSecTemp()
     resetItemPanel();
 }
 
+Decimal AcceptPage::pendingQuantityOf(const QString& itemCode) const
+{
+    const Query& pending = DM->BusinessSec_Temp;
+    Decimal sum;
+    if (!pending.isOpen()) return sum;
+    const int codeColumn = pending.fieldIndex(QStringLiteral("sCode"));
+    const int numberColumn = pending.fieldIndex(QStringLiteral("bNumber"));
+    for (int row = 0; row < pending.recordCount(); ++row)
+        if (pending.textAt(row, codeColumn).trimmed().compare(itemCode, Qt::CaseInsensitive) == 0)
+            sum = sum + stock::quantityOf(pending.textAt(row, numberColumn));
+    return sum;
+}
+
 void AcceptPage::resetItemPanel()
 {
     edtSCode->clear();
@@ -339,7 +351,11 @@ void AcceptPage::resetItemPanel()
     lookedUpItemCode_.clear();
 }
 
-void AcceptPage::showTotal() { edtBSumMoney->setValue(runningTotal_); }
+void AcceptPage::showTotal()
+{
+    edtBSumMoney->setValue(runningTotal_);
+    showAmountDue();
+}
 
 bool AcceptPage::dxDBGBusinessSecTempKeyDown(QKeyEvent& event)
 {

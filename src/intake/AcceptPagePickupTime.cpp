@@ -1,5 +1,5 @@
 // The intake page, pickup time and hot keys: the Ctrl keys the main window sends while the page
-// is active (the pickup-time choice, collect-now, reminder, invoice and commit).
+// is active (the pickup-time choice, collect-now, reminder, invoice, prepayment and commit).
 #include "intake/AcceptPage.h"
 
 #include <QCheckBox>
@@ -61,6 +61,10 @@ bool AcceptPage::handleCtrlKey(QKeyEvent* event)
         return true;
     case Qt::Key_P:
         bbtnAccept->click();
+        return true;
+    case Qt::Key_Y:
+        // The prepayment has no tab stop: this key takes the clerk there, ready to type over.
+        focusPrepayment();
         return true;
     default:
         return false;

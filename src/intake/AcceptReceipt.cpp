@@ -93,7 +93,8 @@ void AcceptReceipt::build(int paperWidth)
     report::Band& summary = rep.summaryBand();
     const double height = addTotals(
         summary, paper,
-        {QStringLiteral("qrlabSumMoney"), QStringLiteral("qrlabBeforePay"), QString(),
+        {QStringLiteral("qrlabSumMoney"), QStringLiteral("qrlabBeforePay"),
+         QStringLiteral("qrlabRequestMoney"),
          QStringLiteral("qrlabGetMoney"), QStringLiteral("qrlabChange"),
          QStringLiteral("qrlabOperation")});
     // The staff names travel with the slip but are not printed: they lie below the band.
@@ -127,6 +128,8 @@ report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
     rep.setLabel(QStringLiteral("qrlabSumMoney"), QStringLiteral("合计:") + masked(v.total));
     rep.setLabel(QStringLiteral("qrlabBeforePay"),
                  v.beforePay.isZero() ? QString() : QStringLiteral("预付:") + masked(v.beforePay));
+    rep.setLabel(QStringLiteral("qrlabRequestMoney"),
+                 v.due ? QStringLiteral("应收:") + masked(v.due) : QString());
     rep.setLabel(QStringLiteral("qrlabGetMoney"),
                  v.collectNow ? QStringLiteral("收银:") + masked(v.cash) : QString());
     rep.setLabel(QStringLiteral("qrlabChange"),

@@ -40,6 +40,8 @@ struct AcceptReceiptValues {
     // amount.
     std::optional<Money> cash;
     std::optional<Money> change;
+    // Paid at once after a prepayment: what was left to pay ("应收:").
+    std::optional<Money> due;
     QString operatorName;
     QString cjName, jfName, dnName, syName;
     // A reprint: the mark ("补打 2026-03-17 10:30") and the moment the job was taken in, which

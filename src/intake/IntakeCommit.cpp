@@ -1,7 +1,10 @@
 #include "intake/IntakeCommit.h"
 
+#include <algorithm>
+
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Stock.h"
 #include "intake/PendingLines.h"
 #include "intake/PickupTime.h"
 
@@ -93,28 +96,34 @@ void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
         // Paid at intake: the same operator takes the job in and hands it out, now.
         q.bindText("_oCode_", job.operatorCode);
         q.bindDateTime("_bGetTime_", now);
-        // A credit customer's job is booked to the monthly account, not paid.
-        q.bindMoney("_bPay", job.creditCustomer ? Money::zero() : job.total);
+        // What is paid now is what the prepayment left; a credit customer's job is booked to
+        // the monthly account, not paid.
+        q.bindMoney("_bPay", job.creditCustomer ? Money::zero() : job.amountDue());
         q.bindFlag("_bIfOpenNation", job.invoice == QLatin1String("1"));
         q.bindFlag("_bIfOpenArea", job.invoice == QLatin1String("2"));
     }
     q.execSql();
 }
 
-// Every pending stock line of this desk lowers its item's stock by its own quantity, in whole
-// pieces, as stored.
+// The job's stock lines lower their items' stock. Checked again under the commit's lock, each
+// item against the shelf with every line of it in the job added up (two lines of 3 do not pass
+// a shelf of 5): another desk may have sold the pieces since the lines were saved.
 void lowerStock(TDM& dm)
 {
     // Read first, then written: the lines' dataset is closed before the stock statements run.
-    std::vector<std::pair<QString, qint64>> lowered;
+    struct ItemTaken {
+        QString code;
+        Decimal quantity;
+    };
+    std::vector<ItemTaken> taken;
     Query& lines = dm.kept(sql::kPendingStock);
     lines.bindText("_bDeskKey", dm.deskKey());
     lines.open();
     const int codeColumn = lines.fieldIndex(QStringLiteral("sCode"));
     const int numberColumn = lines.fieldIndex(QStringLiteral("bNumber"));
     for (int row = 0; row < lines.recordCount(); ++row) {
-        const QString code = lines.textAt(row, codeColumn);
-        if (!code.startsWith(QLatin1Char('C'), Qt::CaseInsensitive)) continue;
+        const QString code = lines.textAt(row, codeColumn).trimmed();
+        if (!stock::isStockItem(code)) continue;
         const QString number = lines.textAt(row, numberColumn);
         const auto quantity = Decimal::parse(number);
         if (!quantity) {
@@ -122,20 +131,25 @@ void lowerStock(TDM& dm)
             throw ConversionError(
                 QStringLiteral("商品'%1'的数量'%2'不是有效的数字").arg(code, number));
         }
-        lowered.emplace_back(code, -quantity->roundedToWhole());
+        // Codes compare as the database compares them, without regard to case.
+        auto same = std::find_if(taken.begin(), taken.end(), [&](const ItemTaken& t) {
+            return t.code.compare(code, Qt::CaseInsensitive) == 0;
+        });
+        if (same == taken.end()) taken.push_back({code, *quantity});
+        else same->quantity = same->quantity + *quantity;
     }
     lines.close();
-    // Checked again under the commit's lock, as the page checked it (each line against the
-    // shelf by itself): another desk may have sold the pieces since the line was saved.
-    for (const auto& [code, change] : lowered) {
-        Query& stock = dm.kept(sql::kStockOnHand);
-        stock.bindText("_sCode", code.trimmed());
-        stock.open();
-        const bool short_ = !stock.isEmpty() && stock.integer(QStringLiteral("sNumber")) < -change;
-        stock.close();
-        if (short_) throw NotEnoughStock(code.trimmed());
+    for (const ItemTaken& item : taken) {
+        Query& shelf = dm.kept(sql::kStockOnHand);
+        shelf.bindText("_sCode", item.code);
+        shelf.open();
+        // An item gone from the catalogue has no shelf to check (nor to lower).
+        const bool short_ = !shelf.isEmpty() &&
+                            stock::quantityOf(shelf.text(QStringLiteral("sNumber"))) < item.quantity;
+        shelf.close();
+        if (short_) throw NotEnoughStock(item.code);
     }
-    for (const auto& [code, change] : lowered) dm.UpdateServiceNumber(code, change);
+    for (const ItemTaken& item : taken) dm.UpdateServiceNumber(item.code, -item.quantity);
 }
 
 // The lines stored for this desk are the lines the page shows, with the total it shows.
@@ -199,6 +213,31 @@ void reopenPending(TDM& dm)
 }
 
 }  // namespace
+
+Money IntakeJob::amountDue() const
+{
+    const Money due = total - beforePay;
+    return due < Money::zero() ? Money::zero() : due;
+}
+
+bool prepaymentWithinTotal(Money beforePay, Money total)
+{
+    const Money shown = beforePay.roundedToFen();
+    return shown >= Money::zero() && shown <= total.roundedToFen();
+}
+
+QString prepaymentOutOfRangeMessage(Money beforePay, Money total)
+{
+    if (beforePay.roundedToFen() < Money::zero())
+        return QStringLiteral("预付金额不能小于0,请重新输入!");
+    return QStringLiteral("预付金额'%1'不能大于本单的预计金额'%2',请重新输入!")
+        .arg(beforePay.toMask(), total.toMask());
+}
+
+PrepaymentOutOfRange::PrepaymentOutOfRange(Money beforePay, Money total)
+    : DbError(prepaymentOutOfRangeMessage(beforePay, total))
+{
+}
 
 NotEnoughStock::NotEnoughStock(const QString& itemCode)
     : DbError(QStringLiteral("商品'%1'的库存数量不足(可能已在其它收银台售出),收件没有保存,请核对后再试!")
@@ -276,17 +315,23 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime
         // is read once, under the transaction's lock: no other desk moves it meanwhile.
         const QString next = counter.isEmpty() ? QString() : TDM::batchCodeAfter(counter);
         checkPendingLines(dm, job);
+        if (!prepaymentWithinTotal(job.beforePay, job.total))
+            throw PrepaymentOutOfRange(job.beforePay, job.total);
         result.batchCode = job.batchCode;
 
         insertHeader(dm, job, now);
         lowerStock(dm);
         if (job.collectNow) {
-            // The whole job total, also for a credit customer, whatever cash was handed over;
-            // a credit customer's job goes to the monthly account (bPay 0), not into the till.
-            writeMoneyRecord(dm,
-                             {job.batchCode, now, job.total, job.operatorCode, job.customerCode,
-                              job.invoice == QLatin1String("1"), job.invoice == QLatin1String("2"),
-                              MoneyKind::Intake, job.creditCustomer});
+            // What is taken now: the total less the prepayment (which the day close counts as
+            // a prepayment of its own), also for a credit customer, whose job goes to the
+            // monthly account (bPay 0), not into the till. A prepayment of the whole total
+            // leaves no money to record. The customer has spent the whole total.
+            const Money due = job.amountDue();
+            if (!due.isZero())
+                writeMoneyRecord(dm, {job.batchCode, now, due, job.operatorCode, job.customerCode,
+                                      job.invoice == QLatin1String("1"),
+                                      job.invoice == QLatin1String("2"), MoneyKind::Intake,
+                                      job.creditCustomer});
             dm.UpdateCustomerAddUpMoney(job.customerCode, job.total);
         }
         if (job.reminder) {

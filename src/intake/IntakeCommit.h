@@ -25,8 +25,12 @@ struct IntakeJob {
     bool creditCustomer = false;
     QString pickupTime;      // cbBGetTime as shown, not trimmed
     Money total;             // the running total
-    Money beforePay;         // edtBBeforePay; 0 when blank
+    Money beforePay;         // edtBBeforePay; 0 when blank; within 0 and the total as shown
     bool collectNow = false; // chkAllowGetMoney: paid at intake, straight to the archive
+
+    // What paying at once collects: the total less the prepayment already taken (never below
+    // 0: a prepayment of the whole total as shown leaves nothing to collect).
+    Money amountDue() const;
     bool reminder = false;   // chkBHint
     QString invoice;         // cbP: "", "1" or "2"
     QString cjName, jfName, dnName, syName;
@@ -51,15 +55,26 @@ Takings takingsOf(const IntakeJob& job);
 // Is the serial number already taken by an open or an archived job? (Returned jobs do not count.)
 bool serialNumberInUse(TDM& dm, const QString& batchCode);
 
-// The commit's refusal of a serial number already in use while the counter still holds it (set
-// so with the serial-number dialog): "流水号'…'已经用过,请重新输入!".
-// The shelf no longer holds what the job's stock lines take (another desk sold the last pieces
-// since the line was saved); nothing is written.
+// The shelf does not hold what the job's stock lines of one item take together (another desk
+// sold the last pieces since the lines were saved); nothing is written.
 class NotEnoughStock : public DbError {
 public:
     explicit NotEnoughStock(const QString& itemCode);
 };
 
+// A prepayment below 0 or above the job's total (as the desk shows both) is refused: it would be
+// paid back or owed again at pickup as money that never changed hands. Nothing is written.
+class PrepaymentOutOfRange : public DbError {
+public:
+    PrepaymentOutOfRange(Money beforePay, Money total);
+};
+// The check itself: true when the prepayment lies within 0 and the total, both to the fen.
+bool prepaymentWithinTotal(Money beforePay, Money total);
+// "预付金额不能小于0,请重新输入!" / "预付金额'￥20.00'不能大于本单的预计金额'￥5.20',请重新输入!"
+QString prepaymentOutOfRangeMessage(Money beforePay, Money total);
+
+// The commit's refusal of a serial number already in use while the counter still holds it (set
+// so with the serial-number dialog): "流水号'…'已经用过,请重新输入!".
 class SerialNumberTaken : public DbError {
 public:
     explicit SerialNumberTaken(const QString& batchCode);
@@ -72,8 +87,11 @@ private:
 // Writes the job in one transaction. Inside it the serial number is taken together with the
 // counter's advance: the number the page showed, or, when the counter moved since (another desk
 // committed), the counter's current value. A number in use is refused (SerialNumberTaken), and
-// so are pending lines that are no longer those the page shows (PendingLinesChanged), nothing
-// written. `atReceipt` runs, with the number stored, where the receipt is laid out: the header,
+// so are pending lines that are no longer those the page shows (PendingLinesChanged), a
+// prepayment outside 0 and the total (PrepaymentOutOfRange) and stock lines that together take
+// more of an item than the shelf holds now (NotEnoughStock), nothing written. A job paid at once
+// after a prepayment takes what is left (amountDue): its bPay and its money record; a credit
+// customer's job goes to the monthly account (bPay 0) with that amount booked. `atReceipt` runs, with the number stored, where the receipt is laid out: the header,
 // stock, money and reminder are written and this desk's pending lines are still in
 // BusinessSec_Temp (open), numbered for the job. Any failure, of the engine or of `atReceipt`,
 // rolls everything back, leaves the pending lines in place with BusinessSec_Temp open again,

@@ -207,9 +207,11 @@ double addTotals(Band& summary, const SlipPaper& paper, const TotalsNames& names
         .setCollapseWhenEmpty(narrow);
     double y = sums.next;
     if (!names.due.isEmpty()) {
+        // Empty where nothing is left to pay after a prepayment: the line closes up.
         whole(summary.addLabel(names.due, {0, y, narrow ? w : w / 2, kTotalLine}), kTotalType,
               true)
-            .setAlign(amountAlign);
+            .setAlign(amountAlign)
+            .setCollapseWhenEmpty(true);
         y += kTotalLine;
     }
     // Alone on its line: on a roll it closes up when no money was taken.

@@ -5,6 +5,7 @@
 #include "data/Audit.h"
 #include "data/DataModule.h"
 #include "data/Money.h"
+#include "data/Stock.h"
 
 namespace pd::masterdata {
 
@@ -16,7 +17,15 @@ const char* const kInsertStockIn =
 
 namespace {
 
-const QString kItemColumns = QStringLiteral("_index, sCode, sName, sUnit, sNumber, sMinNumber");
+// A whole quantity as a whole number (the column keeps it so on either engine), decimals as
+// the decimal it is.
+void bindQuantity(Query& q, const QString& name, const Decimal& quantity) {
+    if (quantity.isWhole()) q.bindInt(name, quantity.roundedToWhole());
+    else q.bindDouble(name, quantity.toDouble());
+}
+
+const QString kItemColumns =
+    QStringLiteral("_index, sCode, sName, sUnit, sNumber, sMinNumber, sDecimal");
 
 std::optional<StockedItem> readItem(Query& temp) {
     if (temp.isEmpty()) return std::nullopt;
@@ -25,8 +34,9 @@ std::optional<StockedItem> readItem(Query& temp) {
     item.code = temp.text(QStringLiteral("sCode"));
     item.name = temp.text(QStringLiteral("sName"));
     item.unit = temp.text(QStringLiteral("sUnit"));
-    item.stock = temp.integer(QStringLiteral("sNumber"));
+    item.stock = stock::quantityOf(temp.text(QStringLiteral("sNumber")));
     item.minStock = temp.integer(QStringLiteral("sMinNumber"));
+    item.decimalQuantities = temp.flag(QStringLiteral("sDecimal"));
     return item;
 }
 
@@ -59,8 +69,9 @@ StockedItem raise(TDM& dm, const StockedItem& found, const StockArrival& arrival
     temp.close();
     // An item whose stock was left empty counts from 0.
     temp.setSql(QStringLiteral(
-        "Update Service Set sNumber=Coalesce(sNumber,0)+:_sNumber Where _index=:__index"));
-    temp.bindInt(QStringLiteral("_sNumber"), arrival.quantity);
+        "Update Service Set sNumber=pd_quantity(Coalesce(sNumber,0)+:_sNumber) "
+        "Where _index=:__index"));
+    bindQuantity(temp, QStringLiteral("_sNumber"), arrival.quantity);
     temp.bindInt(QStringLiteral("__index"), found.index);
     temp.execSql();
     temp.close();
@@ -68,7 +79,7 @@ StockedItem raise(TDM& dm, const StockedItem& found, const StockArrival& arrival
     temp.setSql(QString::fromLatin1(sql::kInsertStockIn));
     temp.bindText(QStringLiteral("_siCode"), found.code);
     temp.bindText(QStringLiteral("_siName"), found.name);
-    temp.bindInt(QStringLiteral("_siNumber"), arrival.quantity);
+    bindQuantity(temp, QStringLiteral("_siNumber"), arrival.quantity);
     temp.bindDate(QStringLiteral("_siDate"), arrival.at.date());
     temp.bindText(QStringLiteral("_siTime"), arrival.at.time().toString(QStringLiteral("HH:mm")));
     temp.bindText(QStringLiteral("_oiCode"), arrival.operatorCode);
@@ -79,50 +90,66 @@ StockedItem raise(TDM& dm, const StockedItem& found, const StockArrival& arrival
     auto after = itemByIndex(dm, found.index);
     audit::record(
         dm, {audit::kind::kStockIn, found.code,
-             found.name + QStringLiteral(" 入库 %1").arg(arrival.quantity),
-             QStringLiteral("库存:%1").arg(found.stock),
-             QStringLiteral("库存:%1").arg(after ? after->stock : found.stock + arrival.quantity),
+             found.name + QStringLiteral(" 入库 %1").arg(arrival.quantity.toString()),
+             QStringLiteral("库存:%1").arg(found.stock.toString()),
+             QStringLiteral("库存:%1")
+                 .arg((after ? after->stock : found.stock + arrival.quantity).toString()),
              QString()});
     return after ? *after : found;
 }
 
+// Inside the caller's transaction: the item found, then the quantity as it suits the item.
+StockInResult raiseFound(TDM& dm, const std::optional<StockedItem>& found,
+                         const StockArrival& arrival) {
+    StockInResult result;
+    if (!found) {
+        result.outcome = StockInOutcome::NoSuchItem;
+        return result;
+    }
+    result.item = *found;
+    if (!stock::quantityFits(arrival.quantity, found->decimalQuantities)) {
+        result.outcome = StockInOutcome::WholePiecesOnly;
+        return result;
+    }
+    result.item = raise(dm, *found, arrival);
+    return result;
+}
+
 }  // namespace
 
-std::optional<StockedItem> raiseStockByCode(TDM& dm, const QString& code,
-                                            const StockArrival& arrival) {
-    if (arrival.quantity == 0) return std::nullopt;
+StockInResult raiseStockByCode(TDM& dm, const QString& code, const StockArrival& arrival) {
+    if (arrival.quantity.isZero()) return {StockInOutcome::NothingToAdd, {}};
     Database::Transaction transaction(dm.DSDB);
-    const auto found = itemByCode(dm, code);
-    if (!found) return std::nullopt;
-    const StockedItem item = raise(dm, *found, arrival);
+    const StockInResult result = raiseFound(dm, itemByCode(dm, code), arrival);
     transaction.commit();
-    return item;
+    return result;
 }
 
-std::optional<StockedItem> raiseStockOfRow(TDM& dm, qint64 index, const StockArrival& arrival) {
-    if (arrival.quantity == 0) return std::nullopt;
+StockInResult raiseStockOfRow(TDM& dm, qint64 index, const StockArrival& arrival) {
+    if (arrival.quantity.isZero()) return {StockInOutcome::NothingToAdd, {}};
     Database::Transaction transaction(dm.DSDB);
     // Deleted at another desk meanwhile: no stock for an item that is gone.
-    const auto found = itemByIndex(dm, index);
-    if (!found) return std::nullopt;
-    const StockedItem item = raise(dm, *found, arrival);
+    const StockInResult result = raiseFound(dm, itemByIndex(dm, index), arrival);
     transaction.commit();
-    return item;
+    return result;
 }
 
-std::optional<qint64> wholeQuantity(const QString& typed) {
-    if (typed.trimmed().isEmpty()) return 0;
+std::optional<Decimal> typedStockQuantity(const QString& typed) {
+    if (typed.trimmed().isEmpty()) return Decimal();
     const auto number = Decimal::parse(typed);
-    if (!number) return std::nullopt;
-    const int64_t whole = number->roundedToWhole();
-    // sNumber is a 32-bit whole number in the shop's books.
-    if (whole > std::numeric_limits<qint32>::max() || whole < std::numeric_limits<qint32>::min())
-        return std::nullopt;
-    return whole;
+    // A stock figure of the shop's books stays within what a 32-bit count held.
+    const Decimal limit = Decimal::whole(std::numeric_limits<qint32>::max());
+    if (!number || *number > limit || *number < -limit) return std::nullopt;
+    return number;
 }
 
-QString stockAddedMessage(const QString& name, qint64 quantity) {
-    return QStringLiteral("'%1'新增库存'%2',新增成功!").arg(name, QString::number(quantity));
+QString stockAddedMessage(const QString& name, const Decimal& quantity) {
+    return QStringLiteral("'%1'新增库存'%2',新增成功!").arg(name, quantity.toString());
+}
+
+QString wholePiecesOnlyMessage(const QString& name, const Decimal& quantity) {
+    return QStringLiteral("'%1'按整数计数,新进数量'%2'不能有小数,请重新输入!")
+        .arg(name, quantity.toString());
 }
 
 }  // namespace pd::masterdata

@@ -297,6 +297,12 @@ void TfrmCustomerManage::dxdCustomerDblClick() { pcCustomer->setCurrentIndex(0);
 
 void TfrmCustomerManage::CustomerBeforePost(Query& customer) {
     refuseMissingOrTakenCode(customer, kCardNumber);
+    // The intake page greets and prices a customer by these: a card without them would take
+    // the walk-in price in silence.
+    if (customer.text(QStringLiteral("cName")).trimmed().isEmpty())
+        throw DbError(codeMissingMessage(QStringLiteral("姓名")));
+    if (customer.text(QStringLiteral("cPriceType")).trimmed().isEmpty())
+        throw DbError(QStringLiteral("价格类型不能为空,请选择价格类型!"));
 }
 
 }  // namespace pd::masterdata

@@ -87,7 +87,8 @@ public:
     void bbtnExportExcelClick();
     // The customer double-clicked becomes the one on the first page.
     void dxdCustomerDblClick();
-    // Before a customer is stored: a card number that is given and no other customer's.
+    // Before a customer is stored: a card number that is given and no other customer's, a name
+    // and a price type.
     void CustomerBeforePost(pd::Query& customer);
 
 private:

@@ -34,6 +34,10 @@ QString noSuchItemMessage(const QString& code) {
     return QStringLiteral("没有存在代号为'%1'的商品!请重新输入!").arg(code);
 }
 
+QString notAStockItemMessage(const QString& code) {
+    return QStringLiteral("'%1'不是库存商品(代号以C开头),不能入库!").arg(code);
+}
+
 }  // namespace
 
 TfrmServiceInput::TfrmServiceInput(QWidget* parent) : QDialog(parent) {
@@ -48,9 +52,7 @@ TfrmServiceInput::TfrmServiceInput(QWidget* parent) : QDialog(parent) {
     edtNewNumber = new ui::SpinEdit(this);
     edtNewNumber->setObjectName(QStringLiteral("edtNewNumber"));
     edtNewNumber->setRange(-99999, 99999);
-    ui::KeyRules quantityKeys;
-    quantityKeys.minus = true;  // a negative quantity corrects a count
-    ui::KeyFilter::install(edtNewNumber, quantityKeys);
+    installStockQuantityKeys(*edtNewNumber);
     auto flat = [this](const char* name) {
         auto* edit = new ui::FlatEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
@@ -122,6 +124,7 @@ void TfrmServiceInput::openWindow() {
 
 void TfrmServiceInput::FormClose() {
     edtSCode->clear();
+    lookedUpCode_.clear();
     edtNewNumber->setTextValue(QString());
     showItem(QString(), QString(), QString(), QString());
     edtSCode->setFocus();
@@ -155,9 +158,9 @@ void TfrmServiceInput::openPicker(const search::Search* only) {
     intake::TfrmSelectService::showPicker();
 }
 
-void TfrmServiceInput::edtSCodeEnter(bool otherwiseSearch) {
+bool TfrmServiceInput::edtSCodeEnter(bool otherwiseSearch) {
     const QString code = edtSCode->text().trimmed();
-    if (code.isEmpty()) return;
+    if (code.isEmpty()) return false;
     Query& temp = DM->Temp;
     if (isStockCode(code)) {
         temp.close();
@@ -169,9 +172,10 @@ void TfrmServiceInput::edtSCodeEnter(bool otherwiseSearch) {
             showItem(temp.text(QStringLiteral("sName")), temp.text(QStringLiteral("sNumber")),
                      temp.text(QStringLiteral("sUnit")), temp.text(QStringLiteral("sMinNumber")));
             temp.close();
+            lookedUpCode_ = code;
             edtNewNumber->setFocus();
             edtNewNumber->selectAll();
-            return;
+            return true;
         }
         temp.close();
     }
@@ -180,17 +184,17 @@ void TfrmServiceInput::edtSCodeEnter(bool otherwiseSearch) {
         if (const auto found = search::lookUp(DM->DSDB, search::itemLookups(code, true))) {
             if (found->codes.size() == 1) {
                 edtSCode->setText(found->codes.first());
-                edtSCodeEnter(false);
-            } else {
-                openPicker(&found->search);
+                return edtSCodeEnter(false);
             }
-            return;
+            openPicker(&found->search);
+            return false;
         }
     }
     // The code of an item of another category: not taken in here.
     if (!isStockCode(code) && DM->RecIfExist(QStringLiteral("Service"), QStringLiteral("sCode"), code))
-        return;
+        return false;
     ui::Interaction::instance().information(noSuchItemMessage(code), this);
+    return false;
 }
 
 bool TfrmServiceInput::edtNewNumberKeyPress(QKeyEvent& event) {
@@ -201,19 +205,55 @@ bool TfrmServiceInput::edtNewNumberKeyPress(QKeyEvent& event) {
 
 void TfrmServiceInput::bbtnOKClick() {
     auto& ui = ui::Interaction::instance();
-    const std::optional<qint64> quantity = typedQuantity(*edtNewNumber, this);
-    if (!quantity || *quantity == 0) return;
     // The code in the field now decides, whatever was looked up before.
     const QString code = edtSCode->text().trimmed();
-    if (!isStockCode(code)) return;
-    const auto item = raiseStockByCode(*DM, code, {*quantity, DM->operatorCode, pd::clock::now()});
-    if (!item) {
-        ui.information(noSuchItemMessage(code), this);
+    if (code.isEmpty()) {
+        ui.information(QStringLiteral("商品代号不能为空,请输入!"), this);
         edtSCode->setFocus();
         return;
     }
-    showItem(item->name, QString::number(item->stock), item->unit, QString::number(item->minStock));
-    ui.information(stockAddedMessage(item->name, *quantity), this);
+    if (!isStockCode(code)) {
+        // Initials typed but not yet looked up: the item they name is shown (or the picker offers
+        // several) before anything is added.
+        if (search::lookUp(DM->DSDB, search::itemLookups(code, true))) {
+            edtSCodeEnter();
+            return;
+        }
+        ui.information(notAStockItemMessage(code), this);
+        edtSCode->setFocus();
+        return;
+    }
+    const std::optional<Decimal> quantity = typedQuantity(*edtNewNumber, this);
+    if (!quantity) return;
+    if (quantity->isZero()) {
+        // Nothing to add yet: a code not looked up is looked up, so the clerk sees its item.
+        if (code.compare(lookedUpCode_, Qt::CaseInsensitive) != 0) edtSCodeEnter();
+        else edtNewNumber->setFocus();
+        return;
+    }
+    const StockInResult added =
+        raiseStockByCode(*DM, code, {*quantity, DM->operatorCode, pd::clock::now()});
+    const StockedItem& item = added.item;
+    switch (added.outcome) {
+    case StockInOutcome::NothingToAdd:
+        return;
+    case StockInOutcome::NoSuchItem:
+        ui.information(noSuchItemMessage(code), this);
+        edtSCode->setFocus();
+        return;
+    case StockInOutcome::WholePiecesOnly:
+        showItem(item.name, item.stock.toString(), item.unit, QString::number(item.minStock));
+        lookedUpCode_ = code;
+        ui.information(wholePiecesOnlyMessage(item.name, *quantity), this);
+        edtNewNumber->setFocus();
+        edtNewNumber->selectAll();
+        return;
+    case StockInOutcome::Added:
+        break;
+    }
+    showItem(item.name, item.stock.toString(), item.unit, QString::number(item.minStock));
+    lookedUpCode_ = code;
+    ui.information(stockAddedMessage(item.name, *quantity), this);
     edtNewNumber->setValue(0);
     // The code stays: the next quantity may go to the same item.
     edtSCode->setFocus();

@@ -1,8 +1,9 @@
 #pragma once
 // The stock-in window (商品入库登记): the clerk types or picks the code of a stock item ("C"),
-// sees its name, stock and minimum, and registers the quantity that came in. Every OK looks the
-// code in the field up again, so the stock raised, the record written and the figures shown all
-// belong to one item.
+// sees its name, stock and minimum, and registers the quantity that came in (with decimals where
+// the item allows them). Every OK looks the code in the field up again, so the stock raised, the
+// record written and the figures shown all belong to one item; OK without a quantity looks a
+// code not yet looked up, and says why a code cannot take stock.
 #include <QDialog>
 #include <QString>
 
@@ -47,8 +48,8 @@ public:
     // Enter in the code: a stock item's name, stock, unit and minimum; when no stock item has the
     // code (and `otherwiseSearch`), the stock items whose name initials it is: one is taken,
     // several open the picker showing them. Another category's code is ignored; anything else
-    // that finds nothing is not found.
-    void edtSCodeEnter(bool otherwiseSearch = true);
+    // that finds nothing is not found. True when an item is shown.
+    bool edtSCodeEnter(bool otherwiseSearch = true);
     bool edtNewNumberKeyPress(QKeyEvent& event);  // Enter runs OK
     void bbtnOKClick();
     // Empties every field and puts the focus in the code, so the next opening starts empty.
@@ -64,6 +65,8 @@ private:
     static bool isStockCode(const QString& trimmedCode);
     void showItem(const QString& name, const QString& stock, const QString& unit,
                   const QString& minStock);
+
+    QString lookedUpCode_;  // the code whose item the fields show
 };
 
 }  // namespace pd::masterdata

@@ -144,9 +144,7 @@ QWidget* TfrmServiceManage::buildEditPage() {
     edtNewNumber->setRange(-99999, 99999);
     edtNewNumber->setValue(0);
     edtNewNumber->setMinimumWidth(90);
-    ui::KeyRules quantityKeys;
-    quantityKeys.minus = true;  // a negative quantity corrects a count
-    ui::KeyFilter::install(edtNewNumber, quantityKeys);
+    installStockQuantityKeys(*edtNewNumber);
     BitBtn1 = plainButton(page, "BitBtn1", QStringLiteral("增加库存"));
 
     auto* grid = new QGridLayout;
@@ -393,8 +391,8 @@ void TfrmServiceManage::cbSTypeChange() {
 
 void TfrmServiceManage::BitBtn1Click() {
     auto& ui = ui::Interaction::instance();
-    const std::optional<qint64> quantity = typedQuantity(*edtNewNumber, this);
-    if (!quantity || *quantity == 0) return;
+    const std::optional<Decimal> quantity = typedQuantity(*edtNewNumber, this);
+    if (!quantity || quantity->isZero()) return;
     bindToService();
     Query& service = *bound_;
     // With no item on the page there is nothing to add stock to.
@@ -403,7 +401,8 @@ void TfrmServiceManage::BitBtn1Click() {
     // The row's other changes (a new item included) are stored first; a refusal stops here.
     postPendingEdit(service);
     const qint64 index = service.integer(QStringLiteral("_index"));
-    const auto item = raiseStockOfRow(*DM, index, {*quantity, DM->operatorCode, pd::clock::now()});
+    const StockInResult added =
+        raiseStockOfRow(*DM, index, {*quantity, DM->operatorCode, pd::clock::now()});
 
     // The figure shown is read again from the table: it counts sales made meanwhile elsewhere.
     {
@@ -414,11 +413,17 @@ void TfrmServiceManage::BitBtn1Click() {
         } enableWhenDone{service};
         service.refresh();
     }
-    if (!item) {
+    if (added.outcome == StockInOutcome::NoSuchItem) {
         ui.information(QStringLiteral("该商品已被删除,库存没有增加!"), this);
         return;
     }
-    ui.information(stockAddedMessage(item->name, *quantity), this);
+    if (added.outcome == StockInOutcome::WholePiecesOnly) {
+        ui.information(wholePiecesOnlyMessage(added.item.name, *quantity), this);
+        edtNewNumber->setFocus();
+        edtNewNumber->selectAll();
+        return;
+    }
+    ui.information(stockAddedMessage(added.item.name, *quantity), this);
     edtNewNumber->setValue(0);
     edtNewNumber->setMinimumWidth(90);
 }

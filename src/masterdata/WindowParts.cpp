@@ -6,6 +6,7 @@
 #include "masterdata/StockIn.h"
 #include "ui/DbEdits.h"
 #include "ui/Interaction.h"
+#include "ui/KeyFilters.h"
 #include "ui/SpinEdit.h"
 
 namespace pd::masterdata {
@@ -45,9 +46,17 @@ void showModal(QDialog& window, const std::function<void()>& closing) {
     ui::Interaction::instance().execModal(window);
 }
 
-std::optional<qint64> typedQuantity(ui::SpinEdit& edit, QWidget* parent) {
+void installStockQuantityKeys(ui::SpinEdit& edit) {
+    ui::KeyRules keys;
+    keys.minus = true;  // a negative quantity corrects a count
+    keys.dot = true;
+    keys.dotOnlyOnceAndNotFirst = true;
+    ui::KeyFilter::install(&edit, keys);
+}
+
+std::optional<Decimal> typedQuantity(ui::SpinEdit& edit, QWidget* parent) {
     const QString typed = edit.textValue();
-    const std::optional<qint64> quantity = wholeQuantity(typed);
+    const std::optional<Decimal> quantity = typedStockQuantity(typed);
     if (!quantity) {
         ui::Interaction::instance().information(
             QStringLiteral("新进数量'%1'不是有效的数字,请重新输入!").arg(typed), parent);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "data/Money.h"
+
 #include "ui/DbGrid.h"
 
 class QDialog;
@@ -40,8 +42,11 @@ void initDataWindow(QDialog& window, const QString& objectName, const QString& t
 // FormClose).
 void showModal(QDialog& window, const std::function<void()>& closing);
 
-// The incoming quantity typed into `edit`, as a whole number (blank is 0); nullopt after the
-// message "新进数量'…'不是有效的数字,请重新输入!" when it is no number.
-std::optional<qint64> typedQuantity(ui::SpinEdit& edit, QWidget* parent);
+// The incoming quantity typed into `edit`, exactly as typed ("2.6"; blank is 0); nullopt after
+// the message "新进数量'…'不是有效的数字,请重新输入!" when it is no number.
+std::optional<Decimal> typedQuantity(ui::SpinEdit& edit, QWidget* parent);
+// The keys of a quantity coming in: digits, one decimal point (the item decides whether it may
+// have decimals), a minus for a correction.
+void installStockQuantityKeys(ui::SpinEdit& edit);
 
 }  // namespace pd::masterdata

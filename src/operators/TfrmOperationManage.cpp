@@ -7,6 +7,7 @@
 
 #include "data/DataModule.h"
 #include "operators/CredentialFields.h"
+#include "operators/OperatorCodes.h"
 #include "ui/DbEdits.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
@@ -167,6 +168,8 @@ void TfrmOperationManage::passwordEdited() {
 }
 
 void TfrmOperationManage::OperationBeforePost(Query& operation) {
+    // Refused before anything is written, the row left in edit state for correction.
+    refuseTakenUserNameOrCode(operation);
     const QString typed = DBEdit2->text();
     if (!typed.isEmpty())
         operation.setText(QStringLiteral("oPassword"), TDM::hashPassword(typed));

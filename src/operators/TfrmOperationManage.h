@@ -36,7 +36,8 @@ public:
     void openQuery();
     void FormClose();  // closes the query, drops the password typed
 
-    // Before a row is posted (DM->Operation's beforePost while the window is open): a typed
+    // Before a row is posted (DM->Operation's beforePost while the window is open): a user
+    // name or a code another operator has is refused (DbError in the shop's words); a typed
     // password goes into oPassword as its hash; an empty field stores the hash of the empty
     // text for a new operator and keeps the stored hash of an existing one.
     void OperationBeforePost(pd::Query& operation);

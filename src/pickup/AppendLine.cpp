@@ -2,22 +2,14 @@
 
 #include "data/Audit.h"
 #include "data/DataModule.h"
+#include "data/Stock.h"
 #include "pickup/JobLines.h"
-#include "pickup/StockLines.h"
 
 namespace pd::pickup {
 
 AppendResult appendJobLine(const NewLine& l) {
     AppendResult result;
-    const bool stockItem = isStockItem(l.itemCode);
-    std::optional<qint64> pieces;
-    if (stockItem) {
-        pieces = wholePieces(l.quantity);
-        if (!pieces) {
-            result.outcome = AppendOutcome::NotWholePieces;
-            return result;
-        }
-    }
+    const bool stockItem = stock::isStockItem(l.itemCode);
     const Money money = lineMoney(l.price, l.quantity, l.express, l.surchargePercent);
 
     Database::Transaction transaction(DM->DSDB);
@@ -27,8 +19,13 @@ AppendResult appendJobLine(const NewLine& l) {
         return result;
     }
     if (stockItem) {
-        const std::optional<qint64> stock = stockOnHand(l.itemCode);
-        if (stock && *stock < *pieces) {
+        // Whole pieces unless the item allows decimals; no more than the shelf holds now.
+        const std::optional<stock::Shelf> shelf = stock::shelf(*DM, l.itemCode);
+        if (!stock::quantityFits(l.quantity, shelf && shelf->decimalQuantities)) {
+            result.outcome = AppendOutcome::NotWholePieces;
+            return result;
+        }
+        if (shelf && shelf->onHand < l.quantity) {
             result.outcome = AppendOutcome::NotEnoughStock;
             return result;
         }
@@ -50,7 +47,7 @@ AppendResult appendJobLine(const NewLine& l) {
     q.bindText(QStringLiteral("_bMemo"), l.memo);
     q.execSql();
     q.close();
-    if (stockItem) DM->UpdateServiceNumber(l.itemCode.trimmed(), -*pieces);
+    if (stockItem) DM->UpdateServiceNumber(l.itemCode.trimmed(), -l.quantity);
     result.jobTotal = recomputeJobTotal(l.batchCode);
     audit::record(*DM, {audit::kind::kAppendedLine, l.batchCode,
                         l.itemCode.trimmed() + QLatin1Char(' ') + l.itemName, QString(),

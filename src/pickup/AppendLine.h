@@ -28,7 +28,7 @@ enum class AppendOutcome {
     Appended,
     JobGone,         // no longer an open job: nothing written
     NotEnoughStock,  // the shelf holds fewer pieces now: nothing written
-    NotWholePieces,  // a fraction of a stock item: nothing written
+    NotWholePieces,  // a fraction of a stock item sold by whole pieces: nothing written
 };
 
 struct AppendResult {

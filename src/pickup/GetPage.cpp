@@ -26,7 +26,6 @@
 #include "pickup/LineCorrection.h"
 #include "pickup/PaymentMode.h"
 #include "pickup/Reprint.h"
-#include "pickup/StockLines.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"

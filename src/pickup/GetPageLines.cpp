@@ -20,12 +20,12 @@
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
+#include "data/Stock.h"
 #include "pickup/GetPageShared.h"
 #include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
 #include "pickup/LackOfReceipt.h"
 #include "pickup/LineCorrection.h"
-#include "pickup/StockLines.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
@@ -115,10 +115,10 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
         cbBatchCodeChange();  // the job as it is stored now
         return;
     case CorrectionOutcome::NotEnoughStock:
-        Interaction::instance().information(notEnoughStockMessage(), this);
+        Interaction::instance().information(stock::notEnoughStockMessage(), this);
         return;
     case CorrectionOutcome::NotWholePieces:
-        Interaction::instance().information(wholePiecesMessage(), this);
+        Interaction::instance().information(stock::wholePiecesMessage(), this);
         return;
     }
     const int row = lines.currentRow();

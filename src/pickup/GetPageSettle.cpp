@@ -26,7 +26,6 @@
 #include "pickup/JobLines.h"
 #include "pickup/LackOfReceipt.h"
 #include "pickup/LineCorrection.h"
-#include "pickup/StockLines.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"

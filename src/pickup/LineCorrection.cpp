@@ -2,26 +2,25 @@
 
 #include "data/Audit.h"
 #include "data/DataModule.h"
+#include "data/Stock.h"
 #include "pickup/JobLines.h"
-#include "pickup/StockLines.h"
 
 namespace pd::pickup {
 
 CorrectionResult correctLineQuantity(const LineCorrection& c) {
     CorrectionResult result;
-    const bool stockItem = isStockItem(c.itemCode);
-    std::optional<qint64> newPieces;
-    if (stockItem) {
-        newPieces = wholePieces(c.newQuantity);
-        if (!newPieces) {
-            result.outcome = CorrectionOutcome::NotWholePieces;
-            return result;
-        }
-    }
+    const bool stockItem = stock::isStockItem(c.itemCode);
 
     Database::Transaction transaction(DM->DSDB);
     if (!isOpenJob(c.batchCode)) {
         result.outcome = CorrectionOutcome::JobGone;
+        return result;
+    }
+    // The shelf as it stands now: whole pieces unless the item allows decimals.
+    const std::optional<stock::Shelf> shelf =
+        stockItem ? stock::shelf(*DM, c.itemCode) : std::nullopt;
+    if (stockItem && !stock::quantityFits(c.newQuantity, shelf && shelf->decimalQuantities)) {
+        result.outcome = CorrectionOutcome::NotWholePieces;
         return result;
     }
     Query& q = DM->Temp;
@@ -45,11 +44,10 @@ CorrectionResult correctLineQuantity(const LineCorrection& c) {
     }
 
     // The shelf gives up what the line takes more, and takes back what it takes less.
-    qint64 taken = 0;
+    Decimal taken;
     if (stockItem) {
-        taken = *newPieces - (oldQuantity ? oldQuantity->roundedToWhole() : 0);
-        const std::optional<qint64> stock = stockOnHand(c.itemCode);
-        if (taken > 0 && stock && *stock < taken) {
+        taken = c.newQuantity - oldQuantity.value_or(Decimal());
+        if (taken > Decimal() && shelf && shelf->onHand < taken) {
             result.outcome = CorrectionOutcome::NotEnoughStock;
             return result;
         }
@@ -65,7 +63,7 @@ CorrectionResult correctLineQuantity(const LineCorrection& c) {
     q.bindInt(QStringLiteral("_index"), c.lineKey);
     q.execSql();
     q.close();
-    if (taken != 0) DM->UpdateServiceNumber(c.itemCode.trimmed(), -taken);
+    if (!taken.isZero()) DM->UpdateServiceNumber(c.itemCode.trimmed(), -taken);
     result.jobTotal = recomputeJobTotal(c.batchCode);
     audit::record(*DM, {audit::kind::kQuantity, c.batchCode, c.itemCode + QLatin1Char(' ') + c.itemName,
                         QStringLiteral("数量:") + c.quantityShown,

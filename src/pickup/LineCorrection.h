@@ -24,7 +24,7 @@ enum class CorrectionOutcome {
     JobGone,         // no longer an open job (collected, returned or cleared elsewhere)
     LineChanged,     // another desk corrected or removed the line meanwhile: nothing written
     NotEnoughStock,  // more pieces than the shelf holds: nothing written
-    NotWholePieces,  // a fraction of a stock item: nothing written
+    NotWholePieces,  // a fraction of a stock item sold by whole pieces: nothing written
 };
 
 struct CorrectionResult {

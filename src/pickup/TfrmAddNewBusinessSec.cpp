@@ -1,5 +1,6 @@
 #include "pickup/TfrmAddNewBusinessSec.h"
 
+#include <optional>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,19 +8,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <optional>
 
 #include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/DateText.h"
 #include "data/Search.h"
+#include "data/Stock.h"
 #include "intake/Pricing.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectService.h"
 #include "operators/SupervisorCheck.h"
 #include "pickup/AppendLine.h"
 #include "pickup/JobLines.h"
-#include "pickup/StockLines.h"
 #include "ui/ButtonEdit.h"
 #include "ui/Dialogs.h"
 #include "ui/FlatEdit.h"
@@ -271,10 +272,10 @@ bool TfrmAddNewBusinessSec::saveLine() {
         edtBNumber->setFocus();
         return false;
     }
-    if (isStockItem(trimmedCode)) {
-        const qint64 stock = fedtSNumber->text().trimmed().toLongLong();
-        if (double(stock) < quantity->toDouble()) {
-            ui.information(notEnoughStockMessage(), this);
+    if (stock::isStockItem(trimmedCode)) {
+        // The shelf as the lookup showed it; the append checks the stock as it stands now.
+        if (stock::quantityOf(fedtSNumber->text()) < *quantity) {
+            ui.information(stock::notEnoughStockMessage(), this);
             edtBNumber->setFocus();
             return false;
         }
@@ -297,7 +298,7 @@ bool TfrmAddNewBusinessSec::saveLine() {
     line.express = chkSPress->isChecked();
     line.surchargePercent = sPress_;
     line.memo = DM->operatorName + QLatin1Char(':') +
-                clock::today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("追加!");
+                pd::dateText(clock::today()) + QStringLiteral("追加!");
     // A price overridden for the line: its audit row stands or falls with the line.
     line.alongside = [&] {
         intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
@@ -319,11 +320,11 @@ bool TfrmAddNewBusinessSec::saveLine() {
         // has closed.
         return false;
     case AppendOutcome::NotEnoughStock:
-        ui.information(notEnoughStockMessage(), this);
+        ui.information(stock::notEnoughStockMessage(), this);
         edtBNumber->setFocus();
         return false;
     case AppendOutcome::NotWholePieces:
-        ui.information(wholePiecesMessage(), this);
+        ui.information(stock::wholePiecesMessage(), this);
         edtBNumber->setFocus();
         return false;
     }

@@ -10,7 +10,7 @@
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "pickup/Reprint.h"
-#include "queries/DateField.h"
+#include "ui/DateEdit.h"
 #include "queries/QueryWindow.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -89,10 +89,10 @@ TfrmAcceptFind::TfrmAcceptFind(QWidget* parent) : QDialog(parent) {
     addLabelled(*search, QStringLiteral("流水号:"), edtBatchCode);
     search->addSpacing(16);
 
-    dedtAcceptDate = new DateField(this);
+    dedtAcceptDate = new ui::DateEdit(this);
     dedtAcceptDate->setObjectName(QStringLiteral("dedtAcceptDate"));
     addLabelled(*search, QStringLiteral("收件日期:"), dedtAcceptDate);
-    connect(dedtAcceptDate, &DateField::changed, this,
+    connect(dedtAcceptDate, &ui::DateEdit::dateValueChanged, this,
             ui::guarded([this] { dedtAcceptDateChange(); }));
     search->addSpacing(16);
 
@@ -157,7 +157,7 @@ void TfrmAcceptFind::openWindow() {
 void TfrmAcceptFind::openQuery() {
     bindToDataModule();
     DM->BusinessSec_.setSql(kLinesOfJob);  // follows the job chosen above
-    dedtAcceptDate->setValueQuietly(clock::today());
+    dedtAcceptDate->setDateValueQuietly(clock::today());
     dedtAcceptDateChange();
     edtBatchCode->setFocus();
 }
@@ -169,7 +169,7 @@ void TfrmAcceptFind::FormClose() {
 }
 
 void TfrmAcceptFind::dedtAcceptDateChange() {
-    const QDate date = dedtAcceptDate->value();
+    const QDate date = dedtAcceptDate->dateValue();
     if (!date.isValid()) {
         reopen(DM->BusinessMain, kAllJobs);
         return;

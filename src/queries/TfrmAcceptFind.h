@@ -10,13 +10,12 @@ class QLineEdit;
 class QPushButton;
 
 namespace pd::ui {
+class DateEdit;
 class DbGrid;
 class DbNavigator;
 }  // namespace pd::ui
 
 namespace pd::queries {
-
-class DateField;
 
 class TfrmAcceptFind : public QDialog {
     Q_OBJECT
@@ -41,7 +40,7 @@ public:
     void sbtnReprintClick();
 
     QLineEdit* edtBatchCode = nullptr;
-    DateField* dedtAcceptDate = nullptr;
+    pd::ui::DateEdit* dedtAcceptDate = nullptr;
     pd::ui::DbNavigator* DBNavigator1 = nullptr;
     // Buttons of the window's own go here, after the navigator.
     QHBoxLayout* buttonRow = nullptr;

@@ -8,7 +8,7 @@
 
 #include "data/Audit.h"
 #include "data/DataModule.h"
-#include "queries/DateField.h"
+#include "ui/DateEdit.h"
 #include "queries/QueryWindow.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
@@ -37,10 +37,10 @@ TfrmAuditFind::TfrmAuditFind(QWidget* parent) : QDialog(parent) {
     auto* top = new QVBoxLayout(this);
 
     auto* search = new QHBoxLayout;
-    dedtStart = new DateField(this);
+    dedtStart = new ui::DateEdit(this);
     dedtStart->setObjectName(QStringLiteral("dedtStart"));
     addLabelled(*search, QStringLiteral("日期:"), dedtStart);
-    dedtEnd = new DateField(this);
+    dedtEnd = new ui::DateEdit(this);
     dedtEnd->setObjectName(QStringLiteral("dedtEnd"));
     addLabelled(*search, QStringLiteral("至"), dedtEnd);
     search->addSpacing(12);
@@ -117,8 +117,8 @@ void TfrmAuditFind::FormClose() {
 }
 
 void TfrmAuditFind::sbtnRefreshClick() {
-    const QDate start = dedtStart->value();
-    const QDate end = dedtEnd->value();
+    const QDate start = dedtStart->dateValue();
+    const QDate end = dedtEnd->dateValue();
     if (start.isValid() && end.isValid() && end < start) {
         ui::Interaction::instance().information(
             QStringLiteral("终止日期不能小于起始日期,请重新输入!"), this);

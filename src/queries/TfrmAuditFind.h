@@ -9,12 +9,11 @@ class QLineEdit;
 class QPushButton;
 
 namespace pd::ui {
+class DateEdit;
 class DbGrid;
 }
 
 namespace pd::queries {
-
-class DateField;
 
 class TfrmAuditFind : public QDialog {
     Q_OBJECT
@@ -34,8 +33,8 @@ public:
     // "输出到Excel...": the rows as the grid shows them, under the window's caption.
     void bbtnExportClick();
 
-    DateField* dedtStart = nullptr;
-    DateField* dedtEnd = nullptr;
+    pd::ui::DateEdit* dedtStart = nullptr;
+    pd::ui::DateEdit* dedtEnd = nullptr;
     QLineEdit* edtoCode = nullptr;
     QComboBox* cbKind = nullptr;  // "(全部)", then the kinds of change
     QPushButton* sbtnRefresh = nullptr;

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
-#include "queries/DateField.h"
+#include "ui/DateEdit.h"
 #include "queries/QueryWindow.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
@@ -36,10 +36,10 @@ TfrmServiceInputFind::TfrmServiceInputFind(QWidget* parent) : QDialog(parent) {
     addLabelled(*search, QStringLiteral("代号:"), edtSCode);
     search->addSpacing(16);
 
-    dedtDate = new DateField(this);
+    dedtDate = new ui::DateEdit(this);
     dedtDate->setObjectName(QStringLiteral("dedtDate"));
     dedtDate->setToolTip(QStringLiteral("查询某日期的进仓记录"));
-    connect(dedtDate, &DateField::changed, this, ui::guarded([this] { refresh(); }));
+    connect(dedtDate, &ui::DateEdit::dateValueChanged, this, ui::guarded([this] { refresh(); }));
     addLabelled(*search, QStringLiteral("日期:"), dedtDate);
     search->addStretch();
     bbtnQuit = new QPushButton(QStringLiteral("退出"), this);
@@ -93,7 +93,7 @@ void TfrmServiceInputFind::FormClose() {
 void TfrmServiceInputFind::refresh() {
     if (!records_) return;
     const QString code = edtSCode->text();
-    const QDate date = dedtDate->value();
+    const QDate date = dedtDate->dateValue();
     QString sql = QStringLiteral("Select * From ServiceInput Where siCode Like :_siCode");
     if (date.isValid()) sql += QStringLiteral(" And siDate=:_siDate");
     // Newest first; records of the same minute in the order they were made, newest first too.

@@ -13,12 +13,11 @@ class Query;
 }
 
 namespace pd::ui {
+class DateEdit;
 class DbGrid;
 }
 
 namespace pd::queries {
-
-class DateField;
 
 class TfrmServiceInputFind : public QDialog {
     Q_OBJECT
@@ -40,7 +39,7 @@ public:
     bool edtSCodeKeyPress(QKeyEvent& key);  // Enter lists; true when consumed
 
     QLineEdit* edtSCode = nullptr;
-    DateField* dedtDate = nullptr;
+    pd::ui::DateEdit* dedtDate = nullptr;
     QPushButton* bbtnQuit = nullptr;
     pd::ui::DbGrid* dxdbgServiceInput = nullptr;
 

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
-#include "queries/DateField.h"
+#include "ui/DateEdit.h"
 #include "queries/QueryWindow.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -41,10 +41,10 @@ TfrmUseLogFind::TfrmUseLogFind(QWidget* parent) : QDialog(parent) {
     addLabelled(*search, QStringLiteral("代号:"), edtoCode);
     search->addSpacing(16);
 
-    dedtLoginDate = new DateField(this);
+    dedtLoginDate = new ui::DateEdit(this);
     dedtLoginDate->setObjectName(QStringLiteral("dedtLoginDate"));
     dedtLoginDate->setToolTip(QStringLiteral("查询某日期的登录记录"));
-    connect(dedtLoginDate, &DateField::changed, this,
+    connect(dedtLoginDate, &ui::DateEdit::dateValueChanged, this,
             ui::guarded([this] { dedtLoginDateChange(); }));
     addLabelled(*search, QStringLiteral("登录日期:"), dedtLoginDate);
     search->addSpacing(16);
@@ -110,7 +110,7 @@ void TfrmUseLogFind::FormClose() {
 bool TfrmUseLogFind::edtoCodeKeyPress(QKeyEvent& key) {
     if (!ui::isEnter(key)) return false;
     postPendingEdit(*dxdbgUseLog);  // a remark typed before the filter changes is kept
-    dedtLoginDate->setValueQuietly(QDate());
+    dedtLoginDate->setDateValueQuietly(QDate());
     const QString code = edtoCode->text();
     if (code.isEmpty()) {
         reopen(DM->UseLog, kEveryRun);
@@ -125,7 +125,7 @@ void TfrmUseLogFind::dedtLoginDateChange() {
     if (!DM) return;
     postPendingEdit(*dxdbgUseLog);
     edtoCode->clear();
-    const QDate date = dedtLoginDate->value();
+    const QDate date = dedtLoginDate->dateValue();
     if (!date.isValid()) {
         reopen(DM->UseLog, kEveryRun);
         return;

@@ -8,13 +8,12 @@ class QKeyEvent;
 class QLineEdit;
 
 namespace pd::ui {
+class DateEdit;
 class DbGrid;
 class DbNavigator;
 }  // namespace pd::ui
 
 namespace pd::queries {
-
-class DateField;
 
 class TfrmUseLogFind : public QDialog {
     Q_OBJECT
@@ -39,7 +38,7 @@ public:
     void dedtLoginDateChange();
 
     QLineEdit* edtoCode = nullptr;
-    DateField* dedtLoginDate = nullptr;
+    pd::ui::DateEdit* dedtLoginDate = nullptr;
     pd::ui::DbNavigator* DBNavigator2 = nullptr;
     pd::ui::DbGrid* dxdbgUseLog = nullptr;
 

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "data/Clock.h"
+#include "data/DateText.h"
 #include "data/Query.h"
 #include "ui/FieldText.h"
 #include "ui/Interaction.h"
@@ -269,55 +269,41 @@ void DbComboBox::focusOutEvent(QFocusEvent* event) {
 
 // --- DbDateEdit ---
 
-namespace {
-const QDate kEmptyDate(1752, 9, 14);  // the earliest date QDateEdit takes stands for "no date"
-}
-
-DbDateEdit::DbDateEdit(QWidget* parent) : QDateEdit(parent) {
-    setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    setCalendarPopup(true);
-    setMinimumDate(kEmptyDate);
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(kEmptyDate);
-    connect(this, &QDateEdit::dateChanged, this, [this] {
+DbDateEdit::DbDateEdit(QWidget* parent) : DateEdit(parent) {
+    // The error box of the field (or of the post) says it: the field does not refuse alone.
+    setRefusesItself(false);
+    // Typing changes the row at once; a half-typed date is written once it is a whole one.
+    connect(this, &QLineEdit::textEdited, this, [this] { userChanged(); });
+    // A day chosen in the calendar.
+    connect(this, &DateEdit::dateValueChanged, this, [this] {
         if (!loading()) userChanged();
     });
 }
 
-QDate DbDateEdit::dateValue() const { return date() == kEmptyDate ? QDate() : date(); }
-
-void DbDateEdit::setDateValue(const QDate& value) {
-    setDate(value.isValid() ? value : kEmptyDate);
-}
-
 void DbDateEdit::showValue() {
     const QDate value = hasRow() && !query()->isNull(field()) ? query()->date(field()) : QDate();
-    setDate(value.isValid() ? value : kEmptyDate);
+    setDateValueQuietly(value);
+    setText(pd::dateText(value));
 }
 
 void DbDateEdit::writeValue() {
-    const QDate value = dateValue();
-    if (value.isValid()) query()->setDate(field(), value);
-    else query()->setNull(field());
-}
-
-void DbDateEdit::keyPressEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
-        lineEdit()->selectedText() == lineEdit()->text() && !isReadOnly()) {
-        setDate(kEmptyDate);
-        event->accept();
+    const TypedDate typed = parseTypedDate(text());
+    switch (typed.kind) {
+    case TypedDate::Kind::Date:
+        query()->setDate(field(), typed.date);
         return;
+    case TypedDate::Kind::Empty:
+        query()->setNull(field());
+        return;
+    case TypedDate::Kind::NoDate:
+        throw pd::ConversionError(notADateMessage(text()));
     }
-    // Typing a digit into an empty date starts from today's date, then edits its section.
-    if (!isReadOnly() && !dateValue().isValid() && !event->text().isEmpty() &&
-        event->text().at(0).isDigit())
-        quietly([this] { setDate(pd::clock::today()); });
-    QDateEdit::keyPressEvent(event);
 }
 
 void DbDateEdit::focusOutEvent(QFocusEvent* event) {
-    QDateEdit::focusOutEvent(event);
-    editorLeft();
+    DateEdit::focusOutEvent(event);
+    // The calendar opening is not the clerk leaving the field.
+    if (event->reason() != Qt::PopupFocusReason) editorLeft();
 }
 
 // --- DbMoneyEdit ---

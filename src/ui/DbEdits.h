@@ -7,7 +7,6 @@
 // navigator's post button runs first; a window posting on its own calls it too.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPlainTextEdit>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "ui/CurrencyEdit.h"
+#include "ui/DateEdit.h"
 
 namespace pd {
 class Query;
@@ -160,21 +160,20 @@ private:
     bool readOnly_ = false;
 };
 
-// Date editor ("yyyy-MM-dd", calendar pop-up). An empty field shows blank; clearing the text
-// (Delete/Backspace over all of it) empties the field. date() is null when empty.
-class DbDateEdit : public QDateEdit, public DataAware {
+// Date editor: the date field of every window (ui/DateEdit.h) bound to a date column. A whole
+// date typed is written as typed; a date that does not exist is refused in the error box when
+// the field is left or the row posted, and nothing is written; an emptied field empties the
+// column. dateValue() is null when empty.
+class DbDateEdit : public DateEdit, public DataAware {
     Q_OBJECT
 public:
     explicit DbDateEdit(QWidget* parent = nullptr);
-    QDate dateValue() const;          // null when empty
-    void setDateValue(const QDate& date);  // a null date empties it (and writes if bound)
 
 protected:
     void showValue() override;
     void writeValue() override;
     QWidget* asWidget() override { return this; }
     void focusOutEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Money editor with the display format "￥,0.00;-￥,0.00"; the field gets the typed amount exactly.

@@ -9,6 +9,7 @@
 
 #include "ui/Colors.h"
 #include "ui/DbGridImpl.h"
+#include "data/DateText.h"
 #include "ui/FieldText.h"
 
 namespace pd::ui {
@@ -41,9 +42,9 @@ QString DbGrid::Impl::textOf(int queryRow, int column) const {
         const QVariant v = q->valueAt(queryRow, f);
         if (v.isNull()) return {};
         if (v.metaType().id() == QMetaType::QDate)
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            return pd::dateText(v.toDate());
         if (v.metaType().id() == QMetaType::QDateTime)
-            return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+            return pd::dateText(v.toDateTime().date());
         return q->textAt(queryRow, f).left(10);
     }
     case ColumnKind::Time: {
@@ -62,7 +63,7 @@ QString DbGrid::Impl::textOf(int queryRow, int column) const {
         const QVariant v = q->valueAt(queryRow, f);
         if (v.isNull()) return {};
         if (v.metaType().id() == QMetaType::QDateTime)
-            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return pd::dateTimeText(v.toDateTime());
         return q->textAt(queryRow, f);
     }
     default:

@@ -2,11 +2,10 @@
 // row, insertion and deletion, and the grid's own keys (Insert, Ctrl+Delete, Down past the last
 // row, Up from an untouched new row, Escape).
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "data/Clock.h"
+#include "data/DateText.h"
 #include "ui/DbEdits.h"
 #include "ui/DbGridImpl.h"
 #include "ui/FieldText.h"
@@ -17,37 +16,14 @@ namespace pd::ui {
 
 // ---------------------------------------------------------------- the in-place editors
 
-// The in-place date editor: an empty date stays empty (shown blank) until a date is typed or
-// chosen; typing a digit into it starts from today's date on the program's clock.
-class GridDateEditor : public QDateEdit {
+// The in-place date editor: the date field of every window, its text written into the cell as
+// typed (writeFieldText reads it by the same rule and refuses a date that does not exist).
+class GridDateEditor : public DateEdit {
 public:
-    static QDate emptyDate() { return QDate(1752, 9, 14); }  // the earliest QDateEdit takes
-    explicit GridDateEditor(QWidget* parent) : QDateEdit(parent) {
-        setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        setCalendarPopup(true);
-        setMinimumDate(emptyDate());
-        setSpecialValueText(QStringLiteral(" "));
-        setDate(emptyDate());
-    }
-    QString text() const {
-        return date() == emptyDate() ? QString() : date().toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    void setText(const QString& text) {
-        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-        setDate(d.isValid() ? d : emptyDate());
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) &&
-            lineEdit()->selectedText() == lineEdit()->text()) {
-            setDate(emptyDate());
-            event->accept();
-            return;
-        }
-        if (date() == emptyDate() && !event->text().isEmpty() && event->text().at(0).isDigit())
-            setDate(pd::clock::today());
-        QDateEdit::keyPressEvent(event);
+    explicit GridDateEditor(QWidget* parent) : DateEdit(parent) {
+        setFrame(false);
+        setRefusesItself(false);
+        setMinimumWidth(0);
     }
 };
 
@@ -76,7 +52,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* date = dynamic_cast<GridDateEditor*>(editor)) {
-        date->setText(text);
+        const TypedDate stored = parseTypedDate(text.left(10));
+        date->setDateValueQuietly(stored.kind == TypedDate::Kind::Date ? stored.date : QDate());
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findText(text, Qt::MatchFixedString));
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -90,7 +67,10 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     // or not among the drop-down's items, is kept as stored.
     QString text;
     if (auto* date = dynamic_cast<GridDateEditor*>(editor)) {
-        text = date->text();
+        // As typed: a whole date is stored as such, one that does not exist is refused there.
+        text = date->text().trimmed();
+        const TypedDate typed = parseTypedDate(text);
+        if (typed.kind == TypedDate::Kind::Date) text = pd::dateText(typed.date);
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         if (combo->currentIndex() < 0) return;
         text = combo->currentText();

@@ -156,6 +156,8 @@ struct DbGrid::Impl {
     // --- sorting and filtering (DbGridSortFilter.cpp) ---
     SortKey sortKeyOf(int queryRow, int column) const;
     static int compareKeys(const SortKey& a, const SortKey& b);
+    // Texts with their runs of digits compared as numbers (see DbGridSortFilter.cpp).
+    static int compareTexts(QStringView a, QStringView b);
     bool passesFilters(int queryRow, int exceptColumn = -1) const;
     void readColumnAhead(int column) const;
     void readFilterColumnsAhead(int exceptColumn) const;

@@ -59,6 +59,41 @@ SortKey DbGrid::Impl::sortKeyOf(int queryRow, int column) const {
     return key;
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+// Texts as a clerk reads them: a run of digits is a number (serial number 2 before 10, card
+// "A9" before "A10", a 12-digit serial after the shorter ones), the rest letter by letter
+// without regard to case. Equal numbers with more leading zeros come later ("7" before "007").
+int DbGrid::Impl::compareTexts(QStringView a, QStringView b) {
+    qsizetype i = 0, j = 0;
+    int zerosTie = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isAsciiDigit(a[i]) && isAsciiDigit(b[j])) {
+            const qsizetype startA = i, startB = j;
+            while (i < a.size() && isAsciiDigit(a[i])) ++i;
+            while (j < b.size() && isAsciiDigit(b[j])) ++j;
+            qsizetype za = startA, zb = startB;
+            while (za < i - 1 && a[za] == u'0') ++za;
+            while (zb < j - 1 && b[zb] == u'0') ++zb;
+            if (i - za != j - zb) return i - za < j - zb ? -1 : 1;
+            const int c = a.sliced(za, i - za).compare(b.sliced(zb, j - zb));
+            if (c != 0) return c < 0 ? -1 : 1;
+            if (zerosTie == 0 && za - startA != zb - startB) zerosTie = za - startA < zb - startB ? -1 : 1;
+            continue;
+        }
+        const char32_t ca = a[i].toCaseFolded().unicode(), cb = b[j].toCaseFolded().unicode();
+        if (ca != cb) return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size()) return i < a.size() ? 1 : -1;
+    return zerosTie;
+}
+
 int DbGrid::Impl::compareKeys(const SortKey& a, const SortKey& b) {
     if (a.kind == 0 || b.kind == 0) return (a.kind != 0) - (b.kind != 0);
     if (a.kind == 1 && b.kind == 1) return (a.integer > b.integer) - (a.integer < b.integer);
@@ -69,7 +104,7 @@ int DbGrid::Impl::compareKeys(const SortKey& a, const SortKey& b) {
     }
     const QString ta = a.kind == 3 ? a.text : QString::number(a.kind == 1 ? double(a.integer) : a.real);
     const QString tb = b.kind == 3 ? b.text : QString::number(b.kind == 1 ? double(b.integer) : b.real);
-    return ta.compare(tb, Qt::CaseInsensitive);
+    return compareTexts(ta, tb);
 }
 
 bool DbGrid::Impl::passesFilters(int queryRow, int exceptColumn) const {

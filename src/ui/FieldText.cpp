@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "data/DateText.h"
 #include "data/Query.h"
 #include "ui/CurrencyEdit.h"
 
@@ -60,10 +61,9 @@ void writeFieldText(pd::Query& query, const QString& field, const QString& text)
         return;
     }
     case pd::FieldKind::Date: {
-        const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-        if (!date.isValid())
-            throw pd::ConversionError(QStringLiteral("'%1'不是有效的日期").arg(text));
-        query.setDate(field, date);
+        const TypedDate typed = parseTypedDate(text);
+        if (typed.kind != TypedDate::Kind::Date) throw pd::ConversionError(notADateMessage(text));
+        query.setDate(field, typed.date);
         return;
     }
     default:

@@ -1,5 +1,6 @@
 #include "ui/Interaction.h"
 
+#include <exception>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -9,13 +10,14 @@
 #include <QHash>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolTip>
 #include <QTranslator>
 #include <QVBoxLayout>
-#include <exception>
 
 #include "data/DbError.h"
 #include "data/Log.h"
@@ -199,6 +201,14 @@ void installShopTranslations() {
     static bool installed = false;
     if (installed || !QCoreApplication::instance()) return;
     installed = true;
+    // Qt's own Chinese (package qt6-translations-l10n): the calendars, the file dialogs, the
+    // standard buttons and the line edits' menus. Without the package Qt speaks English there
+    // and the shop's words below still hold.
+    static QTranslator qtChinese;
+    if (qtChinese.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtChinese);
+    // Installed last, asked first: the shop's own words where they differ.
     static ShopTranslator translator;
     QCoreApplication::installTranslator(&translator);
 }

@@ -41,7 +41,13 @@ void ScanDetector::setInterval(int ms) { intervalMs_ = std::max(1, ms); }
 
 bool ScanDetector::insideArea(QObject* watched) const {
     auto* widget = qobject_cast<QWidget*>(watched);
-    return widget && area_ && (widget == area_ || area_->isAncestorOf(widget));
+    if (!widget || !area_ || !area_->isVisible()) return false;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == area_) return true;
+        // A list dropped down from a field belongs to the field; a dialog is a window of its own.
+        if (w->isWindow() && w->windowType() != Qt::Popup) break;
+    }
+    return widget->window() == area_->window();
 }
 
 bool ScanDetector::eventFilter(QObject* watched, QEvent* event) {
@@ -54,6 +60,11 @@ bool ScanDetector::eventFilter(QObject* watched, QEvent* event) {
         int& pending = releasesToSwallow_[key.key()];
         if (pending <= 0) return false;
         --pending;
+        for (HeldKey& k : held_)
+            if (k.key == key.key() && !k.released) {
+                k.released = true;
+                break;
+            }
         return true;
     }
     return keyPress(watched, key);
@@ -78,12 +89,16 @@ bool ScanDetector::keyPress(QObject* watched, QKeyEvent& event) {
         releaseTimer_.start(intervalMs_);
         return true;
     }
-    if (isEnterKey(event) && inBurst && held_.size() >= kMinimumDigits) {
+    // One digit alone counts when it came up before this Enter went down (see the header).
+    const bool scanned = held_.size() >= 2 || (held_.size() == 1 && held_.front().released);
+    if (isEnterKey(event) && inBurst && scanned) {
         QString code;
         for (const HeldKey& k : held_) code += k.text;
         held_.clear();
         releaseTimer_.stop();
         ++releasesToSwallow_[event.key()];
+        // A list dropped down when the slip was read goes: the job found takes the page.
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         guard([&] { onScan_(code); });
         return true;
     }

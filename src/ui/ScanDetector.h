@@ -21,11 +21,12 @@ namespace pd::ui {
 class ScanDetector : public QObject {
     Q_OBJECT
 public:
-    // A burst needs at least this many digits: a single digit and Enter pressed close together
-    // by hand is still ordinary typing.
-    static constexpr int kMinimumDigits = 2;
-
-    // Watches every key typed in `area` or its children, wherever the focus is there. The time
+    // Watches every key typed in `area` or its children (a list dropped down from one of its
+    // fields included), wherever the focus is there, and in the window around it (its tab, the
+    // tool bar) while the area is shown; not in a dialog of its own. A burst of two digits or
+    // more and Enter is a scan; so is a single digit (jobs 1 to 9) whose key came up before the
+    // Enter went down: a scanner types one key after the other, while a hand that fast presses
+    // Enter with the digit still held. The time
     // between keys is the time between their presses as the window system stamped them;
     // `intervalMs` is the most a scanner leaves between two keys of one burst (setting
     // ScanKeyInterval).
@@ -50,6 +51,7 @@ private:
         int key;
         Qt::KeyboardModifiers modifiers;
         QString text;
+        bool released = false;  // its key has come up again
     };
     bool insideArea(QObject* watched) const;
     bool keyPress(QObject* watched, QKeyEvent& event);

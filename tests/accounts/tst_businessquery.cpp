@@ -19,7 +19,7 @@
 #include "ui/CodeEdit.h"
 #include "ui/Colors.h"
 #include "ui/DbGrid.h"
-#include "ui/OptionalDateEdit.h"
+#include "ui/DateEdit.h"
 #include "ui/ReportPreviewDialog.h"
 
 using pd::DM;

@@ -1,6 +1,6 @@
 // The day close's figures over a day of every kind of operation, and the closes kept.
 #include <QComboBox>
-#include <QDateEdit>
+#include "ui/DateEdit.h"
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +60,7 @@ private slots:
     void figuresChangedMeanwhileStoreNothing();
     void windowClosesTheDayWithAWrongCount();
     void restrictedOperatorSeesHisOwnFigures();
+    void closeWithoutACountIsRefused_data();
     void closeWithoutACountIsRefused();
     void slipStaysOnItsPaper_data();
     void slipStaysOnItsPaper();
@@ -186,7 +187,7 @@ void TestDayClose::windowClosesTheDayWithAWrongCount() {
     ui.queueModal("TfrmDayClose", [&](QDialog& d) {
         auto& w = static_cast<pd::accounts::TfrmDayClose&>(d);
         // Today, every operator.
-        if (w.dedtDay->date() != kDay ||
+        if (w.dedtDay->dateValue() != kDay ||
             w.cbOperator->currentText() != QStringLiteral("全部营业员"))
             return 0;
         w.edtCounted->setText(QStringLiteral("230"));
@@ -234,14 +235,32 @@ void TestDayClose::restrictedOperatorSeesHisOwnFigures() {
     w.FormClose();
 }
 
+void TestDayClose::closeWithoutACountIsRefused_data() {
+    QTest::addColumn<QString>("counted");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing counted") << "" << "请输入实点现金!";
+    QTest::newRow("a count below 0") << "-5" << "实点现金不能小于0,请重新输入!";
+}
+
 void TestDayClose::closeWithoutACountIsRefused() {
+    QFETCH(QString, counted);
+    QFETCH(QString, message);
     DayCloseShop s;
     pd::ui::ScriptedInteraction ui;
     auto& w = pd::ui::forms::get<pd::accounts::TfrmDayClose>();
     w.prepare();
+    QTest::keyClicks(w.edtCounted, counted);
     w.bbtnOK->click();
-    QCOMPARE(ui.messageTexts(), QStringList{QStringLiteral("请输入实点现金!")});
+    QCOMPARE(ui.messageTexts(), QStringList{message});
     QCOMPARE(storedCloses(s), 0);
+    // Nor through the operation itself.
+    DayCloseEntry below;
+    below.day = kDay;
+    below.shown = pd::accounts::dayFigures(*DM, kDay, QString());
+    below.counted = yuan("-0.01");
+    QVERIFY_THROWS_EXCEPTION(pd::DbError, pd::accounts::storeDayClose(*DM, below));
+    QCOMPARE(storedCloses(s), 0);
+    w.edtCounted->clear();
     // The difference follows what is typed, counted to the fen.
     QTest::keyClicks(w.edtCounted, QStringLiteral("230.354"));
     QCOMPARE(w.labDifference->text(), QStringLiteral("￥0.00"));  // 230.35 as it is counted

@@ -9,7 +9,7 @@
 #include "accounts/MonthlySettlement.h"
 #include "accounts/TfrmZAccFind.h"
 #include "ui/CodeEdit.h"
-#include "ui/OptionalDateEdit.h"
+#include "ui/DateEdit.h"
 
 using pd::DM;
 using pd::accounts::CreditFilter;

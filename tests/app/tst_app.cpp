@@ -1,5 +1,7 @@
 // The shell of the front desk: start-up, the login and what it fills, the use log at exit, the
 // hot keys and the status bar.
+#include <QTabBar>
+
 #include "Shell.h"
 
 #include "data/Log.h"
@@ -49,6 +51,7 @@ private slots:
 
     // --- hot keys and the shell -----------------------------------------------------------------
     void functionKeysSwitchPages();
+    void scanFromThePagesTabFindsJobOne();
     void ctrlKeysReachTheActivePageThroughALineEdit();
     void keypadDigitsAreNotPickupTimes();
     void remarkColumnsTakeTheRestOfTheWidth();
@@ -525,6 +528,38 @@ void TestApp::functionKeysSwitchPages() {
     QCOMPARE(s.main.pcMain->currentWidget(), &get);
     QVERIFY(s.main.focusWidget() == get.cbBatchCode ||
             get.cbBatchCode->isAncestorOf(s.main.focusWidget()));
+}
+
+// A scanner's burst finds its job from anywhere on the pickup page, its tab included, also a
+// job of one digit; with the intake page shown the same keys are the intake page's.
+void TestApp::scanFromThePagesTabFindsJobOne() {
+    Shell s;
+    addOpenJob(s.shop, QStringLiteral("1"), QStringLiteral(""), QStringLiteral(""));
+    s.logInAsSupervisor();
+    s.main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s.main));
+    pd::pickup::GetPage& get = *s.main.tsGetWindow;
+    auto scan = [&](QWidget* at, quint64 t) {
+        for (auto [key, text] : {std::pair{Qt::Key_1, "1"}, std::pair{Qt::Key_Return, "\r"}}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+            press.setTimestamp(t);
+            QApplication::sendEvent(at, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
+            release.setTimestamp(t + 1);
+            QApplication::sendEvent(at, &release);
+            t += 3;
+        }
+    };
+    s.press(Qt::Key_F3);
+    get.cbBatchCode->setCurrentIndex(-1);
+    s.main.pcMain->tabBar()->setFocus();
+    scan(s.main.pcMain->tabBar(), 5000000);
+    QCOMPARE(get.cbBatchCode->currentText(), QStringLiteral("1"));
+
+    s.press(Qt::Key_F2);
+    get.cbBatchCode->setCurrentIndex(-1);
+    scan(s.main.pcMain->tabBar(), 6000000);
+    QCOMPARE(get.cbBatchCode->currentText(), QString());
 }
 
 void TestApp::ctrlKeysReachTheActivePageThroughALineEdit() {

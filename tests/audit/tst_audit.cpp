@@ -32,7 +32,7 @@
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
-#include "queries/DateField.h"
+#include "ui/DateEdit.h"
 #include "queries/TfrmAuditFind.h"
 #include "support/ShopFixture.h"
 #include "support/Spreadsheet.h"
@@ -273,7 +273,7 @@ const std::vector<Change>& changes() {
          "DSDB_260317103000.mdb", "手工备份", "", "Bak/DSDB_260317103000.mdb"},
         {"stock added",
          [](AuditShop& s) {
-             pd::masterdata::raiseStockByCode(*DM, "C001", {5, "02", s.shop.now});
+             pd::masterdata::raiseStockByCode(*DM, "C001", {pd::Decimal::whole(5), "02", s.shop.now});
          },
          kind::kStockIn, "C001", "电池 入库 5", "库存:5", "库存:10"},
         {"customer deleted",
@@ -499,7 +499,7 @@ void TestAudit::windowListsNewestFirstAndNarrows() {
     pd::clock::setFixed(shop.now.addDays(1));
     DM->operatorCode = QStringLiteral("01");
     DM->operatorName = QStringLiteral("店长");
-    pd::masterdata::raiseStockByCode(*DM, "C001", {5, "01", shop.now.addDays(1)});
+    pd::masterdata::raiseStockByCode(*DM, "C001", {pd::Decimal::whole(5), "01", shop.now.addDays(1)});
     pd::intake::TfrmModifyBatchCode::applyBatchCode("58");
 
     auto& window = pd::ui::forms::get<pd::queries::TfrmAuditFind>();
@@ -511,14 +511,14 @@ void TestAudit::windowListsNewestFirstAndNarrows() {
         return k;
     };
     QCOMPARE(keys(), (QStringList{"58", "C001", "57"}));  // newest first
-    window.dedtStart->setValue(shop.now.date().addDays(1));
+    window.dedtStart->setDateValue(shop.now.date().addDays(1));
     window.sbtnRefreshClick();
     QCOMPARE(keys(), (QStringList{"58", "C001"}));
-    window.dedtStart->setValue(QDate());
-    window.dedtEnd->setValue(shop.now.date());  // the whole end day, no later
+    window.dedtStart->setDateValue(QDate());
+    window.dedtEnd->setDateValue(shop.now.date());  // the whole end day, no later
     window.sbtnRefreshClick();
     QCOMPARE(keys(), QStringList{"57"});
-    window.dedtEnd->setValue(QDate());
+    window.dedtEnd->setDateValue(QDate());
     window.cbKind->setCurrentText(kind::kSerialNumber);
     window.sbtnRefreshClick();
     QCOMPARE(keys(), (QStringList{"58", "57"}));
@@ -526,8 +526,8 @@ void TestAudit::windowListsNewestFirstAndNarrows() {
     window.sbtnRefreshClick();
     QCOMPARE(keys(), QStringList{"57"});
     // An end before the start is refused, the list stays.
-    window.dedtStart->setValue(QDate(2026, 3, 18));
-    window.dedtEnd->setValue(QDate(2026, 3, 17));
+    window.dedtStart->setDateValue(QDate(2026, 3, 18));
+    window.dedtEnd->setDateValue(QDate(2026, 3, 17));
     window.sbtnRefreshClick();
     QCOMPARE(s.ui.lastMessage().text, QStringLiteral("终止日期不能小于起始日期,请重新输入!"));
     QCOMPARE(keys(), QStringList{"57"});

@@ -190,11 +190,15 @@ void SchemaTest::duplicateKeysAreRefused_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("customer code, other case") << "Customer" << "cCode" << "VIP01" << "vip01";
-    QTest::newRow("item code") << "Service" << "sCode" << "T001" << "T001";
-    QTest::newRow("operator user name") << "Operation" << "oUserName" << "xiao" << "XIAO";
-    QTest::newRow("open serial") << "BusinessMain" << "bBatchCode" << "125" << "125";
-    QTest::newRow("archived serial") << "BusinessMainBAK" << "bBatchCode" << "125" << "125";
+    QTest::addColumn<QString>("words");  // what the message calls the value
+    QTest::newRow("customer code, other case")
+        << "Customer" << "cCode" << "VIP01" << "vip01" << "会员卡号(cCode)";
+    QTest::newRow("item code") << "Service" << "sCode" << "T001" << "T001" << "商品代号(sCode)";
+    // The operator window's own words, without a column's name.
+    QTest::newRow("operator user name") << "Operation" << "oUserName" << "xiao" << "XIAO" << "用户名的值";
+    QTest::newRow("operator code, other case") << "Operation" << "oCode" << "a1" << "A1" << "代号的值";
+    QTest::newRow("open serial") << "BusinessMain" << "bBatchCode" << "125" << "125" << "流水号";
+    QTest::newRow("archived serial") << "BusinessMainBAK" << "bBatchCode" << "125" << "125" << "流水号";
 }
 
 void SchemaTest::duplicateKeysAreRefused() {
@@ -202,15 +206,21 @@ void SchemaTest::duplicateKeysAreRefused() {
     QFETCH(QString, column);
     QFETCH(QString, first);
     QFETCH(QString, second);
+    QFETCH(QString, words);
     ShopFixture shop;
     const QString before = QString::number(shop.count(table));
     pd::Query q(shop.dm->DSDB, "unique");
-    const QString sql = QString("INSERT INTO %1 (%2) VALUES (:_%2)").arg(table, column);
+    // Two operators of one code have user names of their own.
+    const bool ownUser = column == "oCode";
+    const QString sql = ownUser ? QString("INSERT INTO Operation (oCode, oUserName) VALUES (:_oCode, :_oUserName)")
+                                : QString("INSERT INTO %1 (%2) VALUES (:_%2)").arg(table, column);
     q.setSql(sql);
     q.bindText("_" + column, first);
+    if (ownUser) q.bindText("_oUserName", "first");
     q.execSql();
     q.setSql(sql);
     q.bindText("_" + column, second);
+    if (ownUser) q.bindText("_oUserName", "second");
     try {
         q.execSql();
         QFAIL("the second row was stored");
@@ -218,7 +228,9 @@ void SchemaTest::duplicateKeysAreRefused() {
         QVERIFY2(e.detail().contains("UNIQUE", Qt::CaseInsensitive), qPrintable(e.detail()));
         // The clerk reads which value is taken, in words, without the statement behind it.
         QVERIFY2(e.message().contains(QStringLiteral("已经存在")), qPrintable(e.message()));
-        QVERIFY2(e.message().contains(column, Qt::CaseInsensitive), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(words), qPrintable(e.message()));
+        if (table == "Operation")
+            QVERIFY2(!e.message().contains(column, Qt::CaseInsensitive), qPrintable(e.message()));
         QVERIFY2(!e.message().contains("INSERT", Qt::CaseInsensitive), qPrintable(e.message()));
     }
     QCOMPARE(shop.count(table), before.toInt() + 1);

@@ -174,10 +174,13 @@ void ServicesTest::stockAndSpending() {
     shop.addCustomer("", "没有卡号的客户");
     pd::TDM& dm = shop.data();
 
-    dm.UpdateServiceNumber("C001", -3);
-    dm.UpdateServiceNumber("c001", 5);  // codes are typed in any case
-    dm.UpdateServiceNumber("C999", 7);
+    dm.UpdateServiceNumber("C001", pd::Decimal::whole(-3));
+    dm.UpdateServiceNumber("c001", pd::Decimal::whole(5));  // codes are typed in any case
+    dm.UpdateServiceNumber("C999", pd::Decimal::whole(7));
     QCOMPARE(shop.field("Service", "sCode", "C001", "sNumber"), QString("12"));
+    // An item sold by the metre keeps its decimals.
+    dm.UpdateServiceNumber("C001", *pd::Decimal::parse(u"-2.6"));
+    QCOMPARE(shop.field("Service", "sCode", "C001", "sNumber"), QString("9.4"));
 
     dm.UpdateCustomerAddUpMoney("V01", Money::parse(u"12.5").value());
     dm.UpdateCustomerAddUpMoney("V01", Money::parse(u"0.0001").value());

@@ -275,7 +275,7 @@ void StatementsTest::runsAsWritten_data() {
     QTest::newRow("stock-in record")
         << "Insert Into ServiceInput(siCode,  siName,  siNumber,  siDate,  siTime,  oiCode,  siMemo) "
            "Values(:_siCode,:_siName,:_siNumber,:_siDate,:_siTime,:_oiCode,:_siMemo)"
-        << "ServiceInput" << "" << 1 << "Select Sum(siNumber) AS n From ServiceInput" << "20";
+        << "ServiceInput" << "" << 1 << "Select Sum(siNumber) AS n From ServiceInput" << "12.5";
     QTest::newRow("archive of one intake operator")
         << "Select * From BusinessMainBAK Where 1=1 And oCode=:_oCode Order By bAcceptDate"
         << "BusinessMainBAK" << "" << 0 << "" << "";

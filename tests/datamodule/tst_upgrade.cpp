@@ -79,6 +79,8 @@ private slots:
     void oldFileBehavesAsANewOne();
     void refusesWhatCannotBeConverted_data();
     void refusesWhatCannotBeConverted();
+    void operatorsSharingACodeStillOpen();
+    void latestStepsRunOnEitherEngine();
     void refusesAFileOfANewerVersion();
     void newFileStartsAtTheCurrentVersion();
 };
@@ -179,6 +181,64 @@ void UpgradeTest::refusesWhatCannotBeConverted() {
     QCOMPARE(digestOf(path), before);
     QVERIFY(!QFile::exists(path + "-journal"));
     QCOMPARE(versionOf(path), 0);
+}
+
+// Two clerks of one code in an older file: the file opens, the first of them keeps the code,
+// the others get free ones, each change in the audit trail; from then on a code is one clerk's.
+// The same file's stock takes decimals, and its jobs list by serial number as numbers.
+void UpgradeTest::operatorsSharingACodeStillOpen() {
+    PD_FILE_ONLY("a file of an earlier version");
+    QTemporaryDir here;
+    writeVersion0File(here.path(),
+                      QString::fromUtf8(kOldRows) +
+                          "INSERT INTO Operation (oUserName, oName, oCode) VALUES "
+                          "('boss', '店长', '01'), ('wang', '王五', '01'), ('li', '李四', '02'), "
+                          "('zhao', '赵六', '01'), ('new1', '新人', ''), ('new2', '新人', '');"
+                          "INSERT INTO Service (sCode, sName, sNumber) VALUES ('C001', '相纸', 5);"
+                          "INSERT INTO BusinessMain (bBatchCode) VALUES ('10'), ('9'), ('100');");
+    TDM dm(here.path());
+    pd::Query q(dm.DSDB, "check");
+    q.setSql("Select oUserName, oCode From Operation Order By _index");
+    q.open();
+    QStringList codes;
+    for (q.first(); !q.eof(); q.next()) codes << q.text("oUserName") + '=' + q.text("oCode");
+    QCOMPARE(codes, (QStringList{"boss=01", "wang=03", "li=02", "zhao=04", "new1=", "new2="}));
+    q.setSql("Select auKey, auOld, auNew From Audit Where auKind=:_auKind Order By _index");
+    q.bindText("_auKind", QStringLiteral("修改用户代号"));
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
+    QCOMPARE(q.text("auKey") + ' ' + q.text("auOld") + ' ' + q.text("auNew"),
+             QStringLiteral("wang 代号:01 代号:03"));
+    QVERIFY_THROWS_EXCEPTION(DbError, dm.DSDB.exec("UPDATE Operation SET oCode = '01' WHERE oUserName = 'li'"));
+
+    dm.UpdateServiceNumber("C001", *pd::Decimal::parse(u"2.6"));
+    q.setSql("Select sNumber From Service Where sCode='C001'");
+    q.open();
+    QCOMPARE(q.text("sNumber"), QStringLiteral("7.6"));
+    q.setSql("Select bBatchCode From BusinessMain Order By bBatchCode");
+    q.open();
+    QStringList serials;
+    for (q.first(); !q.eof(); q.next()) serials << q.text("bBatchCode");
+    QCOMPARE(serials, (QStringList{"9", "10", "100"}));
+}
+
+// The steps of operator codes, decimal stock and serial order run on the file and on a server
+// alike (a server's database is brought up by the same steps), and again on a database that has
+// them already, changing nothing.
+void UpgradeTest::latestStepsRunOnEitherEngine() {
+    pd::test::ShopFixture shop;
+    shop.addOperator("wang", "pw", "王五", "05", 3);
+    shop.addItem("C001", "相纸", "米", pd::test::samePrice(Money::fromYuan(3)), 5, true);
+    {
+        pd::Database::Transaction transaction(shop.dm->DSDB);
+        for (const pd::schema::Step& step : pd::schema::steps())
+            if (step.version >= 6) step.run(shop.dm->DSDB);
+        transaction.commit();
+    }
+    QCOMPARE(shop.field("Operation", "oUserName", "wang", "oCode"), QStringLiteral("05"));
+    QVERIFY_THROWS_EXCEPTION(DbError, shop.exec("UPDATE Operation SET oCode = '05' WHERE oUserName = 'admin'"));
+    shop.dm->UpdateServiceNumber("C001", *pd::Decimal::parse(u"-1.5"));
+    QCOMPARE(shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("3.5"));
 }
 
 void UpgradeTest::refusesAFileOfANewerVersion() {

@@ -127,19 +127,23 @@ private slots:
     void operatorPostRefused_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");  // empty: the engine's refusal, not checked here
         QTest::newRow("grade above 255") << "DBEdit5"
-                                         << "256";
+                                         << "256" << "";
         QTest::newRow("grade below 0") << "DBEdit5"
-                                       << "-1";
+                                       << "-1" << "";
         QTest::newRow("grade in letters") << "DBEdit5"
-                                          << "abc";
-        QTest::newRow("login name already taken") << "DBEdit1"
-                                                  << "boss";
+                                          << "abc" << "";
+        // In the shop's words, naming the value (and who has the code), never a column.
+        QTest::newRow("login name already taken, in other letters")
+            << "DBEdit1" << "BOSS" << "用户名'BOSS'已经存在,不能重复!";
+        QTest::newRow("code already taken") << "DBEdit4" << "02" << "代号'02'已经被操作员'老板'使用,不能重复!";
     }
 
     void operatorPostRefused() {
         QFETCH(QString, field);
         QFETCH(QString, typed);
+        QFETCH(QString, message);
         shop->addOperator(QStringLiteral("boss"), QStringLiteral("pw"), QStringLiteral("老板"),
                           QStringLiteral("02"), 1);
         pd::Query::State stateAfterPost = pd::Query::State::Inactive;
@@ -159,6 +163,7 @@ private slots:
         QCOMPARE(stateAfterPost, pd::Query::State::Edit);
         QCOMPARE(ui->messages.size(), size_t(1));
         QCOMPARE(ui->lastMessage().kind, MsgKind::Error);
+        if (!message.isEmpty()) QCOMPARE(ui->lastMessage().text, message);
         // The supervisor's row is as it was.
         QCOMPARE(shop->field("Operation", "oUserName", "admin", "oGrade"), QStringLiteral("1"));
         QCOMPARE(shop->count("Operation"), 2);

@@ -254,6 +254,32 @@ private slots:
         }
     }
 
+    // Serial numbers are texts of digits that list as numbers: 2 before 10, a 12-digit number of
+    // a dated scheme after the shorter ones; the direction applies to the number.
+    void serialNumbersOrderAsNumbers_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("open jobs") << "Select bBatchCode From BusinessMain Order By bBatchCode"
+                                   << "1 2 9 10 100 260316000012 260317000001";
+        QTest::newRow("descending, then by another column")
+            << "Select bBatchCode From BusinessMain Order By bBatchCode Desc, cCode"
+            << "260317000001 260316000012 100 10 9 2 1";
+        QTest::newRow("qualified, with a condition")
+            << "Select m.bBatchCode From BusinessMain m Where m.bSumMoney>0 Order By m.bBatchCode Asc"
+            << "1 2 9 10 100 260316000012 260317000001";
+    }
+    void serialNumbersOrderAsNumbers() {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        for (const char* serial : {"10", "2", "260317000001", "1", "100", "260316000012", "9"})
+            addOpenJob(QString::fromLatin1(serial), "5", "0", QStringLiteral("C01"));
+        q->setSql(sql);
+        q->open();
+        QStringList listed;
+        for (q->first(); !q->eof(); q->next()) listed << q->textAt(q->currentRow(), 0);
+        QCOMPARE(listed.join(' '), expected);
+    }
+
     void setDoubleOnMoneyRefused() {
         PD_FILE_ONLY("typeof()");
         addLine(QStringLiteral("BusinessSec"), QStringLiteral("1"), QStringLiteral("T"), "2");

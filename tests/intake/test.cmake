@@ -1,1 +1,1 @@
-set(TEST_LIBS pd_intake)
+set(TEST_LIBS pd_accounts)

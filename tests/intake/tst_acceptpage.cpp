@@ -245,7 +245,7 @@ private slots:
         QTest::newRow("empty item code") << "" << "1" << "商品代号不能为空,请重新输入!";
         QTest::newRow("unknown item code") << "Q7" << "1" << "不存在代号为'Q7'的商品,请重新输入!";
         QTest::newRow("above the stock") << "C001" << "6" << "库存商品数量不足,请重新输入!";
-        QTest::newRow("part of a stock piece") << "C009" << "1.5" << "库存商品的数量必须是整数,请重新输入!";
+        QTest::newRow("part of a stock piece") << "C001" << "1.5" << "库存商品的数量必须是整数,请重新输入!";
     }
     void saveChecks()
     {
@@ -274,17 +274,35 @@ private slots:
         QCOMPARE(desk.pendingCount(), 0);
     }
 
-    void eachStockLineIsCheckedAlone()
+    // Lines of one stock item add up against the shelf shown: with 5 batteries, a second line
+    // of 3 is refused (nothing stored for it); a decimal item keeps its decimals.
+    void stockLinesOfOneItemAddUp_data()
     {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QStringList>("quantities");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<QString>("stockAfter");
+        QTest::newRow("3 and 3 of 5: the second refused") << "C001" << QStringList{"3", "3"} << 1 << "2";
+        QTest::newRow("3 and 2 of 5: the shelf emptied") << "C001" << QStringList{"3", "2"} << 2 << "0";
+        QTest::newRow("metres of paper by the decimal")
+            << "C009" << QStringList{"2.5", "7.4"} << 2 << "0.1";
+        QTest::newRow("metres of paper over the roll") << "C009" << QStringList{"2.5", "7.6"} << 1 << "7.5";
+    }
+    void stockLinesOfOneItemAddUp()
+    {
+        QFETCH(QString, item);
+        QFETCH(QStringList, quantities);
+        QFETCH(int, saved);
+        QFETCH(QString, stockAfter);
         Desk desk;
-        desk.line("C001", "3");
-        desk.line("C001", "3");
-        QVERIFY(desk.ui.messages.empty());
-        QCOMPARE(desk.pendingCount(), 2);
-        QCOMPARE(desk.page->runningTotal(), yuan("75"));
-        // Each line takes its own pieces off the shelf at the commit.
-        desk.page->bbtnAccept->click();
-        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("-1"));
+        desk.shop.addItem("C009", "彩色相纸", "米", pd::test::samePrice(yuan("3")), 10, /*decimal*/ true);
+        for (const QString& quantity : quantities) desk.line(item, quantity);
+        QCOMPARE(desk.pendingCount(), saved);
+        QCOMPARE(desk.texts(), saved == quantities.size()
+                                   ? QStringList()
+                                   : QStringList{QStringLiteral("库存商品数量不足,请重新输入!")});
+        desk.ctrl(Qt::Key_P);
+        QCOMPARE(desk.shop.field("Service", "sCode", item, "sNumber"), stockAfter);
     }
 
     void firstSaveDiscardsLinesOfAnEarlierRun()

@@ -9,6 +9,7 @@
 #include "data/Clock.h"
 #include "IntakeTests.h"
 #include "intake/IntakeCommit.h"
+#include "intake/PendingLines.h"
 #include "report/Document.h"
 
 using namespace intake_test;
@@ -49,7 +50,8 @@ struct KeptReceipt {
 };
 
 const QStringList kLabels{"qrlabBatchCode", "qrlabCustomerCode", "qrlabCustomerName",
-                          "qrlabGetTime", "qrlabSumMoney", "qrlabBeforePay", "qrlabGetMoney",
+                          "qrlabGetTime", "qrlabSumMoney", "qrlabBeforePay", "qrlabRequestMoney",
+                          "qrlabGetMoney",
                           "qrlabChange", "qrlabOperation", "qrlabShopName", "qrlabShopAddress",
                           "qrlabShopTelephone", "QRDBText4", "QRDBText6", "qrlabCJ_"};
 
@@ -220,16 +222,17 @@ private slots:
     }
 
     // Cash and prepayment are money in the hand, counted to the fen as the edits show them; the
-    // job's total and the money record keep the ten-thousandths of its lines.
+    // job's total keeps the ten-thousandths of its lines, and what is paid now is the total less
+    // the prepayment.
     void cashAndPrepaymentCountAsShown_data()
     {
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("changeOnSlip");
-        QTest::newRow("cash of the total as shown is enough")
-            << "0.80" << "0" << "找零:￥0.00";
+        QTest::newRow("cash of the amount due as shown is enough")
+            << "0.50" << "0" << "找零:￥0.00";
         QTest::newRow("cash typed past the fen counts as shown")
-            << "1.004" << "0.20" << "找零:￥0.20";
+            << "0.704" << "0.20" << "找零:￥0.20";
     }
     void cashAndPrepaymentCountAsShown()
     {
@@ -246,6 +249,7 @@ private slots:
         desk.ctrl(Qt::Key_M);
         QVERIFY(desk.page->edtGetMoney->hasFocus());
         QCOMPARE(desk.page->edtBBeforePay->text(), QStringLiteral("￥0.30"));
+        QCOMPARE(desk.page->edtGetMoney->placeholderText(), QStringLiteral("应收￥0.50"));
         QTest::keyClicks(desk.page->edtGetMoney, cash);
         QTest::keyClick(desk.page->edtGetMoney, Qt::Key_Return);
         QVERIFY(desk.page->bbtnAccept->hasFocus());
@@ -259,12 +263,13 @@ private slots:
         QVERIFY(job.found());
         QCOMPARE(job.q.money("bSumMoney"), yuan("0.8005"));
         QCOMPARE(job.q.money("bBeforePay"), yuan("0.30"));
-        QCOMPARE(job.q.money("bPay"), yuan("0.8005"));
-        QCOMPARE(Row("ZAcc", "aBatchCode", "1").q.money("aSumMoney"), yuan("0.8005"));
+        QCOMPARE(job.q.money("bPay"), yuan("0.5005"));
+        QCOMPARE(Row("ZAcc", "aBatchCode", "1").q.money("aSumMoney"), yuan("0.5005"));
         QCOMPARE(desk.shop.field("Customer", "cCode", "M01", "cAddUpMoney"),
                  QStringLiteral("0.8005"));
         QCOMPARE(slip.text("qrlabSumMoney"), QStringLiteral("合计:￥0.80"));
         QCOMPARE(slip.text("qrlabBeforePay"), QStringLiteral("预付:￥0.30"));
+        QCOMPARE(slip.text("qrlabRequestMoney"), QStringLiteral("应收:￥0.50"));
         QCOMPARE(slip.text("qrlabGetMoney"),
                  QStringLiteral("收银:") + pd::ui::roundedToFen(*Money::parse(cash)).toMask());
         QCOMPARE(slip.text("qrlabChange"), changeOnSlip);
@@ -349,6 +354,54 @@ private slots:
         QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("1"));
         QCOMPARE(DM->GetBatchCode(), QStringLiteral("1"));
         QCOMPARE(desk.pendingCount(), 2);
+    }
+
+    // The commit adds up the job's lines of one item under its lock, whatever the page let
+    // through (lines saved at another moment, by another path): 3 and 3 of a shelf of 5 are
+    // refused and nothing is written; 3 and 2 empty the shelf.
+    void commitAddsUpTheLinesOfOneItem_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("stockAfter");
+        QTest::newRow("3 and 3 of 5") << "3" << false << "5";
+        QTest::newRow("3 and 2 of 5") << "2" << true << "0";
+    }
+    void commitAddsUpTheLinesOfOneItem()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, stored);
+        QFETCH(QString, stockAfter);
+        Desk desk;
+        pd::intake::PendingLine line;
+        line.batchCode = QStringLiteral("1");
+        line.itemCode = QStringLiteral("C001");
+        line.itemName = QStringLiteral("柯达电池");
+        line.unit = QStringLiteral("节");
+        line.price = yuan("12.5");
+        Money total;
+        for (const QString& quantity : {QStringLiteral("3"), second}) {
+            line.quantityText = quantity;
+            line.amount = line.price.times(*pd::Decimal::parse(quantity));
+            total += line.amount;
+            pd::intake::savePendingLine(*DM, line);
+        }
+        pd::intake::IntakeJob job;
+        job.batchCode = QStringLiteral("1");
+        job.pickupTime = QStringLiteral("一小时");
+        job.total = total;
+        job.operatorCode = QStringLiteral("02");
+        QString refused;
+        try {
+            pd::intake::commitIntake(*DM, job, desk.shop.now);
+        } catch (const pd::intake::NotEnoughStock& e) {
+            refused = e.message();
+        }
+        QCOMPARE(refused.isEmpty(), stored);
+        QCOMPARE(desk.shop.count("BusinessMain"), stored ? 1 : 0);
+        QCOMPARE(desk.shop.count("BusinessSec"), stored ? 2 : 0);
+        QCOMPARE(desk.shop.field("Service", "sCode", "C001", "sNumber"), stockAfter);
+        QCOMPARE(desk.pendingCount(), stored ? 0 : 2);
     }
 
     void cashEqualToTheTotalIsEnough()

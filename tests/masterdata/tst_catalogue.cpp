@@ -145,35 +145,41 @@ private slots:
     void addStock_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("before");  // what happens before "增加库存"
-        QTest::addColumn<int>("stock");       // of C001 afterwards
+        QTest::addColumn<QString>("stock");  // of C001 afterwards; empty: gone
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("recorded");  // siNumber, empty: no record
         QTest::newRow("five come in") << "5"
-                                      << "" << 15 << "'富士胶卷120'新增库存'5',新增成功!"
+                                      << "" << "15" << "'富士胶卷120'新增库存'5',新增成功!"
                                       << "5";
         QTest::newRow("a negative quantity corrects the count")
             << "-2"
-            << "" << 8 << "'富士胶卷120'新增库存'-2',新增成功!"
+            << "" << "8" << "'富士胶卷120'新增库存'-2',新增成功!"
             << "-2";
         QTest::newRow("zero adds nothing") << "0"
-                                           << "" << 10 << ""
+                                           << "" << "10" << ""
                                            << "";
         QTest::newRow("no item in the list") << "5"
-                                             << "empty list" << 10 << ""
+                                             << "empty list" << "10" << ""
                                              << "";
         QTest::newRow("sold meanwhile at another desk")
             << "5"
-            << "sale of 3" << 12 << "'富士胶卷120'新增库存'5',新增成功!"
+            << "sale of 3" << "12" << "'富士胶卷120'新增库存'5',新增成功!"
             << "5";
         QTest::newRow("deleted meanwhile at another desk")
             << "5"
-            << "deleted" << -1 << "该商品已被删除,库存没有增加!"
+            << "deleted" << "" << "该商品已被删除,库存没有增加!"
+            << "";
+        QTest::newRow("decimals for an item sold by decimals")
+            << "2.6" << "sold by decimals" << "12.6" << "'富士胶卷120'新增库存'2.6',新增成功!"
+            << "2.6";
+        QTest::newRow("decimals for an item counted in whole pieces")
+            << "2.6" << "" << "10" << "'富士胶卷120'按整数计数,新进数量'2.6'不能有小数,请重新输入!"
             << "";
     }
     void addStock() {
         QFETCH(QString, typed);
         QFETCH(QString, before);
-        QFETCH(int, stock);
+        QFETCH(QString, stock);
         QFETCH(QString, message);
         QFETCH(QString, recorded);
         MasterDesk desk(2);  // a restricted operator may add stock too
@@ -184,16 +190,17 @@ private slots:
             if (before == "sale of 3")
                 desk.shop.exec("UPDATE Service SET sNumber=sNumber-3 WHERE sCode='C001'");
             if (before == "deleted") desk.shop.exec("DELETE FROM Service WHERE sCode='C001'");
+            if (before == "sold by decimals")
+                desk.shop.exec("UPDATE Service SET sDecimal=1 WHERE sCode='C001'");
             w.edtNewNumber->setTextValue(QString());
             QTest::keyClicks(w.edtNewNumber, typed);
             QTest::keyClick(w.edtNewNumber, Qt::Key_Return);  // as "增加库存" does
-            if (stock >= 0 && before != "empty list")
-                QCOMPARE(w.dbeSNumber->text(), QString::number(stock));
-            if (!message.isEmpty() && stock >= 0) QCOMPARE(w.edtNewNumber->textValue(), "0");
+            if (!stock.isEmpty() && before != "empty list") QCOMPARE(w.dbeSNumber->text(), stock);
+            if (!recorded.isEmpty()) QCOMPARE(w.edtNewNumber->textValue(), "0");
         });
         QCOMPARE(desk.ui.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
         const QString stored = desk.shop.field("Service", "sCode", "C001", "sNumber");
-        QCOMPARE(stored, stock >= 0 ? QString::number(stock) : QString());
+        QCOMPARE(stored, stock);
         const auto records = stockInRecords(desk.shop);
         QCOMPARE(records.size(), recorded.isEmpty() ? 0 : 1);
         if (!recorded.isEmpty()) {

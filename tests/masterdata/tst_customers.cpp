@@ -229,20 +229,24 @@ private slots:
     void takenCardNumberIsRefusedInWords_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("priceType");
         QTest::addColumn<QString>("message");
-        QTest::newRow("new customer on the edit page") << "page"
-                                                       << "A01"
-                                                       << "卡号'A01'已经存在,不能重复!";
-        QTest::newRow("card number changed in the grid") << "grid"
-                                                         << "b77"
-                                                         << "卡号'b77'已经存在,不能重复!";
-        QTest::newRow("no card number") << "page"
-                                        << ""
-                                        << "卡号不能为空,请输入卡号!";
+        QTest::newRow("new customer on the edit page")
+            << "page" << "A01" << "新客" << "会员价" << "卡号'A01'已经存在,不能重复!";
+        QTest::newRow("card number changed in the grid")
+            << "grid" << "b77" << "" << "" << "卡号'b77'已经存在,不能重复!";
+        QTest::newRow("no card number") << "page" << "" << "新客" << "会员价" << "卡号不能为空,请输入卡号!";
+        QTest::newRow("a new customer needs a name")
+            << "page" << "N01" << "" << "会员价" << "姓名不能为空,请输入姓名!";
+        QTest::newRow("a new customer needs a price type")
+            << "page" << "N02" << "新客" << "" << "价格类型不能为空,请选择价格类型!";
     }
     void takenCardNumberIsRefusedInWords() {
         QFETCH(QString, how);
         QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, priceType);
         QFETCH(QString, message);
         MasterDesk desk;
         addMembers(desk.shop);
@@ -252,7 +256,11 @@ private slots:
             if (how == "page") {
                 w.dbnCustomer->click(DbNavigator::Button::Insert);
                 QTest::keyClicks(w.dbeCCode, code);
-                mdtest::typeInto(w.dbeCName, QStringLiteral("新客"));
+                if (!name.isEmpty()) mdtest::typeInto(w.dbeCName, name);
+                if (!priceType.isEmpty()) {
+                    w.dbcCPriceType->setCurrentIndex(w.dbcCPriceType->findText(priceType));
+                    emit w.dbcCPriceType->activated(w.dbcCPriceType->currentIndex());
+                }
                 w.dbnCustomer->click(DbNavigator::Button::Post);
             } else {
                 pd::ui::DbGrid& grid = *w.dxdCustomer;
@@ -267,6 +275,36 @@ private slots:
         QCOMPARE(after, how == "page" ? pd::Query::State::Insert : pd::Query::State::Edit);
         QCOMPARE(desk.shop.count("Customer"), 4);
         QCOMPARE(desk.shop.field("Customer", "cCode", "0123", "cName"), QStringLiteral("李张"));
+    }
+
+    // A member's birthday is stored as typed, in any of the forms a clerk types a date; a date
+    // that does not exist is refused and the stored birthday stays.
+    void birthdayStoredAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("with dashes") << "1990-05-20" << "1990-05-20";
+        QTest::newRow("digits only") << "19900520" << "1990-05-20";
+        QTest::newRow("with slashes") << "1990/05/20" << "1990-05-20";
+        QTest::newRow("points, single digits") << "1990.5.20" << "1990-05-20";
+        QTest::newRow("a day that does not exist") << "2027-02-29" << "";
+    }
+    void birthdayStoredAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        MasterDesk desk;
+        addMembers(desk.shop);
+        desk.inWindow<TfrmCustomerManage>([&](TfrmCustomerManage& w) {
+            QVERIFY(pd::DM->Customer.locate(QStringLiteral("cCode"), QStringLiteral("B77")));
+            w.dbeCBirthday->setFocus();
+            QTest::keyClicks(w.dbeCBirthday, typed);
+            w.dbnCustomer->click(DbNavigator::Button::Post);
+        });
+        QCOMPARE(desk.shop.field("Customer", "cCode", "B77", "cBirthday"), stored);
+        if (stored.isEmpty())
+            QCOMPARE(desk.ui.messageTexts(),
+                     QStringList{"'2027-02-29'不是有效的日期,请按 1990-05-20 的样子输入!"});
+        else
+            QVERIFY(desk.ui.messages.empty());
     }
 
     // Spending grows with the jobs paid: the edit page shows it only; the grid corrects it.

@@ -63,10 +63,11 @@ private slots:
             << "-2" << QStringList{"8", "4"} << QStringList{"'富士胶卷120'新增库存'-2',新增成功!"}
             << QStringList{"C001", "富士胶卷120", "-2"}
             << QStringList{"富士胶卷120", "8", "卷", "0"};
-        QTest::newRow("another category's code is ignored")
+        QTest::newRow("another category's code: ignored at Enter, OK says why")
             << "T001"
             << "T001"
-            << "5" << QStringList{"10", "4"} << QStringList{} << QStringList{}
+            << "5" << QStringList{"10", "4"}
+            << QStringList{"'T001'不是库存商品(代号以C开头),不能入库!"} << QStringList{}
             << QStringList{"", "", "", ""};
         QTest::newRow("an unknown stock code is refused at Enter and at OK")
             << "C999"
@@ -165,6 +166,53 @@ private slots:
             }
         });
         QCOMPARE(desk.ui.messageTexts(), messages);
+    }
+
+    // A quantity keeps its decimals where the item is sold by decimals and is refused where it
+    // is counted in whole pieces; OK without a quantity looks a new code up, or says why not.
+    void decimalsAndCodesNotLookedUp_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("stock");  // of the code's item afterwards
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("recorded");  // siNumber; empty: no record
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("2.6 metres of an item sold by decimals")
+            << "C002" << "2.6" << "6.6" << QStringList{"'电池'新增库存'2.6',新增成功!"} << "2.6"
+            << QStringList{"电池", "6.6", "节", "0"};
+        QTest::newRow("2.6 of an item counted in whole pieces")
+            << "C001" << "2.6" << "10"
+            << QStringList{"'富士胶卷120'按整数计数,新进数量'2.6'不能有小数,请重新输入!"} << ""
+            << QStringList{"富士胶卷120", "10", "卷", "0"};
+        QTest::newRow("OK without a quantity looks the code up")
+            << "C002" << "" << "4" << QStringList{} << "" << QStringList{"电池", "4", "节", "0"};
+        QTest::newRow("OK without a code says so")
+            << "" << "3" << "" << QStringList{"商品代号不能为空,请输入!"} << ""
+            << QStringList{"", "", "", ""};
+    }
+    void decimalsAndCodesNotLookedUp() {
+        QFETCH(QString, code);
+        QFETCH(QString, quantity);
+        QFETCH(QString, stock);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, recorded);
+        QFETCH(QStringList, shown);
+        MasterDesk desk;
+        addCatalogue(desk.shop);
+        desk.shop.exec("UPDATE Service SET sDecimal=1 WHERE sCode='C002'");
+        desk.inWindow<TfrmServiceInput>([&](TfrmServiceInput& w) {
+            w.edtSCode->setText(code);  // typed, no Enter
+            w.edtNewNumber->setTextValue(QString());
+            QTest::keyClicks(w.edtNewNumber, quantity);
+            w.bbtnOK->click();
+            QCOMPARE(shownItem(w), shown);
+            if (quantity.isEmpty()) QCOMPARE(w.focusWidget(), w.edtNewNumber);
+        });
+        QCOMPARE(desk.ui.messageTexts(), messages);
+        if (!code.isEmpty()) QCOMPARE(stockOf(desk.shop, code), stock);
+        const auto records = stockInRecords(desk.shop);
+        QCOMPARE(records.size(), recorded.isEmpty() ? 0 : 1);
+        if (!recorded.isEmpty()) QCOMPARE(records.front().number, recorded);
     }
 
     // From the keyboard: space opens the picker over the stock items, Enter in its list hands

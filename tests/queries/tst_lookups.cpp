@@ -9,7 +9,7 @@
 
 #include "QueriesTests.h"
 #include "QueryShop.h"
-#include "queries/DateField.h"
+#include "ui/DateEdit.h"
 #include "queries/TfrmCustomerFind.h"
 #include "queries/TfrmServiceFind.h"
 #include "queries/TfrmServiceInputFind.h"
@@ -232,7 +232,7 @@ private slots:
 
         typeAndEnter(window.edtoCode, "01");
         QCOMPARE(shown(grid, "_index"), (QStringList{"1", "3"}));
-        window.dedtLoginDate->setValue(QueryShop::today().addDays(-1));
+        window.dedtLoginDate->setDateValue(QueryShop::today().addDays(-1));
         QCOMPARE(shown(grid, "_index"), (QStringList{"1", "2"}));
         QCOMPARE(window.edtoCode->text(), QString());  // that filter no longer applies
         typeAndEnter(window.edtoCode, "02");
@@ -242,9 +242,9 @@ private slots:
         QTest::keyClick(window.edtoCode, Qt::Key_Backspace);
         QTest::keyClick(window.edtoCode, Qt::Key_Return);
         QCOMPARE(grid.rowCount(), 3);
-        window.dedtLoginDate->setValue(QueryShop::today().addDays(5));
+        window.dedtLoginDate->setDateValue(QueryShop::today().addDays(5));
         QCOMPARE(grid.rowCount(), 0);
-        window.dedtLoginDate->setValue(QDate());
+        window.dedtLoginDate->setDateValue(QDate());
         QCOMPARE(grid.rowCount(), 3);
         QVERIFY(s.ui.messages.empty());
     }
@@ -306,7 +306,7 @@ private slots:
         s.addStockIn("C002", -1, today, "10:05");
         auto& window = pd::ui::forms::get<TfrmServiceInputFind>();
         window.openQuery();
-        window.dedtDate->setValue(date);
+        window.dedtDate->setDateValue(date);
         typeAndEnter(window.edtSCode, code);
         QStringList rows;
         for (int row = 0; row < window.dxdbgServiceInput->rowCount(); ++row)

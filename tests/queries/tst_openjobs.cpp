@@ -6,7 +6,7 @@
 
 #include "QueriesTests.h"
 #include "QueryShop.h"
-#include "queries/DateField.h"
+#include "ui/DateEdit.h"
 #include "queries/TfrmAcceptFind.h"
 #include "queries/TfrmHint.h"
 #include "ui/DbNavigator.h"
@@ -64,24 +64,25 @@ private slots:
         s.addOpenJob("1003", "", "", QueryShop::today().addDays(-1));
         auto& window = pd::ui::forms::get<TfrmAcceptFind>();
         window.openQuery();
-        if (step == "empty") window.dedtAcceptDate->setValue(QDate());
+        if (step == "empty") window.dedtAcceptDate->setDateValue(QDate());
         if (step == "empty, type 20260316") {
-            window.dedtAcceptDate->setValue(QDate());
+            window.dedtAcceptDate->setDateValue(QDate());
             QTest::keyClicks(window.dedtAcceptDate, "20260316");
-            QCOMPARE(window.dedtAcceptDate->value(), QDate(2026, 3, 16));
+            QTest::keyClick(window.dedtAcceptDate, Qt::Key_Return);  // the date is taken
+            QCOMPARE(window.dedtAcceptDate->dateValue(), QDate(2026, 3, 16));
         }
         if (step == "select all, Delete") {
             window.dedtAcceptDate->selectAll();
             QTest::keyClick(window.dedtAcceptDate, Qt::Key_Delete);
         }
-        if (step == "yesterday") window.dedtAcceptDate->setValue(QueryShop::today().addDays(-1));
+        if (step == "yesterday") window.dedtAcceptDate->setDateValue(QueryShop::today().addDays(-1));
         if (step == "close, open") {
             window.FormClose();
             window.openQuery();
         }
         QCOMPARE(shown(*window.dxdbgBusinessMain, "bBatchCode"), jobs);
         if (step == "open" || step == "close, open")
-            QCOMPARE(window.dedtAcceptDate->value(), QueryShop::today());
+            QCOMPARE(window.dedtAcceptDate->dateValue(), QueryShop::today());
         QVERIFY(s.ui.messages.empty());
     }
 

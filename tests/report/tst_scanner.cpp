@@ -45,14 +45,20 @@ private:
     quint64 now_ = 1000000;
 };
 
-// Two open jobs: 801 of a walk-in member paying now, 802 of a credit customer.
+// Three open jobs: 801 of a member paying now, 802 of a credit customer, 5 (a new shop's fifth
+// job, one digit on its slip) of a member paying now.
 void addJobs(PickupDesk& desk) {
     desk.add(report_test::job35(QStringLiteral("801"), "M001", "张三"));
     desk.add(report_test::job35(QStringLiteral("802"), "K001", "公司甲", /*credit=*/true));
+    desk.add(report_test::job35(QStringLiteral("5"), "M001", "张三"));
 }
 
 QWidget* control(PickupDesk& desk, const QString& name) {
     if (name == QLatin1String("grid")) return desk.page->dxDBGBusinessSec->view();
+    if (name == QLatin1String("dropped-down list")) {
+        desk.page->cbBatchCode->showPopup();
+        return desk.page->cbBatchCode->view();
+    }
     return desk.page->findChild<QWidget*>(name);
 }
 
@@ -65,6 +71,7 @@ private slots:
     void scanFindsTheJobWhereverTheFocusIs_data();
     void scanFindsTheJobWhereverTheFocusIs();
     void typingByHandStaysTyping();
+    void digitAndEnterByHandStayTyping();
     void burstEndedByAnotherKeyIsTypedWhereItWasAimed();
     void jobTakenInAtAnotherDeskJoinsTheLists();
     void scannedNumberThatIsNotOpenIsExplained_data();
@@ -81,6 +88,9 @@ void TestScanner::scanFindsTheJobWhereverTheFocusIs_data() {
     QTest::newRow("from a staff list to a job paid now: on to the money")
         << "fcbCJ" << "801" << "edtGetMoney_";
     QTest::newRow("from the lines grid") << "grid" << "801" << "edtGetMoney_";
+    QTest::newRow("a job of one digit") << "edtGetMoney_" << "5" << "edtGetMoney_";
+    QTest::newRow("from the serial-number list dropped down")
+        << "dropped-down list" << "802" << "bbtnGet";
 }
 
 void TestScanner::scanFindsTheJobWhereverTheFocusIs() {
@@ -89,7 +99,7 @@ void TestScanner::scanFindsTheJobWhereverTheFocusIs() {
     QFETCH(QString, focusAfter);
     PickupDesk desk;
     addJobs(desk);
-    desk.show(scanned == "801" ? 1 : 0);  // the other job is on the page
+    desk.show(scanned == "801" ? 1 : 0);  // another job is on the page
     QWidget* field = control(desk, focus);
     QVERIFY(field);
     field->setFocus();
@@ -101,7 +111,8 @@ void TestScanner::scanFindsTheJobWhereverTheFocusIs() {
     keys.enter(4);
 
     QCOMPARE(desk.page->cbBatchCode->currentText(), scanned);
-    QCOMPARE(desk.page->fcbCCode->currentText(), scanned == "801" ? "M001" : "K001");
+    QCOMPARE(desk.page->fcbCCode->currentText(), scanned == "802" ? "K001" : "M001");
+    QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(desk.page->fedtSumMoney->text(), QStringLiteral("35"));
     QCOMPARE(DM->BusinessSec.recordCount(), 2);
     QCOMPARE(QApplication::focusWidget(), control(desk, focusAfter));
@@ -123,6 +134,27 @@ void TestScanner::typingByHandStaysTyping() {
     QCOMPARE(desk.page->edtGetMoney_->value(), report_test::yuan("50"));
     QCOMPARE(desk.page->edtChange_->value(), report_test::yuan("15"));
     QCOMPARE(QApplication::focusWidget(), desk.page->bbtnGet);
+}
+
+// A digit and Enter pressed almost together by hand: Enter goes down while the digit is still
+// held, which a scanner never does. The digit is typed where it was aimed; no job is looked up.
+void TestScanner::digitAndEnterByHandStayTyping() {
+    PickupDesk desk;
+    addJobs(desk);
+    desk.show(0);  // 801, 35 yuan due
+    desk.page->edtGetMoney_->setFocus();
+    QWidget* field = desk.page->edtGetMoney_;
+    auto send = [&](QEvent::Type type, Qt::Key key, const QString& text, quint64 at) {
+        QKeyEvent e(type, key, Qt::NoModifier, text);
+        e.setTimestamp(at);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : field, &e);
+    };
+    send(QEvent::KeyPress, Qt::Key_4, "4", 2000000);
+    send(QEvent::KeyPress, Qt::Key_Return, "\r", 2000012);  // 4 still held
+    send(QEvent::KeyRelease, Qt::Key_4, "4", 2000020);
+    send(QEvent::KeyRelease, Qt::Key_Return, "\r", 2000025);
+    QCOMPARE(desk.page->cbBatchCode->currentText(), QStringLiteral("801"));
+    QCOMPARE(desk.page->edtGetMoney_->value(), report_test::yuan("4"));
 }
 
 void TestScanner::burstEndedByAnotherKeyIsTypedWhereItWasAimed() {
@@ -158,7 +190,7 @@ void TestScanner::jobTakenInAtAnotherDeskJoinsTheLists() {
     Keyboard keys;
     keys.type(QStringLiteral("803"), 3);
     keys.enter(3);
-    QCOMPARE(desk.page->cbBatchCode->count(), 3);
+    QCOMPARE(desk.page->cbBatchCode->count(), 4);
     QCOMPARE(desk.page->cbBatchCode->currentText(), QStringLiteral("803"));
     QCOMPARE(desk.page->fcbCName->currentText(), QStringLiteral("张三"));
     QCOMPARE(QApplication::focusWidget(), desk.page->edtGetMoney_);
@@ -185,7 +217,7 @@ void TestScanner::scannedNumberThatIsNotOpenIsExplained() {
     keys.enter(3);
     QCOMPARE(desk.ui.messageTexts(),
              QStringList{pd::pickup::scannedJobNotOpenMessage(scanned, pickedUp)});
-    QCOMPARE(desk.page->cbBatchCode->count(), 2);
+    QCOMPARE(desk.page->cbBatchCode->count(), 3);
     QCOMPARE(desk.page->cbBatchCode->currentText(), QStringLiteral("801"));
     QCOMPARE(desk.page->fedtSumMoney->text(), QStringLiteral("35"));
 }

@@ -195,7 +195,8 @@ void DeskWork::commit() {
         for (auto it = job_->stock.cbegin(); it != job_->stock.cend(); ++it)
             ledger.stockTaken[it.key()] += it.value();
         if (job.collectNow) {
-            ledger.moneyByJob[result.batchCode] += job.total;
+            // What is paid now: the total less the deposit already taken.
+            ledger.moneyByJob[result.batchCode] += job.amountDue();
             if (!job.customerCode.isEmpty()) ledger.spending += job.total;
         }
     } catch (const pd::DbError&) {
@@ -407,7 +408,9 @@ void DeskWork::purge() {
 void DeskWork::stockIn() {
     const QString code = pick(2) ? QStringLiteral("C001") : QStringLiteral("C002");
     const qint64 quantity = 1 + pick(10);
-    if (pd::masterdata::raiseStockByCode(dm_, code, {quantity, operator_, pd::clock::now()})) {
+    if (pd::masterdata::raiseStockByCode(dm_, code,
+                                         {pd::Decimal::whole(quantity), operator_, pd::clock::now()})
+            .outcome == pd::masterdata::StockInOutcome::Added) {
         done("stock-in");
         ledger.stockIn[code] += quantity;
     }

@@ -36,6 +36,7 @@ private slots:
     void gridFollowsCurrentRowBothWays();
     void gridSortsByValue_data();
     void gridSortsByValue();
+    void gridSortsDigitsAsNumbers();
     void gridHeaderClicks();
     void gridFiltersByShownValue();
     void gridEditInPlacePostsWhenRowIsLeft();
@@ -54,6 +55,17 @@ private slots:
     void gridExportFailureIsReported();
     void gridLargeQuery();
     void gridShowsALongListAsItsRowsArrive();
+
+    // dates as typed (tst_dates.cpp)
+    void typedDateForms_data();
+    void typedDateForms();
+    void dateFieldTyping_data();
+    void dateFieldTyping();
+    void dateFieldTabLeavesTheField();
+    void dateFieldCalendar_data();
+    void dateFieldCalendar();
+    void dateEditorWritesTheDateTyped_data();
+    void dateEditorWritesTheDateTyped();
 
     // navigator and editors (tst_editors.cpp)
     void navigatorHints();
@@ -81,6 +93,8 @@ private slots:
     void scriptedInstallsAndUninstalls();
     void realMessageBoxes_data();
     void realMessageBoxes();
+    void qtsOwnDialogsSpeakChinese_data();
+    void qtsOwnDialogsSpeakChinese();
     void saveDialogFilters_data();
     void saveDialogFilters();
 };

@@ -153,6 +153,22 @@ void UiTests::gridSortsByValue() {
     QCOMPARE(g.grid.sortColumn(), column);
 }
 
+// Serial and card numbers are texts of digits: the header sort reads them as numbers, also
+// inside a code and past what a double holds exactly.
+void UiTests::gridSortsDigitsAsNumbers() {
+    GridOnCards g;
+    for (const char* code : {"10", "2", "260317000001", "1", "A10", "A9", "007", "7", "260316999999"})
+        g.cards.add({code, "某", "1", false, QDate(), "09:00"});
+    g.q().refresh();
+    g.grid.setSortingEnabled(true);
+    g.grid.sortByColumn(Code, Qt::AscendingOrder);
+    QCOMPARE(g.shownColumn(Code),
+             (QStringList{"1", "2", "7", "007", "10", "260316999999", "260317000001", "A9", "A10",
+                          "c001", "C002", "C003", "C004"}));
+    g.grid.sortByColumn(Code, Qt::DescendingOrder);
+    QCOMPARE(g.shownColumn(Code).mid(8, 5), (QStringList{"10", "007", "7", "2", "1"}));
+}
+
 void UiTests::gridHeaderClicks() {
     GridOnCards g;
     g.grid.show();

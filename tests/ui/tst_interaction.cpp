@@ -303,6 +303,30 @@ void UiTests::realMessageBoxes() {
     QCOMPARE(int(answerOf(*box, Buttons(buttons))), answer);
 }
 
+// Qt's own dialogs and calendars speak Chinese: its zh_CN translations are loaded with the
+// shop's words (which still win where they differ).
+void UiTests::qtsOwnDialogsSpeakChinese_data() {
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");  // empty: any Chinese text
+    QTest::newRow("file dialog") << "QFileDialog" << "File &name:" << "";
+    QTest::newRow("file dialog's folders") << "QFileDialog" << "Look in:" << "";
+    QTest::newRow("a standard button") << "QPlatformTheme" << "Cancel" << "取消";
+    QTest::newRow("the shop's own OK") << "QPlatformTheme" << "OK" << "确定";
+    QTest::newRow("a line edit's menu") << "QLineEdit" << "&Copy" << "";
+}
+
+void UiTests::qtsOwnDialogsSpeakChinese() {
+    QFETCH(QString, context);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    installShopTranslations();
+    const QString shown = QCoreApplication::translate(context.toLatin1().constData(),
+                                                      english.toLatin1().constData());
+    if (!chinese.isEmpty()) QCOMPARE(shown, chinese);
+    QVERIFY2(pd::DbError::isShopWords(shown), qPrintable(shown));
+}
+
 void UiTests::saveDialogFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qt");

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "data/Clock.h"
+#include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/FieldKind.h"
 #include "data/Schema.h"
@@ -149,7 +150,7 @@ void PgCursor::run() {
         const QDateTime now = clock::now();
         isNull_[k] = 0;
         if (key == QLatin1String("__pd_today"))
-            values_[k] = now.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+            values_[k] = pd::dateText(now.date()).toLatin1();
         else if (key == QLatin1String("__pd_now"))
             values_[k] = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
         else if (key == QLatin1String("__pd_time"))

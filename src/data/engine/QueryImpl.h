@@ -33,10 +33,6 @@ inline const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 inline const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 QString shortestNumber(double r);
-// "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" of a valid date and moment, without the locale's
-// formatter (bound at every intake).
-QString dateText(const QDate& d);
-QString dateTimeText(const QDateTime& dt);
 QString quoteName(const QString& name);
 QString paramKey(QString name);
 std::optional<QDate> parseDate(const QString& s);

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "data/DateText.h"
 #include "data/DbError.h"
 #include "data/Money.h"
 #include "data/engine/SqlTranslator.h"
@@ -39,6 +40,33 @@ QString Translator::splice(int start, int end, std::vector<Part> parts) const {
 Translator::Part Translator::nodePart(int i) const {
     const Node& n = node(i);
     return {p_.startOf(n.first), p_.endOf(n.last), emitNode(i)};
+}
+
+// Serial numbers are decimal numbers kept as text: ordered as written they run 1, 10, 2. A
+// list ordered by one runs by its number instead, shorter numbers first (no serial number has
+// leading zeros), on the file and on a server alike; the schema's indexes on
+// (length(bBatchCode), bBatchCode) serve that order.
+Translator::Part Translator::orderPart(int i, const Select& s) const {
+    const Node& n = node(i);
+    // A UNION or a SELECT DISTINCT orders by its result columns only.
+    const bool plain = s.cores.size() == 1 && !p_.cores[size_t(s.cores[0])].distinct;
+    const bool serial = plain && n.kind == NodeKind::Column &&
+                        (n.name.compare(QLatin1String("bBatchCode"), Qt::CaseInsensitive) == 0 ||
+                         n.name.compare(QLatin1String("aBatchCode"), Qt::CaseInsensitive) == 0);
+    if (!serial) return nodePart(i);
+    const QString column = emitNode(i);
+    // ASC or DESC after the term stays where it is, for the number itself; the length takes it
+    // too.
+    QString direction;
+    const size_t after = size_t(n.last) + 1;
+    if (after < p_.toks.size() && p_.toks[after].type == Tok::Name) {
+        const QString word = p_.toks[after].text;
+        if (word.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ||
+            word.compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0)
+            direction = u' ' + word;
+    }
+    return {p_.startOf(n.first), p_.endOf(n.last),
+            QStringLiteral("length(%1)%2, %1").arg(column, direction)};
 }
 
 Translator::Part Translator::selectPart(int select, bool top) const {
@@ -81,7 +109,7 @@ QString Translator::dateLiteral(const Node& n) const {
     const QDate d = !m.captured(1).isEmpty()
                         ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
                         : QDate(m.captured(6).toInt(), m.captured(4).toInt(), m.captured(5).toInt());
-    QString out = d.toString(QStringLiteral("yyyy-MM-dd"));
+    QString out = pd::dateText(d);
     if (!m.captured(7).isEmpty()) {
         int hour = m.captured(7).toInt();
         const QString ampm = m.captured(10).toLower();
@@ -195,7 +223,7 @@ QString Translator::emitSelect(int select, bool top) const {
         for (int g : c.groupBy) parts.push_back(nodePart(g));
         if (c.having >= 0) parts.push_back(nodePart(c.having));
     }
-    for (int e : s.orderBy) parts.push_back(nodePart(e));
+    for (int e : s.orderBy) parts.push_back(orderPart(e, s));
     for (int e : s.limit) parts.push_back(nodePart(e));
     return splice(p_.startOf(s.first), p_.endOf(s.last), std::move(parts));
 }

@@ -126,6 +126,8 @@ private:
     QString scaledLiteral(int i) const;
     QString dateLiteral(const Node& n) const;
     Part nodePart(int i) const;
+    // A term of ORDER BY: as written, or a serial number's in the order of its number.
+    Part orderPart(int i, const Select& s) const;
     Part selectPart(int select, bool top = false) const;
     QString serverStar(int core, const SelectItem& it) const;
 };

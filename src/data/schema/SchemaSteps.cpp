@@ -19,6 +19,9 @@ const std::vector<Step>& steps() {
         {5, "indexes for the lists' filters and orders", step05SearchIndexes},
         {6, "jobs marked finished and the outbox of ready notices", step06FinishedJobsAndNotices},
         {7, "customers and items found by pinyin initials and telephone", step07SearchKeys},
+        {8, "an operator's code is his alone", step08UniqueOperatorCodes},
+        {9, "the stock of an item sold by decimals keeps its decimals", step09StockWithDecimals},
+        {10, "jobs listed by serial number as numbers", step10SerialNumberOrder},
     };
     return all;
 }

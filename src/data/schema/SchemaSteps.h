@@ -44,6 +44,9 @@ void step04PendingLinesPerDesk(Database& db);
 void step05SearchIndexes(Database& db);
 void step06FinishedJobsAndNotices(Database& db);
 void step07SearchKeys(Database& db);
+void step08UniqueOperatorCodes(Database& db);
+void step09StockWithDecimals(Database& db);
+void step10SerialNumberOrder(Database& db);
 
 }  // namespace schema
 }  // namespace pd
