@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <exception>
 
+#include "accounts/TfrmBusinessChart.h"
 #include "accounts/TfrmDayClose.h"
 #include "accounts/TfrmReturnBusiness.h"
 #include "accounts/TfrmReturnMoney.h"
@@ -179,6 +180,8 @@ void TfrmMainF::applyGradeRestrictions(int grade) {
     if (grade != 2) return;
     miAuditFind->setEnabled(false);
     miZAccFind->setVisible(false);
+    // The shop's takings are the owner's business, as the business query is.
+    miBusinessChart->setVisible(false);
     miUserManage->setEnabled(false);
     miInitData->setEnabled(false);
     sbtnUserManage->setEnabled(false);
@@ -349,6 +352,7 @@ void TfrmMainF::miHintClick() { queries::TfrmHint::openWindow(); }
 // --- the accounts windows -------------------------------------------------------------------
 
 void TfrmMainF::miZAccFindClick() { accounts::TfrmZAccFind::openWindow(); }
+void TfrmMainF::miBusinessChartClick() { accounts::TfrmBusinessChart::openWindow(); }
 void TfrmMainF::N4Click() { accounts::TfrmReturnMoney::openWindow(); }
 void TfrmMainF::N6Click() { accounts::TfrmReturnBusiness::openWindow(); }
 

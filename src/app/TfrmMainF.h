@@ -84,6 +84,7 @@ public:
     QAction* N9 = nullptr;
     QAction* miUseLogFind = nullptr;
     QAction* miZAccFind = nullptr;
+    QAction* miBusinessChart = nullptr;  // 经营图表..., not for restricted operators
     QMenu* HelpMenu = nullptr;
     QAction* N3 = nullptr;
     QAction* TipsItem = nullptr;
@@ -128,6 +129,7 @@ public:
     void N3Click();
     void miHintClick();
     void miZAccFindClick();  // also miBackupDataBase and sbtnGetFind
+    void miBusinessChartClick();
     void N4Click();
     void N6Click();
     // The reminder line of a settled job leaves the list.

@@ -96,6 +96,9 @@ void TfrmMainF::buildMenu() {
     miUseLogFind = item(miFindMenu, "miUseLogFind", QStringLiteral("登陆日志查询..."));
     miZAccFind = item(miFindMenu, "miZAccFind", QStringLiteral("营业情况查询..."),
                       QKeySequence(Qt::Key_F11));
+    miBusinessChart = item(miFindMenu, "miBusinessChart", QStringLiteral("经营图表..."),
+                           QKeySequence(Qt::CTRL | Qt::Key_F11),
+                           QStringLiteral("按日、按月、按营业员和业务类别查看收入图表"));
 
     HelpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -139,6 +142,8 @@ void TfrmMainF::buildMenu() {
 
     // The accounts windows.
     connect(miZAccFind, &QAction::triggered, this, ui::guarded([this] { miZAccFindClick(); }));
+    connect(miBusinessChart, &QAction::triggered, this,
+            ui::guarded([this] { miBusinessChartClick(); }));
     connect(miBackupDataBase, &QAction::triggered, this,
             ui::guarded([this] { miZAccFindClick(); }));
     connect(N4, &QAction::triggered, this, ui::guarded([this] { N4Click(); }));

@@ -341,6 +341,40 @@ void Database::open(const QString& path, const QString& password) {
     d->path = path;
 }
 
+void Database::openAlongside(const QString& location) {
+    close();
+    if (isServer(location)) {
+        d->conn = std::make_unique<engine::PgConnection>(location);
+        d->path = location;
+        return;
+    }
+    sqlite3* db = nullptr;
+    const QByteArray native = QFile::encodeName(location);
+    // Read and write as the desk's own connection, although only SELECTs run on it: a read-only
+    // one could not take part in the journal's recovery after another desk's crash.
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
+                                                   utf8(sqlite3_errmsg(db)))
+                             : DbError(QStringLiteral("内存不足"));
+        sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("无法打开数据库“%1”: %2")
+                          .arg(QDir::toNativeSeparators(QFileInfo(location).absoluteFilePath()),
+                               e.message()),
+                      e.detail(), e.cause());
+    }
+    configure(db);
+    try {
+        jet::registerFunctions(db);
+    } catch (const DbError&) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    d->db = db;
+    d->conn = std::make_unique<engine::SqliteConnection>(db);
+    d->path = location;
+}
+
 void Database::create(const QString& path) {
     close();
     if (isServer(path)) return openServer(path, QString(), true);

@@ -317,6 +317,7 @@ void TestApp::gradeRestrictions() {
     s.logIn(QStringLiteral("op"), QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
     QCOMPARE(pd::DM->operatorGrade, grade);
     QCOMPARE(s.main.miZAccFind->isVisible(), !restricted);
+    QCOMPARE(s.main.miBusinessChart->isVisible(), !restricted);
     QCOMPARE(s.main.miUserManage->isEnabled(), !restricted);
     QCOMPARE(s.main.miInitData->isEnabled(), !restricted);
     QCOMPARE(s.main.sbtnUserManage->isEnabled(), !restricted);
@@ -668,6 +669,8 @@ void TestApp::menuItems_data() {
     row("N9", "商品销售查询...");
     row("miUseLogFind", "登陆日志查询...");
     row("miZAccFind", "营业情况查询...", QKeySequence(Qt::Key_F11));
+    row("miBusinessChart", "经营图表...", QKeySequence(Qt::CTRL | Qt::Key_F11),
+        "按日、按月、按营业员和业务类别查看收入图表");
     row("N3", "帮助", QKeySequence(Qt::Key_F1));
     row("TipsItem", "使用说明");
     row("AboutItem", "关于    (&A)", {}, "关于本系统");

@@ -57,6 +57,7 @@ const Entry kEntries[] = {
     {"N9", "window", "TfrmWareFindF", "商品销售查询"},
     {"miUseLogFind", "window", "TfrmUseLogFind", "用户登陆日志查询"},
     {"miZAccFind", "window", "TfrmZAccFind", "营业情况查询"},
+    {"miBusinessChart", "window", "TfrmBusinessChart", "经营图表"},
     {"N3", "window", "TfrmHelp", "帮助"},
     {"TipsItem", "window", "TfrmHelp", "帮助"},
     {"AboutItem", "window", "TfrmAbout", "关于本软件"},
@@ -153,7 +154,7 @@ private slots:
                 if (entry->objectName() != "miExit")
                     QVERIFY2(guide.contains(what), qPrintable(what));
             }
-        QCOMPARE(keys, 10);  // F1, F4 to F11 and Esc
+        QCOMPARE(keys, 11);  // F1, F4 to F11, Ctrl+F11 and Esc
         for (const char* page : {"Ctrl+P", "Ctrl+M", "Ctrl+A", "Ctrl+F2", "Ctrl+F3"})
             QVERIFY2(guide.contains(QString::fromLatin1(page)), page);
     }
