@@ -125,32 +125,31 @@ std::vector<ChartBar> operatorTakings(Database& db, const QDate& from, const QDa
 // The lines of the jobs taken in during the period, open or archived (a returned job's lines
 // were given back with its money), summed by the item code's first letter.
 std::vector<ChartBar> salesByKind(Database& db, const QDate& from, const QDate& to) {
-    Query q(db, QStringLiteral("Temp"));
-    QStringList parts;
-    for (const auto& [lines, jobs] : {std::pair{"BusinessSecBAK", "BusinessMainBAK"},
-                                      std::pair{"BusinessSec", "BusinessMain"}})
-        parts << QStringLiteral(
-                     "Select Upper(substr(l.sCode,1,1)) AS k, l.bMoney AS m From %1 l Inner Join "
-                     "%2 j On l.bBatchCode=j.bBatchCode Where j.bAcceptDate>=:_from And "
-                     "j.bAcceptDate<=:_to")
-                     .arg(QLatin1String(lines), QLatin1String(jobs));
-    q.setSql(QStringLiteral("Select k, Sum(m) AS total From (") +
-             parts.join(QStringLiteral(" Union All ")) + QStringLiteral(") Group By k"));
-    q.bindDate(QStringLiteral("_from"), from);
-    q.bindDate(QStringLiteral("_to"), to);
-    q.open();
     QHash<QChar, Money> byLetter;
     Money other;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString k = q.text(QStringLiteral("k"));
-        const Money amount = q.money(QStringLiteral("total"));
-        bool known = false;
-        for (const WorkKind& kind : workKinds())
-            if (k.size() == 1 && k[0] == kind.letter) known = true;
-        if (known)
-            byLetter[k[0]] += amount;
-        else
-            other += amount;
+    Query q(db, QStringLiteral("Temp"));
+    for (const auto& [lines, jobs] : {std::pair{"BusinessSecBAK", "BusinessMainBAK"},
+                                      std::pair{"BusinessSec", "BusinessMain"}}) {
+        q.close();
+        q.setSql(QStringLiteral("Select Upper(substr(l.sCode,1,1)) AS k, Sum(l.bMoney) AS total "
+                                "From %1 l Inner Join %2 j On l.bBatchCode=j.bBatchCode Where "
+                                "j.bAcceptDate>=:_from And j.bAcceptDate<=:_to Group By "
+                                "Upper(substr(l.sCode,1,1))")
+                     .arg(QLatin1String(lines), QLatin1String(jobs)));
+        q.bindDate(QStringLiteral("_from"), from);
+        q.bindDate(QStringLiteral("_to"), to);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const QString k = q.text(QStringLiteral("k"));
+            const Money amount = q.money(QStringLiteral("total"));
+            bool known = false;
+            for (const WorkKind& kind : workKinds())
+                if (k.size() == 1 && k[0] == kind.letter) known = true;
+            if (known)
+                byLetter[k[0]] += amount;
+            else
+                other += amount;
+        }
     }
     std::vector<ChartBar> bars;
     for (const WorkKind& kind : workKinds())
@@ -162,22 +161,20 @@ std::vector<ChartBar> salesByKind(Database& db, const QDate& from, const QDate& 
 
 // Jobs taken in per day: open, archived and since returned alike (each is in one table).
 std::vector<ChartBar> dailyJobs(Database& db, const QDate& from, const QDate& to) {
-    Query q(db, QStringLiteral("Temp"));
-    QStringList parts;
-    for (const char* jobs : {"BusinessMain", "BusinessMainBAK", "ReturnMain"})
-        parts << QStringLiteral(
-                     "Select bAcceptDate AS d From %1 Where bAcceptDate>=:_from And "
-                     "bAcceptDate<=:_to")
-                     .arg(QLatin1String(jobs));
-    q.setSql(QStringLiteral("Select d, Count(*) AS n From (") +
-             parts.join(QStringLiteral(" Union All ")) + QStringLiteral(") Group By d"));
-    q.bindDate(QStringLiteral("_from"), from);
-    q.bindDate(QStringLiteral("_to"), to);
-    q.open();
     std::map<QDate, qint64> days;
-    for (q.first(); !q.eof(); q.next())
-        days[QDate::fromString(q.text(QStringLiteral("d")), Qt::ISODate)] +=
-            q.integer(QStringLiteral("n"));
+    Query q(db, QStringLiteral("Temp"));
+    for (const char* jobs : {"BusinessMain", "BusinessMainBAK", "ReturnMain"}) {
+        q.close();
+        q.setSql(QStringLiteral("Select bAcceptDate AS d, Count(*) AS n From %1 Where "
+                                "bAcceptDate>=:_from And bAcceptDate<=:_to Group By bAcceptDate")
+                     .arg(QLatin1String(jobs)));
+        q.bindDate(QStringLiteral("_from"), from);
+        q.bindDate(QStringLiteral("_to"), to);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            days[QDate::fromString(q.text(QStringLiteral("d")), Qt::ISODate)] +=
+                q.integer(QStringLiteral("n"));
+    }
     std::vector<ChartBar> bars;
     for (QDate day = from; day <= to; day = day.addDays(1)) {
         const auto it = days.find(day);

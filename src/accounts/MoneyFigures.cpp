@@ -39,59 +39,54 @@ struct Rows {
     const char* operatorColumn;
     const char* amount;
     const char* condition;  // "" when every row of the range counts
+    // A money record's figure follows its kind and whether it was booked to an account; any
+    // other rows count in one figure.
+    bool moneyRecords = false;
+    DayFigure DayFigures::*figure = nullptr;
 };
 
-// The money records' kind as the figures part them: booked to an account (not cash), one of
-// the three desk operations, or '' for records older than the kind column.
-constexpr const char* kRecordKind =
-    "Case When aOnAccount=True Then 'credit' When aKind In ('intake','pickup','repayment') "
-    "Then aKind Else '' End";
-
-// The columns a source's rows are grouped by, beside the day and the operator.
-struct Source {
-    std::vector<Rows> rows;
-    const char* kind = nullptr;  // the money records' kind expression, else none
-    DayFigure DayFigures::*figure = nullptr;  // where a source of one figure goes
-};
-
-QString rowsSelect(const Rows& r, const FigureRange& range, bool withKind) {
+// One statement for the table over the whole range: how many records and their amounts as each
+// was shown, summed, per group. The groups are the table's own columns (a money record's kind
+// is told from them afterwards), so that the day's index gives the rows in the groups' order.
+QString figureSql(const Rows& r, const FigureRange& range) {
     const QString day = QLatin1String(r.day);
-    QStringList columns;
-    if (range.byDay)
-        columns << (r.dayIsMoment ? QStringLiteral("substr(%1,1,10) AS d").arg(day)
-                                  : day + QStringLiteral(" AS d"));
-    if (range.byOperator) columns << QLatin1String(r.operatorColumn) + QStringLiteral(" AS o");
-    if (withKind) columns << QLatin1String(kRecordKind) + QStringLiteral(" AS k");
-    columns << QLatin1String(r.amount) + QStringLiteral(" AS m");
+    const QString op = QLatin1String(r.operatorColumn);
+    // The group's columns and the names they are read back by. The money records are grouped
+    // in the order of the journal's index (the day, whether booked to an account, the kind, the
+    // operator), by the day even when the days go together: the engine then reads the groups
+    // off the index instead of sorting the period's records, and they are added up here.
+    std::vector<std::pair<QString, const char*>> keys;
+    if (r.moneyRecords) {
+        keys.push_back({day, "d"});
+        keys.push_back({QStringLiteral("aOnAccount"), "c"});
+        keys.push_back({QStringLiteral("aKind"), "k"});
+        if (range.byOperator) keys.push_back({op, "o"});
+    } else {
+        if (range.byDay)
+            keys.push_back({r.dayIsMoment ? QStringLiteral("substr(%1,1,10)").arg(day) : day, "d"});
+        if (range.byOperator) keys.push_back({op, "o"});
+    }
+    QStringList columns, groups;
+    for (const auto& [column, name] : keys) {
+        columns << column + QStringLiteral(" AS ") + QLatin1String(name);
+        groups << column;
+    }
+    columns << QStringLiteral("Count(*) AS n")
+            << QStringLiteral("Sum(Fen(%1)) AS total").arg(QLatin1String(r.amount));
     QString where = r.dayIsMoment ? QStringLiteral("%1>=:_from And %1<:_next").arg(day)
                                   : QStringLiteral("%1>=:_from And %1<=:_to").arg(day);
     if (*r.condition) where += QStringLiteral(" And ") + QLatin1String(r.condition);
-    if (!range.operatorCode.isEmpty())
-        where += QStringLiteral(" And %1=:_op").arg(QLatin1String(r.operatorColumn));
-    return QStringLiteral("Select %1 From %2 Where %3")
-        .arg(columns.join(QStringLiteral(", ")), QLatin1String(r.table), where);
+    if (!range.operatorCode.isEmpty()) where += QStringLiteral(" And %1=:_op").arg(op);
+    QString sql = QStringLiteral("Select %1 From %2 Where %3")
+                      .arg(columns.join(QStringLiteral(", ")), QLatin1String(r.table), where);
+    if (!groups.isEmpty()) sql += QStringLiteral(" Group By ") + groups.join(QStringLiteral(", "));
+    return sql;
 }
 
-// One statement for the source over the whole range: how many records and their amounts as
-// each was shown, summed, per group.
-QString figureSql(const Source& s, const FigureRange& range) {
-    QStringList parts;
-    for (const Rows& r : s.rows) parts << rowsSelect(r, range, s.kind != nullptr);
-    QStringList groups;
-    if (range.byDay) groups << QStringLiteral("d");
-    if (range.byOperator) groups << QStringLiteral("o");
-    if (s.kind) groups << QStringLiteral("k");
-    const QString keys = groups.join(QStringLiteral(", "));
-    return QStringLiteral("Select %1Count(*) AS n, Sum(Fen(m)) AS total From (%2)%3")
-        .arg(keys.isEmpty() ? QString() : keys + QStringLiteral(", "),
-             parts.join(QStringLiteral(" Union All ")),
-             keys.isEmpty() ? QString() : QStringLiteral(" Group By ") + keys);
-}
-
-// Which figure a money record of that kind counts in.
-DayFigure DayFigures::*recordFigure(const QString& kind) {
-    if (kind.compare(QLatin1String("credit"), Qt::CaseInsensitive) == 0)
-        return &DayFigures::creditBooked;
+// Which figure a money record counts in: booked to an account (not cash), one of the three desk
+// operations, or a record older than the kind column.
+DayFigure DayFigures::*recordFigure(bool onAccount, const QString& kind) {
+    if (onAccount) return &DayFigures::creditBooked;
     if (kind.compare(QLatin1String("intake"), Qt::CaseInsensitive) == 0)
         return &DayFigures::paidAtIntake;
     if (kind.compare(QLatin1String("pickup"), Qt::CaseInsensitive) == 0)
@@ -101,25 +96,22 @@ DayFigure DayFigures::*recordFigure(const QString& kind) {
     return &DayFigures::unclassified;
 }
 
-std::vector<Source> sources(const FigureRange& range) {
-    std::vector<Source> all;
-    Source prepaid{{}, nullptr, &DayFigures::prepayments};
+std::vector<Rows> sources(const FigureRange& range) {
+    std::vector<Rows> all;
     for (const char* jobs : {"BusinessMain", "BusinessMainBAK", "ReturnMain"})
-        prepaid.rows.push_back({jobs, "bAcceptDate", false, "oCode", "bBeforePay", "bBeforePay<>0"});
-    all.push_back(prepaid);
-    // The charts count cash only: the records booked to an account stay out of their statement.
-    const char* records = range.takingsOnly ? "aOnAccount=False" : "";
-    all.push_back({{{"ZAcc", "aDate", false, "oCode", "aSumMoney", records},
-                    {"AuditMoney", "aDate", false, "oCode", "aSumMoney", records}},
-                   kRecordKind});
-    all.push_back({{{"MonthPay", "pDate", false, "oCode", "pMoney", ""}}, nullptr,
-                   &DayFigures::monthly});
-    all.push_back({{{"ReturnMain", "bReturnTime_", true, "oCode_", "bReturnMoney_", ""}}, nullptr,
+        all.push_back({jobs, "bAcceptDate", false, "oCode", "bBeforePay", "bBeforePay<>0", false,
+                       &DayFigures::prepayments});
+    // The money records of the journal, and those a return removed from it since, every one of
+    // them: their groups follow the journal's index of the day, the kind and whether booked to
+    // an account, which a condition on the last would make the engine sort instead.
+    for (const char* journal : {"ZAcc", "AuditMoney"})
+        all.push_back({journal, "aDate", false, "oCode", "aSumMoney", "", true});
+    all.push_back({"MonthPay", "pDate", false, "oCode", "pMoney", "", false, &DayFigures::monthly});
+    all.push_back({"ReturnMain", "bReturnTime_", true, "oCode_", "bReturnMoney_", "", false,
                    &DayFigures::refunds});
     if (!range.takingsOnly)
-        all.push_back({{{"BusinessMainBAK", "bGetTime_", true, "oCode_", "bSumMoney-bBeforePay-bPay",
-                         "cIfChalkItUp=False And bSumMoney>bBeforePay+bPay"}},
-                       nullptr,
+        all.push_back({"BusinessMainBAK", "bGetTime_", true, "oCode_", "bSumMoney-bBeforePay-bPay",
+                       "cIfChalkItUp=False And bSumMoney>bBeforePay+bPay", false,
                        &DayFigures::leftOwing});
     return all;
 }
@@ -130,9 +122,9 @@ GroupedFigures moneyFigures(Database& db, const FigureRange& range) {
     GroupedFigures out;
     if (!range.from.isValid() || !range.to.isValid() || range.from > range.to) return out;
     Query q(db, QStringLiteral("Temp"));
-    for (const Source& s : sources(range)) {
+    for (const Rows& r : sources(range)) {
         q.close();
-        q.setSql(figureSql(s, range));
+        q.setSql(figureSql(r, range));
         for (const QString& name : q.parameterNames()) {
             if (name.compare(QLatin1String("_op"), Qt::CaseInsensitive) == 0)
                 q.bindText(name, range.operatorCode);
@@ -152,7 +144,9 @@ GroupedFigures moneyFigures(Database& db, const FigureRange& range) {
                 group.day = QDate::fromString(q.text(QStringLiteral("d")), Qt::ISODate);
             if (range.byOperator) group.operatorCode = q.text(QStringLiteral("o"));
             DayFigure DayFigures::*figure =
-                s.kind ? recordFigure(q.text(QStringLiteral("k"))) : s.figure;
+                r.moneyRecords
+                    ? recordFigure(q.flag(QStringLiteral("c")), q.text(QStringLiteral("k")))
+                    : r.figure;
             out[group].*figure += DayFigure{records, q.money(QStringLiteral("total"))};
         }
         q.close();

@@ -21,10 +21,11 @@
 //    a day closed again after it no longer lists the job as left owing.
 // Takings (the expected cash) = the cash taken (the first six) less the refunds.
 //
-// Each source is one statement over the whole range, grouped by what the caller asks for (the
-// day, the operator; the money records also by their kind): never a statement per day. A
-// new way of grouping (the payment means of a record) is one more column of FigureGroup, one
-// more entry of a source's group columns, and one more key read back.
+// Each table a figure reads is one statement over the whole range, grouped by what the caller
+// asks for (the day, the operator; the money records also by their kind and whether booked to an
+// account, told apart afterwards): never a statement per day. A new way of parting the money
+// (the payment means of a record) is one more member of FigureGroup, one more group column of
+// the money records' statements, and one more key read back.
 #include <QDate>
 #include <QString>
 #include <map>

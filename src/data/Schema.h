@@ -40,8 +40,10 @@ QString serialNumberTriggerScript();
 QString auditIndexScript();
 // the index that finds a desk's pending lines;
 QString pendingLinesByDeskScript();
-// the indexes that serve the windows' filters and orders.
+// the indexes that serve the windows' filters and orders;
 QString searchIndexScript();
+// the index the takings of a range of days are summed by (the day close, the business charts).
+QString takingsIndexScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

@@ -17,6 +17,7 @@ const std::vector<Step>& steps() {
          step03AuditTrailAndDayClose},
         {4, "pending lines belong to the desk that saves them", step04PendingLinesPerDesk},
         {5, "indexes for the lists' filters and orders", step05SearchIndexes},
+        {6, "the index the takings of a range of days are summed by", step06TakingsIndex},
     };
     return all;
 }

@@ -42,6 +42,7 @@ void step02SerialNumbersAcrossTables(Database& db);
 void step03AuditTrailAndDayClose(Database& db);
 void step04PendingLinesPerDesk(Database& db);
 void step05SearchIndexes(Database& db);
+void step06TakingsIndex(Database& db);
 
 }  // namespace schema
 }  // namespace pd

@@ -148,7 +148,8 @@ QString serverCreateScript() {
     sql += serialTriggers();
     // The file's indexes, texts compared without regard to case by their type (citext).
     const QString indexes = indexAndLineTriggerScript() + auditIndexScript() +
-                            pendingLinesByDeskScript() + searchIndexScript();
+                            pendingLinesByDeskScript() + searchIndexScript() +
+                            takingsIndexScript();
     for (QString line : indexes.split(u'\n')) {
         if (!line.startsWith(QLatin1String("CREATE INDEX"))) continue;
         line.remove(QStringLiteral(" COLLATE NOCASE"));
