@@ -61,12 +61,17 @@ void drawBars(QChart& chart, const ChartFigures& f) {
     series->attachAxis(days);
 
     auto* amounts = new QValueAxis;
-    if (high <= low) high = low + (f.countsJobs() ? 10 : 100);
+    // Room above the highest bar; a few jobs still get whole numbers on the axis.
+    high = std::max(high * 1.1, f.countsJobs() ? 5.0 : 10.0);
+    low = low < 0 ? low * 1.1 : 0;
     amounts->setRange(low, high);
     amounts->applyNiceNumbers();
-    amounts->setLabelFormat(f.countsJobs() || high - low >= 10 ? QStringLiteral("%.0f")
-                                                               : QStringLiteral("%.2f"));
-    amounts->setTitleText(f.countsJobs() ? QStringLiteral("单") : QStringLiteral("元"));
+    if (f.countsJobs()) {
+        amounts->setLabelFormat(QStringLiteral("%.0f 单"));
+    } else {
+        amounts->setLabelFormat(QStringLiteral("%.0f"));
+        amounts->setTitleText(QStringLiteral("元"));
+    }
     chart.addAxis(amounts, Qt::AlignLeft);
     series->attachAxis(amounts);
     chart.legend()->setVisible(false);
@@ -90,8 +95,8 @@ void drawPie(QChart& chart, const ChartFigures& f) {
     }
     series->setPieSize(0.65);
     chart.addSeries(series);
-    chart.legend()->setVisible(true);
-    chart.legend()->setAlignment(Qt::AlignRight);
+    // Each slice says what it is beside it.
+    chart.legend()->setVisible(false);
 }
 
 }  // namespace

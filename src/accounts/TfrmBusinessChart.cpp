@@ -32,7 +32,8 @@ using ui::Interaction;
 
 namespace {
 
-// A read that takes longer than a keystroke shows that it is under way on the chart itself.
+// A read that takes longer than a keystroke shows that it is under way, on the chart itself;
+// a shorter one changes nothing on the screen before its chart.
 constexpr int kStillReadingMs = 150;
 
 QDateEdit* makeDate(QWidget* parent, const char* objectName) {
@@ -129,7 +130,9 @@ TfrmBusinessChart::TfrmBusinessChart(QWidget* parent) : QDialog(parent) {
     stillReading_->setSingleShot(true);
     stillReading_->setInterval(kStillReadingMs);
     connect(stillReading_, &QTimer::timeout, this, [this] {
-        if (reading()) showNoChart(QStringLiteral("正在统计..."));
+        if (!reading()) return;
+        enableOutputs(false);
+        showNoChart(QStringLiteral("正在统计..."));
     });
 
     connect(cbView, &QComboBox::currentIndexChanged, this, ui::guarded([this] {
@@ -213,8 +216,7 @@ void TfrmBusinessChart::cbViewChange() {
 void TfrmBusinessChart::cbShapeChange() {
     // The same figures, drawn the other way: nothing to read again.
     if (reading() || figures_.view != ChartView::SalesByKind) return;
-    drawChart(*chartView->chart(), figures_, shape());
-    connectHover();
+    redraw();
 }
 
 void TfrmBusinessChart::periodChange() { readFigures(); }
@@ -241,21 +243,21 @@ void TfrmBusinessChart::readFigures() {
     const ChartView v = view();
     const QDate from = dedtFrom->date();
     const QDate to = dedtTo->date();
-    enableOutputs(false);
     stillReading_->stop();
     if (from > to) {
         // A figure asked for earlier must not come back over this message.
         reader_->cancel();
+        enableOutputs(false);
         showNoChart(QStringLiteral("开始日期不能晚于结束日期,请重新选择日期。"));
         return;
     }
     if (isDaily(v) && from.daysTo(to) + 1 > kMostDailyBars) {
         reader_->cancel();
+        enableOutputs(false);
         showNoChart(QStringLiteral("按日统计最多 %1 天,请缩短日期范围,或改看每月收入。")
                         .arg(kMostDailyBars));
         return;
     }
-    labState->setText(QStringLiteral("正在统计..."));
     stillReading_->start();
     reader_->read<ChartFigures>(
         [v, from, to](Database& db) { return chartFigures(db, v, from, to); },
@@ -266,8 +268,7 @@ void TfrmBusinessChart::readFigures() {
 void TfrmBusinessChart::showFigures(ChartFigures figures) {
     stillReading_->stop();
     figures_ = std::move(figures);
-    drawChart(*chartView->chart(), figures_, shape());
-    connectHover();
+    redraw();
     labState->setText(figures_.bars.empty() ? QStringLiteral("这段时间没有营业数据。")
                                             : totalText(figures_));
     enableOutputs(true);
@@ -287,6 +288,15 @@ void TfrmBusinessChart::showReadFailure(const std::exception_ptr& error) {
     }
 }
 
+void TfrmBusinessChart::redraw() {
+    // The chart places its new parts a turn of the event loop after it is given them: it is
+    // painted once, placed, instead of once half placed and again.
+    chartView->setUpdatesEnabled(false);
+    drawChart(*chartView->chart(), figures_, shape());
+    QTimer::singleShot(0, chartView, [view = chartView] { view->setUpdatesEnabled(true); });
+    connectHover();
+}
+
 void TfrmBusinessChart::connectHover() {
     const auto series = chartView->chart()->series();
     auto* bars = series.isEmpty() ? nullptr : qobject_cast<QBarSeries*>(series.first());
@@ -301,6 +311,8 @@ void TfrmBusinessChart::connectHover() {
 }
 
 void TfrmBusinessChart::bbtnExcelClick() {
+    // Within a keystroke of another view or period: its figures are on their way.
+    if (reading()) return;
     auto& ui = Interaction::instance();
     const QString path =
         ui.saveFileName(QStringLiteral("将图表数据存成Excel文件"), QStringLiteral("xlsx"),
@@ -316,6 +328,8 @@ void TfrmBusinessChart::bbtnExcelClick() {
 }
 
 void TfrmBusinessChart::bbtnPictureClick() {
+    // Within a keystroke of another view or period: its figures are on their way.
+    if (reading()) return;
     auto& ui = Interaction::instance();
     const QString path =
         ui.saveFileName(QStringLiteral("将图表存成图片"), QStringLiteral("png"),
@@ -332,6 +346,7 @@ void TfrmBusinessChart::bbtnPictureClick() {
 }
 
 void TfrmBusinessChart::bbtnPreviewClick() {
+    if (reading()) return;
     Interaction::instance().previewReport(
         chartPage(figures_, shape(), DM->settings.shopName, clock::now()), this);
 }

@@ -83,6 +83,7 @@ private:
     void showReadFailure(const std::exception_ptr& error);
     void setPeriod(const Period& period);
     void enableOutputs(bool enable);
+    void redraw();
     void connectHover();
 
     std::unique_ptr<ReaderThread> reader_;

@@ -399,8 +399,9 @@ void TestBusinessChart::windowPaintsBeforeTheFiguresArriveWhileAnotherDeskWrites
     Window win;
     QVERIFY(QTest::qWaitForWindowExposed(&win.w));
     QVERIFY(win.w.reading());
-    QCOMPARE(win.w.labState->text(), QStringLiteral("正在统计..."));
+    // Longer than a keystroke: the window says so, and has nothing to hand on yet.
     QTRY_COMPARE(win.w.chartView->chart()->title(), QStringLiteral("正在统计..."));
+    QCOMPARE(win.w.labState->text(), QStringLiteral("正在统计..."));
     QVERIFY(!win.w.bbtnExcel->isEnabled());
     s.intake("30", "", false, "9.99", "0", true, at(kDay, 17, 30), "02");
     held.gate.release();
