@@ -25,6 +25,7 @@
 #include "accounts/TfrmBusinessChart.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "support/ChartSql.h"
 #include "support/Harness.h"
 #include "support/Painted.h"
 #include "support/Raw.h"
@@ -41,97 +42,35 @@ namespace {
 // The generated shop works up to 2026-03-16; the owner looks at the charts the morning after.
 const QDateTime kMorningAfter(QDate(2026, 3, 17), QTime(9, 0));
 
-struct Period {
-    std::string from, to, next;
-};
-const Period kLastMonth{"2026-02-15", "2026-03-17", "2026-03-18"};
-const Period kLastYear{"2025-04-01", "2026-03-17", "2026-03-18"};
-
-// Σ of a column to the fen, halves away from zero, as the desk counts each record.
-std::string fen(const std::string& column) {
-    return "sum(CASE WHEN " + column + " >= 0 THEN (" + column + " + 50) / 100 ELSE (" + column +
-           " - 50) / 100 END) * 100";
-}
-
 // The raw statements of one view, prepared once; each gives a key and a number per row, which
-// are summed by key (the refunds with their sign turned).
+// are summed by key.
 struct RawView {
     struct Part {
         std::unique_ptr<raw::Statement> st;
-        int sign;
-        bool untilNext;  // a date-time column: up to the first moment of the next day
+        ChartStatement text;
     };
     std::vector<Part> parts;
 
-    void add(raw::Connection& db, const std::string& sql, int sign = 1, bool untilNext = false) {
-        parts.push_back({std::make_unique<raw::Statement>(db, sql.c_str()), sign, untilNext});
+    RawView(raw::Connection& db, ChartView view) {
+        for (ChartStatement& text : chartStatements(view))
+            parts.push_back({std::make_unique<raw::Statement>(db, text.sql.c_str()), text});
     }
 
-    std::map<std::string, int64_t> run(const Period& p) {
+    std::map<std::string, int64_t> run(const ChartPeriod& p) {
         std::map<std::string, int64_t> sums;
         for (Part& part : parts) {
             raw::Statement& st = *part.st;
             st.bindText(1, p.from);
-            st.bindText(2, part.untilNext ? p.next : p.to);
+            st.bindText(2, part.text.untilNext ? p.next : p.to);
             while (st.step()) {
                 const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-                sums[key ? key : ""] += part.sign * sqlite3_column_int64(st.get(), 1);
+                sums[key ? key : ""] += part.text.sign * sqlite3_column_int64(st.get(), 1);
             }
             st.reset();
         }
         return sums;
     }
 };
-
-// The takings grouped by `key` of each source's day (or operator) column: "%s" stands for it.
-void addTakings(RawView& v, raw::Connection& db, const std::string& key, bool byOperator) {
-    auto k = [&](const std::string& dayColumn, const std::string& operatorColumn) {
-        if (byOperator) return operatorColumn;
-        std::string text = key;
-        text.replace(text.find("%s"), 2, dayColumn);
-        return text;
-    };
-    for (const char* jobs : {"BusinessMain", "BusinessMainBAK", "ReturnMain"})
-        v.add(db, "SELECT " + k("bAcceptDate", "oCode") + ", " + fen("bBeforePay") + " FROM " +
-                      jobs + " WHERE bAcceptDate >= ?1 AND bAcceptDate <= ?2 AND bBeforePay <> 0 "
-                             "GROUP BY 1");
-    for (const char* journal : {"ZAcc", "AuditMoney"})
-        v.add(db, "SELECT " + k("aDate", "oCode") + ", " + fen("aSumMoney") + " FROM " + journal +
-                      " WHERE aDate >= ?1 AND aDate <= ?2 AND aOnAccount = 0 GROUP BY 1");
-    v.add(db, "SELECT " + k("pDate", "oCode") + ", " + fen("pMoney") +
-                  " FROM MonthPay WHERE pDate >= ?1 AND pDate <= ?2 GROUP BY 1");
-    v.add(db,
-          "SELECT " + k("substr(bReturnTime_, 1, 10)", "oCode_") + ", " + fen("bReturnMoney_") +
-              " FROM ReturnMain WHERE bReturnTime_ >= ?1 AND bReturnTime_ < ?2 GROUP BY 1",
-          -1, true);
-}
-
-std::unique_ptr<RawView> rawView(raw::Connection& db, ChartView view) {
-    auto v = std::make_unique<RawView>();
-    switch (view) {
-        case ChartView::DailyTakings: addTakings(*v, db, "%s", false); break;
-        case ChartView::MonthlyTakings: addTakings(*v, db, "substr(%s, 1, 7)", false); break;
-        case ChartView::OperatorTakings: addTakings(*v, db, "", true); break;
-        case ChartView::SalesByKind:
-            for (const auto& [lines, jobs] : {std::pair{"BusinessSecBAK", "BusinessMainBAK"},
-                                              std::pair{"BusinessSec", "BusinessMain"}})
-                v->add(db, std::string("SELECT upper(substr(l.sCode, 1, 1)), sum(l.bMoney) FROM ") +
-                               lines + " l JOIN " + jobs +
-                               " j ON l.bBatchCode = j.bBatchCode WHERE j.bAcceptDate >= ?1 AND "
-                               "j.bAcceptDate <= ?2 GROUP BY 1");
-            break;
-        case ChartView::DailyJobs:
-            for (const char* jobs : {"BusinessMain", "BusinessMainBAK", "ReturnMain"})
-                v->add(db, std::string("SELECT bAcceptDate, count(*) FROM ") + jobs +
-                               " WHERE bAcceptDate >= ?1 AND bAcceptDate <= ?2 GROUP BY 1");
-            break;
-    }
-    return v;
-}
-
-const Period& periodOf(ChartView view) {
-    return view == ChartView::MonthlyTakings ? kLastYear : kLastMonth;
-}
 
 // What both sides must come to: the money to the fen (units), or the jobs.
 int64_t totalOf(const std::map<std::string, int64_t>& sums) {
@@ -146,7 +85,7 @@ int64_t totalOf(const accounts::ChartFigures& f) {
 
 int64_t expectedTotal(const QString& folder, ChartView view) {
     raw::Connection db(QDir(folder).filePath(QStringLiteral("DSDB.mdb")));
-    return totalOf(rawView(db, view)->run(periodOf(view)));
+    return totalOf(RawView(db, view).run(chartPeriodOf(view)));
 }
 
 // Watches the chart's paints once the figures have been shown: the time taken is that of the
@@ -263,8 +202,8 @@ Body oursReading(const QString& folder, ChartView view) {
     auto db = std::make_shared<Database>();
     db->openAlongside(dm->DSDB.path());
     const int64_t expected = expectedTotal(folder, view);
-    const QDate from = QDate::fromString(QString::fromStdString(periodOf(view).from), Qt::ISODate);
-    const QDate to = QDate::fromString(QString::fromStdString(periodOf(view).to), Qt::ISODate);
+    const QDate from = QDate::fromString(QString::fromStdString(chartPeriodOf(view).from), Qt::ISODate);
+    const QDate to = QDate::fromString(QString::fromStdString(chartPeriodOf(view).to), Qt::ISODate);
     return [dm, db, view, from, to, expected](Probe& p) {
         p.start();
         const accounts::ChartFigures f = accounts::chartFigures(*db, view, from, to);
@@ -278,11 +217,11 @@ Body reference(const QString& folder, ChartView view) {
         TDM like(folder);
         return std::make_shared<raw::Connection>(like.DSDB.path(), like.DSDB.handle());
     }();
-    std::shared_ptr<RawView> v = rawView(*db, view);
+    auto v = std::make_shared<RawView>(*db, view);
     const int64_t expected = expectedTotal(folder, view);
     return [db, v, view, expected](Probe& p) {
         p.start();
-        const auto sums = v->run(periodOf(view));
+        const auto sums = v->run(chartPeriodOf(view));
         p.stop();
         check(totalOf(sums), expected, "reference");
     };
