@@ -6,7 +6,6 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QCursor>
-#include <QDateEdit>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,6 +24,7 @@
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
+#include "ui/OptionalDateEdit.h"
 
 namespace pd::accounts {
 
@@ -36,11 +36,9 @@ namespace {
 // a shorter one changes nothing on the screen before its chart.
 constexpr int kStillReadingMs = 150;
 
-QDateEdit* makeDate(QWidget* parent, const char* objectName) {
-    auto* edit = new QDateEdit(parent);
+ui::OptionalDateEdit* makeDate(QWidget* parent, const char* objectName) {
+    auto* edit = new ui::OptionalDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
     return edit;
 }
 
@@ -57,7 +55,7 @@ TfrmBusinessChart::TfrmBusinessChart(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
-    resize(960, 640);
+    resize(sizeHint());
     auto* top = new QVBoxLayout(this);
 
     auto* choice = new QHBoxLayout;
@@ -141,8 +139,8 @@ TfrmBusinessChart::TfrmBusinessChart(QWidget* parent) : QDialog(parent) {
     connect(cbShape, &QComboBox::currentIndexChanged, this, ui::guarded([this] {
                 if (!filling_) cbShapeChange();
             }));
-    for (QDateEdit* date : {dedtFrom, dedtTo})
-        connect(date, &QDateEdit::dateChanged, this, ui::guarded([this] {
+    for (ui::OptionalDateEdit* date : {dedtFrom, dedtTo})
+        connect(date, &ui::OptionalDateEdit::dateValueChanged, this, ui::guarded([this] {
                     if (!filling_) periodChange();
                 }));
     connect(sbtnRefresh, &QPushButton::clicked, this, ui::guarded([this] { sbtnRefreshClick(); }));
@@ -183,7 +181,10 @@ void TfrmBusinessChart::prepare() {
     setPeriod(defaultPeriod(view(), clock::today()));
     monthsPeriod_ = false;
     filling_ = false;
+    // Nothing to hand on until the first figures are drawn.
     figures_ = ChartFigures();
+    enableOutputs(false);
+    showNoChart(QString());
     readFigures();
 }
 
@@ -196,8 +197,8 @@ void TfrmBusinessChart::FormClose() {
 void TfrmBusinessChart::setPeriod(const Period& period) {
     const bool wasFilling = filling_;
     filling_ = true;
-    dedtFrom->setDate(period.from);
-    dedtTo->setDate(period.to);
+    dedtFrom->setDateValue(period.from);
+    dedtTo->setDateValue(period.to);
     filling_ = wasFilling;
 }
 
@@ -241,9 +242,15 @@ void TfrmBusinessChart::showNoChart(const QString& why) {
 
 void TfrmBusinessChart::readFigures() {
     const ChartView v = view();
-    const QDate from = dedtFrom->date();
-    const QDate to = dedtTo->date();
+    const QDate from = dedtFrom->dateValue();
+    const QDate to = dedtTo->dateValue();
     stillReading_->stop();
+    if (!from.isValid() || !to.isValid()) {
+        reader_->cancel();
+        enableOutputs(false);
+        showNoChart(QStringLiteral("请输入开始日期和结束日期。"));
+        return;
+    }
     if (from > to) {
         // A figure asked for earlier must not come back over this message.
         reader_->cancel();
@@ -278,6 +285,7 @@ void TfrmBusinessChart::showFigures(ChartFigures figures) {
 void TfrmBusinessChart::showReadFailure(const std::exception_ptr& error) {
     stillReading_->stop();
     figures_ = ChartFigures();
+    enableOutputs(false);
     showNoChart(QStringLiteral("未能统计。"));
     try {
         std::rethrow_exception(error);

@@ -14,13 +14,15 @@
 
 class QChartView;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTimer;
 
 namespace pd {
 class ReaderThread;
+}
+namespace pd::ui {
+class OptionalDateEdit;
 }
 
 namespace pd::accounts {
@@ -39,6 +41,10 @@ public:
     // Lets the reader go (its thread and its connection).
     void FormClose();
 
+    // A month of days reads at this size (the window opens at its size hint); it fits a screen of
+    // 1024 x 768.
+    QSize sizeHint() const override { return {960, 640}; }
+
     ChartView view() const;
     ChartShape shape() const;
     // The figures the chart shows; none before the first arrive.
@@ -49,8 +55,9 @@ public:
     // --- controls ---
     QComboBox* cbView = nullptr;   // 每日收入, 每月收入, 营业员收入, 业务类别销售, 每日收件数
     QComboBox* cbShape = nullptr;  // 饼图, 柱状图 (the kinds of work only)
-    QDateEdit* dedtFrom = nullptr;
-    QDateEdit* dedtTo = nullptr;
+    // The period's first and last day: Tab leaves a field, a date counts once typed whole.
+    pd::ui::OptionalDateEdit* dedtFrom = nullptr;
+    pd::ui::OptionalDateEdit* dedtTo = nullptr;
     QPushButton* sbtnRefresh = nullptr;
     QPushButton* bbtnExcel = nullptr;    // &E输出到Excel...
     QPushButton* bbtnPicture = nullptr;  // &P输出图片...

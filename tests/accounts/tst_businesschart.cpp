@@ -6,7 +6,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +24,7 @@
 #include "data/ReaderThread.h"
 #include "report/Document.h"
 #include "ui/Forms.h"
+#include "ui/OptionalDateEdit.h"
 #include "ui/ScriptedInteraction.h"
 
 using dayclose_test::at;
@@ -147,6 +147,7 @@ private slots:
     void pictureIsSavedAndNotBlank();
     void previewPrintsTheChartOnA4Landscape();
     void windowPaintsBeforeTheFiguresArriveWhileAnotherDeskWrites();
+    void aFailedReadIsShownAndTheNextOneWorks();
 };
 
 // The window opens on the last 31 days: each day's bar is that day's close for every operator,
@@ -271,24 +272,34 @@ void TestBusinessChart::periodFollowsTheView() {
     QVERIFY(win.settled());
     // The months come with their year; the days with their month again.
     QVERIFY(win.choose(ChartView::MonthlyTakings));
-    QCOMPARE(win.w.dedtFrom->date(), QDate(2025, 4, 1));
+    QCOMPARE(win.w.dedtFrom->dateValue(), QDate(2025, 4, 1));
     QVERIFY(win.choose(ChartView::OperatorTakings));
-    QCOMPARE(win.w.dedtFrom->date(), QDate(2025, 4, 1));  // the period shown is kept
+    QCOMPARE(win.w.dedtFrom->dateValue(), QDate(2025, 4, 1));  // the period shown is kept
     QVERIFY(win.choose(ChartView::DailyTakings));
-    QCOMPARE(win.w.dedtFrom->date(), QDate(2026, 2, 15));
+    QCOMPARE(win.w.dedtFrom->dateValue(), QDate(2026, 2, 15));
     // A period of its own: the two days of 03-16 and 03-17.
-    win.w.dedtFrom->setDate(QDate(2026, 3, 16));
+    win.w.dedtFrom->setDateValue(QDate(2026, 3, 16));
     QVERIFY(win.settled());
     QCOMPARE(int(win.w.figures().bars.size()), 2);
     QCOMPARE(win.w.figures().total(), dayCloseTakings(kDay) + dayCloseTakings(kDay.addDays(-1)));
     // A period upside down, and more days than bars: said so, nothing to hand on.
-    win.w.dedtFrom->setDate(QDate(2026, 3, 18));
+    win.w.dedtFrom->setDateValue(QDate(2026, 3, 18));
     QVERIFY(!win.w.reading());
     QCOMPARE(win.w.labState->text(), QStringLiteral("开始日期不能晚于结束日期,请重新选择日期。"));
     QVERIFY(!win.w.bbtnExcel->isEnabled());
-    win.w.dedtFrom->setDate(QDate(2025, 1, 1));
+    win.w.dedtFrom->setDateValue(QDate(2025, 1, 1));
     QVERIFY(win.w.labState->text().startsWith(QStringLiteral("按日统计最多 366 天")));
     QVERIFY(!win.w.bbtnPreview->isEnabled());
+    win.w.dedtFrom->clearDate();
+    QCOMPARE(win.w.labState->text(), QStringLiteral("请输入开始日期和结束日期。"));
+    // The first day typed whole, Tab: the figures of the new period.
+    win.w.dedtFrom->setFocus();
+    QTest::keyClicks(win.w.dedtFrom, QStringLiteral("2026-03-10"));
+    QTest::keyClick(win.w.dedtFrom, Qt::Key_Tab);
+    QCOMPARE(win.w.dedtFrom->dateValue(), QDate(2026, 3, 10));
+    QVERIFY(win.settled());
+    QCOMPARE(int(win.w.figures().bars.size()), 8);
+    QCOMPARE(win.w.figures().from, QDate(2026, 3, 10));
     QVERIFY(ui.messages.empty());
 }
 
@@ -417,6 +428,28 @@ void TestBusinessChart::windowPaintsBeforeTheFiguresArriveWhileAnotherDeskWrites
     QCOMPARE(win.w.figures().bars.back().amount, yuan("291.84"));
     QVERIFY(win.w.bbtnExcel->isEnabled());
     QVERIFY(ui.messages.empty());
+}
+
+// The engine failing under the reader (a disk gone away, another desk's lock held too long): the
+// clerk is told in the shop's words, nothing is handed on, and the next read draws again.
+void TestBusinessChart::aFailedReadIsShownAndTheNextOneWorks() {
+    ChartShop s;
+    pd::ui::ScriptedInteraction ui;
+    pd::ReaderThread::setBeforeEachRead(
+        [] { throw pd::DbError(QStringLiteral("数据库正忙"), QStringLiteral("database is locked")); });
+    Window win;
+    QVERIFY(win.settled());
+    QCOMPARE(ui.messages.size(), size_t(1));
+    QCOMPARE(ui.messages[0].kind, pd::ui::MsgKind::Error);
+    QVERIFY(ui.messages[0].text.startsWith(QStringLiteral("经营图表未能统计。")));
+    QCOMPARE(ui.messages[0].details, QStringLiteral("database is locked"));
+    QCOMPARE(win.w.labState->text(), QStringLiteral("未能统计。"));
+    QVERIFY(!win.w.bbtnExcel->isEnabled());
+    pd::ReaderThread::setBeforeEachRead({});
+    win.w.sbtnRefresh->click();
+    QVERIFY(win.settled());
+    QCOMPARE(win.w.figures().bars.back().amount, dayCloseTakings(kDay));
+    QVERIFY(win.w.bbtnExcel->isEnabled());
 }
 
 static RegisterAccountsTests<TestBusinessChart> registerBusinessChart;
