@@ -319,9 +319,10 @@ int main(int argc, char** argv) {
         h.add({"business_query", "open", jobs, Side::Reference, 5, false, [&h, jobs] {
                    return businessQuery(workplace(h.shopFolder(jobs)));
                }});
-        for (const auto& [variant, view] :
-             {std::pair{"days", accounts::ChartView::DailyTakings},
-              std::pair{"months", accounts::ChartView::MonthlyTakings}}) {
+        for (const auto& chart : {std::pair{"days", accounts::ChartView::DailyTakings},
+                                  std::pair{"months", accounts::ChartView::MonthlyTakings}}) {
+            const char* variant = chart.first;
+            const accounts::ChartView view = chart.second;
             h.add({"chart", variant, jobs, Side::Ours, 10, false, [&h, jobs, view] {
                        return chartOurs(shopOnServer(h.shopFolder(jobs), jobs), view);
                    }});
