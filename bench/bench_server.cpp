@@ -1,7 +1,8 @@
 // The shop on a PostgreSQL server beside the same shop in its file: the intake commit of a job of
 // five lines (the real pd::intake::commitIntake) and the business query's opening (the archive
 // listed in serial order with its totals, as the window opens it). "ours" is the server, the
-// "reference" the embedded file, so the ratio says what the server costs. The generated shop is
+// "reference" the embedded file, so the ratio says what the server costs. And the business
+// charts' figures on the server, against the raw libpq sums of the same figures there. The generated shop is
 // copied onto the server (COPY) once per size. PHOTODESK_BENCH_SERVER names the server (a libpq
 // URL of a database the benchmark may create databases from, as scripts/pg-server prints).
 #include <sqlite3.h>
@@ -17,12 +18,14 @@
 #include <string>
 
 #include "accounts/BusinessQuery.h"
+#include "accounts/ChartFigures.h"
 #include "accounts/ListTotals.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
 #include "data/engine/PgConnection.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"
+#include "support/ChartSql.h"
 #include "support/Harness.h"
 #include "support/Raw.h"
 
@@ -230,6 +233,64 @@ Body businessQuery(const QString& folder) {
     };
 }
 
+// The business charts' figures as their window reads them on the server (a connection of the
+// reader's own beside the desk's), checked against the raw sums.
+int64_t chartTotal(const accounts::ChartFigures& f) {
+    return f.countsJobs() ? f.totalCount() : f.total().units();
+}
+
+QDate dayOf(const std::string& text) {
+    return QDate::fromString(QString::fromStdString(text), Qt::ISODate);
+}
+
+// The raw sums of a chart's figures with libpq on a connection of their own: each statement
+// with its two days, every row's number added up.
+int64_t rawChartTotal(PGconn* pg, accounts::ChartView view) {
+    const ChartPeriod& period = chartPeriodOf(view);
+    int64_t total = 0;
+    for (const ChartStatement& st : chartStatements(view)) {
+        const char* values[2] = {period.from.c_str(),
+                                 st.untilNext ? period.next.c_str() : period.to.c_str()};
+        PGresult* r = PQexecParams(pg, st.sql.c_str(), 2, nullptr, values, nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            throw std::runtime_error(std::string("raw chart sums: ") + PQerrorMessage(pg));
+        for (int row = 0; row < PQntuples(r); ++row)
+            total += st.sign * std::strtoll(PQgetvalue(r, row, 1), nullptr, 10);
+        PQclear(r);
+    }
+    return total;
+}
+
+Body chartOurs(const QString& url, accounts::ChartView view) {
+    auto db = std::make_shared<Database>();
+    db->openAlongside(url);
+    PGconn* pg = PQconnectdb(url.toUtf8().constData());
+    const int64_t expected = rawChartTotal(pg, view);
+    PQfinish(pg);
+    const ChartPeriod& period = chartPeriodOf(view);
+    return [db, view, expected, period](Probe& p) {
+        p.start();
+        const accounts::ChartFigures f =
+            accounts::chartFigures(*db, view, dayOf(period.from), dayOf(period.to));
+        p.stop();
+        if (chartTotal(f) != expected)
+            fatal(QStringLiteral("ours: the chart's total is %1 instead of %2")
+                      .arg(chartTotal(f))
+                      .arg(expected));
+    };
+}
+
+Body chartRaw(const QString& url, accounts::ChartView view) {
+    std::shared_ptr<PGconn> pg(PQconnectdb(url.toUtf8().constData()), PQfinish);
+    const int64_t expected = rawChartTotal(pg.get(), view);
+    return [pg, view, expected](Probe& p) {
+        p.start();
+        const int64_t total = rawChartTotal(pg.get(), view);
+        p.stop();
+        if (total != expected) fatal(QStringLiteral("reference: the chart's total changed"));
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,6 +305,10 @@ int main(int argc, char** argv) {
                "the same commit on the file, synchronous=OFF");
     h.describe("business_query/open", "business query opening with its totals, on the server",
                "the same opening on the file");
+    h.describe("chart/days", "business charts' takings per day of 31 days, on the server",
+               "raw libpq sums of the same figures on the server");
+    h.describe("chart/months", "business charts' takings per month of 12 months, on the server",
+               "raw libpq sums of the same figures on the server");
     for (int jobs : h.sizes()) {
         h.add({"commit", "paid", jobs, Side::Ours, 100, false, [&h, jobs, now] {
                    return commit(workplace(shopOnServer(h.shopFolder(jobs), jobs)), now);
@@ -257,6 +322,17 @@ int main(int argc, char** argv) {
         h.add({"business_query", "open", jobs, Side::Reference, 5, false, [&h, jobs] {
                    return businessQuery(workplace(h.shopFolder(jobs)));
                }});
+        for (const auto& chart : {std::pair{"days", accounts::ChartView::DailyTakings},
+                                  std::pair{"months", accounts::ChartView::MonthlyTakings}}) {
+            const char* variant = chart.first;
+            const accounts::ChartView view = chart.second;
+            h.add({"chart", variant, jobs, Side::Ours, 10, false, [&h, jobs, view] {
+                       return chartOurs(shopOnServer(h.shopFolder(jobs), jobs), view);
+                   }});
+            h.add({"chart", variant, jobs, Side::Reference, 10, false, [&h, jobs, view] {
+                       return chartRaw(shopOnServer(h.shopFolder(jobs), jobs), view);
+                   }});
+        }
     }
     return h.run();
 }

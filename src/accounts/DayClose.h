@@ -2,26 +2,13 @@
 // "日结对账": the money of one day (for one operator, or for every one), counted from the stored
 // rows, against the cash counted in the drawer; each close is kept.
 //
-// Where each figure comes from (every amount counted per record as the desk showed it, to the
-// fen, and summed by SQL):
-//  - prepayments taken at intake: bBeforePay of the jobs taken in that day (bAcceptDate, oCode),
-//    open, archived and returned alike;
-//  - jobs paid at intake, pickups paid, repayments: the money records (ZAcc) of that day (aDate,
-//    oCode) of the kind "intake", "pickup", "repayment", with those a return removed since (kept
-//    in AuditMoney), except records booked to a credit account;
-//  - records of no kind (older than the kind column): counted as cash on a line of their own;
-//  - monthly settlements: MonthPay of that day (pDate, oCode);
-//  - refunds: bReturnMoney_ of the returns of that day (bReturnTime_, oCode_);
-//  - booked to credit accounts (shown, not cash): the money records of that day marked
-//    aOnAccount: a credit customer's job paid at intake or handed out on account;
-//  - left owing (shown, not cash): archived jobs of non-credit customers handed out that day
-//    (bGetTime_, oCode_) that still owe money. A repayment moves a job's pickup moment to the
-//    repayment, so a day closed again after it no longer lists the job as left owing.
-// Expected cash = the cash taken (the first six) less the refunds.
+// The figures are those of MoneyFigures.h for the day, the same statements that the business
+// charts sum over their days.
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 
+#include "accounts/MoneyFigures.h"
 #include "data/Money.h"
 
 namespace pd {
@@ -30,28 +17,6 @@ class TDM;
 }  // namespace pd
 
 namespace pd::accounts {
-
-struct DayFigure {
-    int records = 0;
-    Money amount;
-    bool operator==(const DayFigure&) const = default;
-};
-
-struct DayFigures {
-    DayFigure prepayments;   // 收件预付
-    DayFigure paidAtIntake;  // 收件付款
-    DayFigure pickupsPaid;   // 取件付款
-    DayFigure repayments;    // 还款
-    DayFigure monthly;       // 月结收款
-    DayFigure unclassified;  // 其它收款 (records older than their kind)
-    DayFigure refunds;       // 退件退款
-    DayFigure creditBooked;  // 月结记账, not cash
-    DayFigure leftOwing;     // 欠款, not cash
-
-    Money cashTaken() const;
-    Money expectedCash() const;  // cash taken less refunds
-    bool operator==(const DayFigures&) const = default;
-};
 
 // `operatorCode` empty: every operator.
 DayFigures dayFigures(TDM& dm, const QDate& day, const QString& operatorCode);

@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <exception>
 
+#include "accounts/TfrmBusinessChart.h"
 #include "accounts/TfrmDayClose.h"
 #include "accounts/TfrmReturnBusiness.h"
 #include "accounts/TfrmReturnMoney.h"
@@ -208,6 +209,8 @@ void TfrmMainF::applyGradeRestrictions(int grade) {
     if (grade != 2) return;
     miAuditFind->setEnabled(false);
     miZAccFind->setVisible(false);
+    // The shop's takings are the owner's business, as the business query is.
+    miBusinessChart->setVisible(false);
     miUserManage->setEnabled(false);
     miInitData->setEnabled(false);
     sbtnUserManage->setEnabled(false);
@@ -399,6 +402,7 @@ void TfrmMainF::miHintClick() { queries::TfrmHint::openWindow(); }
 // --- the accounts windows -------------------------------------------------------------------
 
 void TfrmMainF::miZAccFindClick() { accounts::TfrmZAccFind::openWindow(); }
+void TfrmMainF::miBusinessChartClick() { accounts::TfrmBusinessChart::openWindow(); }
 void TfrmMainF::N4Click() { accounts::TfrmReturnMoney::openWindow(); }
 void TfrmMainF::N6Click() { accounts::TfrmReturnBusiness::openWindow(); }
 void TfrmMainF::miFinishJobClick() { notices::TfrmFinishJob::openWindow(); }

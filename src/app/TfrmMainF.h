@@ -93,6 +93,7 @@ public:
     QAction* miUseLogFind = nullptr;
     QAction* miZAccFind = nullptr;
     QAction* miFinishJob = nullptr;  // 完工登记..., F12
+    QAction* miBusinessChart = nullptr;  // 经营图表..., not for restricted operators
     QMenu* HelpMenu = nullptr;
     QAction* N3 = nullptr;
     QAction* TipsItem = nullptr;
@@ -138,6 +139,7 @@ public:
     void N3Click();
     void miHintClick();
     void miZAccFindClick();  // also miBackupDataBase and sbtnGetFind
+    void miBusinessChartClick();
     void N4Click();
     void N6Click();
     void miFinishJobClick();

@@ -98,6 +98,9 @@ void TfrmMainF::buildMenu() {
     miUseLogFind = item(miFindMenu, "miUseLogFind", QStringLiteral("登陆日志查询..."));
     miZAccFind = item(miFindMenu, "miZAccFind", QStringLiteral("营业情况查询..."),
                       QKeySequence(Qt::Key_F11));
+    miBusinessChart = item(miFindMenu, "miBusinessChart", QStringLiteral("经营图表..."),
+                           QKeySequence(Qt::CTRL | Qt::Key_F11),
+                           QStringLiteral("按日、按月、按营业员和业务类别查看收入图表"));
     miFindMenu->addSeparator();
     miFinishJob = item(miFindMenu, "miFinishJob", QStringLiteral("完工登记..."),
                        QKeySequence(Qt::Key_F12),
@@ -146,6 +149,8 @@ void TfrmMainF::buildMenu() {
 
     // The accounts windows.
     connect(miZAccFind, &QAction::triggered, this, ui::guarded([this] { miZAccFindClick(); }));
+    connect(miBusinessChart, &QAction::triggered, this,
+            ui::guarded([this] { miBusinessChartClick(); }));
     connect(miBackupDataBase, &QAction::triggered, this,
             ui::guarded([this] { miZAccFindClick(); }));
     connect(N4, &QAction::triggered, this, ui::guarded([this] { N4Click(); }));

@@ -92,6 +92,24 @@ void configure(sqlite3* db) {
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
 }
 
+// Opens an existing file read and write (never creating one). One thread uses a connection, so
+// SQLite's own serialising mutex (taken at every column read) is left out. DbError "无法打开数据库"
+// with why, the handle closed, when it cannot.
+sqlite3* openExistingFile(const QString& path, const QString& shown) {
+    sqlite3* db = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
+                                                   utf8(sqlite3_errmsg(db)))
+                             : DbError(QStringLiteral("内存不足"));
+        sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(shown, e.message()), e.detail(),
+                      e.cause());
+    }
+    return db;
+}
+
 }  // namespace
 
 // --- Impl ---
@@ -241,19 +259,7 @@ void Database::open(const QString& path, const QString& password) {
                           .arg(shown, info.fileName()));
     if (!info.exists()) throw DbError(QStringLiteral("找不到数据库文件“%1”。").arg(shown));
 
-    sqlite3* db = nullptr;
-    const QByteArray native = QFile::encodeName(path);
-    // Never create: an existing file only. One thread uses a connection, so SQLite's own
-    // serialising mutex (taken at every column read) is left out.
-    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
-                                                   utf8(sqlite3_errmsg(db)))
-                             : DbError(QStringLiteral("内存不足"));
-        sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("无法打开数据库“%1”: %2").arg(shown, e.message()), e.detail(),
-                      e.cause());
-    }
+    sqlite3* db = openExistingFile(path, shown);
     auto refuse = [&](const QString& why, const QString& detail = QString(),
                       DbError::Cause cause = DbError::Cause::Other) {
         sqlite3_close_v2(db);
@@ -339,6 +345,29 @@ void Database::open(const QString& path, const QString& password) {
     d->db = db;
     d->conn = std::make_unique<engine::SqliteConnection>(db);
     d->path = path;
+}
+
+void Database::openAlongside(const QString& location) {
+    close();
+    if (isServer(location)) {
+        d->conn = std::make_unique<engine::PgConnection>(location);
+        d->path = location;
+        return;
+    }
+    // Read and write as the desk's own connection, although only SELECTs run on it: a read-only
+    // one could not take part in the journal's recovery after another desk's crash.
+    sqlite3* db = openExistingFile(
+        location, QDir::toNativeSeparators(QFileInfo(location).absoluteFilePath()));
+    configure(db);
+    try {
+        jet::registerFunctions(db);
+    } catch (const DbError&) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    d->db = db;
+    d->conn = std::make_unique<engine::SqliteConnection>(db);
+    d->path = location;
 }
 
 void Database::create(const QString& path) {

@@ -33,6 +33,12 @@ public:
     // file) and leaves it open; the tables (and the `_dbpassword` row) are written by
     // schema::create.
     void create(const QString& path);
+    // Opens a second connection to a shop this program has open already (`location` is that
+    // Database's path()), for a window that reads its figures off the window's thread while the
+    // desk goes on with its own connection: the file once more (the checks of its opening, the
+    // password among them, were made by the first), or the same server. Only SELECTs are run on
+    // it. DbError as open() when it cannot.
+    void openAlongside(const QString& location);
     void close();
     bool isOpen() const;
     // Is `location` a PostgreSQL server's URL (postgresql://...) rather than a file? open() and

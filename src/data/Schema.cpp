@@ -501,6 +501,15 @@ QString serialNumberOrderIndexScript() {
     return sql;
 }
 
+QString takingsIndexScript() {
+    // The money journal's records of a range of days, in the groups the takings part them into
+    // (the day, booked to an account or not, the kind, the operator) with their amounts: a
+    // year of records summed from the index alone, its groups in the index's order.
+    return QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS ZAcc_by_day_kind ON ZAcc (aDate, aOnAccount, aKind, oCode, "
+        "aSumMoney);\n");
+}
+
 QString createScript() {
     QString sql;
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
@@ -514,6 +523,7 @@ QString createScript() {
     sql += searchKeysScript();
     sql += operatorCodeIndexScript();
     sql += serialNumberOrderIndexScript();
+    sql += takingsIndexScript();
     return sql;
 }
 

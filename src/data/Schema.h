@@ -63,6 +63,8 @@ QString serverSearchKeysScript();
 QString operatorCodeIndexScript();
 // the indexes that list jobs in the order of their serial numbers as numbers.
 QString serialNumberOrderIndexScript();
+// the index the takings of a range of days are summed by (the day close, the business charts).
+QString takingsIndexScript();
 
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current

@@ -288,6 +288,10 @@ QImage renderPage(const Document& document, int pageIndex, double dotsPerMm) {
 }
 
 QPageLayout pageLayoutOf(QSizeF pageSize, const QString& title) {
+    // A sheet of A4 turned sideways (a chart) is A4 in landscape, which the printer feeds as A4.
+    if (qAbs(pageSize.width() - 297) < 0.5 && qAbs(pageSize.height() - 210) < 0.5)
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0),
+                           QPageLayout::Millimeter);
     // A custom size keeps its shape: a receipt 100 mm wide and 80 mm long stays so in portrait.
     const QPageSize size(pageSize, QPageSize::Millimeter, title, QPageSize::ExactMatch);
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);

@@ -14,7 +14,7 @@
 #include "support/FakeReceiptPrinter.h"
 #include "ui/CodeEdit.h"
 #include "ui/CurrencyEdit.h"
-#include "ui/OptionalDateEdit.h"
+#include "ui/DateEdit.h"
 
 using pd::DM;
 using pd::test::Desk;

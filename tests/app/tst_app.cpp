@@ -322,6 +322,7 @@ void TestApp::gradeRestrictions() {
     s.logIn(QStringLiteral("op"), QString::fromUtf8(pd::test::ShopFixture::kSupervisorPassword));
     QCOMPARE(pd::DM->operatorGrade, grade);
     QCOMPARE(s.main.miZAccFind->isVisible(), !restricted);
+    QCOMPARE(s.main.miBusinessChart->isVisible(), !restricted);
     QCOMPARE(s.main.miUserManage->isEnabled(), !restricted);
     QCOMPARE(s.main.miInitData->isEnabled(), !restricted);
     QCOMPARE(s.main.sbtnUserManage->isEnabled(), !restricted);
@@ -705,6 +706,8 @@ void TestApp::menuItems_data() {
     row("N9", "商品销售查询...");
     row("miUseLogFind", "登陆日志查询...");
     row("miZAccFind", "营业情况查询...", QKeySequence(Qt::Key_F11));
+    row("miBusinessChart", "经营图表...", QKeySequence(Qt::CTRL | Qt::Key_F11),
+        "按日、按月、按营业员和业务类别查看收入图表");
     row("miFinishJob", "完工登记...", QKeySequence(Qt::Key_F12),
         "扫描或输入流水号,登记冲印完成的业务并通知客户取件");
     row("N3", "帮助", QKeySequence(Qt::Key_F1));

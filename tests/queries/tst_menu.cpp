@@ -61,6 +61,7 @@ const Entry kEntries[] = {
     {"N9", "window", "TfrmWareFindF", "商品销售查询"},
     {"miUseLogFind", "window", "TfrmUseLogFind", "用户登陆日志查询"},
     {"miZAccFind", "window", "TfrmZAccFind", "营业情况查询"},
+    {"miBusinessChart", "window", "TfrmBusinessChart", "经营图表"},
     {"miFinishJob", "window", "TfrmFinishJob", "完工登记"},
     {"N3", "window", "TfrmHelp", "帮助"},
     {"TipsItem", "window", "TfrmHelp", "帮助"},
@@ -158,7 +159,7 @@ private slots:
                 if (entry->objectName() != "miExit")
                     QVERIFY2(guide.contains(what), qPrintable(what));
             }
-        QCOMPARE(keys, 11);  // F1, F4 to F12 and Esc
+        QCOMPARE(keys, 12);  // F1, F4 to F12, Ctrl+F11 and Esc
         for (const char* page : {"Ctrl+P", "Ctrl+M", "Ctrl+A", "Ctrl+F2", "Ctrl+F3", "Ctrl+E",
                                  "Ctrl+R", "Ctrl+T"})
             QVERIFY2(guide.contains(QString::fromLatin1(page)), page);

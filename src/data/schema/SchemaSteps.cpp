@@ -22,6 +22,7 @@ const std::vector<Step>& steps() {
         {8, "an operator's code is his alone", step08UniqueOperatorCodes},
         {9, "the stock of an item sold by decimals keeps its decimals", step09StockWithDecimals},
         {10, "jobs listed by serial number as numbers", step10SerialNumberOrder},
+        {11, "the index the takings of a range of days are summed by", step11TakingsIndex},
     };
     return all;
 }

@@ -47,6 +47,7 @@ void step07SearchKeys(Database& db);
 void step08UniqueOperatorCodes(Database& db);
 void step09StockWithDecimals(Database& db);
 void step10SerialNumberOrder(Database& db);
+void step11TakingsIndex(Database& db);
 
 }  // namespace schema
 }  // namespace pd

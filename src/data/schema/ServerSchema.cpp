@@ -11,62 +11,67 @@ namespace pd::schema {
 namespace {
 
 // Our functions: what SQLite's connection gets from JetDialect.cpp, in the server's SQL. Dates
-// are texts "yyyy-MM-dd[ HH:mm:ss]" on both, amounts whole ten-thousandths.
+// are texts "yyyy-MM-dd[ HH:mm:ss]" on both, amounts whole ten-thousandths. Each depends on its
+// arguments alone and writes nothing: safe in the server's parallel plans, which a year of
+// money records summed (the day close's statements, the business charts) is given only when
+// every function of the statement says so.
 const char* const kFunctions = R"SQL(
 CREATE EXTENSION IF NOT EXISTS citext;
-CREATE FUNCTION year(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION year(x text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT CASE WHEN x ~ '^\d{4}-\d{2}-\d{2}' THEN substr(x, 1, 4)::integer END $$;
-CREATE FUNCTION month(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION month(x text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT CASE WHEN x ~ '^\d{4}-\d{2}-\d{2}' THEN substr(x, 6, 2)::integer END $$;
-CREATE FUNCTION day(x text) RETURNS integer LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION day(x text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT CASE WHEN x ~ '^\d{4}-\d{2}-\d{2}' THEN substr(x, 9, 2)::integer END $$;
-CREATE FUNCTION pd_half_even(x numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_half_even(x numeric) RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT CASE WHEN x - floor(x) > 0.5 THEN floor(x) + 1
                  WHEN x - floor(x) < 0.5 THEN floor(x)
                  WHEN mod(floor(x), 2) = 0 THEN floor(x) ELSE floor(x) + 1 END $$;
-CREATE FUNCTION pd_units(x numeric) RETURNS bigint LANGUAGE plpgsql IMMUTABLE AS $$
+CREATE FUNCTION pd_units(x numeric) RETURNS bigint LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 BEGIN
   IF x IS NULL THEN RETURN NULL; END IF;
   IF abs(x) > 9223372036854775807 THEN RAISE EXCEPTION '金额超出允许的范围'; END IF;
   RETURN pd_half_even(x)::bigint;
 END $$;
-CREATE FUNCTION pd_units(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_units(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pd_units(x::numeric) $$;
-CREATE FUNCTION pd_avg_units(s numeric, n bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_avg_units(s numeric, n bigint) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT CASE WHEN n = 0 OR s IS NULL THEN NULL ELSE pd_units(s / n) END $$;
-CREATE FUNCTION pd_money_round(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT x $$;
-CREATE FUNCTION pd_money_round(x numeric) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_money_round(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x $$;
+CREATE FUNCTION pd_money_round(x numeric) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pd_units(x) $$;
-CREATE FUNCTION pd_money_round(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_money_round(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pd_units(x::numeric) $$;
-CREATE FUNCTION pd_money_text(x numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_money_text(x numeric) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT trim_scale(pd_half_even(x) / 10000)::text $$;
-CREATE FUNCTION pd_money_text(x bigint) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_money_text(x bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT trim_scale(x::numeric / 10000)::text $$;
-CREATE FUNCTION pd_money_text(x double precision) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_money_text(x double precision) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT pd_money_text(x::numeric) $$;
-CREATE FUNCTION pd_money_text(x text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT x $$;
-CREATE FUNCTION pd_text(x bigint) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT x::text $$;
-CREATE FUNCTION pd_text(x numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT trim_scale(x)::text $$;
-CREATE FUNCTION pd_text(x double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT x::text $$;
-CREATE FUNCTION pd_text(x text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT x $$;
-CREATE FUNCTION fen(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS
-  $$ SELECT (round(x::numeric / 100) * 100)::bigint $$;
-CREATE FUNCTION fen(x numeric) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_money_text(x text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x $$;
+CREATE FUNCTION pd_text(x bigint) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x::text $$;
+CREATE FUNCTION pd_text(x numeric) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim_scale(x)::text $$;
+CREATE FUNCTION pd_text(x double precision) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x::text $$;
+CREATE FUNCTION pd_text(x text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x $$;
+-- To the fen, halves away from zero, in whole numbers (the division truncates): a year of
+-- money records summed by the day close's statements, in parallel where the server would.
+CREATE FUNCTION fen(x bigint) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+  $$ SELECT CASE WHEN x >= 0 THEN (x + 50) / 100 * 100 ELSE (x - 50) / 100 * 100 END $$;
+CREATE FUNCTION fen(x numeric) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT fen(pd_units(x)) $$;
-CREATE FUNCTION fen(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION fen(x double precision) RETURNS bigint LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT fen(pd_units(x::numeric)) $$;
 CREATE FUNCTION iif(c boolean, a anycompatible, b anycompatible) RETURNS anycompatible
-  LANGUAGE sql IMMUTABLE AS $$ SELECT CASE WHEN c THEN a ELSE b END $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN c THEN a ELSE b END $$;
 CREATE FUNCTION ifnull(a anycompatible, b anycompatible) RETURNS anycompatible
-  LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(a, b) $$;
-CREATE FUNCTION instr(a text, b text) RETURNS integer LANGUAGE sql IMMUTABLE AS
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce(a, b) $$;
+CREATE FUNCTION instr(a text, b text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT strpos(a, b) $$;
-CREATE FUNCTION pd_concat_step(s text, x text) RETURNS text LANGUAGE sql IMMUTABLE AS
+CREATE FUNCTION pd_concat_step(s text, x text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
   $$ SELECT CASE WHEN x IS NULL THEN s WHEN s IS NULL THEN x ELSE s || ',' || x END $$;
 CREATE AGGREGATE group_concat(text) (SFUNC = pd_concat_step, STYPE = text);
 CREATE FUNCTION pd_total_step(s double precision, x double precision) RETURNS double precision
-  LANGUAGE sql IMMUTABLE AS $$ SELECT s + coalesce(x, 0) $$;
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT s + coalesce(x, 0) $$;
 CREATE AGGREGATE total(double precision) (SFUNC = pd_total_step, STYPE = double precision,
   INITCOND = '0');
 )SQL";
@@ -213,7 +218,8 @@ QString serverCreateScript() {
     sql += serverSearchKeysScript();
     sql += serverIndexes(indexAndLineTriggerScript() + auditIndexScript() +
                          pendingLinesByDeskScript() + searchIndexScript() + noticeIndexScript() +
-                         operatorCodeIndexScript() + serialNumberOrderIndexScript());
+                         operatorCodeIndexScript() + serialNumberOrderIndexScript() +
+                         takingsIndexScript());
     sql += QStringLiteral("CREATE TABLE pd_schema (version integer NOT NULL, rowid bigint GENERATED BY DEFAULT AS IDENTITY);\n"
                           "INSERT INTO pd_schema VALUES (%1);\n")
                .arg(currentVersion());
