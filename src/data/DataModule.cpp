@@ -148,16 +148,6 @@ void TDM::openPendingLines() {
     BusinessSec_Temp.open();
 }
 
-void TDM::clearPendingLines() {
-    Temp.close();
-    Temp.setSql(QStringLiteral(
-        "Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey Or bDeskKey Not In "
-        "(Select dKey From Desk)"));
-    Temp.bindText(QStringLiteral("_bDeskKey"), deskKey());
-    Temp.execSql();
-    Temp.close();
-}
-
 Query& TDM::kept(const char* sql) {
     auto& q = kept_[sql];
     if (!q) {

@@ -106,9 +106,6 @@ public:
     const QString& deskKey() const { return desk.key(); }
     // Opens BusinessSec_Temp on this desk's pending lines.
     void openPendingLines();
-    // Deletes this desk's pending lines, and lines no running desk owns (left by a run that
-    // ended), never another running desk's. Uses Temp, leaves it closed.
-    void clearPendingLines();
 
     // Operator passwords (argon2id hashes).
     static QString hashPassword(const QString& plain);

@@ -13,12 +13,6 @@ using pd::engine::ConnectionLimits;
 
 namespace {
 
-// The test server's database of `location` as a desk reaches it over the network, with short
-// limits of the shop's own (a few seconds, so that the test does not wait long).
-const QString kShortLimits = QStringLiteral(
-    "&connect_timeout=2&keepalives_idle=1&keepalives_interval=1&keepalives_count=1"
-    "&options=-c%20idle_in_transaction_session_timeout%3D1500");
-
 bool isLost(const DbError& e) {
     return e.message().startsWith(QStringLiteral("与数据库服务器的连接已断开"));
 }
@@ -149,7 +143,7 @@ private slots:
         if (!pd::test::onTestServer()) QSKIP("needs the test server");
         pd::test::LinkProxy link(location);
         Database desk;
-        desk.open(link.url(location, kShortLimits));
+        desk.open(link.url(location, pd::test::LinkProxy::shortLimits()));
         QElapsedTimer waited;
         try {
             Database::Transaction t(desk);

@@ -3,7 +3,9 @@
 // every byte on to the server's Unix socket, until cut() makes the link go silent both ways, as a
 // pulled cable or a stopped switch does (nothing is closed, nothing arrives; a new connection is
 // taken and then never answered). heal() ends the connections that were cut, as the server has
-// long given them up, and passes new ones on again.
+// long given them up, and passes new ones on again. cutAndRefuse() is the same cut with new
+// connections refused at once (the server's machine answering for a server that is gone), for
+// a test that need not wait for each one's time limit.
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
@@ -60,8 +62,16 @@ public:
     LinkProxy& operator=(const LinkProxy&) = delete;
 
     int port() const { return port_; }
+    // URL parameters that shorten a desk's limits to a few seconds (as a shop's URL may set
+    // them), so that a test of a cut link does not wait long.
+    static QString shortLimits() {
+        return QStringLiteral(
+            "&connect_timeout=2&keepalives_idle=1&keepalives_interval=1&keepalives_count=1"
+            "&options=-c%20idle_in_transaction_session_timeout%3D1500");
+    }
     // Once it returns, not a byte more goes either way.
     void cut() { command(Command::Cut); }
+    void cutAndRefuse() { command(Command::CutAndRefuse); }
     void heal() { command(Command::Heal); }
 
     // The database and user of the libpq URL `location` through this link, with more URL
@@ -79,7 +89,7 @@ public:
     }
 
 private:
-    enum class Command { None, Cut, Heal, Stop };
+    enum class Command { None, Cut, CutAndRefuse, Heal, Stop };
     struct Pair {
         int desk;
         int server;  // -1: taken while cut, never passed on
@@ -139,10 +149,13 @@ private:
                 char b;
                 [[maybe_unused]] const ssize_t n = ::read(wake_[0], &b, 1);
                 const Command c = pending_;
-                if (c == Command::Cut) cut_ = true;
+                if (c == Command::Cut || c == Command::CutAndRefuse) {
+                    cut_ = true;
+                    refuse_ = c == Command::CutAndRefuse;
+                }
                 if (c == Command::Heal) {
                     closeAll();
-                    cut_ = false;
+                    cut_ = refuse_ = false;
                 }
                 pending_ = Command::None;
                 done_.notify_all();
@@ -151,7 +164,8 @@ private:
             }
             if (fds[1].revents) {
                 const int desk = ::accept(listener_, nullptr, nullptr);
-                if (desk >= 0) pairs_.push_back({desk, cut_ ? -1 : toServer()});
+                if (desk >= 0 && refuse_) ::close(desk);
+                else if (desk >= 0) pairs_.push_back({desk, cut_ ? -1 : toServer()});
             }
             if (cut_) continue;
             std::vector<Pair> kept;
@@ -183,6 +197,7 @@ private:
     std::condition_variable done_;
     Command pending_ = Command::None;
     bool cut_ = false;
+    bool refuse_ = false;
     std::vector<Pair> pairs_;
 };
 
