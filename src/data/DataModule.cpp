@@ -230,17 +230,27 @@ QString TDM::batchCodeAfter(const QString& stored) {
 }
 
 void TDM::UpdateBatchCode() {
+    // Read and advanced under one lock: no other desk takes the number between the two.
+    std::optional<Database::Transaction> own;
+    if (!DSDB.inTransaction()) own.emplace(DSDB);
     const QString next = NextBatchCode();
-    if (next.isEmpty()) return;  // no counter row: nothing to advance
-    SetBatchCode(next);
+    if (!next.isEmpty()) SetBatchCode(next);  // no counter row: nothing to advance
+    if (own) own->commit();
 }
 
 void TDM::SetBatchCode(const QString& value) {
+    // The counter moves only inside an operation's transaction, under the shop's write lock and
+    // with its row held: a write of its own, outside one, would slip on a server between another
+    // desk's reading of the counter and its advance.
+    std::optional<Database::Transaction> own;
+    if (!DSDB.inTransaction()) own.emplace(DSDB);
+    DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
     Temp.close();
     Query& q = kept(kWriteCounter);
     q.bindText(QStringLiteral("_CfgValue"), value);
     q.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
     q.execSql();
+    if (own) own->commit();
 }
 
 QString TDM::StrSize(const QString& text) {
