@@ -51,7 +51,7 @@ TDM::TDM(const QString& directory)
     DSDB.open(settings.databaseLocation(directory), settings.databasePassword);
     // A file made by an earlier version of the program is brought up to date before any window
     // reads it; one that cannot be (or is newer than this program) is refused untouched.
-    schema::upgrade(DSDB);
+    schema::upgrade(DSDB, QDir(directory).filePath(QStringLiteral("Bak")));
     // This program becomes a desk of the shop: desks that stopped without closing are cleared
     // with their pending lines, and the heartbeat says from now on that this one runs.
     desk.open();

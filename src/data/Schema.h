@@ -23,6 +23,15 @@ QString columnName(const QString& table, const QString& column);
 QString createScript();
 // The same tables, triggers and indexes on a PostgreSQL server, marked with the current version.
 QString serverCreateScript();
+// Its pieces, for the numbered steps on a server (schema/SchemaChange.h): one column and one
+// table in the server's types, the server's form of a script of the file's CREATE INDEX
+// statements, and the triggers that keep a serial number to one job.
+QString serverColumnDefinition(const QString& table, const QString& column);
+QString serverTableDefinition(const QString& table);
+QString serverIndexScript(const QString& fileScript);
+QString serverSerialNumberTriggerScript();
+// the domain of a server's money columns (pd_money).
+QString serverMoneyDomainScript();
 
 // Pieces of it, for the numbered steps that bring an older file up to date (schema/):
 // one column as the schema declares it now ("bSumMoney MONEY BLOB DEFAULT 0 CHECK (...)"), empty
