@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "EngineTests.h"
 #include "data/engine/PgConnection.h"
@@ -285,6 +286,43 @@ private slots:
             t.commit();
         }
         other.exec(grab);  // free again
+    }
+
+    // The README's restore step, run by the shop's own login (no superuser: the server's
+    // administrator made the citext extension), ends without an error and brings the shop back.
+    void readmesRestoreRunsCleanForTheShopsOwner() {
+        if (!pd::test::onTestServer()) QSKIP("needs the test server");
+        const QString owner = QStringLiteral("pd_owner_%1").arg(QCoreApplication::applicationPid());
+        const QString name = owner + QStringLiteral("_shop");
+        QString shop = QStringLiteral("postgresql:///") + name + location.mid(location.indexOf(u'?'));
+        pd::engine::PgConnection(location).execScript(QStringLiteral("CREATE ROLE %1 LOGIN").arg(owner));
+        pd::engine::PgConnection(location).execScript(
+            QStringLiteral("CREATE DATABASE %2 OWNER %1").arg(owner, name));
+        pd::engine::PgConnection(shop).execScript(QStringLiteral("CREATE EXTENSION citext"));
+        shop.replace(QRegularExpression(QStringLiteral("user=[^&]*")), QStringLiteral("user=") + owner);
+        const QString copy = dir.filePath(QStringLiteral("DSDB_26031710.dump"));
+        {
+            Database desk;
+            desk.create(shop);
+            pd::schema::create(desk, QString());
+            addOpenJobOn(desk, QStringLiteral("1"), "12.5", "0");
+            desk.backupTo(copy);
+            desk.exec(QStringLiteral("DELETE FROM BusinessMain"));
+        }
+        // As README.md writes it.
+        QProcess restore;
+        restore.setProcessChannelMode(QProcess::MergedChannels);
+        restore.start(QStringLiteral("pg_restore"),
+                      {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--no-owner"),
+                       QStringLiteral("--schema=public"), QStringLiteral("-d"), shop, copy});
+        QVERIFY(restore.waitForFinished(60000));
+        QVERIFY2(restore.exitCode() == 0, restore.readAll().constData());
+        Database restored;
+        restored.open(shop);
+        Query r(restored, QStringLiteral("restored"));
+        r.setSql(QStringLiteral("Select bSumMoney From BusinessMain Where bBatchCode='1'"));
+        r.open();
+        QCOMPARE(r.money(QStringLiteral("bSumMoney")), yuan("12.5"));
     }
 
     // The copy is pg_dump's archive of one moment, which pg_restore reads back into a server.
