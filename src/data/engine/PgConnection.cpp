@@ -325,7 +325,9 @@ PgConnection::~PgConnection() = default;
 void PgConnection::simple(const char* sql) { PQclear(send(sql, {}, {}, false)); }
 
 void PgConnection::ensureConnected() {
-    if (link_->healthy()) return;
+    // Inside an operation a connection gone shows at its next statement: only before one starts
+    // is what the server sent meanwhile read first.
+    if (inTransaction_ ? link_->up() : link_->healthy()) return;
     // Gone inside an operation: its work went with the connection, and so does the operation.
     if (inTransaction_) lost(QStringLiteral("the connection was closed inside the transaction"));
     // Lost while the desk was idle (the server restarted, a standby took the primary's place):

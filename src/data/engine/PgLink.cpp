@@ -139,6 +139,8 @@ PGconn* PgLink::open() const {
     return c;
 }
 
+bool PgLink::up() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
 bool PgLink::healthy() {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) return false;
     // A server that ended the session sent its reason and closed: the first read takes the

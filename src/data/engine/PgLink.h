@@ -61,6 +61,8 @@ public:
     // session the server ended while the desk was idle (a restart, a standby promoted, the
     // idle-in-transaction limit) is noticed before anything is sent on it. Never blocks.
     bool healthy();
+    // Is the connection up, as far as libpq knows without reading? Never blocks.
+    bool up() const;
     // Connects again (the old connection, if any, given up); DbError with the lost-connection
     // message when the server cannot be reached.
     void reconnect();
