@@ -204,6 +204,29 @@ private slots:
         }
     }
 
+    // The primary vanished without a word between two operations and a standby took its place:
+    // the desk's old connection stays silent. The next operation's first statement finds no
+    // answer, the server it then reaches knows nothing of the old session, and the operation
+    // goes on a new connection, the clerk told nothing.
+    void vanishedPrimaryBetweenOperationsGoesUnnoticed() {
+        if (!pd::test::onTestServer()) QSKIP("needs the test server");
+        pd::test::LinkProxy link(location);
+        Database desk;
+        desk.open(link.url(location, pd::test::LinkProxy::shortLimits()));
+        addOpenJobOn(desk, QStringLiteral("1"), "1", "0");
+        link.moveOn();
+        exec(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE "
+                            "datname = current_database() AND pid <> pg_backend_pid()"));
+        try {
+            Database::Transaction t(desk);
+            addOpenJobOn(desk, QStringLiteral("2"), "1", "0");
+            t.commit();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(scalar(QStringLiteral("Select Count(*) From BusinessMain")), QStringLiteral("2"));
+    }
+
     // A URL as the shop wrote it, host lists and all; a password (refused anyway) never shown.
     void urlShownAsWritten_data() {
         QTest::addColumn<QString>("url");

@@ -5,7 +5,9 @@
 // taken and then never answered). heal() ends the connections that were cut, as the server has
 // long given them up, and passes new ones on again. cutAndRefuse() is the same cut with new
 // connections refused at once (the server's machine answering for a server that is gone), for
-// a test that need not wait for each one's time limit.
+// a test that need not wait for each one's time limit. moveOn() leaves the connections made so
+// far silent for good and passes new ones: a standby that took the place of a primary that
+// vanished, as the desk meets it.
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
@@ -72,6 +74,7 @@ public:
     // Once it returns, not a byte more goes either way.
     void cut() { command(Command::Cut); }
     void cutAndRefuse() { command(Command::CutAndRefuse); }
+    void moveOn() { command(Command::MoveOn); }
     void heal() { command(Command::Heal); }
 
     // The database and user of the libpq URL `location` through this link, with more URL
@@ -89,10 +92,11 @@ public:
     }
 
 private:
-    enum class Command { None, Cut, CutAndRefuse, Heal, Stop };
+    enum class Command { None, Cut, CutAndRefuse, MoveOn, Heal, Stop };
     struct Pair {
         int desk;
         int server;  // -1: taken while cut, never passed on
+        bool silent = false;
     };
 
     void command(Command c) {
@@ -140,8 +144,8 @@ private:
             std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
             if (!cut_)
                 for (const Pair& p : pairs_) {
-                    fds.push_back({p.desk, POLLIN, 0});
-                    fds.push_back({p.server, POLLIN, 0});
+                    fds.push_back({p.silent ? -1 : p.desk, POLLIN, 0});
+                    fds.push_back({p.silent ? -1 : p.server, POLLIN, 0});
                 }
             if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0 && errno != EINTR) break;
             std::unique_lock lock(m_);
@@ -153,6 +157,8 @@ private:
                     cut_ = true;
                     refuse_ = c == Command::CutAndRefuse;
                 }
+                if (c == Command::MoveOn)
+                    for (Pair& p : pairs_) p.silent = true;
                 if (c == Command::Heal) {
                     closeAll();
                     cut_ = refuse_ = false;
@@ -171,6 +177,10 @@ private:
             std::vector<Pair> kept;
             for (size_t i = 0; i < pairs_.size() && 2 + 2 * i + 1 < fds.size(); ++i) {
                 const Pair& p = pairs_[i];
+                if (p.silent) {
+                    kept.push_back(p);
+                    continue;
+                }
                 bool up = p.server >= 0;
                 if (up && fds[2 + 2 * i].revents) up = pass(p.desk, p.server);
                 if (up && fds[3 + 2 * i].revents) up = pass(p.server, p.desk);

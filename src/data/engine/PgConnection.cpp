@@ -322,7 +322,9 @@ PgConnection::PgConnection(const QString& url) {
 
 PgConnection::~PgConnection() = default;
 
-void PgConnection::simple(const char* sql) { PQclear(send(sql, {}, {}, false)); }
+void PgConnection::simple(const char* sql, bool again) {
+    PQclear(send(sql, {}, {}, false, again));
+}
 
 void PgConnection::ensureConnected() {
     // Inside an operation a connection gone shows at its next statement: only before one starts
@@ -382,17 +384,16 @@ void PgConnection::failWith(PGresult* res) {
 }
 
 namespace {
-// Changes nothing on the server, so it may be sent again on a new connection.
+// One statement that changes nothing on the server: it may be sent again on a new connection.
 bool isRead(const QByteArray& text) {
     qsizetype i = 0;
     while (i < text.size() && QChar::isSpace(uchar(text[i]))) ++i;
-    return text.mid(i, 6).compare("SELECT", Qt::CaseInsensitive) == 0 ||
-           text.mid(i, 5).compare("BEGIN", Qt::CaseInsensitive) == 0;
+    return text.mid(i, 6).compare("SELECT", Qt::CaseInsensitive) == 0;
 }
 }  // namespace
 
 PGresult* PgConnection::send(const QByteArray& text, const std::vector<QByteArray>& values,
-                             const std::vector<char>& isNull, bool params) {
+                             const std::vector<char>& isNull, bool params, bool again) {
     ensureConnected();
     std::vector<const char*> ptrs(values.size());
     for (size_t i = 0; i < values.size(); ++i) ptrs[i] = isNull[i] ? nullptr : values[i].constData();
@@ -401,7 +402,7 @@ PGresult* PgConnection::send(const QByteArray& text, const std::vector<QByteArra
                                           ptrs.empty() ? nullptr : ptrs.data(), nullptr, nullptr, 0)
                       : PQsendQuery(c, text.constData());
     };
-    const bool again = !inTransaction_ && isRead(text);
+    again = again && !inTransaction_;
     QString why;
     PGresult* r = link_->exchange(sendIt, &why);
     const bool broken = !r || !conn() || PQstatus(conn()) != CONNECTION_OK;
@@ -420,7 +421,7 @@ PGresult* PgConnection::send(const QByteArray& text, const std::vector<QByteArra
 
 PGresult* PgConnection::run(const QByteArray& text, const std::vector<QByteArray>& values,
                             const std::vector<char>& isNull) {
-    return send(text, values, isNull, true);
+    return send(text, values, isNull, true, isRead(text));
 }
 
 std::unique_ptr<Cursor> PgConnection::prepare(const QString& sql, QString* tail) {
@@ -431,13 +432,14 @@ std::unique_ptr<Cursor> PgConnection::prepare(const QString& sql, QString* tail)
 }
 
 void PgConnection::execScript(const QString& sql) {
-    PQclear(send(sql.toUtf8(), {}, {}, false));
+    PQclear(send(sql.toUtf8(), {}, {}, false, false));
     ++schemaVersion_;  // a script may change the tables
     tables_.clear();
 }
 
 void PgConnection::begin() {
-    simple("BEGIN");
+    // An operation that finds the connection lost at its very start has sent nothing yet.
+    simple("BEGIN", true);
     inTransaction_ = true;
     try {
         simple(kWriteLock);

@@ -98,9 +98,11 @@ private:
     [[noreturn]] void failWith(pg_result* res);
     [[noreturn]] void lost(const QString& why, bool atCommit = false);
     void ensureConnected();
+    // `params`: one statement with parameters, else a script; `again`: sent once more on a new
+    // connection when the first one breaks on the way (outside a transaction only).
     pg_result* send(const QByteArray& text, const std::vector<QByteArray>& values,
-                    const std::vector<char>& isNull, bool params);
-    void simple(const char* sql);
+                    const std::vector<char>& isNull, bool params, bool again);
+    void simple(const char* sql, bool again = false);
     pg_conn* conn() const { return link_->conn(); }
     std::unique_ptr<PgLink> link_;
     bool inTransaction_ = false;
