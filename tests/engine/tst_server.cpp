@@ -14,6 +14,16 @@ using pd::engine::ConnectionLimits;
 
 namespace {
 
+// The total of job 1 in the shop at `url` (a restored copy).
+Money totalOfJob1(const QString& url) {
+    Database restored;
+    restored.open(url);
+    Query r(restored, QStringLiteral("restored"));
+    r.setSql(QStringLiteral("Select bSumMoney From BusinessMain Where bBatchCode='1'"));
+    r.open();
+    return r.money(QStringLiteral("bSumMoney"));
+}
+
 bool isLost(const DbError& e) {
     return e.message().startsWith(QStringLiteral("与数据库服务器的连接已断开"));
 }
@@ -340,12 +350,7 @@ private slots:
                        QStringLiteral("--schema=public"), QStringLiteral("-d"), shop, copy});
         QVERIFY(restore.waitForFinished(60000));
         QVERIFY2(restore.exitCode() == 0, restore.readAll().constData());
-        Database restored;
-        restored.open(shop);
-        Query r(restored, QStringLiteral("restored"));
-        r.setSql(QStringLiteral("Select bSumMoney From BusinessMain Where bBatchCode='1'"));
-        r.open();
-        QCOMPARE(r.money(QStringLiteral("bSumMoney")), yuan("12.5"));
+        QCOMPARE(totalOfJob1(shop), yuan("12.5"));
     }
 
     // The copy is pg_dump's archive of one moment, which pg_restore reads back into a server.
@@ -362,12 +367,7 @@ private slots:
                       {QStringLiteral("--no-owner"), QStringLiteral("--dbname=") + target, copy});
         QVERIFY(restore.waitForFinished(60000));
         QCOMPARE(restore.exitCode(), 0);
-        Database restored;
-        restored.open(target);
-        Query r(restored, QStringLiteral("restored"));
-        r.setSql(QStringLiteral("Select bSumMoney From BusinessMain Where bBatchCode='1'"));
-        r.open();
-        QCOMPARE(r.money(QStringLiteral("bSumMoney")), yuan("12.5"));
+        QCOMPARE(totalOfJob1(target), yuan("12.5"));
     }
 };
 
