@@ -209,6 +209,10 @@ Body commit(const QString& folder, const QDateTime& now) {
             intake::savePendingLine(*dm, line);
         }
         page->job.batchCode = code;
+        // The shelf is filled again with what the last commit sold, so that the commit's stock
+        // re-check never refuses a hundred jobs of the same goods.
+        for (const Page::Line& l : page->lines)
+            if (l.code.startsWith(u'C')) dm->UpdateServiceNumber(l.code, l.quantity);
         p.start();
         intake::commitIntake(*dm, page->job, now);
         p.stop();

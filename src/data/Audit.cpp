@@ -122,8 +122,9 @@ void watchDeletes(TDM& dm, Query& rows, const QString& what, const char* keyColu
     };
 }
 
-// A new operator, or a changed grade or password: the old values are read from the stored row,
-// the new from the row being posted. A password is never written, only that it changed.
+// A new operator, or a changed grade or password: the old values are read from the stored row
+// inside the post's transaction (Query::whilePosting), the new from the row being posted. A
+// password is never written, only that it changed.
 void watchOperators(TDM& dm) {
     dm.Operation.whilePosting = [&dm](Query& row) {
         const QString user = row.text(QStringLiteral("oUserName"));
@@ -136,10 +137,14 @@ void watchOperators(TDM& dm) {
                     QString(), QStringLiteral("等级:") + grade, QString()});
             return;
         }
+        // Read under the write: from here on no other desk changes the row until the post's
+        // transaction ends, so the old values are the ones the post overwrites.
+        const qint64 index = row.integer(QStringLiteral("_index"));
+        dm.DSDB.lockRows(QStringLiteral("Operation"), QStringLiteral("_index"), QString::number(index));
         Query stored(dm.DSDB, QStringLiteral("Audit"));
         stored.setSql(QStringLiteral(
             "Select oUserName, oGrade, oPassword, oCode From Operation Where _index=:__index"));
-        stored.bindInt(QStringLiteral("__index"), row.integer(QStringLiteral("_index")));
+        stored.bindInt(QStringLiteral("__index"), index);
         stored.open();
         if (stored.isEmpty()) return;  // gone meanwhile: the update changes nothing
         const QString oldGrade = stored.text(QStringLiteral("oGrade"));

@@ -396,6 +396,9 @@ int runCreateDatabase(const QStringList& arguments) {
             QFile::remove(path + QStringLiteral("-journal"));
         }
         say(QStringLiteral("数据库没有建立: %1").arg(e.message()));
+        // The person at the terminal sets the server up: libpq's or the engine's own reason
+        // (an address, a refused login, a missing extension) says what to mend.
+        if (!e.detail().isEmpty()) say(QStringLiteral("原因: %1").arg(e.detail()));
         return 4;
     }
 

@@ -52,7 +52,7 @@ TDM::TDM(const QString& directory)
     DSDB.open(settings.databaseLocation(directory), settings.databasePassword);
     // A file made by an earlier version of the program is brought up to date before any window
     // reads it; one that cannot be (or is newer than this program) is refused untouched.
-    schema::upgrade(DSDB);
+    schema::upgrade(DSDB, QDir(directory).filePath(QStringLiteral("Bak")));
     // This program becomes a desk of the shop: desks that stopped without closing are cleared
     // with their pending lines, and the heartbeat says from now on that this one runs.
     desk.open();
@@ -149,16 +149,6 @@ void TDM::openPendingLines() {
     BusinessSec_Temp.open();
 }
 
-void TDM::clearPendingLines() {
-    Temp.close();
-    Temp.setSql(QStringLiteral(
-        "Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey Or bDeskKey Not In "
-        "(Select dKey From Desk)"));
-    Temp.bindText(QStringLiteral("_bDeskKey"), deskKey());
-    Temp.execSql();
-    Temp.close();
-}
-
 Query& TDM::kept(const char* sql) {
     auto& q = kept_[sql];
     if (!q) {
@@ -241,17 +231,27 @@ QString TDM::batchCodeAfter(const QString& stored) {
 }
 
 void TDM::UpdateBatchCode() {
+    // Read and advanced under one lock: no other desk takes the number between the two.
+    std::optional<Database::Transaction> own;
+    if (!DSDB.inTransaction()) own.emplace(DSDB);
     const QString next = NextBatchCode();
-    if (next.isEmpty()) return;  // no counter row: nothing to advance
-    SetBatchCode(next);
+    if (!next.isEmpty()) SetBatchCode(next);  // no counter row: nothing to advance
+    if (own) own->commit();
 }
 
 void TDM::SetBatchCode(const QString& value) {
+    // The counter moves only inside an operation's transaction, under the shop's write lock and
+    // with its row held: a write of its own, outside one, would slip on a server between another
+    // desk's reading of the counter and its advance.
+    std::optional<Database::Transaction> own;
+    if (!DSDB.inTransaction()) own.emplace(DSDB);
+    DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
     Temp.close();
     Query& q = kept(kWriteCounter);
     q.bindText(QStringLiteral("_CfgValue"), value);
     q.bindText(QStringLiteral("_CfgName"), QStringLiteral("_batchcode"));
     q.execSql();
+    if (own) own->commit();
 }
 
 QString TDM::StrSize(const QString& text) {

@@ -82,7 +82,10 @@ public:
     // --- services ---
     double StrToFloatF(const QString& text);   // "" -> 0; not a number: ConversionError
     QString GetBatchCode();
-    void UpdateBatchCode();                    // DbError when the stored value cannot advance
+    // Both write the counter inside the caller's transaction, or in one of their own (under the
+    // shop's write lock, its row held): DbError when the stored value cannot advance, or busy
+    // while another desk's operation holds the lock past the wait.
+    void UpdateBatchCode();
     void SetBatchCode(const QString& value);
     static QString StrSize(const QString& text);
     bool RecIfExist(const QString& table, const QString& column, const QString& value);
@@ -109,9 +112,6 @@ public:
     const QString& deskKey() const { return desk.key(); }
     // Opens BusinessSec_Temp on this desk's pending lines.
     void openPendingLines();
-    // Deletes this desk's pending lines, and lines no running desk owns (left by a run that
-    // ended), never another running desk's. Uses Temp, leaves it closed.
-    void clearPendingLines();
 
     // Operator passwords (argon2id hashes).
     static QString hashPassword(const QString& plain);

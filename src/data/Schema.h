@@ -26,6 +26,15 @@ QString createScript();
 QString serverCreateScript();
 // The server's function that keeps a stock figure to a millionth (pd_quantity).
 QString serverQuantityFunctionsScript();
+// Its pieces, for the numbered steps on a server (schema/SchemaChange.h): one column and one
+// table in the server's types, the server's form of a script of the file's CREATE INDEX
+// statements, and the triggers that keep a serial number to one job.
+QString serverColumnDefinition(const QString& table, const QString& column);
+QString serverTableDefinition(const QString& table);
+QString serverIndexScript(const QString& fileScript);
+QString serverSerialNumberTriggerScript();
+// the domain of a server's money columns (pd_money).
+QString serverMoneyDomainScript();
 
 // Pieces of it, for the numbered steps that bring an older file up to date (schema/):
 // one column as the schema declares it now ("bSumMoney MONEY BLOB DEFAULT 0 CHECK (...)"), empty
@@ -54,7 +63,7 @@ QString serverTableDefinition(const QString& table);
 // The server's form of finishedMarkTriggerScript (trigger functions and their triggers).
 QString serverFinishedMarkTriggerScript();
 // The CREATE INDEX statements of a script of the file, as the server takes them.
-QString serverIndexes(const QString& fileScript);
+QString serverIndexScript(const QString& fileScript);
 // the indexes and triggers of the customers' and items' search keys (SearchKeys.h), on the
 // file and on a server.
 QString searchKeysScript();

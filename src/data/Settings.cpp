@@ -56,14 +56,17 @@ bool Settings::isDirectPrinter(const QString& receiptPrinter) {
 Settings Settings::load(const QString& directory) {
     const QString path = QDir(directory).filePath(fileName());
     const bool openToOthers = isOpenToOthers(path);
-    if (openToOthers) {
+    QSettings ini(path, QSettings::IniFormat);
+    Settings s;
+    s.databasePassword = textOf(ini.value(QStringLiteral("DatabasePassword")));
+    // Only a file that holds a password is a danger open: the shop's name, address and a
+    // server's URL are no secret (a server's password is never in it).
+    if (openToOthers &&
+        (!s.databasePassword.isEmpty() || ini.contains(QStringLiteral("SmtpPassword")))) {
         const QString warning = openToOthersWarning(path);
         std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData());
         log::write(QStringLiteral("读取设置"), warning);
     }
-    QSettings ini(path, QSettings::IniFormat);
-    Settings s;
-    s.databasePassword = textOf(ini.value(QStringLiteral("DatabasePassword")));
     s.database = textOf(ini.value(QStringLiteral("Database"))).trimmed();
     s.shopName = textOf(ini.value(QStringLiteral("ShopName")));
     s.shopAddress = textOf(ini.value(QStringLiteral("ShopAddress")));

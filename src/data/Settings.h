@@ -62,8 +62,9 @@ struct Settings {
     NoticeSettings notices;
 
     static QString fileName();                       // "photodesk.ini"
-    // Reads the file of `directory`. The file holds the database password in clear text: when
-    // others than its owner may read it, a warning goes to the terminal and to the log.
+    // Reads the file of `directory`. The file may hold the database password in clear text: when
+    // it does and others than its owner may read it, a warning goes to the terminal and to the
+    // log.
     static Settings load(const QString& directory = QStringLiteral("."));
 
     // Is the file readable or writable by its group or by others?

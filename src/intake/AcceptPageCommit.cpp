@@ -141,8 +141,17 @@ void AcceptPage::bbtnAcceptClick()
     if (QWidget* focus = QApplication::focusWidget(); focus && dxDBGBusinessSecTemp->isAncestorOf(focus))
         bbtnAccept->setFocus();
     if (pending.isOpen() && pending.state() != Query::State::Browse) pending.post();
+    if (!pending.isOpen()) {
+        // The list could not be read again after a lost connection: what the database holds for
+        // this desk is shown, and the clerk checks it before the job is taken in.
+        showStoredPendingLines();
+        if (!pending.isEmpty()) {
+            info(QStringLiteral("表格已重新显示本收银台保存在数据库中的商品记录,请核对后再按收件!"), this);
+            return;
+        }
+    }
 
-    if (!pending.isOpen() || pending.isEmpty()) {
+    if (pending.isEmpty()) {
         info(QStringLiteral("商品列表为空,请输入!"), this);
         edtSCode->setFocus();
         return;

@@ -276,6 +276,10 @@ void AcceptPage::SaveToSecTemp()
         Interaction::instance().error(TfrmModifyPrice::invalidPriceMessage(fedtSPrice->text()), this);
         return;
     }
+    // The job's first line, or a list that could not be read again after a lost connection: the
+    // page first shows what the database holds for this desk, so that the line joins the lines
+    // stored before it and the total counts them all.
+    if (!DM->BusinessSec_Temp.isOpen()) showStoredPendingLines();
     // Amounts beyond what the books can hold are refused here, before anything is stored, so a
     // total never wraps round into a negative one.
     Money amount, newTotal;
@@ -365,7 +369,13 @@ bool AcceptPage::dxDBGBusinessSecTempKeyDown(QKeyEvent& event)
         focus && dxDBGBusinessSecTemp->view()->viewport()->isAncestorOf(focus))
         return false;
     Query& pending = DM->BusinessSec_Temp;
-    if (!pending.isOpen() || pending.isEmpty()) return true;
+    if (!pending.isOpen()) {
+        // The list could not be read again after a lost connection: the clerk sees the lines
+        // first, and chooses the one to delete.
+        showStoredPendingLines();
+        return true;
+    }
+    if (pending.isEmpty()) return true;
     if (pending.state() != Query::State::Browse) pending.post();
     const QString question = QStringLiteral("真的要删除表格中商品名称为") + quoted(pending.text("sName"))
                              + QStringLiteral("的记录吗?");

@@ -8,7 +8,6 @@ void savePendingLine(TDM& dm, const PendingLine& line)
 {
     Query& pending = dm.BusinessSec_Temp;
     if (!pending.isOpen()) {
-        dm.clearPendingLines();
         dm.openPendingLines();
     } else if (pending.state() != Query::State::Browse) {
         pending.post();

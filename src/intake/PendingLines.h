@@ -23,8 +23,10 @@ struct PendingLine {
     Money amount;          // bMoney
 };
 
-// Saves one line through dm.BusinessSec_Temp. The first line of a job (the dataset closed)
-// clears what this desk, or a run that ended, left behind, and opens the desk's lines.
+// Saves one line through dm.BusinessSec_Temp, opening the desk's lines first when the dataset is
+// closed. Nothing is cleared: lines the desk holds in the database are the job in progress
+// (kept through a lost connection or a failed commit), and the lines of desks that stopped are
+// cleared when a desk opens (DeskRow::open).
 void savePendingLine(TDM& dm, const PendingLine& line);
 
 // The desk's pending lines are no longer what the page holds (cleared by the data

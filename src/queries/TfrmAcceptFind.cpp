@@ -27,10 +27,14 @@ using ui::GridColumn;
 namespace {
 
 // Each job with the moment the lab marked it finished (完工登记), empty while it is not.
-const QString kAllJobs = QStringLiteral(
+// In the order of their serial numbers, as the open jobs' own table holds them on the file: the
+// join would leave a server free to list them in any order.
+const QString kJobs = QStringLiteral(
     "Select m.*, f.fTime As fFinished From BusinessMain m Left Join Finished f On "
     "f.bBatchCode=m.bBatchCode");
-const QString kJobsOfDate = kAllJobs + QStringLiteral(" Where m.bAcceptDate=:_bAcceptDate");
+const QString kAllJobs = kJobs + QStringLiteral(" Order By m.bBatchCode");
+const QString kJobsOfDate =
+    kJobs + QStringLiteral(" Where m.bAcceptDate=:_bAcceptDate Order By m.bBatchCode");
 const QString kLinesOfJob =
     QStringLiteral("Select * From BusinessSec Where bBatchCode=:bBatchCode");
 

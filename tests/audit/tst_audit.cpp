@@ -344,6 +344,7 @@ private slots:
     void everySensitiveChangeLeavesItsRow();
     void aFailedChangeLeavesNoRow_data();
     void aFailedChangeLeavesNoRow();
+    void operatorsOldValuesAreReadUnderTheWrite();
     void aReturnKeepsTheMoneyRecordsItRemoves();
     void initialisationKeepsTheTrail();
     void backupGoesIntoTheLogToo();
@@ -363,11 +364,17 @@ void TestAudit::everySensitiveChangeLeavesItsRow() {
     AuditShop s;
     c.make(s);
     const Row row = newest(c.kind);
+    // A server's copy is pg_dump's archive.
+    auto named = [](const char* text) {
+        QString t = QString::fromUtf8(text);
+        if (pd::test::onTestServer()) t.replace(QStringLiteral(".mdb"), QStringLiteral(".dump"));
+        return t;
+    };
     QCOMPARE(row.who, QStringLiteral("02 小王"));
-    QCOMPARE(row.key, QString::fromUtf8(c.key));
+    QCOMPARE(row.key, named(c.key));
     QVERIFY2(row.what.contains(QString::fromUtf8(c.what)), qPrintable(row.what));
     QVERIFY2(row.oldValue.contains(QString::fromUtf8(c.oldValue)), qPrintable(row.oldValue));
-    QVERIFY2(row.newValue.contains(QString::fromUtf8(c.newValue)), qPrintable(row.newValue));
+    QVERIFY2(row.newValue.contains(named(c.newValue)), qPrintable(row.newValue));
     QCOMPARE(row.allowedBy, QString::fromUtf8(c.allowedBy));
     // A password never reaches the trail, not even hashed.
     QCOMPARE(s.shop
@@ -449,6 +456,37 @@ void TestAudit::aReturnKeepsTheMoneyRecordsItRemoves() {
              s.shop.scalar("Select _index From Audit Where auKind='退件'").toLongLong());
     QCOMPARE(s.shop.scalar("Select aKind From AuditMoney").toString(), QStringLiteral("pickup"));
     QCOMPARE(s.shop.scalar("Select aSumMoney From AuditMoney").value<Money>(), yuan("20"));
+}
+
+// The old grade the trail keeps is the one the post overwrites: from its reading on, no other
+// desk changes the row until the post's transaction ends.
+void TestAudit::operatorsOldValuesAreReadUnderTheWrite() {
+    AuditShop s;
+    pd::Database other;
+    other.open(s.shop.location);
+    if (pd::test::onTestServer()) other.exec(QStringLiteral("SET lock_timeout = 100"));
+    pd::Database::setBusyWaitHook([](int) { return false; });
+    const auto recordOldValues = DM->Operation.whilePosting;
+    bool held = false;
+    DM->Operation.whilePosting = [&](pd::Query& row) {
+        recordOldValues(row);
+        try {
+            other.exec(QStringLiteral("UPDATE Operation SET oGrade = 2 WHERE oUserName = 'clerk'"));
+        } catch (const pd::DbError& e) {
+            held = e.cause() == pd::DbError::Cause::Busy;
+        }
+    };
+    pd::Query& q = AuditShop::openOn(DM->Operation, "Select * From Operation Where oUserName='clerk'");
+    q.edit();
+    q.setInt("oGrade", 1);
+    q.post();
+    DM->Operation.whilePosting = recordOldValues;
+    pd::Database::setBusyWaitHook({});
+    QVERIFY(held);
+    const Row row = newest(kind::kOperatorGrade);
+    QCOMPARE(row.oldValue, QStringLiteral("等级:3"));
+    QCOMPARE(row.newValue, QStringLiteral("等级:1"));
+    QCOMPARE(s.shop.field("Operation", "oUserName", "clerk", "oGrade"), QStringLiteral("1"));
 }
 
 void TestAudit::initialisationKeepsTheTrail() {

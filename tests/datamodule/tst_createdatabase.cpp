@@ -1,6 +1,8 @@
 // `photodesk --create-database [--demo]`: a new shop's database with its supervisor, and the
 // demo shop to try the program on.
 #include <QtTest>
+#include <cstdio>
+#include <unistd.h>
 
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
@@ -44,6 +46,7 @@ private slots:
     void demoShopHasJobsToPickUpAndAClerk();
     void demoWritesShopSettingsWhenThereAreNone();
     void demoShopOnTheServer();
+    void unreachableServerSaysLibpqsReason();
 };
 
 void CreateDatabaseTest::refusesToOverwrite() {
@@ -261,6 +264,32 @@ void CreateDatabaseTest::demoShopOnTheServer() {
     QVERIFY(pd::runCreateDatabase(kCreate) != 0);
     pd::TDM again;
     QVERIFY(pd::TDM::verifyPassword("pw", again.GetFieldValue("Operation", "oUserName", "boss", "oPassword")));
+}
+
+// The server cannot be reached: the terminal gets libpq's own reason beside the message, for
+// the person setting the server up.
+void CreateDatabaseTest::unreachableServerSaysLibpqsReason() {
+    Workplace w("boss", "pw");
+    {
+        QFile ini(w.path(pd::Settings::fileName()));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nDatabase=\"postgresql:///shop?host=" + w.dir.path().toUtf8() + "\"\n");
+    }
+    QFile said(w.path("stderr.txt"));
+    QVERIFY(said.open(QIODevice::ReadWrite));
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(said.handle(), 2);
+    const int code = pd::runCreateDatabase(kCreate);
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QVERIFY(code != 0);
+    said.seek(0);
+    const QString text = QString::fromUtf8(said.readAll());
+    QVERIFY2(text.contains(QStringLiteral("无法连接数据库服务器")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("原因: ")) && text.contains(QStringLiteral(".s.PGSQL.")),
+             qPrintable(text));
 }
 
 int runCreateDatabaseTests(int argc, char** argv) {

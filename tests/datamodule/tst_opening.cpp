@@ -79,6 +79,7 @@ private slots:
     void transactionInsideAnotherIsRefused();
     void rollbackRereadsWhatTheWindowsShow();
     void logIsOwnerOnlyAndHoldsNoHash();
+    void settingsFileOpenToOthersIsWarnedAbout_data();
     void settingsFileOpenToOthersIsWarnedAbout();
 };
 
@@ -335,10 +336,23 @@ void OpeningTest::logIsOwnerOnlyAndHoldsNoHash() {
     QCOMPARE(pd::log::path(), QString());  // the shop's log goes with its data module
 }
 
+void OpeningTest::settingsFileOpenToOthersIsWarnedAbout_data() {
+    QTest::addColumn<QString>("password");
+    QTest::newRow("a database password in it") << "Kodak-400";
+    // The shop's name and address, a server's URL: nothing secret to warn about.
+    QTest::newRow("no database password in it") << "";
+}
+
 void OpeningTest::settingsFileOpenToOthersIsWarnedAbout() {
-    ShopFixture shop(ShopFixture::defaultNow(), "1", "Kodak-400");
+    QFETCH(QString, password);
+    ShopFixture shop(ShopFixture::defaultNow(), "1", password);
     shop.dm.reset();
     const QString ini = shop.path(pd::Settings::fileName());
+    {
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("ShopName=Kodak\n");
+    }
     QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ReadGroup | QFileDevice::ReadOther));
     QVERIFY(pd::Settings::isOpenToOthers(ini));
@@ -347,6 +361,10 @@ void OpeningTest::settingsFileOpenToOthersIsWarnedAbout() {
     }
     const QString log = shop.path(pd::log::fileName());
     const QString warned = QString::fromUtf8(contentsOf(log));
+    if (password.isEmpty()) {
+        QVERIFY2(!warned.contains(QStringLiteral("其他用户也能读取")), qPrintable(warned));
+        return;
+    }
     QVERIFY2(warned.contains(QStringLiteral("其他用户也能读取")), qPrintable(warned));
     QVERIFY(!warned.contains("Kodak"));
     QVERIFY(pd::Settings::restrictToOwner(ini));

@@ -72,6 +72,7 @@ private slots:
     void services();
     void namesOutsideTheSchemaAreRefused_data();
     void namesOutsideTheSchemaAreRefused();
+    void counterMovesOnlyUnderTheShopsLock();
     void stockAndSpending();
     void catalogue();
     void detailQueriesFollowTheirMaster();
@@ -165,6 +166,37 @@ void ServicesTest::namesOutsideTheSchemaAreRefused() {
     if (resultColumn == "cName")
         QVERIFY_THROWS_EXCEPTION(DbError, shop.dm->RecIfExist(table, keyColumn, "C001"));
     QCOMPARE(shop.count("Customer"), 1);
+}
+
+// While another desk's operation holds the shop's write lock, the counter is not written past
+// it (on a server its row is held only from that desk's reading on): the write waits, and is
+// refused "busy" when the wait is over; once the lock is free it goes through.
+void ServicesTest::counterMovesOnlyUnderTheShopsLock() {
+    ShopFixture shop;
+    pd::TDM& dm = shop.data();
+    pd::Database other;
+    other.open(shop.location);
+    if (pd::test::onTestServer()) dm.DSDB.exec(QStringLiteral("SET lock_timeout = 100"));
+    pd::Database::setBusyWaitHook([](int) { return false; });
+    {
+        pd::Database::Transaction holding(other);
+        for (const auto& write : std::vector<std::function<void()>>{
+                 [&] { dm.SetBatchCode(QStringLiteral("9")); }, [&] { dm.UpdateBatchCode(); }}) {
+            try {
+                write();
+                QFAIL("the counter was written past another desk's lock");
+            } catch (const DbError& e) {
+                QCOMPARE(e.cause(), DbError::Cause::Busy);
+            }
+        }
+        holding.commit();
+    }
+    pd::Database::setBusyWaitHook({});
+    QCOMPARE(dm.GetBatchCode(), QStringLiteral("1"));
+    dm.SetBatchCode(QStringLiteral("9"));
+    dm.UpdateBatchCode();
+    QCOMPARE(dm.GetBatchCode(), QStringLiteral("10"));
+    QVERIFY(!dm.DSDB.inTransaction());
 }
 
 void ServicesTest::stockAndSpending() {

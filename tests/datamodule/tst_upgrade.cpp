@@ -1,9 +1,12 @@
 // A shop's file made by the first version of the program, opened by this one: brought up to date
 // in one go (amounts stored as yuan floats converted to ten-thousandths, the money columns
-// refusing anything else, serial numbers kept to one job), or refused untouched.
+// refusing anything else, serial numbers kept to one job), or refused untouched. A server's
+// database of an older version goes through the same steps, after a copy of it in Bak.
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "SchemaV0.h"
@@ -72,6 +75,56 @@ QStringList layoutOf(pd::Database& db) {
     return out;
 }
 
+// What a server's catalogue says of the shop's tables: each column with its type (a domain by
+// its name) and default, each index with its definition, each trigger and function, sorted (a
+// column added by a step comes last in its table, which the program never minds).
+QStringList serverLayoutOf(const QString& url) {
+    PGconn* c = PQconnectdb(url.toUtf8().constData());
+    const char* const sql =
+        "SELECT 'column ' || table_name || '.' || column_name || ' ' || coalesce(domain_name, data_type) "
+        "|| ' ' || coalesce(column_default, '') || ' ' || is_nullable FROM information_schema.columns "
+        "WHERE table_schema = current_schema() "
+        "UNION ALL SELECT 'index ' || indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+        "UNION ALL SELECT 'trigger ' || tgrelid::regclass || ' ' || tgname FROM pg_trigger WHERE NOT tgisinternal "
+        "UNION ALL SELECT 'function ' || p.oid::regprocedure FROM pg_proc p "
+        "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = current_schema() "
+        "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e') "
+        "UNION ALL SELECT 'domain ' || domain_name FROM information_schema.domains "
+        "WHERE domain_schema = current_schema() ORDER BY 1";
+    PGresult* r = PQexec(c, sql);
+    QStringList out;
+    for (int i = 0; i < PQntuples(r); ++i) out << QString::fromUtf8(PQgetvalue(r, i, 0));
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) out << QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+    PQfinish(c);
+    return out;
+}
+
+// A server's database as the first version of the program made it: what the steps from the
+// second on add taken away again, its version 1.
+void serverBackToVersion1(pd::Database& db) {
+    QString sql = QStringLiteral(
+        "DROP TRIGGER BusinessMain_serial ON BusinessMain; DROP FUNCTION businessmain_serial();\n"
+        "DROP TRIGGER BusinessMainBAK_serial ON BusinessMainBAK; DROP FUNCTION businessmainbak_serial();\n"
+        "ALTER TABLE ZAcc DROP COLUMN aKind, DROP COLUMN aOnAccount;\n"
+        "DROP TABLE Audit, AuditMoney, DayClose, Desk;\n"
+        "ALTER TABLE BusinessSec_Temp DROP COLUMN bDeskKey;\n");
+    static const QRegularExpression name(QStringLiteral("CREATE INDEX IF NOT EXISTS (\\w+)"));
+    auto it = name.globalMatch(pd::schema::searchIndexScript() + pd::schema::auditIndexScript());
+    while (it.hasNext()) sql += QStringLiteral("DROP INDEX IF EXISTS %1;\n").arg(it.next().captured(1));
+    for (const QString& table : pd::schema::tableNames()) {
+        QStringList back;
+        for (const QString& column : pd::schema::columnNames(table))
+            if (pd::schema::declaredType(table, column) == QLatin1String("MONEY"))
+                back << QStringLiteral("ALTER COLUMN %1 TYPE bigint").arg(column);
+        static const QStringList dropped{"Audit", "AuditMoney", "DayClose", "Desk"};
+        if (!back.isEmpty() && !dropped.contains(table))
+            sql += QStringLiteral("ALTER TABLE %1 %2;\n").arg(table, back.join(QStringLiteral(", ")));
+    }
+    sql += QStringLiteral("DROP DOMAIN pd_money;\nUPDATE pd_schema SET version = 1;\n");
+    db.exec(sql);
+}
+
 class UpgradeTest : public QObject {
     Q_OBJECT
 private slots:
@@ -83,6 +136,7 @@ private slots:
     void latestStepsRunOnEitherEngine();
     void refusesAFileOfANewerVersion();
     void newFileStartsAtTheCurrentVersion();
+    void olderServerDatabaseTakesTheSameSteps();
 };
 
 const char* const kOldRows =
@@ -262,6 +316,45 @@ void UpgradeTest::newFileStartsAtTheCurrentVersion() {
     pd::test::ShopFixture shop;
     QCOMPARE(pd::schema::fileVersion(shop.dm->DSDB), pd::schema::currentVersion());
     QCOMPARE(versionOf(shop.path("DSDB.mdb")), pd::schema::currentVersion());
+}
+
+// A server's database of the first version, opened by a desk of this one: a pg_dump copy of it
+// goes into Bak, and the same numbered steps as the file's bring it to the layout of a new one,
+// its rows kept.
+void UpgradeTest::olderServerDatabaseTakesTheSameSteps() {
+    if (!pd::test::onTestServer()) QSKIP("needs the test server");
+    const QString fresh = pd::test::shopLocation(QString());
+    const QString old = pd::test::shopLocation(QString());
+    for (const QString& url : {fresh, old}) {
+        pd::Database db;
+        db.create(url);
+        pd::schema::create(db, QString());
+    }
+    {
+        pd::Database db;
+        db.open(old);
+        db.exec("INSERT INTO BusinessMainBAK (bBatchCode, cCode, bSumMoney) VALUES ('1001', 'C001', 125000)");
+        serverBackToVersion1(db);
+        QCOMPARE(pd::schema::fileVersion(db), 1);
+    }
+    QVERIFY(serverLayoutOf(old) != serverLayoutOf(fresh));
+    QTemporaryDir here;
+    QFile ini(here.filePath("photodesk.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[General]\nDatabase=\"" + old.toUtf8() + "\"\n");
+    ini.close();
+    {
+        TDM dm(here.path());
+        QCOMPARE(pd::schema::fileVersion(dm.DSDB), pd::schema::currentVersion());
+        pd::Query q(dm.DSDB, "check");
+        q.setSql("Select bSumMoney From BusinessMainBAK Where bBatchCode='1001'");
+        q.open();
+        QCOMPARE(q.money("bSumMoney"), Money::fromYuan(12) + *Money::parse(QStringLiteral("0.5")));
+    }
+    QCOMPARE(serverLayoutOf(old), serverLayoutOf(fresh));
+    const QStringList copies = QDir(here.filePath("Bak")).entryList({"DSDB_*_v1.dump"}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(QFileInfo(here.filePath("Bak/" + copies.first())).size() > 0);
 }
 
 }  // namespace

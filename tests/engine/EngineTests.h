@@ -70,7 +70,12 @@ protected:
     // A job header in BusinessMain with the amounts given as exact texts.
     void addOpenJob(const QString& code, const char* sum, const char* before,
                     const QString& customer = QString()) {
-        Query t(*db, QStringLiteral("t"));
+        addOpenJobOn(*db, code, sum, before, customer);
+    }
+    // The same through another desk's connection.
+    static void addOpenJobOn(Database& on, const QString& code, const char* sum, const char* before,
+                             const QString& customer = QString()) {
+        Query t(on, QStringLiteral("t"));
         t.setSql(QStringLiteral("Insert Into BusinessMain(bBatchCode, cCode, cName, bSumMoney, bBeforePay, "
                                 "bAcceptDate, bAcceptTime, cIfChalkItUp) Values(:_bBatchcode, :_cCode, "
                                 ":_cName, :_bSumMoney, :_bBeforePay, :_bAcceptDate, :_bAcceptTime, False)"));

@@ -237,11 +237,11 @@ void TestStatements::moneyColumnsHoldOnlyTenThousandths_data() {
 }
 
 void TestStatements::moneyColumnsHoldOnlyTenThousandths() {
-    // A raw script's decimal number (or a quoted one) is taken into a BIGINT by the server; the program's own
-    // statements never get there (the translation gives every amount in ten-thousandths).
-    PD_FILE_ONLY_ROW("a float", "a decimal in a raw script refused by the column");
-    PD_FILE_ONLY_ROW("a whole float", "a decimal in a raw script refused by the column");
-    PD_FILE_ONLY_ROW("a number as text", "a quoted number in a raw script refused by the column");
+    // A raw script's decimal is refused by the column on either engine (the program's own
+    // statements give every amount in whole ten-thousandths). A quoted number is a text on the
+    // file, but on the server a literal in quotes is how any value of the column's type is
+    // written: '12' is the whole number 12 there.
+    PD_FILE_ONLY_ROW("a number as text", "a quoted literal is a text only on the file");
     QFETCH(QString, value);
     QFETCH(bool, stored);
     for (const char* column : {"bSumMoney", "bPay"}) {

@@ -305,15 +305,20 @@ private slots:
         QCOMPARE(desk.shop.field("Service", "sCode", item, "sNumber"), stockAfter);
     }
 
-    void firstSaveDiscardsLinesOfAnEarlierRun()
+    // Lines that are no desk's (an earlier run's) are neither shown, counted nor deleted by the
+    // first save of a job: only the desk's own lines are the job's (the next desk to open
+    // clears the others).
+    void firstSaveKeepsToTheDesksOwnLines()
     {
         Desk desk;
         desk.shop.exec("Insert Into BusinessSec_Temp (bBatchCode, sCode, sName) Values ('7', 'T001', 'left over')");
         desk.line("T001");
-        QCOMPARE(desk.pendingCount(), 1);
-        QCOMPARE(desk.shop.scalar("Select sName From BusinessSec_Temp").toString(), QStringLiteral("胶卷冲洗"));
+        QCOMPARE(DM->BusinessSec_Temp.recordCount(), 1);
+        QCOMPARE(DM->BusinessSec_Temp.text("sName"), QStringLiteral("胶卷冲洗"));
         desk.line("T001", "2");
-        QCOMPARE(desk.pendingCount(), 2);  // the second save keeps the first
+        QCOMPARE(DM->BusinessSec_Temp.recordCount(), 2);  // the second save keeps the first
+        QCOMPARE(desk.page->runningTotal(), yuan("30"));
+        QCOMPARE(desk.pendingCount(), 3);
     }
 
     void firstLineSetsThePickupTimeOnce()

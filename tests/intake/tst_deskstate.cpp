@@ -1,5 +1,6 @@
 // The intake desk after the moments that go wrong or round: a receipt that cannot be shown
-// after the job was stored, and cash counted to the fen as the clerk sees it.
+// after the job was stored, a connection to the server lost under the desk's lines, and cash
+// counted to the fen as the clerk sees it.
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 #include "Desk.h"
 #include "IntakeTests.h"
 #include "data/Log.h"
+#include "support/LinkProxy.h"
 
 using namespace intake_test;
 using pd::ui::MsgKind;
@@ -59,6 +61,48 @@ private slots:
         desk.line("T001");  // a walk-in: 10
         QCOMPARE(desk.page->runningTotal(), yuan("10"));
         QCOMPARE(desk.page->edtBSumMoney->text(), QStringLiteral("￥10.00"));
+    }
+
+    // The desk's network goes silent as the clerk takes the job in: the commit fails with the
+    // lost-connection message, and the list of lines cannot be read again meanwhile. Once the
+    // server is reachable again, the page shows the lines it still holds for the desk: the next
+    // line joins them, none is deleted unseen, and the job is taken in whole.
+    void linesOnTheServerComeBackAfterALostConnection()
+    {
+        if (!pd::test::onTestServer()) QSKIP("needs the test server: a desk's network cut");
+        Desk desk;
+        pd::test::LinkProxy link(desk.shop.location);
+        DM->DSDB.open(link.url(desk.shop.location, pd::test::LinkProxy::shortLimits()));
+        pd::Database server;
+        server.open(desk.shop.location);
+        auto storedLines = [&] {
+            pd::Query q(server, QStringLiteral("lines"));
+            q.setSql(QStringLiteral("Select Count(*) AS n From BusinessSec_Temp"));
+            q.open();
+            return q.integer(QStringLiteral("n"));
+        };
+        desk.customer("M01");
+        desk.line("T001");       // 9 for a member
+        desk.line("S001", "2");  // 10 x 2
+        desk.ctrl(Qt::Key_1);
+        QCOMPARE(storedLines(), 2);
+
+        link.cutAndRefuse();
+        desk.page->bbtnAccept->click();
+        QVERIFY2(desk.texts().last().contains(QStringLiteral("与数据库服务器的连接已断开")),
+                 qPrintable(desk.texts().join(QLatin1Char('|'))));
+        QCOMPARE(storedLines(), 2);
+
+        link.heal();
+        desk.ui.clearRecords();
+        desk.line("T001");
+        QCOMPARE(storedLines(), 3);
+        QCOMPARE(DM->BusinessSec_Temp.recordCount(), 3);
+        QCOMPARE(desk.page->runningTotal(), yuan("38"));
+        desk.page->bbtnAccept->click();
+        QCOMPARE(desk.texts().last(), QStringLiteral("处理完毕,按回车继续!"));
+        QCOMPARE(desk.shop.field("BusinessMain", "bBatchCode", "1", "bSumMoney"), QString("38"));
+        QCOMPARE(storedLines(), 0);
     }
 
     void cashCountedAsShown_data()

@@ -1,7 +1,6 @@
 #include "data/engine/PgConnection.h"
 
-#include <QUrl>
-#include <QUrlQuery>
+#include <QRegularExpression>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -20,11 +19,6 @@ constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4
 
 // The shop's write lock: one desk's operation at a time writes, as on the embedded file.
 constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(1346654027)";
-
-QString lostText() {
-    return QStringLiteral("与数据库服务器的连接已断开,这项操作没有完成(已撤销)。"
-                          "请检查网络和服务器后再试一次,程序会自动重新连接。");
-}
 
 bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isWord(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -289,59 +283,65 @@ void PgConnection::checkUrl(const QString& url) {
 }
 
 QString PgConnection::shown(const QString& url) {
-    QUrl u(url);
-    u.setPassword(QString());
-    QUrlQuery q(u);
-    q.removeAllQueryItems(QStringLiteral("password"));
-    u.setQuery(q);
-    return u.isValid() ? u.toString() : QStringLiteral("postgresql://…");
+    // As written, host lists and parameters in their order; only a password (refused anyway)
+    // is taken out: "user:secret@" loses ":secret", "password=..." goes whole.
+    QString s = url;
+    const qsizetype scheme = s.indexOf(QLatin1String("://"));
+    if (scheme >= 0) {
+        const qsizetype from = scheme + 3;
+        qsizetype end = s.size();
+        for (QChar c : {u'/', u'?', u'#'}) {
+            const qsizetype k = s.indexOf(c, from);
+            if (k >= 0) end = qMin(end, k);
+        }
+        const qsizetype at = s.lastIndexOf(u'@', end - 1);
+        if (at >= from) {
+            const qsizetype colon = s.indexOf(u':', from);
+            if (colon >= 0 && colon < at) s.remove(colon, at - colon);
+        }
+    }
+    static const QRegularExpression password(QStringLiteral("([?&])password=[^&#]*&?"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    s.replace(password, QStringLiteral("\\1"));
+    if (s.endsWith(u'&') || s.endsWith(u'?')) s.chop(1);
+    return s;
 }
 
-PgConnection::PgConnection(const QString& url) : url_(url) {
+PgConnection::PgConnection(const QString& url) {
     checkUrl(url);
-    conn_ = PQconnectdb(url.toUtf8().constData());
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const QString why = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : QString();
-        PQfinish(conn_);
-        conn_ = nullptr;
+    try {
+        link_ = std::make_unique<PgLink>(url);
+    } catch (const DbError& e) {
         throw DbError(QStringLiteral("无法连接数据库服务器“%1”。请检查服务器是否开着、网络是否通畅,"
                                      "以及 ~/.pgpass 中的密码。").arg(shown(url)),
-                      why, DbError::Cause::DiskError);
+                      e.detail(), DbError::Cause::DiskError);
     }
-    settings();
-    PGresult* r = PQexec(conn_, "SELECT oid FROM pg_type WHERE typname = 'citext'");
-    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
-        citextOid_ = unsigned(strtoul(PQgetvalue(r, 0, 0), nullptr, 10));
+    PGresult* r = run("SELECT oid FROM pg_type WHERE typname = 'citext'", {}, {});
+    if (PQntuples(r) == 1) citextOid_ = unsigned(strtoul(PQgetvalue(r, 0, 0), nullptr, 10));
     PQclear(r);
 }
 
-PgConnection::~PgConnection() { PQfinish(conn_); }
+PgConnection::~PgConnection() = default;
 
-void PgConnection::settings() {
-    // A lock another desk holds is waited for as long as on the file, then "busy".
-    const QByteArray wait = "SET lock_timeout = " + QByteArray::number(kLockWaitMs);
-    simple("SET client_min_messages = warning");
-    simple("SET client_encoding = 'UTF8'");
-    simple(wait.constData());
-}
-
-void PgConnection::simple(const char* sql) {
-    PGresult* r = PQexec(conn_, sql);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) failWith(r);
-    PQclear(r);
+void PgConnection::simple(const char* sql, bool again) {
+    PQclear(send(sql, {}, {}, false, again));
 }
 
 void PgConnection::ensureConnected() {
-    if (PQstatus(conn_) == CONNECTION_OK) return;
-    // The server went away since the last statement: the desk connects again by itself (what
-    // was open of a transaction is gone with the old connection).
-    PQreset(conn_);
-    inTransaction_ = false;
+    // Inside an operation a connection gone shows at its next statement: only before one starts
+    // is what the server sent meanwhile read first.
+    if (inTransaction_ ? link_->up() : link_->healthy()) return;
+    // Gone inside an operation: its work went with the connection, and so does the operation.
+    if (inTransaction_) lost(QStringLiteral("the connection was closed inside the transaction"));
+    // Lost while the desk was idle (the server restarted, a standby took the primary's place):
+    // made again before anything is sent, without a word to the clerk.
     tables_.clear();
-    if (PQstatus(conn_) != CONNECTION_OK)
-        throw DbError(lostText(), QString::fromUtf8(PQerrorMessage(conn_)).trimmed(),
-                      DbError::Cause::DiskError);
-    settings();
+    link_->reconnect();
+}
+
+void PgConnection::lost(const QString& why, bool atCommit) {
+    inTransaction_ = false;
+    throw DbError(atCommit ? lostAtCommitText() : lostConnectionText(), why, DbError::Cause::DiskError);
 }
 
 void PgConnection::failWith(PGresult* res) {
@@ -351,12 +351,11 @@ void PgConnection::failWith(PGresult* res) {
     const QString table = QString::fromUtf8(res ? PQresultErrorField(res, PG_DIAG_TABLE_NAME) : nullptr);
     QString column = QString::fromUtf8(res ? PQresultErrorField(res, PG_DIAG_COLUMN_NAME) : nullptr);
     const QString detail = QString::fromUtf8(res ? PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL) : nullptr);
-    const QString engine = primary.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn_)).trimmed() : primary;
+    const QString engine = primary.isEmpty() && conn()
+                               ? QString::fromUtf8(PQerrorMessage(conn())).trimmed()
+                               : primary;
     PQclear(res);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        inTransaction_ = false;
-        throw DbError(lostText(), engine, DbError::Cause::DiskError);
-    }
+    if (!conn() || PQstatus(conn()) != CONNECTION_OK) lost(engine);
     // In the embedded engine's words, so the refusal reads the same on either.
     auto named = [&](const char* what) {
         if (column.isEmpty() && detail.startsWith(QLatin1String("Key (")))
@@ -381,23 +380,49 @@ void PgConnection::failWith(PGresult* res) {
         state == QLatin1String("40001"))
         throw DbError::fromEngine(SQLITE_BUSY, engine);
     if (state == QLatin1String("53100")) throw DbError::fromEngine(SQLITE_FULL, engine);
-    if (state.startsWith(QLatin1String("08"))) throw DbError(lostText(), engine, DbError::Cause::DiskError);
+    if (state.startsWith(QLatin1String("08"))) lost(engine);
     throw DbError::fromEngine(SQLITE_ERROR, engine);
+}
+
+namespace {
+// One statement that changes nothing on the server: it may be sent again on a new connection.
+bool isRead(const QByteArray& text) {
+    qsizetype i = 0;
+    while (i < text.size() && QChar::isSpace(uchar(text[i]))) ++i;
+    return text.mid(i, 6).compare("SELECT", Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+PGresult* PgConnection::send(const QByteArray& text, const std::vector<QByteArray>& values,
+                             const std::vector<char>& isNull, bool params, bool again) {
+    ensureConnected();
+    std::vector<const char*> ptrs(values.size());
+    for (size_t i = 0; i < values.size(); ++i) ptrs[i] = isNull[i] ? nullptr : values[i].constData();
+    auto sendIt = [&](PGconn* c) {
+        return params ? PQsendQueryParams(c, text.constData(), int(values.size()), nullptr,
+                                          ptrs.empty() ? nullptr : ptrs.data(), nullptr, nullptr, 0)
+                      : PQsendQuery(c, text.constData());
+    };
+    again = again && !inTransaction_;
+    QString why;
+    PGresult* r = link_->exchange(sendIt, &why);
+    const bool broken = !r || !conn() || PQstatus(conn()) != CONNECTION_OK;
+    if (broken && again) {
+        PQclear(r);
+        tables_.clear();
+        link_->reconnect();
+        r = link_->exchange(sendIt, &why);
+    }
+    if (!r) lost(why);
+    const ExecStatusType st = PQresultStatus(r);
+    // A failed statement spoils the transaction on the server: the operation is over.
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY) failWith(r);
+    return r;
 }
 
 PGresult* PgConnection::run(const QByteArray& text, const std::vector<QByteArray>& values,
                             const std::vector<char>& isNull) {
-    ensureConnected();
-    std::vector<const char*> ptrs(values.size());
-    for (size_t i = 0; i < values.size(); ++i) ptrs[i] = isNull[i] ? nullptr : values[i].constData();
-    PGresult* r = PQexecParams(conn_, text.constData(), int(values.size()), nullptr,
-                               ptrs.empty() ? nullptr : ptrs.data(), nullptr, nullptr, 0);
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
-        // A failed statement spoils the transaction on the server: the operation is over.
-        failWith(r);
-    }
-    return r;
+    return send(text, values, isNull, true, isRead(text));
 }
 
 std::unique_ptr<Cursor> PgConnection::prepare(const QString& sql, QString* tail) {
@@ -408,18 +433,14 @@ std::unique_ptr<Cursor> PgConnection::prepare(const QString& sql, QString* tail)
 }
 
 void PgConnection::execScript(const QString& sql) {
-    ensureConnected();
-    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
-    const ExecStatusType st = PQresultStatus(r);
-    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY) failWith(r);
-    PQclear(r);
+    PQclear(send(sql.toUtf8(), {}, {}, false, false));
     ++schemaVersion_;  // a script may change the tables
     tables_.clear();
 }
 
 void PgConnection::begin() {
-    ensureConnected();
-    simple("BEGIN");
+    // An operation that finds the connection lost at its very start has sent nothing yet.
+    simple("BEGIN", true);
     inTransaction_ = true;
     try {
         simple(kWriteLock);
@@ -430,17 +451,29 @@ void PgConnection::begin() {
 }
 
 void PgConnection::commit() {
-    PGresult* r = PQexec(conn_, "COMMIT");
+    if (!link_->healthy()) lost(QStringLiteral("the connection was closed inside the transaction"));
+    QString why;
+    PGresult* r = link_->exchange([](PGconn* c) { return PQsendQuery(c, "COMMIT"); }, &why);
     inTransaction_ = false;
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) failWith(r);
+    // COMMIT went out and no answer came back: the server may have stored the operation or not.
+    if (!r) lost(why, true);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+        if (!conn() || PQstatus(conn()) != CONNECTION_OK) {
+            const QString engine = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            PQclear(r);
+            lost(engine, true);
+        }
+        failWith(r);
+    }
     PQclear(r);
 }
 
 void PgConnection::rollback() noexcept {
     if (!inTransaction_) return;
     inTransaction_ = false;
-    if (PQstatus(conn_) != CONNECTION_OK) return;
-    PQclear(PQexec(conn_, "ROLLBACK"));
+    if (!conn() || PQstatus(conn()) != CONNECTION_OK) return;
+    QString why;
+    PQclear(link_->exchange([](PGconn* c) { return PQsendQuery(c, "ROLLBACK"); }, &why));
 }
 
 int64_t PgConnection::lastInsertId() {

@@ -7,8 +7,10 @@
 // desks follow one another as on the embedded file, and each one's re-checks hold.
 #include <QHash>
 #include <functional>
+#include <memory>
 
 #include "data/engine/Connection.h"
+#include "data/engine/PgLink.h"
 
 struct pg_conn;
 struct pg_result;
@@ -53,10 +55,9 @@ private:
 
 class PgConnection final : public Connection {
 public:
-    static constexpr int kLockWaitMs = 5000;  // as Database::kBusyWaitMs
-    // Connects with a libpq URL (postgresql://...); the password, when the server asks for one,
-    // comes from libpq's own means (~/.pgpass, PGPASSWORD). DbError in the shop's words when the
-    // server cannot be reached or refuses.
+    // Connects with a libpq URL (postgresql://...) and the time limits of PgLink.h; the password,
+    // when the server asks for one, comes from libpq's own means (~/.pgpass, PGPASSWORD). DbError
+    // in the shop's words when the server cannot be reached or refuses.
     explicit PgConnection(const QString& url);
     ~PgConnection() override;
     Backend backend() const override { return Backend::Postgres; }
@@ -71,7 +72,11 @@ public:
     int64_t schemaVersion() override { return schemaVersion_; }
     std::optional<std::vector<sql::ColumnType>> tableColumns(const QString& table) override;
 
-    // Runs one statement with text parameters; the result is the caller's. Throws DbError.
+    // Runs one statement with text parameters; the result is the caller's. Throws DbError. A
+    // connection found lost before it is sent is made again first, without a word; outside a
+    // transaction a read (or an operation's BEGIN) that finds it lost on the way is sent once
+    // more on a new one, since it changed nothing. Inside a transaction a lost connection fails
+    // the operation with the lost-connection message.
     pg_result* run(const QByteArray& text, const std::vector<QByteArray>& values,
                    const std::vector<char>& isNull);
     // The table and column of a result column (by the table's oid and the column's number).
@@ -84,16 +89,22 @@ public:
     void setChanges(int n) { changes_ = n; }
     // A URL that carries a password is refused: the password stays in libpq's own files.
     static void checkUrl(const QString& url);
-    // The shop's words for a URL, without anything secret in it.
+    // A URL as the shop wrote it (a host list and all), without anything secret in it.
     static QString shown(const QString& url);
+    // The limits this connection carries (test seam and the README's promise).
+    const ConnectionLimits& limits() const { return link_->limits(); }
 
 private:
     [[noreturn]] void failWith(pg_result* res);
+    [[noreturn]] void lost(const QString& why, bool atCommit = false);
     void ensureConnected();
-    void simple(const char* sql);
-    void settings();
-    pg_conn* conn_ = nullptr;
-    QString url_;
+    // `params`: one statement with parameters, else a script; `again`: sent once more on a new
+    // connection when the first one breaks on the way (outside a transaction only).
+    pg_result* send(const QByteArray& text, const std::vector<QByteArray>& values,
+                    const std::vector<char>& isNull, bool params, bool again);
+    void simple(const char* sql, bool again = false);
+    pg_conn* conn() const { return link_->conn(); }
+    std::unique_ptr<PgLink> link_;
     bool inTransaction_ = false;
     int changes_ = 0;
     int64_t schemaVersion_ = 0;

@@ -1,11 +1,17 @@
 #include "data/schema/SchemaSteps.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <sqlite3.h>
 
+#include "data/Clock.h"
 #include "data/Database.h"
 #include "data/DbError.h"
+#include "data/Log.h"
 #include "data/Query.h"
+#include "data/engine/PgConnection.h"
 
 namespace pd::schema {
 
@@ -23,6 +29,7 @@ const std::vector<Step>& steps() {
         {9, "the stock of an item sold by decimals keeps its decimals", step09StockWithDecimals},
         {10, "jobs listed by serial number as numbers", step10SerialNumberOrder},
         {11, "the index the takings of a range of days are summed by", step11TakingsIndex},
+        {12, "a server's amounts refuse what is no whole ten-thousandth", step12ServerMoneyColumns},
     };
     return all;
 }
@@ -48,40 +55,78 @@ int fileVersion(Database& db) {
     return version;
 }
 
-void upgrade(Database& db) {
+namespace {
+
+// The database as the messages name it: the file's name, or the server's URL as written.
+QString shownName(Database& db) {
+    return db.onServer() ? engine::PgConnection::shown(db.path()) : QFileInfo(db.path()).fileName();
+}
+
+void setVersion(Database& db, int version) {
+    db.exec(db.onServer() ? QStringLiteral("UPDATE pd_schema SET version = %1").arg(version)
+                          : QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+// A copy of the server's database as it was before its steps, in `folder` (made, the owner's
+// alone, when missing): pg_dump's archive, restored with pg_restore should a step go wrong.
+void copyBeforeUpgrade(Database& db, const QString& folder, int version) {
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("无法建立备份文件夹“%1”。").arg(QDir::toNativeSeparators(folder)));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString name = QStringLiteral("DSDB_%1_v%2.dump")
+                             .arg(QLocale::c().toString(clock::now(), QStringLiteral("yyMMddHHmmss")))
+                             .arg(version);
+    const QString path = QDir(folder).filePath(name);
+    db.backupTo(path);
+    log::write(QStringLiteral("更新数据库格式"),
+               QStringLiteral("版本 %1 的数据库更新前已备份到 %2").arg(version).arg(path));
+}
+
+}  // namespace
+
+void upgrade(Database& db, const QString& copyFolder) {
     const int current = currentVersion();
     auto refuseNewer = [&](int version) {
         throw DbError(QStringLiteral("数据库“%1”是较新版本的程序建立的 (版本 %2)，本程序只能打开到版本 %3"
                                      "的数据库。请使用新版本的程序。")
-                          .arg(QFileInfo(db.path()).fileName())
+                          .arg(shownName(db))
                           .arg(version)
                           .arg(current));
+    };
+    auto refuseStep = [&](const DbError& e) {
+        throw DbError(QStringLiteral("数据库“%1”需要更新到新的格式，但无法完成，数据库没有改动: %2")
+                          .arg(shownName(db), e.message()),
+                      e.detail(), e.cause());
     };
     int version = fileVersion(db);
     if (version > current) refuseNewer(version);
     if (version == current) return;
+    // A step that converts what it finds may be wrong about a server's rows in a way only the
+    // shop notices later: the server's database as it was is kept first.
+    if (db.onServer() && !copyFolder.isEmpty()) {
+        try {
+            copyBeforeUpgrade(db, copyFolder, version);
+        } catch (const DbError& e) {
+            refuseStep(e);
+        }
+    }
 
     Database::Transaction transaction(db);
-    // Another desk may have brought the file up to date while this one waited for it.
+    // Another desk may have brought the database up to date while this one waited for it.
     version = fileVersion(db);
     if (version > current) refuseNewer(version);
     if (version == current) return;
-    // A server's database is made at the version of the program that made it; the steps so
-    // far bring files of earlier programs up to date, and have no server form.
-    if (db.onServer())
-        throw DbError(QStringLiteral("服务器上的数据库是旧版本 (版本 %1)，本程序无法在服务器上更新它。")
-                          .arg(version));
+    // The same steps on the file and on a server: each writes its change in the engine's terms
+    // (SchemaChange.h).
     for (const Step& step : steps()) {
         if (step.version <= version) continue;
         try {
             step.run(db);
         } catch (const DbError& e) {
-            throw DbError(QStringLiteral("数据库“%1”需要更新到新的格式，但无法完成，数据库没有改动: %2")
-                              .arg(QFileInfo(db.path()).fileName(), e.message()),
-                          e.detail(), e.cause());
+            refuseStep(e);
         }
     }
-    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(current));
+    setVersion(db, current);
     transaction.commit();
 }
 

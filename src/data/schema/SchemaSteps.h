@@ -1,13 +1,17 @@
 #pragma once
-// The schema's version and the numbered steps that bring a file made by an earlier version of
-// the program up to date. A file records its version in PRAGMA user_version; a new file starts at
-// the current one. Opening an older file runs every step after its version, in order, in one
-// transaction: all of them or none. A step that finds a value it cannot carry over refuses, and
-// the file stays as it was.
+// The schema's version and the numbered steps that bring a database made by an earlier version of
+// the program up to date, a shop's file and a server's database alike. A file records its
+// version in PRAGMA user_version, a server's database in its table pd_schema; a new one starts
+// at the current version. Opening an older one runs every step after its version, in order, in
+// one transaction: all of them or none. A step that finds a value it cannot carry over refuses,
+// and the database stays as it was. A server's database is first copied (pg_dump) into Bak.
 //
 // Adding a step: write `void stepNN...(Database&)` in a file of its own beside this one (look at
-// Step02SerialNumbers.cpp for the smallest), add it to the list in SchemaSteps.cpp, and put the
-// same change into Schema.cpp, which makes new files.
+// Step05SearchIndexes.cpp for the smallest), add it to the list in SchemaSteps.cpp, and put the
+// same change into Schema.cpp, which makes new files, and ServerSchema.cpp, which makes new
+// server databases. A step runs on either engine: write it with the helpers of SchemaChange.h
+// (tables, columns and indexes as the schema declares them, in each engine's terms), and where
+// the engines differ in kind (triggers, a file's table rebuilt) ask db.onServer().
 #include <QString>
 #include <vector>
 
@@ -31,10 +35,12 @@ int currentVersion();
 // The version a file records.
 int fileVersion(Database& db);
 
-// Brings an open file of ours up to the current version. Nothing to do for a current file.
-// DbError, with the file untouched, when the file is newer than this program or a step cannot
+// Brings an open database of ours up to the current version. Nothing to do for a current one.
+// On a server, a pg_dump copy goes into `copyFolder` first (when one is named; made when
+// missing), named DSDB_<yyMMddHHmmss>_v<old version>.dump. DbError, with the database
+// untouched, when it is newer than this program, the copy cannot be made, or a step cannot
 // convert what it finds.
-void upgrade(Database& db);
+void upgrade(Database& db, const QString& copyFolder = QString());
 
 // The steps, each in its own file.
 void step01MoneyInTenThousandths(Database& db);
@@ -48,6 +54,7 @@ void step08UniqueOperatorCodes(Database& db);
 void step09StockWithDecimals(Database& db);
 void step10SerialNumberOrder(Database& db);
 void step11TakingsIndex(Database& db);
+void step12ServerMoneyColumns(Database& db);
 
 }  // namespace schema
 }  // namespace pd

@@ -87,6 +87,9 @@ void checkEveryAmount(Database& db, const QStringList& tables) {
 }  // namespace
 
 void step01MoneyInTenThousandths(Database& db) {
+    // A server's amounts were whole ten-thousandths from its first version on (bigint columns):
+    // nothing to convert there.
+    if (db.onServer()) return;
     QStringList ours;
     for (const QString& table : tablesInFile(db))
         if (isTable(table)) ours << table;

@@ -8,6 +8,8 @@
 
 namespace pd::schema {
 
-void step02SerialNumbersAcrossTables(Database& db) { db.exec(serialNumberTriggerScript()); }
+void step02SerialNumbersAcrossTables(Database& db) {
+    db.exec(db.onServer() ? serverSerialNumberTriggerScript() : serialNumberTriggerScript());
+}
 
 }  // namespace pd::schema

@@ -4,20 +4,15 @@
 // program always cleared what a run left behind.
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/schema/SchemaChange.h"
 #include "data/schema/SchemaSteps.h"
-#include "data/schema/TableRebuild.h"
 
 namespace pd::schema {
 
 void step04PendingLinesPerDesk(Database& db) {
-    if (!tablesInFile(db).contains(QStringLiteral("Desk"), Qt::CaseInsensitive))
-        db.exec(tableDefinition(QStringLiteral("Desk")));
-    if (!columnsInFile(db, QStringLiteral("BusinessSec_Temp"))
-             .contains(QStringLiteral("bDeskKey"), Qt::CaseInsensitive))
-        db.exec(QStringLiteral("ALTER TABLE BusinessSec_Temp ADD COLUMN %1;")
-                    .arg(columnDefinition(QStringLiteral("BusinessSec_Temp"),
-                                          QStringLiteral("bDeskKey"))));
-    db.exec(pendingLinesByDeskScript());
+    addTableIfMissing(db, QStringLiteral("Desk"));
+    addColumnIfMissing(db, QStringLiteral("BusinessSec_Temp"), QStringLiteral("bDeskKey"));
+    addIndexes(db, pendingLinesByDeskScript());
 }
 
 }  // namespace pd::schema

@@ -3,10 +3,11 @@
 // returns). An older file gets them here; its rows stay as they are.
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/schema/SchemaChange.h"
 #include "data/schema/SchemaSteps.h"
 
 namespace pd::schema {
 
-void step05SearchIndexes(Database& db) { db.exec(searchIndexScript()); }
+void step05SearchIndexes(Database& db) { addIndexes(db, searchIndexScript()); }
 
 }  // namespace pd::schema

@@ -15,7 +15,7 @@ void step06FinishedJobsAndNotices(Database& db) {
             create.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
             db.exec(create);
         }
-        db.exec(serverFinishedMarkTriggerScript() + serverIndexes(noticeIndexScript()));
+        db.exec(serverFinishedMarkTriggerScript() + serverIndexScript(noticeIndexScript()));
         return;
     }
     const QStringList have = tablesInFile(db);

@@ -58,7 +58,7 @@ QString quoted(const QString& name) {
     return u'"' + q + u'"';
 }
 
-QStringList tablesInFile(Database& db) {
+QStringList fileTables(Database& db) {
     QStringList names;
     for (const QStringList& r :
          rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))
@@ -66,7 +66,7 @@ QStringList tablesInFile(Database& db) {
     return names;
 }
 
-QStringList columnsInFile(Database& db, const QString& table) {
+QStringList fileColumnNames(Database& db, const QString& table) {
     QStringList names;
     for (const FileColumn& c : fileColumns(db, table)) names << c.name;
     return names;

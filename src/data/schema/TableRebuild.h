@@ -7,15 +7,17 @@
 #include <QStringList>
 #include <functional>
 
+#include "data/schema/SchemaChange.h"
+
 namespace pd {
 class Database;
 
 namespace schema {
 
-// The tables of the file, as it names them.
-QStringList tablesInFile(Database& db);
-// The columns of one table of the file, in order.
-QStringList columnsInFile(Database& db, const QString& table);
+// The file's tables and the columns of one of them (SchemaChange.h's tablesInFile and
+// columnsInFile on the file).
+QStringList fileTables(Database& db);
+QStringList fileColumnNames(Database& db, const QString& table);
 
 // Drops every index and trigger the file declares and returns their CREATE statements, to be
 // run again once the tables are rebuilt.
