@@ -9,6 +9,7 @@
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
+#include "data/PrivateFiles.h"
 
 namespace pd::app {
 
@@ -41,7 +42,7 @@ QString makeAutomaticBackup() {
 }
 
 QString makeManualBackup() {
-    QDir().mkdir(kBackupFolder);  // already there is fine
+    files::makePrivateFolder(kBackupFolder);  // already there is fine; made, its owner's only
     const QString target = manualBackupName(clock::now());
     DM->DSDB.backupTo(target);
     // After the copy: the trail of the database in use says a copy of it was made (the copy

@@ -13,6 +13,7 @@
 #include "accounts/TfrmZAccFind.h"
 #include "app/Program.h"
 #include "app/TfrmAbout.h"
+#include "app/TfrmDesks.h"
 #include "app/TfrmMainF.h"
 #include "app/TfrmRestore.h"
 #include "app/TfrmStart.h"
@@ -107,6 +108,7 @@ void createWindows() {
     ui::forms::get<accounts::TfrmDayClose>();
     ui::forms::get<queries::TfrmAuditFind>();
     ui::forms::get<TfrmRestore>();
+    ui::forms::get<TfrmDesks>();
 }
 
 }  // namespace
@@ -125,10 +127,10 @@ void stopStartUp(Session& session, const std::exception& e, const QString& opera
 
 }  // namespace
 
-Session startUp(const QString& directory) {
+Session startUp(const QString& directory, bool restoreHoldsTheFile) {
     Session session;
     try {
-        session.dm = std::make_unique<TDM>(directory);
+        session.dm = std::make_unique<TDM>(directory, restoreHoldsTheFile);
     } catch (const std::exception& e) {
         stopStartUp(session, e, QStringLiteral("打开数据库"));
         return session;

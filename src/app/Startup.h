@@ -27,8 +27,8 @@ struct Session {
 
 // Opens the database in `directory` and creates the windows; an error opening the database is
 // shown in an error box and leaves `mainWindow` empty. Needs a QApplication; runs no event loop
-// and shows nothing.
-Session startUp(const QString& directory = QStringLiteral("."));
+// and shows nothing. `restoreHoldsTheFile`: see TDM.
+Session startUp(const QString& directory = QStringLiteral("."), bool restoreHoldsTheFile = false);
 
 // `photodesk --create-database [--demo]` in the working directory (see runCreateDatabase); a
 // settings file it makes is readable by its owner only. Returns the process exit code.

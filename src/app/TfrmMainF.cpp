@@ -23,6 +23,7 @@
 #include "app/Maintenance.h"
 #include "app/Restore.h"
 #include "app/TfrmAbout.h"
+#include "app/TfrmDesks.h"
 #include "app/UseLogRow.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
@@ -91,6 +92,9 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     miHint = pmHint->addAction(QStringLiteral("详细信息"));
     miHint->setObjectName(QStringLiteral("miHint"));
     connect(miHint, &QAction::triggered, this, ui::guarded([this] { miHintClick(); }));
+    if (DM)
+        connect(DM, &TDM::damageFound, this,
+                ui::guarded([this](const QString& detail) { databaseDamaged(detail); }));
     if (QListWidget* list = tsAcceptWindow->lbHint) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
@@ -291,9 +295,24 @@ void TfrmMainF::N7Click() {
 
 void TfrmMainF::miRestoreClick() { restoreFromMenu(this); }
 
+void TfrmMainF::miDesksClick() { TfrmDesks::openWindow(); }
+
 void TfrmMainF::miDayCloseClick() { accounts::TfrmDayClose::openWindow(); }
 
 void TfrmMainF::miAuditFindClick() { queries::TfrmAuditFind::openWindow(); }
+
+void TfrmMainF::databaseDamaged(const QString& detail) {
+    // The data module writes nothing more into the file; the clerk learns why at once, and the
+    // notice stays in sight until the supervisor has restored the database.
+    setStandingNotice(QStringLiteral("数据库已损坏!请通知超级用户恢复数据库。"),
+                      QStringLiteral("数据库已损坏: ") + detail);
+    ui::Interaction::instance().message(
+        ui::MsgKind::Error,
+        QStringLiteral("检查发现数据库文件已损坏。为免损坏扩大,本收银台从现在起不再保存任何数据"
+                       "(收件、取件、收款都不能完成)。请立即通知超级用户,用“Bak”文件夹中的备份"
+                       "恢复数据库(系统设置 → 恢复数据库...)。"),
+        ui::Buttons::Ok, isVisible() ? this : nullptr, detail);
+}
 
 void TfrmMainF::setStandingNotice(const QString& notice, const QString& why) {
     standingNotice_ = notice;

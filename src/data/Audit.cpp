@@ -17,7 +17,7 @@ QStringList kinds() {
     return {kPriceOverride, kSerialNumber,      kQuantity,      kAppendedLine,    kReturn,
             kRepayment,     kMonthlySettlement, kPurge,         kInitialisation,  kBackup,
             kRestore,       kDeleteCustomer,    kDeleteItem,    kDeleteOperator,  kDeleteReminder,
-            kStockIn,       kNewOperator,       kOperatorGrade, kOperatorPassword};
+            kStockIn,       kNewOperator,       kOperatorGrade, kOperatorPassword, kReleaseDesk};
 }
 
 qint64 record(TDM& dm, const Entry& e) { return record(dm, e, dm.operatorCode, dm.operatorName); }

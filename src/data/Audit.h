@@ -2,8 +2,9 @@
 // The audit trail: who changed what, when, with the old and the new value, for every change the
 // shop owner wants to be able to look back on (prices overridden, serial numbers and quantities
 // changed, returns, repayments, settlements, purges, deletions, stock, operators, backups and
-// restores). A row is written inside the transaction of the change it records, so a change that
-// is rolled back leaves no row, and the program never deletes one.
+// restores, desks released with their pending lines). A row is written inside the transaction
+// of the change it records, so a change that is rolled back leaves no row, and the program
+// never deletes one.
 //
 //     Database::Transaction transaction(dm.DSDB);
 //     ... the change ...
@@ -39,6 +40,7 @@ inline const QString kStockIn = QStringLiteral("增加库存");
 inline const QString kNewOperator = QStringLiteral("新增用户");
 inline const QString kOperatorGrade = QStringLiteral("修改用户等级");
 inline const QString kOperatorPassword = QStringLiteral("修改用户密码");
+inline const QString kReleaseDesk = QStringLiteral("释放收银台");
 }  // namespace kind
 QStringList kinds();  // every kind above, in that order
 

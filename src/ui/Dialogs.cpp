@@ -105,10 +105,11 @@ std::unique_ptr<QMessageBox> makeMessageBox(MsgKind kind, const QString& text, B
         box->setEscapeButton(ok);
         break;
     }
-    case Buttons::YesNo: {
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: {
         QPushButton* yes = add(QMessageBox::Yes, "是");
         QPushButton* no = add(QMessageBox::No, "否");
-        box->setDefaultButton(yes);
+        box->setDefaultButton(buttons == Buttons::YesNo ? yes : no);
         box->setEscapeButton(no);
         break;
     }
@@ -132,9 +133,9 @@ Answer answerOf(const QMessageBox& box, Buttons buttons) {
     default: break;
     }
     // Closed some other way: the escape answer.
-    return buttons == Buttons::YesNo      ? Answer::No
-           : buttons == Buttons::OkCancel ? Answer::Cancel
-                                          : Answer::Ok;
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No
+           : buttons == Buttons::OkCancel                                  ? Answer::Cancel
+                                                                           : Answer::Ok;
 }
 
 QString qtFileFilter(const QString& filter) {

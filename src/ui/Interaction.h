@@ -19,7 +19,8 @@ class PageSource;
 namespace pd::ui {
 
 enum class MsgKind { Information, Warning, Error, Confirmation };
-enum class Buttons { Ok, YesNo, OkCancel };
+// YesNoDefaultNo: a question whose Enter answers No, for a step that cannot be undone.
+enum class Buttons { Ok, YesNo, OkCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class Interaction {
@@ -60,6 +61,8 @@ public:
     void error(const QString& text, QWidget* parent = nullptr);
     // Yes/No question of the given kind; true for Yes.
     bool ask(MsgKind kind, const QString& text, QWidget* parent = nullptr);
+    // The same with No as the default answer (Enter): true only for a Yes chosen.
+    bool askDefaultNo(MsgKind kind, const QString& text, QWidget* parent = nullptr);
 
     // The one the program uses (a real one unless a test installed another).
     static Interaction& instance();

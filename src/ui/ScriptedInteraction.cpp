@@ -70,9 +70,11 @@ Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons b
         answers_.pop_front();
         m.fromQueue = true;
     } else {
-        m.answer = buttons == Buttons::YesNo      ? defaultYesNo_
-                   : buttons == Buttons::OkCancel ? defaultOkCancel_
-                                                  : Answer::Ok;
+        // What Enter would answer.
+        m.answer = buttons == Buttons::YesNo            ? defaultYesNo_
+                   : buttons == Buttons::YesNoDefaultNo ? Answer::No
+                   : buttons == Buttons::OkCancel       ? defaultOkCancel_
+                                                        : Answer::Ok;
     }
     messages.push_back(m);
     if (onMessage) onMessage(messages.back());

@@ -107,7 +107,8 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
                                 "TfrmHelp",
                                 "TfrmDayClose",
                                 "TfrmAuditFind",
-                                "TfrmRestore"}));
+                                "TfrmRestore",
+                                "TfrmDesks"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }
