@@ -1,11 +1,13 @@
 // One test program for the shell: start-up, login, exit and keys; the database's upkeep and
-// restoring it from a backup; the desk's keys and small windows as a clerk meets them.
+// restoring it from a backup; the desk's keys and small windows as a clerk meets them; desks
+// that went silent and their lines.
 #include <QApplication>
 
 int runAppTests(int argc, char** argv);
 int runMaintenanceTests(int argc, char** argv);
 int runRestoreTests(int argc, char** argv);
 int runDeskTests(int argc, char** argv);
+int runSilentDeskTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -14,5 +16,6 @@ int main(int argc, char** argv) {
     failures += runMaintenanceTests(argc, argv);
     failures += runRestoreTests(argc, argv);
     failures += runDeskTests(argc, argv);
+    failures += runSilentDeskTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
