@@ -1,8 +1,5 @@
 #include "app/Restore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -37,15 +34,6 @@ namespace {
 
 QString shownMoment(const QDateTime& moment) {
     return QLocale::c().toString(moment, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// The file's bytes on the disk before the rename makes it the database.
-bool flushToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -192,7 +180,7 @@ void swapIn(const QString& copyPath, const QString& databasePath, const QString&
     // The shop's database is its owner's alone, whatever the copy's mode was.
     if (!files::restrictToOwner(staged))
         fail(QStringLiteral("备份文件的权限无法设为只有本帐户可读。"), QStringLiteral("chmod failed"));
-    if (!flushToDisk(staged))
+    if (!files::flushToDisk(staged))
         fail(QStringLiteral("备份文件无法写入磁盘。"), QStringLiteral("fsync failed"));
     // The copy as it lies beside the database now is the one checked.
     const backup::CopyCheck check = backup::checkCopy(staged, databasePassword);

@@ -470,6 +470,10 @@ void Database::backupTo(const QString& targetPath) {
     if (sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         failWith(dest ? engineError(dest, sqlite3_extended_errcode(dest))
                       : DbError(QStringLiteral("内存不足")));
+    // The copy needs no journal of its own (a failed one is thrown away) and no flush at every
+    // spill of its cache: a flush inside a step would hold the other desks for it. The whole
+    // file goes to the disk once, at the end, before the rename.
+    sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     // A few hundred pages at a time: a desk committing meanwhile waits for one step, not for
     // the copy. A desk holding the file for longer is waited for, up to the backup's limit.
     engine::SteppedCopy copy;
@@ -485,6 +489,9 @@ void Database::backupTo(const QString& targetPath) {
         failWith(e);
     }
     dest = nullptr;
+    if (!files::flushToDisk(temp))
+        failWith(DbError(QStringLiteral("备份文件无法写入磁盘。"), QStringLiteral("fsync failed"),
+                         DbError::Cause::DiskError));
     if (QFileInfo::exists(targetPath) && !QFile::remove(targetPath))
         failWith(DbError(QStringLiteral("原有的同名备份文件无法替换。"),
                          QStringLiteral("the old file cannot be replaced"), DbError::Cause::ReadOnly));

@@ -89,4 +89,12 @@ void warnAboutFilesOpenToOthers(const QString& directory, bool databaseInFile) {
         log::write(QStringLiteral("文件权限"), line);
 }
 
+bool flushToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 }  // namespace pd::files

@@ -34,4 +34,7 @@ QString openToOthersWarning(const QStringList& paths);
 // Writes that warning on the terminal and in the log when there is anything to warn about.
 void warnAboutFilesOpenToOthers(const QString& directory, bool databaseInFile);
 
+// The file's bytes on the disk (fsync), before a rename makes it the database or a backup.
+bool flushToDisk(const QString& path);
+
 }  // namespace pd::files
