@@ -24,7 +24,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,21 +158,23 @@ Body damageOurs(const QString& folder) {
     hideAnArchivedJobFromItsIndex(copy->file);
     return [copy](Probe& p) {
         bool found = false;
+        QEventLoop waiting;  // the desk's own event loop, idle while the check runs
         p.start();
         auto dm = std::make_unique<TDM>(copy->dir.path());
-        QObject::connect(dm.get(), &TDM::damageFound, [&found] { found = true; });
+        QObject::connect(dm.get(), &TDM::damageFound, &waiting, [&] {
+            found = true;
+            waiting.quit();
+        });
+        QTimer ended;  // a check that ends without finding the damage stops the program
+        QObject::connect(&ended, &QTimer::timeout, &waiting, [&] {
+            if (!dm->isCheckingForDamage()) waiting.quit();
+        });
+        ended.start(100);
         dm->checkForDamageNow();
-        QElapsedTimer waited;
-        waited.start();
-        while (!found) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            if (!dm->isCheckingForDamage() && !found) {
-                QCoreApplication::processEvents();
-                if (!found) fatal(QStringLiteral("ours: the check ended without finding the damage"));
-            }
-            if (waited.elapsed() > 5 * 60 * 1000) fatal(QStringLiteral("ours: no damage found"));
-        }
+        waiting.exec();
         p.stop();
+        QCoreApplication::processEvents();
+        if (!found) fatal(QStringLiteral("ours: the check ended without finding the damage"));
     };
 }
 
@@ -185,8 +188,11 @@ Body damageReference(const QString& folder) {
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
-        const bool sound = sqlite3_step(st) == SQLITE_ROW &&
-                           qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+        // The first few problems, as the desk's check reads them.
+        QStringList rows;
+        while (rows.size() < 5 && sqlite3_step(st) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const bool sound = rows == QStringList{QStringLiteral("ok")};
         sqlite3_finalize(st);
         sqlite3_close(db);
         p.stop();

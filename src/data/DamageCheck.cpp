@@ -101,9 +101,10 @@ DamageReport checkFileForDamage(const QString& databasePath, const std::atomic<b
     rc = sqlite3_prepare_v2(copy.db, "PRAGMA integrity_check", -1, &st, nullptr);
     QStringList rows;
     if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        // Each problem comes as it is found: a few of them are enough to say what it is.
+        while (rows.size() < kMaxProblemsKept && (rc = sqlite3_step(st)) == SQLITE_ROW)
             rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
     }
     const QString failure = rc == SQLITE_OK ? QString() : engineText(copy.db, rc);
     sqlite3_finalize(st);
@@ -118,7 +119,7 @@ DamageReport checkFileForDamage(const QString& databasePath, const std::atomic<b
         }
     } else if (rows != QStringList{QStringLiteral("ok")}) {
         report.damaged = true;
-        report.problems = rows.mid(0, kMaxProblemsKept);
+        report.problems = rows;
     }
     return report;
 }

@@ -99,6 +99,16 @@ void DeskRow::insertRow() {
     q.execSql();
 }
 
+void DeskRow::removeDesk(Database& db, const QString& key) {
+    Query q(db, QStringLiteral("Desk"));
+    q.setSql(QStringLiteral("Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
+    q.bindText(QStringLiteral("_bDeskKey"), key);
+    q.execSql();
+    q.setSql(QStringLiteral("Delete From Desk Where dKey=:_dKey"));
+    q.bindText(QStringLiteral("_dKey"), key);
+    q.execSql();
+}
+
 std::vector<DeskRow::Seen> DeskRow::othersNotGone() const {
     std::vector<Seen> others;
     for (const Seen& desk : desksOn(db_, clock::now()))
@@ -108,16 +118,8 @@ std::vector<DeskRow::Seen> DeskRow::othersNotGone() const {
 
 void DeskRow::open() {
     Database::Transaction transaction(db_);
-    Query q(db_, QStringLiteral("Desk"));
-    for (const Seen& desk : desksOn(db_, clock::now())) {
-        if (desk.state != State::Gone) continue;
-        q.setSql(QStringLiteral("Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
-        q.bindText(QStringLiteral("_bDeskKey"), desk.key);
-        q.execSql();
-        q.setSql(QStringLiteral("Delete From Desk Where dKey=:_dKey"));
-        q.bindText(QStringLiteral("_dKey"), desk.key);
-        q.execSql();
-    }
+    for (const Seen& desk : desksOn(db_, clock::now()))
+        if (desk.state == State::Gone) removeDesk(db_, desk.key);
     // Lines an older file held for no desk at all.
     db_.exec(QStringLiteral("DELETE FROM BusinessSec_Temp WHERE bDeskKey IS NULL OR bDeskKey=''"));
     insertRow();
@@ -150,13 +152,7 @@ void DeskRow::release() noexcept {
     open_ = false;
     try {
         Database::Transaction transaction(db_);
-        Query q(db_, QStringLiteral("Desk"));
-        q.setSql(QStringLiteral("Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
-        q.bindText(QStringLiteral("_bDeskKey"), key_);
-        q.execSql();
-        q.setSql(QStringLiteral("Delete From Desk Where dKey=:_dKey"));
-        q.bindText(QStringLiteral("_dKey"), key_);
-        q.execSql();
+        removeDesk(db_, key_);
         transaction.commit();
     } catch (const std::exception& e) {
         // The next desk to open clears what is left once this process is gone.

@@ -71,6 +71,8 @@ public:
     static std::vector<Seen> desksOn(Database& db, const QDateTime& now);
     static State stateOf(const QString& host, qint64 process, const QDateTime& heartbeat,
                          const QDateTime& now);
+    // Inside the caller's transaction: the desk's pending lines, then its row.
+    static void removeDesk(Database& db, const QString& key);
     static QString thisHost();
 
 private:

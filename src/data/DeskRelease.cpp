@@ -53,13 +53,7 @@ int releaseDesk(TDM& dm, const QString& key) {
                           .arg(desk->host));
 
     const QStringList lines = linesOf(dm, key);
-    Query q(dm.DSDB, QStringLiteral("释放收银台"));
-    q.setSql(QStringLiteral("Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
-    q.bindText(QStringLiteral("_bDeskKey"), key);
-    q.execSql();
-    q.setSql(QStringLiteral("Delete From Desk Where dKey=:_dKey"));
-    q.bindText(QStringLiteral("_dKey"), key);
-    q.execSql();
+    DeskRow::removeDesk(dm.DSDB, key);
 
     const QString who = desk->hasRow ? QStringLiteral("电脑 %1 上的收银台(进程 %2,开始于 %3)")
                                            .arg(desk->host)
