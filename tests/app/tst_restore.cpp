@@ -10,6 +10,7 @@
 
 #include "support/Server.h"
 #include "Shell.h"
+#include "support/Damage.h"
 #include "support/OtherDesk.h"
 #include "app/Program.h"
 #include "app/Restore.h"
@@ -193,6 +194,7 @@ private slots:
     void aDeskStartingDuringTheSwapWaitsForIt();
     void goodCopyIsRestoredAndTheLoginShown();
     void aSwapThatFailsStartsAgainOnTheDatabaseAsItWas();
+    void aDamagedDatabaseIsRestoredFromTheMenu();
     void anInterruptedRestoreLeavesTheDatabaseAsItWas();
     void commandLineRestore();
     void commandLineRefusesWhatTheMenuRefuses_data();
@@ -532,6 +534,38 @@ void TestRestore::aSwapThatFailsStartsAgainOnTheDatabaseAsItWas() {
     QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
     program.session() = pd::app::Session();
     QCOMPARE(digestOf(QStringLiteral("DSDB.mdb")), before);
+}
+
+// The remedy the damaged desk points to: the restore from the menu works on a file that takes
+// no more writes, keeping the damaged file as it lies under a name no restore offers.
+void TestRestore::aDamagedDatabaseIsRestoredFromTheMenu() {
+    PD_FILE_ONLY("a copy put in place of the file");
+    RestoreShop s;
+    pd::test::hideAnArchivedJobFromItsIndex(QStringLiteral("DSDB.mdb"));
+    pd::app::Program program;
+    QVERIFY(program.open());
+    QSignalSpy found(pd::DM, &pd::TDM::damageFound);
+    pd::DM->checkForDamageNow();
+    QVERIFY(found.wait(30000));
+    pd::DM->operatorCode = QStringLiteral("01");
+    pd::DM->operatorName = QStringLiteral("店长");
+    pd::DM->operatorGrade = 1;
+    s.ui.queueModal("TfrmRestore", [](QDialog& d) {
+        static_cast<pd::app::TfrmRestore&>(d).bbtnOK->click();
+        return int(ScriptedInteraction::kDialogResult);
+    });
+    s.ui.queueAnswer(Answer::Yes);
+    s.ui.clearRecords();
+    program.session().mainWindow->miRestore->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY2(s.ui.lastMessage().text.contains(QStringLiteral("请重新登录")), qPrintable(s.ui.lastMessage().text));
+    QCOMPARE(RestoreShop::jobs("A"), 1);
+    QCOMPARE(RestoreShop::jobs("B"), 0);
+    QVERIFY(!pd::DM->DSDB.refusesWrites());
+    QCOMPARE(backupFiles(), (QStringList{QStringLiteral("DSDB_26031710.mdb"),
+                                         QStringLiteral("DSDB_260317103000.damaged.mdb")}));
+    QCOMPARE(pd::app::backupCopies().size(), size_t(1));  // the damaged one is not offered
+    program.session() = pd::app::Session();
 }
 
 // Killed while it staged the copy: the full-size copy beside the file goes at the next opening,
