@@ -306,12 +306,16 @@ void TfrmMainF::databaseDamaged(const QString& detail) {
     // notice stays in sight until the supervisor has restored the database.
     setStandingNotice(QStringLiteral("数据库已损坏!请通知超级用户恢复数据库。"),
                       QStringLiteral("数据库已损坏: ") + detail);
+    // Found while the login window is up, the message stands over it, and the login window
+    // stays in front of the disabled main window afterwards.
+    auto& login = ui::forms::get<operators::TfrmLogin>();
+    QWidget* over = login.isVisible() ? static_cast<QWidget*>(&login) : isVisible() ? this : nullptr;
     ui::Interaction::instance().message(
         ui::MsgKind::Error,
         QStringLiteral("检查发现数据库文件已损坏。为免损坏扩大,本收银台从现在起不再保存任何数据"
                        "(收件、取件、收款都不能完成)。请立即通知超级用户,用“Bak”文件夹中的备份"
                        "恢复数据库(系统设置 → 恢复数据库...)。"),
-        ui::Buttons::Ok, isVisible() ? this : nullptr, detail);
+        ui::Buttons::Ok, over, detail);
 }
 
 void TfrmMainF::setStandingNotice(const QString& notice, const QString& why) {
