@@ -1,144 +1,414 @@
-// What opening the shop's database costs once it holds five years of work: 200,000 archived
-// jobs with three lines each, their money records and 3,000 customers (about 90 MB). The
-// opening reads the header and the password row, checks every page for damage (SQLite's quick
-// check) and tries a write it undoes; the quick check alone is measured beside it.
-// The file stays in the page cache between iterations: the figures are of a warm start.
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
+// What opening the shop's database costs, how soon damage in it is found, and what a backup
+// costs the other desks, over the generated five-year shops.
+//
+// - login_window: from nothing open to the login window painted, as the program starts
+//   (Program::open and show: the database opened, its upgrade and desk row, every window made,
+//   the main window and the login shown). Reference: a minimal Qt program on the raw sqlite3
+//   API, opening the file, reading the header and the password row and painting a login dialog
+//   of two line edits and a button. Neither grows with the file.
+// - damage_found: from the opening to the data module's damageFound, the check started at once
+//   (the program starts it DamageCheck::kDelayMs after the opening): the copy in steps and the
+//   integrity check of the copy, on a file with an archived job missing from its index (what
+//   SQLite's quick check never sees). Reference: PRAGMA integrity_check on the file with the C
+//   API, which finds the same but holds every desk's commit while it reads.
+// - backup_writer_wait: the longest commit of another desk (a connection of its own committing a
+//   one-row change at a random moment of the backup, then every kWriterPauseMs, synchronous=OFF
+//   so that its commit is the lock and little else) while Database::backupTo copies the shop in
+//   steps ("in_steps"), and while the whole file is copied in one sqlite3_backup_step(-1) as the
+//   program copied it before ("one_step"). Reference: the same desk with no backup running. A
+//   commit refused busy stops the program.
+// - backup_time: how long that backup takes, the desk writing meanwhile; reference the copy in
+//   one step, the desk writing as well.
 #include <sqlite3.h>
-#include <string>
 
-#include "data/Database.h"
-#include "data/Schema.h"
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/Program.h"
+#include "data/DamageCheck.h"
+#include "data/DataModule.h"
+#include "operators/TfrmLogin.h"
+#include "support/Harness.h"
+#include "support/Painted.h"
+#include "ui/Forms.h"
+#include "ui/ScriptedInteraction.h"
+
+using namespace pd;
+using namespace pd::bench;
 
 namespace {
 
-constexpr int kArchivedJobs = 200000;
-constexpr int kLinesPerJob = 3;
+constexpr int kWriterPauseMs = 1000;
 
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
+QString shopFile(const QString& folder) { return QDir(folder).filePath(QStringLiteral("DSDB.mdb")); }
+
+void exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        fatal(QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), why));
     }
 }
 
-void fill(sqlite3* h, const char* sql, int rows, void (*bind)(sqlite3_stmt*, int)) {
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), h);
-    for (int i = 0; i < rows; ++i) {
-        bind(st, i);
-        check(sqlite3_step(st), h);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-}
-
-std::string batch(int job) { return std::to_string(100000000 + job); }
-
-struct Shop {
-    QTemporaryDir dir;
-    QString path;
-
-    Shop() {
-        // PHOTODESK_BENCH_SHOP keeps the generated shop between runs (made when missing).
-        path = qEnvironmentVariable("PHOTODESK_BENCH_SHOP", dir.filePath(QStringLiteral("DSDB.mdb")));
-        if (QFile::exists(path)) return;
-        pd::Database db;
-        db.create(path);
-        pd::schema::create(db, QString());
-        sqlite3* h = db.handle();
-        check(sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr), h);
-        fill(h,
-             "INSERT INTO BusinessMainBAK(bBatchCode, cCode, cName, cPriceType, cDiscount, "
-             "cIfChalkItUp, bAcceptDate, bAcceptTime, bGetTime, bSumMoney, bBeforePay, oCode, bHint, "
-             "bMemo, cjname, jfname, dnname, syname, oCode_, bGetTime_, bPay, bIfOpenNation, "
-             "bIfOpenArea) VALUES (?1, ?2, '张三丰', '会员价', 10, 0, ?3, '09:35', '明天上午', ?4, "
-             "0, '01', 1, '', '王冲', '李机', '赵电', '', '02', ?3 || ' 10:00:00', ?4, 0, 1)",
-             kArchivedJobs, [](sqlite3_stmt* st, int i) {
-                 const std::string code = batch(i), customer = "VIP" + std::to_string(i % 3000);
-                 char date[16];
-                 std::snprintf(date, sizeof date, "20%02d-%02d-%02d", 20 + i % 6, 1 + i % 12,
-                               1 + i % 28);
-                 sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-                 sqlite3_bind_text(st, 2, customer.c_str(), -1, SQLITE_TRANSIENT);
-                 sqlite3_bind_text(st, 3, date, -1, SQLITE_TRANSIENT);
-                 sqlite3_bind_int64(st, 4, 10000LL * (i % 500) + 5000);
-             });
-        fill(h,
-             "INSERT INTO BusinessSecBAK(bBatchCode, sCode, sName, bNumber, sUnit, bPrice, bMoney, "
-             "bPress, bMemo) VALUES (?1, ?2, '胶卷冲洗服务', 2, '卷', 100000, 200000, 0, '')",
-             kArchivedJobs * kLinesPerJob, [](sqlite3_stmt* st, int i) {
-                 const std::string code = batch(i / kLinesPerJob);
-                 const std::string item = "T" + std::to_string(100 + i % 50);
-                 sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-                 sqlite3_bind_text(st, 2, item.c_str(), -1, SQLITE_TRANSIENT);
-             });
-        fill(h,
-             "INSERT INTO ZAcc(aBatchCode, aDate, aTime, aSumMoney, oCode, cCode, aIfOpenNation, "
-             "aIfOpenArea) VALUES (?1, '2024-01-03', '10:00', ?2, '01', ?3, 0, 1)",
-             kArchivedJobs, [](sqlite3_stmt* st, int i) {
-                 const std::string code = batch(i), customer = "VIP" + std::to_string(i % 3000);
-                 sqlite3_bind_text(st, 1, code.c_str(), -1, SQLITE_TRANSIENT);
-                 sqlite3_bind_int64(st, 2, 10000LL * (i % 500) + 5000);
-                 sqlite3_bind_text(st, 3, customer.c_str(), -1, SQLITE_TRANSIENT);
-             });
-        fill(h, "INSERT INTO Customer(cCode, cName, cPriceType) VALUES (?1, '顾客', '会员价')", 3000,
-             [](sqlite3_stmt* st, int i) {
-                 const std::string customer = "VIP" + std::to_string(i);
-                 sqlite3_bind_text(st, 1, customer.c_str(), -1, SQLITE_TRANSIENT);
-             });
-        check(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), h);
-        db.close();
+// A copy of the generated shop in a folder of its own, which the case may change.
+struct ShopCopy {
+    QTemporaryDir dir{QDir(cacheFolder()).filePath(QStringLiteral("work-XXXXXX"))};
+    QString file;
+    explicit ShopCopy(const QString& folder) : file(dir.filePath(QStringLiteral("DSDB.mdb"))) {
+        if (!dir.isValid() || !QFile::copy(shopFile(folder), file))
+            fatal(QStringLiteral("cannot copy the shop of %1").arg(folder));
     }
 };
 
-Shop& shop() {
-    static Shop s;
-    return s;
+// An archived job written behind the back of the archive's first index: the index's entry out
+// of the schema, the row in, the entry back.
+void hideAnArchivedJobFromItsIndex(const QString& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, rootpage, sql FROM sqlite_master WHERE type='index' AND "
+                           "tbl_name='BusinessMainBAK' AND sql IS NOT NULL ORDER BY name LIMIT 1",
+                       -1, &st, nullptr);
+    if (sqlite3_step(st) != SQLITE_ROW) fatal(QStringLiteral("the archive has no index"));
+    const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const int root = sqlite3_column_int(st, 1);
+    const QByteArray sql(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+    sqlite3_finalize(st);
+    exec(db, ("PRAGMA writable_schema=ON; DELETE FROM sqlite_master WHERE name='" + name + "'").constData());
+    sqlite3_close(db);
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    exec(db, "INSERT INTO BusinessMainBAK (bBatchCode, cName, bSumMoney) VALUES ('999999999999', '甲', 10000)");
+    sqlite3_close(db);
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    exec(db, "PRAGMA writable_schema=ON");
+    sqlite3_prepare_v2(db, "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) "
+                           "VALUES ('index', ?1, 'BusinessMainBAK', ?2, ?3)", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_int(st, 2, root);
+    sqlite3_bind_text(st, 3, sql.constData(), -1, SQLITE_STATIC);
+    if (sqlite3_step(st) != SQLITE_DONE) fatal(QStringLiteral("the index did not come back"));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
-// The whole opening the program does at start-up.
-void BM_OpenShop(benchmark::State& state) {
-    const QString path = shop().path;
-    for (auto _ : state) {
-        pd::Database db;
-        db.open(path);
-        benchmark::DoNotOptimize(db.isOpen());
-    }
-    state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+// --- login_window ---------------------------------------------------------------------------
+
+Body loginOurs(const QString& folder) {
+    return [folder](Probe& p) {
+        ui::ScriptedInteraction interaction;  // a message box would stand in the way: none may come
+        p.start();
+        app::Program program(folder);
+        if (!program.open()) fatal(QStringLiteral("ours: the shop does not open"));
+        auto& login = ui::forms::get<operators::TfrmLogin>();
+        forgetPaints(login);
+        program.show();
+        waitUntilPainted(login);
+        p.stop();
+        if (!interaction.messages.empty())
+            fatal(QStringLiteral("ours: %1").arg(interaction.messages.front().text));
+    };
 }
 
-// The damage check alone, on a connection opened with the C API.
-void BM_QuickCheck(benchmark::State& state) {
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(shop().path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    for (auto _ : state) {
+Body loginReference(const QString& folder) {
+    return [file = shopFile(folder)](Probe& p) {
+        p.start();
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
+            fatal(QStringLiteral("reference: the shop does not open"));
         sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr), h);
-        check(sqlite3_step(st), h);
-        benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
+        for (const char* sql : {"PRAGMA application_id",
+                                "SELECT CfgValue FROM Config WHERE CfgName='_dbpassword'"}) {
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+            sqlite3_step(st);
+            sqlite3_finalize(st);
+        }
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLineEdit(&dialog));
+        layout->addWidget(new QLineEdit(&dialog));
+        layout->addWidget(new QPushButton(QStringLiteral("登录"), &dialog));
+        forgetPaints(dialog);
+        dialog.show();
+        waitUntilPainted(dialog);
+        p.stop();
+        sqlite3_close(db);
+    };
+}
+
+// --- damage_found ---------------------------------------------------------------------------
+
+Body damageOurs(const QString& folder) {
+    auto copy = std::make_shared<ShopCopy>(folder);
+    hideAnArchivedJobFromItsIndex(copy->file);
+    return [copy](Probe& p) {
+        bool found = false;
+        QEventLoop waiting;  // the desk's own event loop, idle while the check runs
+        p.start();
+        auto dm = std::make_unique<TDM>(copy->dir.path());
+        QObject::connect(dm.get(), &TDM::damageFound, &waiting, [&] {
+            found = true;
+            waiting.quit();
+        });
+        QTimer ended;  // a check that ends without finding the damage stops the program
+        QObject::connect(&ended, &QTimer::timeout, &waiting, [&] {
+            if (!dm->isCheckingForDamage()) waiting.quit();
+        });
+        ended.start(100);
+        dm->checkForDamageNow();
+        waiting.exec();
+        p.stop();
+        QCoreApplication::processEvents();
+        if (!found) fatal(QStringLiteral("ours: the check ended without finding the damage"));
+    };
+}
+
+Body damageReference(const QString& folder) {
+    auto copy = std::make_shared<ShopCopy>(folder);
+    hideAnArchivedJobFromItsIndex(copy->file);
+    return [copy](Probe& p) {
+        p.start();
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(copy->file).constData(), &db,
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+        // The first few problems, as the desk's check reads them.
+        QStringList rows;
+        while (rows.size() < 5 && sqlite3_step(st) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const bool sound = rows == QStringList{QStringLiteral("ok")};
         sqlite3_finalize(st);
+        sqlite3_close(db);
+        p.stop();
+        if (sound) fatal(QStringLiteral("reference: the integrity check finds no damage"));
+    };
+}
+
+// --- backups and a writing desk -------------------------------------------------------------
+
+// Another desk on the file: a connection of its own on a thread of its own, with the busy wait
+// every desk has. Once told to go it commits a one-row change at a random moment within
+// `firstWithinMs` (most often inside the backup), then every kWriterPauseMs: a desk far busier
+// than a clerk at the counter. Keeps the longest commit and counts the refused ones.
+class WritingDesk {
+public:
+    WritingDesk(const QString& file, int firstWithinMs) : firstWithinMs_(std::max(1, firstWithinMs)) {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_busy_timeout(db_, Database::kBusyWaitMs);
+        // Without the disk's flushes its commit is the lock and little else: what it waits for
+        // shows.
+        sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        thread_ = std::thread([this] { work(); });
     }
-    sqlite3_close(h);
+    ~WritingDesk() {
+        finish();
+        sqlite3_close(db_);
+    }
+    // Waits for the commit under way, then stops.
+    void finish() {
+        stop_ = true;
+        go_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    void go() { go_ = true; }
+    // Commits begun from now on no longer count (the backup is over).
+    void stopCounting() { counting_ = false; }
+    double longestSeconds() const { return double(longestNs_.load()) / 1e9; }
+    int commits() const { return commits_.load(); }
+    int refused() const { return refused_.load(); }
+
+private:
+    void work() {
+        while (!go_) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(QRandomGenerator::global()->bounded(firstWithinMs_ * 1000)));
+        while (!stop_) {
+            const bool counts = counting_;
+            const auto started = std::chrono::steady_clock::now();
+            const bool ok =
+                sqlite3_exec(db_, "BEGIN IMMEDIATE; UPDATE Config SET CfgValue=CfgValue WHERE "
+                                  "CfgName='_batchcode'; COMMIT",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+            const long long took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now() - started)
+                                       .count();
+            if (!ok) {
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                ++refused_;
+            }
+            if (counts) {
+                if (took > longestNs_) longestNs_ = took;
+                ++commits_;
+            }
+            for (int slept = 0; slept < kWriterPauseMs && !stop_; ++slept)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    int firstWithinMs_;
+    sqlite3* db_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> go_{false}, stop_{false}, counting_{true};
+    std::atomic<int> commits_{0}, refused_{0};
+    std::atomic<long long> longestNs_{0};
+};
+
+enum class Measure { WriterWait, BackupTime };
+
+// Backups with a writing desk at work: kBackupsPerIteration of them, the desk's first commit at
+// a random moment of each (what a desk meets when its clerk commits while a copy runs). Reports
+// the longest commit begun during any of them, or the backups' mean time.
+constexpr int kBackupsPerIteration = 10;
+
+struct BackupRun {
+    std::shared_ptr<ShopCopy> copy;
+    int lastMs = 50;  // how long the last backup took: the desk's first commit falls within it
+
+    template <typename Backup>
+    void run(Probe& p, Measure measure, const char* side, Backup backup) {
+        double longest = 0, total = 0;
+        int commits = 0;
+        for (int i = 0; i < kBackupsPerIteration; ++i) {
+            WritingDesk desk(copy->file, lastMs);
+            desk.go();
+            p.start();
+            backup();
+            p.stop();
+            desk.stopCounting();
+            desk.finish();
+            lastMs = std::max(1, int(p.seconds() * 1000));
+            total += p.seconds();
+            if (desk.refused() > 0)
+                fatal(QStringLiteral("%1: a desk's commit was refused").arg(QLatin1String(side)));
+            commits += desk.commits();
+            longest = std::max(longest, desk.longestSeconds());
+        }
+        if (measure == Measure::BackupTime) {
+            p.record(total / kBackupsPerIteration);
+            return;
+        }
+        if (commits == 0)
+            fatal(QStringLiteral("%1: no commit during %2 backups").arg(QLatin1String(side)).arg(kBackupsPerIteration));
+        p.record(longest);
+    }
+};
+
+Body backupOurs(const QString& folder, Measure measure) {
+    auto state = std::make_shared<BackupRun>();
+    state->copy = std::make_shared<ShopCopy>(folder);
+    auto db = std::make_shared<Database>();
+    db->open(state->copy->file);
+    return [state, db, measure](Probe& p) {
+        const QString target = state->copy->dir.filePath(QStringLiteral("backup.mdb"));
+        state->run(p, measure, "ours", [&] { db->backupTo(target); });
+    };
+}
+
+// The whole file in one sqlite3_backup_step(-1), under one read lock: how the program copied it
+// before.
+void backupInOneStep(const QString& file, const QString& target) {
+    QFile::remove(target);
+    sqlite3 *source = nullptr, *dest = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &source,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(source, Database::kBusyWaitMs);
+    sqlite3_open_v2(QFile::encodeName(target).constData(), &dest,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", source, "main");
+    int rc;
+    while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        sqlite3_sleep(1);
+    sqlite3_backup_finish(backup);
+    sqlite3_close(dest);
+    sqlite3_close(source);
+    if (rc != SQLITE_DONE) fatal(QStringLiteral("the backup in one step failed"));
+}
+
+Body backupOneStep(const QString& folder, Measure measure) {
+    auto state = std::make_shared<BackupRun>();
+    state->copy = std::make_shared<ShopCopy>(folder);
+    return [state, measure](Probe& p) {
+        const QString target = state->copy->dir.filePath(QStringLiteral("backup.mdb"));
+        state->run(p, measure, "one step", [&] { backupInOneStep(state->copy->file, target); });
+    };
+}
+
+// The desk alone: no backup, the same stretch of time.
+Body deskAlone(const QString& folder) {
+    auto state = std::make_shared<BackupRun>();
+    state->copy = std::make_shared<ShopCopy>(folder);
+    return [state](Probe& p) {
+        state->run(p, Measure::WriterWait, "alone",
+                   [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+    };
 }
 
 }  // namespace
 
-BENCHMARK(BM_OpenShop)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    shop();  // made before the clock starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    useOffscreenPlatform();
+    QApplication app(argc, argv);
+    Harness h(argc, argv, "opening, damage check and backups");
+    h.describe("login_window", "time to the login window (the program's start, from nothing open)",
+               "a minimal Qt program: the file opened with the C API, its password row read, a "
+               "login dialog painted");
+    h.describe("damage_found",
+               QStringLiteral("time from the opening until the damage is found (an archived job "
+                              "missing from its index; the check started at once, the program "
+                              "waits %1 s first)")
+                   .arg(DamageCheck::kDelayMs / 1000.0)
+                   .toStdString(),
+               "PRAGMA integrity_check on the file (one read lock for all of it)");
+    h.describe("backup_writer_wait/in_steps",
+               QStringLiteral("the longest commit of another desk (synchronous=OFF; the first at a "
+                              "random moment of the backup, then one every %1 ms) while a backup "
+                              "copies the shop in steps")
+                   .arg(kWriterPauseMs)
+                   .toStdString(),
+               "the same desk with no backup running");
+    h.describe("backup_writer_wait/one_step",
+               "the same desk while the whole file is copied in one step, under one read lock "
+               "(as the program copied it before)",
+               "the same desk with no backup running");
+    h.describe("backup_time", "the backup in steps, the other desk writing meanwhile",
+               "the copy in one step, the desk writing as well");
+    for (int jobs : h.sizes()) {
+        const QString folder = h.shopFolder(jobs);
+        h.add({"login_window", "", jobs, Side::Ours, 5, false, [folder] { return loginOurs(folder); }});
+        h.add({"login_window", "", jobs, Side::Reference, 5, false,
+               [folder] { return loginReference(folder); }});
+        h.add({"damage_found", "", jobs, Side::Ours, 3, false, [folder] { return damageOurs(folder); }});
+        h.add({"damage_found", "", jobs, Side::Reference, 3, false,
+               [folder] { return damageReference(folder); }});
+        h.add({"backup_writer_wait", "in_steps", jobs, Side::Ours, 5, false,
+               [folder] { return backupOurs(folder, Measure::WriterWait); }});
+        h.add({"backup_writer_wait", "in_steps", jobs, Side::Reference, 5, false,
+               [folder] { return deskAlone(folder); }});
+        h.add({"backup_writer_wait", "one_step", jobs, Side::Ours, 5, false,
+               [folder] { return backupOneStep(folder, Measure::WriterWait); }});
+        h.add({"backup_writer_wait", "one_step", jobs, Side::Reference, 5, false,
+               [folder] { return deskAlone(folder); }});
+        h.add({"backup_time", "", jobs, Side::Ours, 5, false,
+               [folder] { return backupOurs(folder, Measure::BackupTime); }});
+        h.add({"backup_time", "", jobs, Side::Reference, 5, false,
+               [folder] { return backupOneStep(folder, Measure::BackupTime); }});
+    }
+    return h.run();
 }

@@ -3,8 +3,11 @@
 
 #include "app/Restore.h"
 #include "app/Startup.h"
+#include "data/PrivateFiles.h"
 
 int main(int argc, char** argv) {
+    // The shop's files are its owner's alone: whatever the program makes from here on.
+    pd::files::makeNewFilesPrivate();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--create-database") == 0) {
             QCoreApplication app(argc, argv);

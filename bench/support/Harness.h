@@ -29,6 +29,9 @@ public:
     void baseline();
     void start();
     void stop();
+    // A figure that is not the time from start() to stop(), in seconds (the longest wait of a
+    // desk while the work ran): it is what the iteration reports.
+    void record(double seconds) { seconds_ = seconds; }
 
     double seconds() const { return seconds_; }
     long memoryAfterKb() const { return afterKb_; }  // resident growth at stop()

@@ -13,20 +13,33 @@ namespace {
 
 constexpr const char* kPainted = "pdBenchPainted";
 
-// Marks the viewport on every paint event it receives.
+// Marks `target` (the widget watched, by default) on every paint event the widget receives.
 class PaintSpy : public QObject {
 public:
-    using QObject::QObject;
+    PaintSpy(QObject* parent, QObject* target = nullptr) : QObject(parent), target_(target) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) watched->setProperty(kPainted, true);
+        if (event->type() == QEvent::Paint) (target_ ? target_ : watched)->setProperty(kPainted, true);
         return false;
     }
+
+private:
+    QObject* target_;
 };
 
 void spyOn(QTableView& view) {
     QWidget* viewport = view.viewport();
     if (viewport->findChild<PaintSpy*>(QString(), Qt::FindDirectChildrenOnly)) return;
     viewport->installEventFilter(new PaintSpy(viewport));
+}
+
+// A window whose children cover it all is not painted itself: a paint of any of them counts.
+void spyOnWindow(QWidget& window) {
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets << &window;
+    for (QWidget* w : widgets) {
+        if (w->findChild<PaintSpy*>(QString(), Qt::FindDirectChildrenOnly)) continue;
+        w->installEventFilter(new PaintSpy(w, &window));
+    }
 }
 
 bool rowOnScreen(QTableView& view, int row) {
@@ -56,6 +69,22 @@ void waitUntilPainted(QTableView& view, int row) {
         if (waited.elapsed() > 60000)
             fatal(QStringLiteral("the view was not painted with row %1 on screen within a minute")
                       .arg(row));
+    }
+}
+
+void forgetPaints(QWidget& window) {
+    spyOnWindow(window);
+    window.setProperty(kPainted, false);
+}
+
+void waitUntilPainted(QWidget& window) {
+    spyOnWindow(window);
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.property(kPainted).toBool()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (waited.elapsed() > 60000)
+            fatal(QStringLiteral("the window %1 was not painted within a minute").arg(window.objectName()));
     }
 }
 

@@ -3,8 +3,14 @@
 // until the view's viewport has received a paint event while the wanted row is on screen. Never
 // sleeps; gives up (and stops the program) after a minute.
 class QTableView;
+class QWidget;
 
 namespace pd::bench {
+
+// The same for any window: forgets its paints so far, then runs the event loop until it has
+// been painted.
+void forgetPaints(QWidget& window);
+void waitUntilPainted(QWidget& window);
 
 // Before the change whose paint is awaited: forgets paints seen so far.
 void forgetPaints(QTableView& view);

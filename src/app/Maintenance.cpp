@@ -9,6 +9,7 @@
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
+#include "data/PrivateFiles.h"
 
 namespace pd::app {
 
@@ -34,7 +35,7 @@ QString manualBackupName(const QDateTime& moment) {
 QString makeAutomaticBackup() {
     // A new shop has no folder yet: its first hourly copy makes one, so the shop is never
     // without a copy until someone thinks of the menu.
-    if (!QDir().mkpath(kBackupFolder))
+    if (!files::makePrivateFolder(kBackupFolder))
         throw DbError(QStringLiteral("备份文件夹 %1 无法建立。").arg(kBackupFolder),
                       QStringLiteral("mkdir %1 failed").arg(QDir().absoluteFilePath(kBackupFolder)));
     const QString target = automaticBackupName(clock::now());
@@ -44,7 +45,7 @@ QString makeAutomaticBackup() {
 }
 
 QString makeManualBackup() {
-    QDir().mkdir(kBackupFolder);  // already there is fine
+    files::makePrivateFolder(kBackupFolder);  // already there is fine; made, its owner's only
     const QString target = manualBackupName(clock::now());
     DM->DSDB.backupTo(target);
     // After the copy: the trail of the database in use says a copy of it was made (the copy

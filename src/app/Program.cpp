@@ -8,6 +8,7 @@
 #include "app/TfrmMainF.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
+#include "data/OpeningHold.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 
@@ -25,8 +26,8 @@ Program::~Program() {
 
 Program* Program::current() { return running; }
 
-bool Program::open() {
-    session_ = startUp(directory_);
+bool Program::open(bool restoreHoldsTheFile) {
+    session_ = startUp(directory_, restoreHoldsTheFile);
     return session_.mainWindow != nullptr;
 }
 
@@ -58,7 +59,7 @@ void Program::restartNow(const RestorePlan& plan) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure && !open()) {
+    if (!failure && !open(true)) {
         // The checked copy does not open after all: the database saved a moment ago goes back.
         try {
             swapIn(plan.savedAs, database, password);
@@ -67,7 +68,8 @@ void Program::restartNow(const RestorePlan& plan) {
         failure = std::make_exception_ptr(
             DbError(QStringLiteral("恢复的数据库无法打开,已换回恢复前的数据库。")));
     }
-    if (failure && !session_.mainWindow && !open()) {
+    if (failure && !session_.mainWindow && !open(true)) {
+        if (plan.hold) plan.hold->release();
         QCoreApplication::quit();
         return;
     }
@@ -78,6 +80,8 @@ void Program::restartNow(const RestorePlan& plan) {
             pd::log::write(QStringLiteral("恢复数据库"), ui::failureText(e).detail);
         }
     }
+    // The copy is open and recorded: the other desks may open it now.
+    if (plan.hold) plan.hold->release();
     // Said before the main window shows: its first activation disables it for the login, and
     // a message box standing on it would be disabled with it.
     if (failure) {

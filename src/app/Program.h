@@ -19,7 +19,8 @@ public:
     static Program* current();
 
     // Opens the database and makes the windows; false (the error shown) when it cannot.
-    bool open();
+    // `restoreHoldsTheFile`: a restore of this program holds the opening hold (data/OpeningHold.h).
+    bool open(bool restoreHoldsTheFile = false);
     // Shows the main window; its first activation shows the login.
     void show();
     bool start() { return open() && (show(), true); }
@@ -27,8 +28,9 @@ public:
     Session& session() { return session_; }
 
     // Once the handler that asks has returned: closes every window, query and the connection,
-    // swaps the copy in, opens again on it and records the restore in it, then shows the login.
-    // A swap that fails leaves the database as it was, and the program starts again on it.
+    // swaps the copy in, opens again on it and records the restore in it, lets the plan's
+    // opening hold go, then shows the login. A swap that fails leaves the database as it was,
+    // and the program starts again on it.
     void restartOnCopy(const RestorePlan& plan);
     // The same at once (restartOnCopy queues this).
     void restartNow(const RestorePlan& plan);

@@ -4,19 +4,27 @@
 //
 // A copy is checked (one of our databases, sound on every page, of a schema this program knows,
 // with the database password of the settings) before it is offered; the restore is refused while
-// another desk has the database open. Then the current database is saved as a backup of its own,
-// every query and the connection are closed, and the copy replaces the database by one rename:
-// the file is either the old database or the copy, never half of each. The restored database's
-// audit trail records the backup and the restore, and so does the log.
+// another desk is on the database (running, or silent and not released: it may come back). The
+// question answered, the restore takes the opening hold (data/OpeningHold.h), which keeps every
+// desk from opening the file until the copy is in place, and looks at the desks again: one that
+// started while the question was read stops the restore, with the file as it was. Then the
+// current database is saved as a backup of its own, every query and the connection are closed,
+// and the copy replaces the database by one rename: the file is either the old database or the
+// copy, never half of each. The restored database's audit trail records the backup and the
+// restore, and so does the log; the copy's desks of its own moment (and their pending lines) are
+// cleared from it. The hold goes once the copy is open.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QWidget;
 
 namespace pd {
+class Database;
+class OpeningHold;
 class TDM;
 }
 
@@ -38,8 +46,8 @@ std::vector<BackupCopy> backupCopies(const QString& folder = QStringLiteral("Bak
 QString sizeText(qint64 bytes);
 
 // Does another desk have the database open? Each running program holds a row in Desk while it
-// has the database open (data/Desk.h); one that has not stopped, other than this desk, counts.
-// A restore asks here before it replaces the file.
+// has the database open (data/Desk.h); one that is not gone, other than this desk, counts, and
+// so do pending lines whose desk row is missing. A restore asks here before it replaces the file.
 bool otherDesksOpen(TDM& dm);
 
 struct Refusal {
@@ -49,10 +57,26 @@ struct Refusal {
 // Why the copy may not replace the database now (the copy fails its check, or another desk is
 // on the database); nullopt when the restore may go on.
 std::optional<Refusal> refuseRestore(TDM& dm, const QString& copyPath);
+// The same on a database no data module has open (the command), this process being no desk.
+std::optional<Refusal> refuseRestore(Database& db, const QString& databasePassword,
+                                     const QString& copyPath, const QString& ownDeskKey);
 
-// With no connection open on it: stages a copy of `copyPath` beside `databasePath`, checks the
-// staged file again and renames it over the database. DbError on failure, with the database as it
-// was and nothing left beside it.
+// After the question: takes the opening hold alone and looks at the desks again. The hold, or
+// (with nothing taken) why the restore may not go on.
+struct SwapHold {
+    std::shared_ptr<OpeningHold> hold;
+    std::optional<Refusal> refusal;
+};
+SwapHold holdForSwap(Database& db, const QString& ownDeskKey);
+
+// Saves the database about to be replaced into Bak under `savedAs` (a file found damaged is
+// copied as it lies, under a name no restore offers). Returns the file written; DbError when
+// it cannot be saved.
+QString saveReplacedDatabase(Database& db, const QString& savedAs);
+
+// With no connection open on it and the hold taken: stages a copy of `copyPath` beside
+// `databasePath`, checks the staged file again and renames it over the database. DbError on
+// failure, with the database as it was and nothing left beside it.
 void swapIn(const QString& copyPath, const QString& databasePath, const QString& databasePassword);
 
 // A restore that is to happen, and what the restored database's trail will say of it.
@@ -61,9 +85,12 @@ struct RestorePlan {
     QString savedAs;  // the backup the replaced database was saved as
     QString operatorCode;
     QString operatorName;
+    // The opening hold, taken alone, until the copy is open and recorded.
+    std::shared_ptr<OpeningHold> hold;
 };
-// Writes the trail's two rows (the backup of the replaced database, then the restore) into the
-// database now open, and the log's lines.
+// Into the database now open on the copy, in one transaction: clears the copy's desks of its
+// own moment (all but `dm`'s) with their pending lines, and writes the trail's two rows (the
+// backup of the replaced database, then the restore); and the log's lines.
 void recordRestore(TDM& dm, const RestorePlan& plan);
 
 // "恢复数据库...": the list of copies, the checks, the confirmation, the login log's row and the
@@ -73,8 +100,10 @@ void restoreFromMenu(QWidget* parent);
 
 // `photodesk --restore FILE [--yes]` in the database's folder: a supervisor's user name and
 // password (PHOTODESK_SUPERVISOR_USER / PHOTODESK_SUPERVISOR_PASSWORD, or asked on the terminal),
-// the same checks, a confirmation on the terminal unless --yes, then the same restore. Returns
-// the process exit code.
+// the same checks, a confirmation on the terminal unless --yes (anything but "yes" is no), then
+// the same restore. The command reads the database without becoming a desk, so a refused restore
+// leaves every byte of the file as it was. Returns the process exit code: 0 only when the copy
+// is in place and recorded.
 int runRestoreCommand(const QStringList& arguments);
 
 }  // namespace pd::app

@@ -13,6 +13,7 @@
 #include "accounts/TfrmZAccFind.h"
 #include "app/Program.h"
 #include "app/TfrmAbout.h"
+#include "app/TfrmDesks.h"
 #include "app/TfrmMainF.h"
 #include "app/TfrmRestore.h"
 #include "app/TfrmStart.h"
@@ -115,6 +116,7 @@ void createWindows() {
     ui::forms::get<accounts::TfrmDayClose>();
     ui::forms::get<queries::TfrmAuditFind>();
     ui::forms::get<TfrmRestore>();
+    ui::forms::get<TfrmDesks>();
     ui::forms::get<notices::TfrmFinishJob>();
 }
 
@@ -154,10 +156,10 @@ void stopStartUp(Session& session, const std::exception& e, const QString& opera
 
 }  // namespace
 
-Session startUp(const QString& directory) {
+Session startUp(const QString& directory, bool restoreHoldsTheFile) {
     Session session;
     try {
-        session.dm = std::make_unique<TDM>(directory);
+        session.dm = std::make_unique<TDM>(directory, restoreHoldsTheFile);
     } catch (const std::exception& e) {
         stopStartUp(session, e, QStringLiteral("打开数据库"));
         return session;

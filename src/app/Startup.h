@@ -34,8 +34,8 @@ struct Session {
 // Opens the database in `directory`, creates the windows and starts the notice sender (when the
 // settings name a mail server or an SMS gateway); an error opening the database is shown in an
 // error box and leaves `mainWindow` empty. Needs a QApplication; runs no event loop and shows
-// nothing.
-Session startUp(const QString& directory = QStringLiteral("."));
+// nothing. `restoreHoldsTheFile`: see TDM.
+Session startUp(const QString& directory = QStringLiteral("."), bool restoreHoldsTheFile = false);
 
 // `photodesk --create-database [--demo]` in the working directory (see runCreateDatabase); a
 // settings file it makes is readable by its owner only. Returns the process exit code.

@@ -26,6 +26,7 @@
 #include "app/Maintenance.h"
 #include "app/Restore.h"
 #include "app/TfrmAbout.h"
+#include "app/TfrmDesks.h"
 #include "app/UseLogRow.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
@@ -110,6 +111,9 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     miHint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     miHint->setShortcutContext(Qt::WidgetShortcut);
     connect(miHint, &QAction::triggered, this, ui::guarded([this] { miHintClick(); }));
+    if (DM)
+        connect(DM, &TDM::damageFound, this,
+                ui::guarded([this](const QString& detail) { databaseDamaged(detail); }));
     if (QListWidget* list = tsAcceptWindow->lbHint) {
         list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(list, &QWidget::customContextMenuRequested, this,
@@ -325,11 +329,30 @@ void TfrmMainF::N7Click() {
 
 void TfrmMainF::miRestoreClick() { restoreFromMenu(this); }
 
+void TfrmMainF::miDesksClick() { TfrmDesks::openWindow(); }
+
 void TfrmMainF::miDayCloseClick() { accounts::TfrmDayClose::openWindow(); }
 
 void TfrmMainF::miOpenDrawerClick() { openDrawerFromMenu(this); }
 
 void TfrmMainF::miAuditFindClick() { queries::TfrmAuditFind::openWindow(); }
+
+void TfrmMainF::databaseDamaged(const QString& detail) {
+    // The data module writes nothing more into the file; the clerk learns why at once, and the
+    // notice stays in sight until the supervisor has restored the database.
+    setStandingNotice(QStringLiteral("数据库已损坏!请通知超级用户恢复数据库。"),
+                      QStringLiteral("数据库已损坏: ") + detail);
+    // Found while the login window is up, the message stands over it, and the login window
+    // stays in front of the disabled main window afterwards.
+    auto& login = ui::forms::get<operators::TfrmLogin>();
+    QWidget* over = login.isVisible() ? static_cast<QWidget*>(&login) : isVisible() ? this : nullptr;
+    ui::Interaction::instance().message(
+        ui::MsgKind::Error,
+        QStringLiteral("检查发现数据库文件已损坏。为免损坏扩大,本收银台从现在起不再保存任何数据"
+                       "(收件、取件、收款都不能完成)。请立即通知超级用户,用“Bak”文件夹中的备份"
+                       "恢复数据库(系统设置 → 恢复数据库...)。"),
+        ui::Buttons::Ok, over, detail);
+}
 
 void TfrmMainF::setStandingNotice(const QString& notice, const QString& why) {
     standingNotice_ = notice;

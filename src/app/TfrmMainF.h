@@ -70,6 +70,7 @@ public:
     QAction* miInitData = nullptr;
     QAction* N7 = nullptr;
     QAction* miRestore = nullptr;    // 恢复数据库..., supervisors only
+    QAction* miDesks = nullptr;      // 收银台...: releasing a silent desk is a supervisor's
     QAction* miDayClose = nullptr;   // 日结对账...
     QAction* miOpenDrawer = nullptr;  // 打开钱箱, allowed by a supervisor
     QAction* miAuditFind = nullptr;  // 操作记录查询..., not for restricted operators
@@ -116,6 +117,7 @@ public:
     void miInitDataClick();
     void N7Click();
     void miRestoreClick();
+    void miDesksClick();
     void miDayCloseClick();
     void miOpenDrawerClick();
     void miAuditFindClick();
@@ -147,8 +149,12 @@ public:
     void removeReminder(const QString& batchCode);
     // The date-time and keyboard panels.
     void updateStatusPanels();
+    // The check found the file damaged (TDM::damageFound): the clerk is told to call the
+    // supervisor, and the hint panel keeps saying so.
+    void databaseDamaged(const QString& detail);
     // A notice that stays in the hint panel (Panel0) whenever no control's hint is shown there:
-    // a failed automatic backup, with why in the panel's tool tip. Empty: none.
+    // a failed automatic backup or a damaged database, with why in the panel's tool tip.
+    // Empty: none.
     void setStandingNotice(const QString& notice, const QString& why = QString());
     const QString& standingNotice() const { return standingNotice_; }
     // A notice that needs no answer (Interaction::notice, a birthday greeting): in the hint

@@ -54,6 +54,8 @@ void TfrmMainF::buildMenu() {
     N7 = item(miSystemMenu, "N7", QStringLiteral("备份数据库"));
     miRestore = item(miSystemMenu, "miRestore", QStringLiteral("恢复数据库..."), {},
                      QStringLiteral("从备份恢复数据库(超级用户)"));
+    miDesks = item(miSystemMenu, "miDesks", QStringLiteral("收银台..."), {},
+                   QStringLiteral("查看各收银台,释放没有响应的收银台(超级用户)"));
     miSystemMenu->addSeparator();
     miDayClose = item(miSystemMenu, "miDayClose", QStringLiteral("日结对账..."), {},
                       QStringLiteral("核对当日收入与钱箱中的现金"));
@@ -120,6 +122,7 @@ void TfrmMainF::buildMenu() {
     connect(miInitData, &QAction::triggered, this, ui::guarded([this] { miInitDataClick(); }));
     connect(N7, &QAction::triggered, this, ui::guarded([this] { N7Click(); }));
     connect(miRestore, &QAction::triggered, this, ui::guarded([this] { miRestoreClick(); }));
+    connect(miDesks, &QAction::triggered, this, ui::guarded([this] { miDesksClick(); }));
     connect(miDayClose, &QAction::triggered, this, ui::guarded([this] { miDayCloseClick(); }));
     connect(miOpenDrawer, &QAction::triggered, this, ui::guarded([this] { miOpenDrawerClick(); }));
     connect(miAuditFind, &QAction::triggered, this, ui::guarded([this] { miAuditFindClick(); }));

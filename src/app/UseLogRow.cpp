@@ -4,10 +4,16 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Log.h"
 
 namespace pd::app {
 
 void writeUseLogRow() {
+    // A file found damaged takes no more rows, not even this one: the desk may still close.
+    if (DM->DSDB.refusesWrites()) {
+        log::write(QStringLiteral("写登录日志"), QStringLiteral("数据库已损坏,登录日志没有写入。"));
+        return;
+    }
     Query& temp = DM->Temp;
     temp.close();
     temp.setSql(

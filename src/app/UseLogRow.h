@@ -4,7 +4,8 @@
 
 namespace pd::app {
 
-// Through DM->Temp, left closed; DbError when it cannot be written.
+// Through DM->Temp, left closed; DbError when it cannot be written. Nothing (a line in the log)
+// when the database was found damaged and takes no more writes.
 void writeUseLogRow();
 
 }  // namespace pd::app

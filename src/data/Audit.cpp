@@ -18,7 +18,8 @@ QStringList kinds() {
             kRepayment,     kMonthlySettlement, kPurge,         kInitialisation,  kBackup,
             kRestore,       kDeleteCustomer,    kDeleteItem,    kDeleteOperator,  kDeleteReminder,
             kStockIn,       kNewOperator,       kOperatorGrade, kOperatorPassword, kOpenDrawer,
-            kDayClose, kOperatorCode};
+            kDayClose, kOperatorCode,
+            kReleaseDesk};
 }
 
 qint64 record(TDM& dm, const Entry& e) { return record(dm, e, dm.operatorCode, dm.operatorName); }

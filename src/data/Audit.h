@@ -2,7 +2,8 @@
 // The audit trail: who changed what, when, with the old and the new value, for every change the
 // shop owner wants to be able to look back on (prices overridden, serial numbers and quantities
 // changed, returns, repayments, settlements, purges, deletions, stock, operators, backups and
-// restores, the cash drawer opened without a sale, day closes). A row is written inside the transaction of the change it records, so a change that
+// restores, the cash drawer opened without a sale, day closes, desks released with their pending
+// lines). A row is written inside the transaction of the change it records, so a change that
 // is rolled back leaves no row, and the program never deletes one.
 //
 //     Database::Transaction transaction(dm.DSDB);
@@ -42,6 +43,7 @@ inline const QString kOperatorPassword = QStringLiteral("修改用户密码");
 inline const QString kOpenDrawer = QStringLiteral("打开钱箱");
 inline const QString kDayClose = QStringLiteral("日结对账");
 inline const QString kOperatorCode = QStringLiteral("修改用户代号");
+inline const QString kReleaseDesk = QStringLiteral("释放收银台");
 }  // namespace kind
 QStringList kinds();  // every kind above, in that order
 

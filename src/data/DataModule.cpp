@@ -1,12 +1,16 @@
 #include "data/DataModule.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/Log.h"
+#include "data/OpeningHold.h"
 #include "data/Passwords.h"
+#include "data/PrivateFiles.h"
 #include "data/Schema.h"
 #include "data/schema/SchemaSteps.h"
 
@@ -45,17 +49,57 @@ QString logBeside(const QString& directory) {
     log::setDirectory(directory);
     return directory;
 }
+
+// A kill during a restore may leave its staged copy, as large as the database, beside the file.
+// The rename that puts a copy in place is all or nothing, so the file is the database as it was
+// before that restore: the copy is removed (it is a copy of one in Bak, still there), never put
+// in place unasked. Called under the opening hold, so no restore is staging one now.
+void removeCopyOfInterruptedRestore(const QString& databasePath) {
+    const QString staged = OpeningHold::stagedCopyOf(databasePath);
+    if (!QFileInfo::exists(staged) || !QFileInfo::exists(databasePath)) return;
+    const QString said =
+        QFile::remove(staged)
+            ? QStringLiteral("上次恢复数据库没有完成(程序被中断),数据库仍是恢复前的;留下的“%1”已删除。")
+            : QStringLiteral("上次恢复数据库没有完成(程序被中断),数据库仍是恢复前的;留下的“%1”无法删除。");
+    const QString text = said.arg(QDir::toNativeSeparators(staged));
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    log::write(QStringLiteral("恢复数据库"), text);
+}
+
 }  // namespace
 
-TDM::TDM(const QString& directory)
+TDM::TDM(const QString& directory, bool restoreHoldsTheFile)
     : directory_(logBeside(directory)), settings(Settings::load(directory)) {
-    DSDB.open(settings.databaseLocation(directory), settings.databasePassword);
-    // A file made by an earlier version of the program is brought up to date before any window
-    // reads it; one that cannot be (or is newer than this program) is refused untouched.
-    schema::upgrade(DSDB, QDir(directory).filePath(QStringLiteral("Bak")));
-    // This program becomes a desk of the shop: desks that stopped without closing are cleared
-    // with their pending lines, and the heartbeat says from now on that this one runs.
-    desk.open();
+    const QString location = settings.databaseLocation(directory);
+    const bool inFile = !Database::isServer(location);
+    {
+        // From before the file is opened until this desk is on its list of desks: a restore
+        // either sees this desk, or has put its copy in place before this desk opens it.
+        std::unique_ptr<OpeningHold> hold;
+        if (inFile && !restoreHoldsTheFile)
+            hold = std::make_unique<OpeningHold>(location, OpeningHold::Kind::Opening);
+        if (inFile) removeCopyOfInterruptedRestore(location);
+        DSDB.open(location, settings.databasePassword);
+        // A file made by an earlier version of the program is brought up to date before any
+        // window reads it; one that cannot be (or is newer than this program) is refused
+        // untouched.
+        schema::upgrade(DSDB, QDir(directory).filePath(QStringLiteral("Bak")));
+        // This program becomes a desk of the shop: desks gone without closing are cleared with
+        // their pending lines, and the heartbeat says from now on that this one runs.
+        desk.open();
+    }
+    // The shop's database and its copies are no one else's to read.
+    files::warnAboutFilesOpenToOthers(directory, inFile);
+    if (inFile) {
+        // The whole file is checked once the login window is up, on a copy and a thread of
+        // its own.
+        damageCheckDelay_.setSingleShot(true);
+        damageCheckDelay_.setInterval(DamageCheck::kDelayMs);
+        connect(&damageCheckDelay_, &QTimer::timeout, this, [this] { checkForDamageNow(); });
+        connect(&damageCheck_, &DamageCheck::finished, this,
+                [this](const DamageReport& report) { damageCheckFinished(report); });
+        damageCheckDelay_.start();
+    }
     heartbeat_.setInterval(DeskRow::kHeartbeatSeconds * 1000);
     connect(&heartbeat_, &QTimer::timeout, this, [this] { desk.beat(); });
     heartbeat_.start();
@@ -107,6 +151,8 @@ TDM::TDM(const QString& directory)
 
 TDM::~TDM() {
     heartbeat_.stop();
+    damageCheckDelay_.stop();
+    damageCheck_.stop();
     // Before the connection they run on goes (they are declared before it).
     kept_.clear();
     for (Query* q : {&BusinessSec_Temp, &Temp}) {
@@ -118,6 +164,26 @@ TDM::~TDM() {
     desk.release();
     if (DM == this) DM = nullptr;
     if (log::path() == QDir(directory_).filePath(log::fileName())) log::setDirectory(QString());
+}
+
+void TDM::checkForDamageNow() {
+    damageCheckDelay_.stop();
+    if (DSDB.isOpen() && !DSDB.onServer()) damageCheck_.start(DSDB.path());
+}
+
+void TDM::damageCheckFinished(const DamageReport& report) {
+    if (!report.damaged) {
+        if (!report.error.isEmpty())
+            log::write(QStringLiteral("检查数据库"),
+                       QStringLiteral("数据库完整性检查未能进行: ") + report.error);
+        return;
+    }
+    DSDB.refuseWrites(report.detail());
+    // Its heartbeat is a write too: the desk's row stays as it was (gone with this process).
+    heartbeat_.stop();
+    log::write(QStringLiteral("检查数据库"),
+               QStringLiteral("数据库文件已损坏,本收银台不再写入: ") + report.detail());
+    emit damageFound(report.detail());
 }
 
 void TDM::rereadShownDatasets() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "data/DamageCheck.h"
 #include "data/Database.h"
 #include "data/Desk.h"
 #include "data/Money.h"
@@ -22,12 +23,31 @@ class TDM : public QObject {
     Q_OBJECT
 public:
     // Opens "DSDB.mdb" in `directory` with the settings found there; throws DbError on failure.
-    explicit TDM(const QString& directory = QStringLiteral("."));
+    // The opening takes the opening hold (OpeningHold.h) until this desk's row is stored, unless
+    // `restoreHoldsTheFile`: the restore that holds it alone opens the copy it put in place.
+    // A copy an interrupted restore left beside the file is removed first (the file is the
+    // database as it was), and a database or copy others may read is warned about. On the file,
+    // the check for damage starts DamageCheck::kDelayMs later, once the event loop runs.
+    explicit TDM(const QString& directory = QStringLiteral("."), bool restoreHoldsTheFile = false);
     ~TDM() override;
 
+    // Starts the check for damage now (it starts by itself shortly after the opening).
+    void checkForDamageNow();
+    bool isCheckingForDamage() const { return damageCheck_.isRunning(); }
+
+signals:
+    // The check found the file damaged: nothing is written into it from now on (the database
+    // refuses every write), and the clerk is to call the supervisor to restore it. `detail` is
+    // what the check found.
+    void damageFound(const QString& detail);
+
 private:
+    void damageCheckFinished(const DamageReport& report);
+
     QString directory_;  // of the database and its log
     QTimer heartbeat_;
+    QTimer damageCheckDelay_;
+    DamageCheck damageCheck_;
     std::unordered_map<const char*, std::unique_ptr<Query>> kept_;
 
 public:

@@ -1,12 +1,14 @@
 #include "data/Database.h"
 
 #include "data/JetDialect.h"
+#include "data/PrivateFiles.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/engine/DatabaseImpl.h"
 #include "data/engine/Dialect.h"
 #include "data/engine/PgConnection.h"
 #include "data/engine/SqliteConnection.h"
+#include "data/engine/SteppedCopy.h"
 #include "data/engine/SqlLexer.h"
 
 #include <QDir>
@@ -16,6 +18,8 @@
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QtGlobal>
+#include <cerrno>
+#include <cstring>
 
 namespace pd {
 namespace {
@@ -39,7 +43,9 @@ qint64 lockPause(int attempt) {
     return attempt < kLockPauseSteps ? kLockPauses[attempt] : kLockPauses[kLockPauseSteps - 1];
 }
 
-bool pauseForLock(int attempt, qint64 waitedMs, int limitMs) {
+}  // namespace
+
+bool Database::pauseForLock(int attempt, qint64 waitedMs, int limitMs) {
     if (const auto& hook = busyWaitHook()) return hook(attempt);
     qint64 delay = lockPause(attempt);
     if (waitedMs + delay > limitMs) delay = limitMs - waitedMs;
@@ -48,11 +54,21 @@ bool pauseForLock(int attempt, qint64 waitedMs, int limitMs) {
     return true;
 }
 
+namespace {
+
+// What a desk says once it writes nothing into a damaged file any more.
+DbError refusedWriteError(const QString& detail) {
+    return DbError(QStringLiteral("数据库文件已损坏。为免损坏扩大,本收银台不再向数据库写入任何数据,"
+                                  "这项操作没有完成。请通知超级用户用“Bak”文件夹中的备份恢复数据库"
+                                  "(系统设置 → 恢复数据库...)。"),
+                   detail, DbError::Cause::Damaged);
+}
+
 // The busy handler of every connection: the opening and each statement wait alike.
 int busyHandler(void*, int attempt) {
     qint64 waited = 0;
     for (int i = 0; i < attempt; ++i) waited += lockPause(i);
-    return pauseForLock(attempt, waited, Database::kBusyWaitMs) ? 1 : 0;
+    return Database::pauseForLock(attempt, waited, Database::kBusyWaitMs) ? 1 : 0;
 }
 
 // Runs a statement without parameters on a raw handle, throwing the engine's error.
@@ -202,7 +218,15 @@ Statement::~Statement() {
 
 bool Statement::step() {
     if (!stmt_) return false;
-    return stmt_->step();
+    try {
+        return stmt_->step();
+    } catch (const DbError& e) {
+        // The connection is query-only once the file was found damaged: the write is refused
+        // for that, not for the file's permissions.
+        if (!db_.writeRefusal.isEmpty() && e.cause() == DbError::Cause::ReadOnly)
+            throw refusedWriteError(db_.writeRefusal);
+        throw;
+    }
 }
 
 // --- Database ---
@@ -313,18 +337,6 @@ void Database::open(const QString& path, const QString& password) {
         refuse(QStringLiteral("数据库文件是只读的,本系统无法在其中保存数据。请检查文件的权限。"),
                QStringLiteral("attempt to write a readonly database"), DbError::Cause::ReadOnly);
 
-    // Pages overwritten by a failing disk or another program: refused before anything is
-    // built on them. The quick check walks every page once (see bench/bench_opening.cpp).
-    QStringList problems;
-    try {
-        problems = rowsOf(db, "PRAGMA quick_check");
-    } catch (const DbError& e) {
-        refuseWith(e);
-    }
-    if (problems.size() != 1 || problems.first() != QLatin1String("ok"))
-        refuse(DbError::causeText(DbError::Cause::Damaged),
-               problems.mid(0, 3).join(QStringLiteral("; ")), DbError::Cause::Damaged);
-
     // The journal of every write is made in the database's folder: a file made (and removed at
     // once) there shows whether the folder lets it. A write of the database itself would have
     // to wait for every other desk's transaction to end.
@@ -335,6 +347,22 @@ void Database::open(const QString& path, const QString& password) {
                                   "请检查文件夹的权限。")
                        .arg(QDir::toNativeSeparators(info.absolutePath())),
                    probe.errorString(), DbError::Cause::ReadOnly);
+    }
+
+    // The rollback journal, never WAL: WAL's index lives in shared memory, which desks on other
+    // computers of a shared folder do not share, and a copy of the file alone would miss what
+    // its -wal file holds. A file another tool switched to WAL goes back to the rollback journal
+    // (folding the -wal file in), which needs the file to itself for a moment.
+    try {
+        if (rowsOf(db, "PRAGMA journal_mode").value(0).compare(QLatin1String("wal"),
+                                                               Qt::CaseInsensitive) == 0 &&
+            rowsOf(db, "PRAGMA journal_mode=DELETE").value(0).compare(
+                QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw DbError(QString(), QStringLiteral("journal_mode stays wal"), DbError::Cause::Busy);
+    } catch (const DbError& e) {
+        refuse(QStringLiteral("数据库文件被其它程序改成了 WAL 日志方式,本系统要把它改回原来的方式,"
+                              "但另一个程序正在使用它。请关闭使用数据库的其它程序后再打开本系统。"),
+               e.detail(), e.cause());
     }
 
     try {
@@ -376,15 +404,19 @@ void Database::create(const QString& path) {
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (QFileInfo::exists(path))
         throw DbError(QStringLiteral("文件“%1”已经存在,不会被新数据库覆盖。").arg(shown));
+    // The shop's owner's alone from its first byte (its journals take the file's mode).
+    if (!files::createPrivateFile(path))
+        throw DbError(QStringLiteral("无法建立数据库“%1”: 文件无法写入。").arg(shown),
+                      QString::fromLocal8Bit(std::strerror(errno)), DbError::Cause::ReadOnly);
     sqlite3* db = nullptr;
     const QByteArray native = QFile::encodeName(path);
-    if (sqlite3_open_v2(native.constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const DbError e = db ? DbError::fromEngine(sqlite3_extended_errcode(db),
                                                    utf8(sqlite3_errmsg(db)))
                              : DbError(QStringLiteral("内存不足"));
         sqlite3_close_v2(db);
+        QFile::remove(path);
         throw DbError(QStringLiteral("无法建立数据库“%1”: %2").arg(shown, e.message()), e.detail(),
                       e.cause());
     }
@@ -431,6 +463,7 @@ bool Database::inTransaction() const { return d->conn && d->conn->inTransaction(
 
 void Database::exec(const QString& sql) {
     engine::Connection& c = d->connection();
+    if (!d->writeRefusal.isEmpty()) throw refusedWrite();
     d->checkInjected(sql);
     d->finishReaders();
     // A script may change the tables: statements are prepared afresh afterwards.
@@ -441,16 +474,17 @@ void Database::exec(const QString& sql) {
 void Database::backupTo(const QString& targetPath) {
     d->connection();
     d->checkInjected(QStringLiteral("backup ") + targetPath);
+    // A copy of a file known to be damaged would pass for a backup to restore from.
+    if (!d->writeRefusal.isEmpty()) throw refusedWrite();
     if (onServer()) return dumpServer(targetPath);
     sqlite3* db = d->db;
-    // Written beside the target first, so a failed copy never leaves half a file in its place.
+    // Written beside the target first, so a failed copy never leaves half a file in its place;
+    // its owner's only from the first byte, as the database is.
     const QString temp = targetPath + QStringLiteral(".part");
     QFile::remove(temp);
     sqlite3* dest = nullptr;
-    sqlite3_backup* backup = nullptr;
     const QByteArray native = QFile::encodeName(temp);
     auto failWith = [&](const DbError& e) {
-        if (backup) sqlite3_backup_finish(backup);
         sqlite3_close_v2(dest);
         QFile::remove(temp);
         throw DbError(QStringLiteral("无法写入备份文件“%1”: %2")
@@ -460,28 +494,23 @@ void Database::backupTo(const QString& targetPath) {
     auto engineError = [](sqlite3* h, int rc) {
         return DbError::fromEngine(rc, h ? utf8(sqlite3_errmsg(h)) : utf8(sqlite3_errstr(rc)));
     };
-    if (sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK)
+    if (!files::createPrivateFile(temp))
+        failWith(DbError::fromEngine(SQLITE_CANTOPEN, QString::fromLocal8Bit(std::strerror(errno))));
+    if (sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         failWith(dest ? engineError(dest, sqlite3_extended_errcode(dest))
                       : DbError(QStringLiteral("内存不足")));
-    backup = sqlite3_backup_init(dest, "main", db, "main");
-    if (!backup) failWith(engineError(dest, sqlite3_extended_errcode(dest)));
-    // All pages in one step, under one read lock: the copy is of one moment. While another desk
-    // writes, the step is refused and tried again.
-    QElapsedTimer waiting;
-    waiting.start();
-    for (int attempt = 0;; ++attempt) {
-        const int rc = sqlite3_backup_step(backup, -1);
-        if (rc == SQLITE_DONE) break;
-        const int primary = rc & 0xff;
-        if (primary != SQLITE_BUSY && primary != SQLITE_LOCKED)
-            failWith(DbError::fromEngine(rc, utf8(sqlite3_errstr(rc))));
-        if (!pauseForLock(attempt, waiting.elapsed(), kBackupWaitMs))
-            failWith(DbError::fromEngine(rc, utf8(sqlite3_errstr(rc))));
-    }
-    const int finished = sqlite3_backup_finish(backup);
-    backup = nullptr;
-    if (finished != SQLITE_OK) failWith(engineError(dest, finished));
+    // The copy needs no journal of its own (a failed one is thrown away) and no flush at every
+    // spill of its cache: a flush inside a step would hold the other desks for it. The whole
+    // file goes to the disk once, at the end, before the rename.
+    sqlite3_exec(dest, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    // A few hundred pages at a time: a desk committing meanwhile waits for one step, not for
+    // the copy. A desk holding the file for longer is waited for, up to the backup's limit.
+    engine::SteppedCopy copy;
+    copy.pauseWhileBusy = [](int attempt, long long waitedMs) {
+        return pauseForLock(attempt, waitedMs, kBackupWaitMs);
+    };
+    const int rc = copy.run(dest, db);
+    if (rc != SQLITE_OK) failWith(DbError::fromEngine(rc, utf8(sqlite3_errstr(rc))));
     if (sqlite3_close(dest) != SQLITE_OK) {
         const DbError e = engineError(dest, sqlite3_extended_errcode(dest));
         sqlite3_close_v2(dest);
@@ -489,6 +518,9 @@ void Database::backupTo(const QString& targetPath) {
         failWith(e);
     }
     dest = nullptr;
+    if (!files::flushToDisk(temp))
+        failWith(DbError(QStringLiteral("备份文件无法写入磁盘。"), QStringLiteral("fsync failed"),
+                         DbError::Cause::DiskError));
     if (QFileInfo::exists(targetPath) && !QFile::remove(targetPath))
         failWith(DbError(QStringLiteral("原有的同名备份文件无法替换。"),
                          QStringLiteral("the old file cannot be replaced"), DbError::Cause::ReadOnly));
@@ -502,6 +534,8 @@ void Database::dumpServer(const QString& targetPath) {
     // server's own tool restores it (pg_restore), tables, triggers and counters alike.
     const QString temp = targetPath + QStringLiteral(".part");
     QFile::remove(temp);
+    // pg_dump writes into the file made here, keeping its mode: the owner's only.
+    files::createPrivateFile(temp);
     QProcess dump;
     dump.setProcessChannelMode(QProcess::MergedChannels);
     dump.start(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
@@ -518,9 +552,22 @@ void Database::dumpServer(const QString& targetPath) {
         failWith(QStringLiteral("找不到或无法运行 pg_dump(PostgreSQL 的客户端程序)。"));
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0)
         failWith(QStringLiteral("pg_dump 没有完成备份。"));
+    if (!files::restrictToOwner(temp)) failWith(QStringLiteral("备份文件的权限无法设为只有本帐户可读。"));
     if (QFileInfo::exists(targetPath) && !QFile::remove(targetPath))
         failWith(QStringLiteral("原有的同名备份文件无法替换。"));
     if (!QFile::rename(temp, targetPath)) failWith(QStringLiteral("备份文件无法改名。"));
+}
+
+void Database::refuseWrites(const QString& detail) {
+    d->writeRefusal = detail.isEmpty() ? QStringLiteral("damaged") : detail;
+    // Belt and braces: the connection itself refuses every change from now on.
+    if (d->db) sqlite3_exec(d->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+}
+
+bool Database::refusesWrites() const { return !d->writeRefusal.isEmpty(); }
+
+DbError Database::refusedWrite() const {
+    return refusedWriteError(d->writeRefusal);
 }
 
 void Database::failNextStatementContaining(const QString& sqlFragment) {
@@ -542,6 +589,7 @@ Database::Transaction::Transaction(Database& db) : db_(db) {
                       DbError::Cause::Internal);
     db.d->finishReaders();
     engine::Connection& c = db.d->connection();
+    if (!db.d->writeRefusal.isEmpty()) throw db.refusedWrite();
     db.d->checkInjected(QStringLiteral("BEGIN IMMEDIATE"));
     c.begin();
 }

@@ -25,9 +25,13 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens an existing database file. Fails with DbError (writing nothing) when the file is
-    // missing or a folder, is not one of our databases, is damaged, cannot be written (a
-    // read-only file or folder), stays locked by another program longer than kBusyWaitMs, or
-    // when `password` (not empty) does not match the one the database was created with.
+    // missing or a folder, is not one of our databases, cannot be read as one (its first page
+    // damaged), cannot be written (a read-only file or folder), stays locked by another program
+    // longer than kBusyWaitMs, was switched to WAL by another program that still holds it, or
+    // when `password` (not empty) does not match the one the database was created with. The
+    // opening reads a few pages, whatever the file's size: damage elsewhere in the file is for
+    // the check in the background to find (DamageCheck.h). A file in WAL mode is switched back
+    // to the rollback journal.
     void open(const QString& path, const QString& password = QString());
     // Creates a new, empty database file marked as one of ours (refuses to overwrite an existing
     // file) and leaves it open; the tables (and the `_dbpassword` row) are written by
@@ -52,9 +56,20 @@ public:
     void exec(const QString& sql);
 
     // Copies the whole database, consistently, into `targetPath` with SQLite's online backup,
-    // overwriting a file of that name. While other desks write, it waits and tries again until
-    // it has a consistent copy or kBackupWaitMs have passed (then DbError, busy).
+    // overwriting a file of that name; the copy is its owner's only. It copies a few hundred
+    // pages at a time (engine/SteppedCopy.h), so other desks' writes go on meanwhile; a desk
+    // holding the file for longer is waited for up to kBackupWaitMs (then DbError, busy).
+    // Refused for a database whose writes are refused (damaged).
     void backupTo(const QString& targetPath);
+
+    // From now on nothing is written into the database: every transaction, script and writing
+    // statement fails with DbError (Cause::Damaged) saying so, and so does a backup. For a file
+    // found damaged: what is written into a damaged file can spread the damage. `detail` is what
+    // the check found (the engine's text).
+    void refuseWrites(const QString& detail);
+    bool refusesWrites() const;
+    // The error every refused write raises.
+    DbError refusedWrite() const;
 
     // The embedded file's SQLite handle; null on a server.
     sqlite3* handle() const;
@@ -97,6 +112,9 @@ public:
     // returning false gives the wait up at once. Empty: the real waiting.
     using BusyWaitHook = std::function<bool(int attempt)>;
     static void setBusyWaitHook(BusyWaitHook hook);
+    // One pause of a wait for a lock (the test seam's answer, or a sleep that grows like
+    // SQLite's own); false once `limitMs` would be passed.
+    static bool pauseForLock(int attempt, qint64 waitedMs, int limitMs);
 
 private:
     void openServer(const QString& url, const QString& password, bool creating);

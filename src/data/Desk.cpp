@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSysInfo>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 
 #if defined(Q_OS_UNIX)
@@ -34,10 +35,54 @@ DeskRow::DeskRow(Database& db)
 
 QString DeskRow::thisHost() { return QSysInfo::machineHostName(); }
 
-bool DeskRow::hasStopped(const QString& host, qint64 process, const QDateTime& heartbeat,
-                         const QDateTime& now) {
-    if (host == thisHost() && !processRuns(process)) return true;
-    return !heartbeat.isValid() || heartbeat.secsTo(now) > kStaleAfterSeconds;
+DeskRow::State DeskRow::stateOf(const QString& host, qint64 process, const QDateTime& heartbeat,
+                                const QDateTime& now) {
+    // Only a process of this computer is known to be gone; a desk elsewhere may be asleep or
+    // cut off, or its clock may be behind.
+    if (host == thisHost() && !processRuns(process)) return State::Gone;
+    if (!heartbeat.isValid() || heartbeat.secsTo(now) > kSilentAfterSeconds) return State::Silent;
+    return State::Running;
+}
+
+std::vector<DeskRow::Seen> DeskRow::desksOn(Database& db, const QDateTime& now) {
+    std::vector<Seen> desks;
+    Query q(db, QStringLiteral("Desk"));
+    q.setSql(QStringLiteral(
+        "Select dKey, dHost, dProcess, dStarted, dHeartbeat From Desk Order By dStarted, dKey"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        Seen desk;
+        desk.key = q.text(QStringLiteral("dKey"));
+        desk.host = q.text(QStringLiteral("dHost"));
+        desk.process = q.integer(QStringLiteral("dProcess"));
+        desk.started = q.dateTime(QStringLiteral("dStarted"));
+        desk.heartbeat = q.dateTime(QStringLiteral("dHeartbeat"));
+        desk.state = stateOf(desk.host, desk.process, desk.heartbeat, now);
+        desks.push_back(desk);
+    }
+    q.close();
+    q.setSql(QStringLiteral("Select bDeskKey, Count(*) As nLines From BusinessSec_Temp "
+                            "Where bDeskKey Is Not Null And bDeskKey<>'' Group By bDeskKey Order By bDeskKey"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString key = q.text(QStringLiteral("bDeskKey"));
+        const int lines = int(q.integer(QStringLiteral("nLines")));
+        auto it = std::find_if(desks.begin(), desks.end(), [&](const Seen& d) {
+            return d.key.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (it != desks.end()) {
+            it->pendingLines = lines;
+            continue;
+        }
+        // Lines whose desk row is missing: their desk may come back and register again.
+        Seen orphan;
+        orphan.key = key;
+        orphan.hasRow = false;
+        orphan.state = State::Silent;
+        orphan.pendingLines = lines;
+        desks.push_back(orphan);
+    }
+    return desks;
 }
 
 void DeskRow::insertRow() {
@@ -54,45 +99,29 @@ void DeskRow::insertRow() {
     q.execSql();
 }
 
-int DeskRow::othersRunning() const {
-    const QDateTime now = clock::now();
-    Query q(db_, QStringLiteral("Desk"));
-    q.setSql(QStringLiteral("Select dKey, dHost, dProcess, dHeartbeat From Desk"));
-    q.open();
-    int running = 0;
-    for (int row = 0; row < q.recordCount(); ++row) {
-        q.setCurrentRow(row);
-        if (q.text(QStringLiteral("dKey")) == key_) continue;
-        if (!hasStopped(q.text(QStringLiteral("dHost")), q.integer(QStringLiteral("dProcess")),
-                        q.dateTime(QStringLiteral("dHeartbeat")), now))
-            ++running;
-    }
-    return running;
+void DeskRow::removeDesk(Database& db, const QString& key) {
+    Query q(db, QStringLiteral("Desk"));
+    q.setSql(QStringLiteral("Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
+    q.bindText(QStringLiteral("_bDeskKey"), key);
+    q.execSql();
+    q.setSql(QStringLiteral("Delete From Desk Where dKey=:_dKey"));
+    q.bindText(QStringLiteral("_dKey"), key);
+    q.execSql();
+}
+
+std::vector<DeskRow::Seen> DeskRow::othersNotGone() const {
+    std::vector<Seen> others;
+    for (const Seen& desk : desksOn(db_, clock::now()))
+        if (desk.key != key_ && desk.state != State::Gone) others.push_back(desk);
+    return others;
 }
 
 void DeskRow::open() {
     Database::Transaction transaction(db_);
-    const QDateTime now = clock::now();
-    Query q(db_, QStringLiteral("Desk"));
-    q.setSql(QStringLiteral("Select dKey, dHost, dProcess, dHeartbeat From Desk"));
-    q.open();
-    QStringList stopped;
-    for (int row = 0; row < q.recordCount(); ++row) {
-        q.setCurrentRow(row);
-        if (hasStopped(q.text(QStringLiteral("dHost")), q.integer(QStringLiteral("dProcess")),
-                       q.dateTime(QStringLiteral("dHeartbeat")), now))
-            stopped << q.text(QStringLiteral("dKey"));
-    }
-    q.close();
-    for (const QString& key : stopped) {
-        q.setSql(QStringLiteral("Delete From Desk Where dKey=:_dKey"));
-        q.bindText(QStringLiteral("_dKey"), key);
-        q.execSql();
-    }
-    // The lines of every desk that stopped, and those an older file held for no desk at all.
-    db_.exec(
-        QStringLiteral("DELETE FROM BusinessSec_Temp WHERE bDeskKey IS NULL OR bDeskKey "
-                       "NOT IN (SELECT dKey FROM Desk)"));
+    for (const Seen& desk : desksOn(db_, clock::now()))
+        if (desk.state == State::Gone) removeDesk(db_, desk.key);
+    // Lines an older file held for no desk at all.
+    db_.exec(QStringLiteral("DELETE FROM BusinessSec_Temp WHERE bDeskKey IS NULL OR bDeskKey=''"));
     insertRow();
     transaction.commit();
     open_ = true;
@@ -106,7 +135,13 @@ void DeskRow::beat() noexcept {
         q.bindDateTime(QStringLiteral("_dHeartbeat"), clock::now());
         q.bindText(QStringLiteral("_dKey"), key_);
         q.execSql();
-        if (q.rowsAffected() == 0) insertRow();
+        if (q.rowsAffected() == 0) {
+            // Released while this desk was silent: it registers again under its key, and the
+            // lines still stored under it are its own again.
+            insertRow();
+            log::write(QStringLiteral("收银台心跳"),
+                       QStringLiteral("本收银台的登记已不在,已重新登记。"));
+        }
     } catch (const std::exception& e) {
         log::write(QStringLiteral("收银台心跳"), QString::fromUtf8(e.what()));
     }
@@ -117,13 +152,7 @@ void DeskRow::release() noexcept {
     open_ = false;
     try {
         Database::Transaction transaction(db_);
-        Query q(db_, QStringLiteral("Desk"));
-        q.setSql(QStringLiteral("Delete From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
-        q.bindText(QStringLiteral("_bDeskKey"), key_);
-        q.execSql();
-        q.setSql(QStringLiteral("Delete From Desk Where dKey=:_dKey"));
-        q.bindText(QStringLiteral("_dKey"), key_);
-        q.execSql();
+        removeDesk(db_, key_);
         transaction.commit();
     } catch (const std::exception& e) {
         // The next desk to open clears what is left once this process is gone.

@@ -9,13 +9,10 @@
 #include <cstdio>
 
 #include "data/Log.h"
+#include "data/PrivateFiles.h"
 
 namespace pd {
 namespace {
-
-constexpr QFileDevice::Permissions kOthers =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 // QSettings reads an unquoted comma in an INI value as a list; a shop address typed by hand
 // ("北京路12号, 二楼") must still come back whole.
@@ -28,14 +25,9 @@ QString textOf(const QVariant& value) {
 
 QString Settings::fileName() { return QStringLiteral("photodesk.ini"); }
 
-bool Settings::isOpenToOthers(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && (info.permissions() & kOthers);
-}
+bool Settings::isOpenToOthers(const QString& path) { return files::isOpenToOthers(path); }
 
-bool Settings::restrictToOwner(const QString& path) {
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
+bool Settings::restrictToOwner(const QString& path) { return files::restrictToOwner(path); }
 
 QString Settings::openToOthersWarning(const QString& path) {
     return QStringLiteral("警告: 设置文件 %1 其他用户也能读取,其中的数据库密码可能泄露。"

@@ -9,9 +9,33 @@
 
 namespace pd::terminal {
 
-void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+
+namespace {
+AnswerHook& answerHook() {
+    static AnswerHook hook;
+    return hook;
+}
+SayHook& sayHook() {
+    static SayHook hook;
+    return hook;
+}
+}  // namespace
+
+void setHooks(AnswerHook answer, SayHook heard) {
+    answerHook() = std::move(answer);
+    sayHook() = std::move(heard);
+}
+
+void say(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (const SayHook& hook = sayHook()) hook(text);
+}
 
 QString askLine(const QString& prompt, bool secret) {
+    if (const AnswerHook& hook = answerHook()) {
+        say(prompt);
+        return hook(prompt, secret);
+    }
     std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
     std::fflush(stderr);
     termios saved{};

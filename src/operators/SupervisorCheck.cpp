@@ -16,9 +16,14 @@ bool isSupervisor(const QString& userName, const QString& password) {
 }
 
 std::optional<Supervisor> supervisorNamed(const QString& userName, const QString& password) {
+    return supervisorNamed(DM->DSDB, userName, password);
+}
+
+std::optional<Supervisor> supervisorNamed(Database& db, const QString& userName,
+                                          const QString& password) {
     // The name matches as the database compares text; the password is verified exactly against
     // each matching supervisor's hash (two supervisors may share a login name).
-    Query supervisors(DM->DSDB, QStringLiteral("SupervisorCheck"));
+    Query supervisors(db, QStringLiteral("SupervisorCheck"));
     supervisors.setSql(
         QStringLiteral("Select * From Operation Where oUserName=:_oUserName And oGrade=:_oGrade"));
     supervisors.bindText(QStringLiteral("_oUserName"), userName);

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace pd {
+class Database;
+}
+
 namespace pd::operators {
 
 // Shows the supervisor check dialog (empty fields, user name focused) modally through
@@ -29,6 +33,9 @@ struct Supervisor {
     }  // "店长(01)"
 };
 std::optional<Supervisor> supervisorNamed(const QString& userName, const QString& password);
+// The same on a database that no data module has open (the restore command reads it so).
+std::optional<Supervisor> supervisorNamed(Database& db, const QString& userName,
+                                          const QString& password);
 
 // The whole of it for a price override: nullopt when the override is abandoned (the check
 // cancelled, or failed with its error box). Otherwise who allowed it, for the audit trail: the

@@ -58,7 +58,8 @@ protected:
 
 // The message box the real Interaction shows: the kind's icon and caption ("提示", "警告",
 // "错误", "确认"), the buttons with Chinese texts ("确定", "取消", "是", "否"); in a Yes/No
-// question Yes is the default (Enter) and No the escape button (Esc or the close box).
+// question Yes is the default (Enter) and No the escape button (Esc or the close box); in a
+// YesNoDefaultNo question No is both.
 std::unique_ptr<QMessageBox> makeMessageBox(MsgKind kind, const QString& text, Buttons buttons,
                                             QWidget* parent = nullptr);
 // The answer of a box made by makeMessageBox once it has closed.

@@ -262,6 +262,10 @@ bool Interaction::ask(MsgKind kind, const QString& text, QWidget* parent) {
     return message(kind, text, Buttons::YesNo, parent) == Answer::Yes;
 }
 
+bool Interaction::askDefaultNo(MsgKind kind, const QString& text, QWidget* parent) {
+    return message(kind, text, Buttons::YesNoDefaultNo, parent) == Answer::Yes;
+}
+
 Interaction& Interaction::instance() {
     if (installed) return *installed;
     static RealInteraction real;

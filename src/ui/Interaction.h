@@ -83,6 +83,8 @@ public:
     void error(const QString& text, QWidget* parent = nullptr);
     // Yes/No question of the given kind; true for Yes.
     bool ask(MsgKind kind, const QString& text, QWidget* parent = nullptr);
+    // The same with No as the default answer (Enter): true only for a Yes chosen.
+    bool askDefaultNo(MsgKind kind, const QString& text, QWidget* parent = nullptr);
 
     // Where notices go: the main window shows them in its status bar. Empty: beside the control.
     static void setNoticePanel(std::function<void(const QString&)> panel);

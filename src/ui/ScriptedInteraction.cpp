@@ -74,9 +74,11 @@ Answer ScriptedInteraction::message(MsgKind kind, const QString& text, Buttons b
     } else {
         switch (buttons) {
         case Buttons::YesNo:
-        case Buttons::YesNoDefaultNo:
         case Buttons::YesNoEscCancels:
             m.answer = defaultYesNo_;
+            break;
+        case Buttons::YesNoDefaultNo:
+            m.answer = Answer::No;  // what Enter answers
             break;
         case Buttons::OkCancel:
             m.answer = defaultOkCancel_;

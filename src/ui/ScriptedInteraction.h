@@ -58,8 +58,8 @@ public:
     // --- scripting ---
     void queueAnswer(Answer answer);
     // Answers of message boxes when the queue is empty: an Ok box answers Ok, an OkCancel box
-    // `defaultOkCancel` (Ok), a Yes/No question of any of the three kinds `defaultYesNo` (Yes).
-    // Esc on a YesNoEscCancels question is scripted as Answer::Cancel.
+    // `defaultOkCancel` (Ok), a Yes/No question `defaultYesNo` (Yes), a question whose default
+    // is No answers No. Esc on a YesNoEscCancels question is scripted as Answer::Cancel.
     void setDefaultYesNo(Answer answer) { defaultYesNo_ = answer; }
     void setDefaultOkCancel(Answer answer) { defaultOkCancel_ = answer; }
     void queueInput(std::optional<QString> answer);           // nullopt: cancelled

@@ -1,6 +1,6 @@
 // One test program for the shell: start-up, login, exit and keys; the database's upkeep and
 // restoring it from a backup; the desk's keys and small windows as a clerk meets them; every
-// window on a 1024 x 768 screen.
+// window on a 1024 x 768 screen; desks that went silent and their lines.
 #include <QApplication>
 
 int runAppTests(int argc, char** argv);
@@ -8,6 +8,7 @@ int runMaintenanceTests(int argc, char** argv);
 int runRestoreTests(int argc, char** argv);
 int runDeskTests(int argc, char** argv);
 int runScreenTests(int argc, char** argv);
+int runSilentDeskTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     failures += runRestoreTests(argc, argv);
     failures += runDeskTests(argc, argv);
     failures += runScreenTests(argc, argv);
+    failures += runSilentDeskTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -112,7 +112,7 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
                                 "TfrmDayClose",
                                 "TfrmAuditFind",
                                 "TfrmRestore",
-                                "TfrmFinishJob"}));
+                                "TfrmDesks", "TfrmFinishJob"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }

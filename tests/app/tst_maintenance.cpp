@@ -1,12 +1,18 @@
 // Looking after the shop's database from the shell: the backups (at login and from the menu)
-// and the data initialisation, with what the pages show afterwards.
+// and the data initialisation, with what the pages show afterwards; the modes of the files the
+// program makes, and a database found damaged after the opening.
 #include "support/Server.h"
 #include "Shell.h"
 
 #include <QStatusTipEvent>
 
+#include <sys/stat.h>
+
+#include "app/Restore.h"
 #include "data/Log.h"
+#include "data/PrivateFiles.h"
 #include "data/Settings.h"
+#include "support/Damage.h"
 #include "support/OtherDesk.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/SpinEdit.h"
@@ -39,6 +45,11 @@ private slots:
 
     // --- the settings file of a new database ---------------------------------------------------
     void newDatabaseSettingsAreTheOwnersOnly();
+
+    // --- the shop's files and the damage check -------------------------------------------------
+    void filesTheProgramMakesAreItsOwnersOnly();
+    void filesOthersMayReadAreWarnedAboutAtStart();
+    void aDamagedDatabaseStopsTheDeskAndSaysWhy();
 };
 
 // --- backups --------------------------------------------------------------------------------
@@ -333,6 +344,127 @@ void TestMaintenance::newDatabaseSettingsAreTheOwnersOnly() {
     QCOMPARE(QFile::permissions(ini) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY(!pd::Settings::isOpenToOthers(ini));
+}
+
+// --- the shop's files and the damage check --------------------------------------------------
+
+namespace {
+
+QFileDevice::Permissions modeOf(const QString& path) {
+    // Qt adds the "user" bits of the process that asks; the mode is in the owner and other bits.
+    return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+constexpr QFileDevice::Permissions kFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kFolderMode = kFileMode | QFileDevice::ExeOwner;
+
+// The umask of a shop computer's account as it usually is (022: new files readable by all),
+// while it lives: the program must not count on a stricter one.
+struct UsualUmask {
+    mode_t saved = ::umask(022);
+    ~UsualUmask() { ::umask(saved); }
+};
+
+}  // namespace
+
+// The database, every copy in Bak (the server's dump archives too), the log and the staged copy
+// of a restore are their owner's only, folders 0700, whatever the account's umask.
+void TestMaintenance::filesTheProgramMakesAreItsOwnersOnly() {
+    UsualUmask usual;
+    Shell s(QDateTime(QDate(2026, 3, 17), QTime(10, 30, 45)));
+    s.logInAsSupervisor();
+    s.main.N7->trigger();
+    QCOMPARE(s.ui.lastMessage().text, QStringLiteral("数据备份成功!"));
+    QCOMPARE(modeOf(QStringLiteral("Bak")), kFolderMode);
+    const QStringList copies = backupFiles();  // the login's hourly copy and the manual one
+    QCOMPARE(copies.size(), 2);
+    for (const QString& copy : copies) QCOMPARE(modeOf(QStringLiteral("Bak/") + copy), kFileMode);
+    pd::log::write(QStringLiteral("测试"), QStringLiteral("一行"));
+    QCOMPARE(modeOf(pd::log::path()), kFileMode);
+    if (pd::test::onTestServer()) return;
+    QCOMPARE(modeOf(QStringLiteral("DSDB.mdb")), kFileMode);
+    QCOMPARE(modeOf(QStringLiteral(".DSDB.mdb.hold")), kFileMode);
+    // A copy that came from elsewhere, readable by all, becomes the owner's only in place.
+    const QString copy = QStringLiteral("Bak/") + copies.first();
+    QVERIFY(QFile::setPermissions(copy, kFileMode | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    pd::ui::forms::clear();
+    s.shop.dm.reset();
+    pd::app::swapIn(copy, QStringLiteral("DSDB.mdb"), QString());
+    QCOMPARE(modeOf(QStringLiteral("DSDB.mdb")), kFileMode);
+}
+
+void TestMaintenance::filesOthersMayReadAreWarnedAboutAtStart() {
+    Shell s;
+    s.main.N7->trigger();
+    const QString copy = QStringLiteral("Bak/") + backupFiles().value(0);
+    const auto open = kFileMode | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(copy, open));
+    QVERIFY(QFile::setPermissions(QStringLiteral("Bak"), kFolderMode | QFileDevice::ReadOther |
+                                                             QFileDevice::ExeOther));
+    const bool inFile = !pd::test::onTestServer();
+    if (inFile) QVERIFY(QFile::setPermissions(QStringLiteral("DSDB.mdb"), open));
+    pd::ui::forms::clear();
+    s.shop.dm.reset();
+    QFile::remove(pd::log::fileName());
+    auto logText = [] {
+        QFile log(pd::log::fileName());
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    };
+    {
+        pd::TDM dm(QStringLiteral("."));
+    }
+    const QString warned = logText();
+    QVERIFY2(warned.contains(QFileInfo(copy).absoluteFilePath() + QStringLiteral(" 其他用户")) &&
+                 warned.contains(QStringLiteral("文件夹 ") + QFileInfo(QStringLiteral("Bak")).absoluteFilePath()),
+             qPrintable(warned));
+    QCOMPARE(warned.contains(QStringLiteral("DSDB.mdb 其他用户也能读取")), inFile);
+    QVERIFY(warned.contains(QStringLiteral("chmod 600")));
+    for (const QString& path : {copy, QStringLiteral("Bak"), QStringLiteral("DSDB.mdb")})
+        if (QFileInfo::exists(path)) QVERIFY(pd::files::restrictToOwner(path));
+    {
+        pd::TDM dm(QStringLiteral("."));
+    }
+    QCOMPARE(logText(), warned);  // no warning once they are the owner's only
+}
+
+// The check after the opening finds the damage: the clerk is told to call the supervisor, the
+// hint panel keeps saying so, nothing more is stored (not even the login log's row at closing),
+// and the desk can still be left.
+void TestMaintenance::aDamagedDatabaseStopsTheDeskAndSaysWhy() {
+    PD_FILE_ONLY("a damaged file");
+    Shell s;
+    s.shop.exec(QStringLiteral("INSERT INTO BusinessMainBAK (bBatchCode, cName, bSumMoney) VALUES ('1', '甲', 100000)"));
+    s.logInAsSupervisor();
+    pd::test::hideAnArchivedJobFromItsIndex(s.shop.path(QStringLiteral("DSDB.mdb")));
+    s.ui.clearRecords();
+    QSignalSpy found(pd::DM, &pd::TDM::damageFound);
+    pd::DM->checkForDamageNow();
+    QVERIFY(found.wait(30000));
+    QCOMPARE(s.ui.messages.size(), size_t(1));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY2(s.ui.lastMessage().text.contains(QStringLiteral("超级用户")) &&
+                 s.ui.lastMessage().text.contains(QStringLiteral("不再保存")),
+             qPrintable(s.ui.lastMessage().text));
+    QVERIFY(!s.ui.lastMessage().details.isEmpty());
+    QVERIFY(s.main.standingNotice().contains(QStringLiteral("数据库已损坏")));
+
+    s.ui.clearRecords();
+    const QStringList copiesBefore = backupFiles();  // the hourly copy of the login, if any
+    s.main.N7->trigger();  // no copy of a damaged file passes for a backup
+    QVERIFY(s.ui.lastMessage().text.startsWith(QStringLiteral("数据备份失败!")));
+    QCOMPARE(backupFiles(), copiesBefore);
+    QSignalSpy ended(&s.main, &pd::app::TfrmMainF::exitConfirmed);
+    s.ui.clearRecords();
+    s.main.show();
+    QVERIFY(s.main.close());
+    QCOMPARE(ended.count(), 1);
+    pd::ui::forms::clear();
+    s.shop.dm.reset();
+    pd::Database file;
+    file.open(QStringLiteral("DSDB.mdb"));
+    pd::Query q(file, QStringLiteral("check"));
+    q.setSql(QStringLiteral("Select Count(*) As n From UseLog"));
+    q.open();
+    QCOMPARE(q.integer(QStringLiteral("n")), 0);
 }
 
 int runMaintenanceTests(int argc, char** argv) {

@@ -4,20 +4,26 @@
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
+#include <QProcess>
+#include <optional>
 #include <QTableWidget>
 
 #include "support/Server.h"
 #include "Shell.h"
+#include "support/Damage.h"
 #include "support/OtherDesk.h"
 #include "app/Program.h"
 #include "app/Restore.h"
 #include "app/TfrmRestore.h"
 #include "data/Audit.h"
 #include "data/Desk.h"
+#include "data/Log.h"
+#include "data/OpeningHold.h"
 #include "data/Query.h"
 #include "data/Clock.h"
 #include "data/BackupCopy.h"
 #include "data/schema/SchemaSteps.h"
+#include "data/Terminal.h"
 
 using pd::ui::Answer;
 using pd::ui::MsgKind;
@@ -68,6 +74,21 @@ QByteArray digestOf(const QString& path) {
     return hash.result();
 }
 
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The terminal of the command for one test: its answers, and every line it was told.
+struct Terminal {
+    QStringList heard;
+    explicit Terminal(std::function<QString(const QString&)> answer) {
+        pd::terminal::setHooks([answer](const QString& prompt, bool) { return answer(prompt); },
+                               [this](const QString& line) { heard << line; });
+    }
+    ~Terminal() { pd::terminal::setHooks({}, {}); }
+};
+
 void runSql(const QString& path, const char* sql) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
@@ -89,6 +110,16 @@ int countIn(const QString& path, const char* sql) {
 }
 
 const char* const kCopy = "Bak/DSDB_26031710.mdb";
+
+// A process of this computer that has ended, for a till that died with it.
+qint64 goneProcess() {
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    gone.waitForStarted();
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    return pid;
+}
 
 // A shop whose hourly copy holds job A only; job B was taken in after it. The data module is
 // closed again, for a program of the test's own.
@@ -157,11 +188,20 @@ private slots:
     void copiesThatCannotServeAreRefusedWithNothingChanged_data();
     void copiesThatCannotServeAreRefusedWithNothingChanged();
     void onlyASupervisorRestores();
-    void anotherRunningDeskStopsTheRestore();
+    void desksThatMayComeBackStopTheRestore_data();
+    void desksThatMayComeBackStopTheRestore();
+    void aDeskStartedDuringTheQuestionStopsTheRestore();
+    void aDeskStartingDuringTheSwapWaitsForIt();
     void goodCopyIsRestoredAndTheLoginShown();
     void aSwapThatFailsStartsAgainOnTheDatabaseAsItWas();
+    void aDamagedDatabaseIsRestoredFromTheMenu();
+    void anInterruptedRestoreLeavesTheDatabaseAsItWas();
     void commandLineRestore();
+    void commandLineRefusesWhatTheMenuRefuses_data();
     void commandLineRefusesWhatTheMenuRefuses();
+    void commandLineRefusedWhenADeskStartsDuringTheQuestion();
+    void commandLineFailureAfterTheSwapIsSaid_data();
+    void commandLineFailureAfterTheSwapIsSaid();
     void refusedOnTheServer();
 };
 
@@ -266,33 +306,118 @@ void TestRestore::onlyASupervisorRestores() {
     QVERIFY(s.ui.modals.empty());
 }
 
-void TestRestore::anotherRunningDeskStopsTheRestore() {
+void TestRestore::desksThatMayComeBackStopTheRestore_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("heartbeatAgeSeconds");
+    QTest::addColumn<QString>("refusal");  // empty: the restore may go on
+    QTest::newRow("a till on another computer, beating") << "till-2.shop" << 30 << "其它电脑正在使用数据库";
+    QTest::newRow("a till on another computer, silent for twenty minutes")
+        << "till-2.shop" << 20 * 60 << "释放";
+    QTest::newRow("a till of this computer whose process is gone") << "(this)" << 20 * 60 << "";
+}
+
+// A till that is silent may come back (asleep, cut off) and would write into the file replaced:
+// the restore waits until it closes or a supervisor releases it. A till known gone stops nothing.
+void TestRestore::desksThatMayComeBackStopTheRestore() {
     PD_FILE_ONLY("a copy put in place of the file (the server refuses any restore)");
+    QFETCH(QString, host);
+    QFETCH(int, heartbeatAgeSeconds);
+    QFETCH(QString, refusal);
     RestoreShop s;
     pd::app::Program program;
     QVERIFY(program.open());
-    // The second till's row, its heartbeat as fresh as the moment given.
-    auto otherTill = [](const QDateTime& heartbeat) {
-        pd::Query q(pd::DM->DSDB, QStringLiteral("test"));
-        q.setSql(QStringLiteral("Delete From Desk Where dKey='till-2'"));
-        q.execSql();
-        q.setSql(QStringLiteral(
-            "Insert Into Desk(dKey, dHost, dProcess, dStarted, dHeartbeat) "
-            "Values('till-2', 'till-2.shop', 4242, :_dStarted, :_dHeartbeat)"));
-        q.bindDateTime(QStringLiteral("_dStarted"), heartbeat.addSecs(-3600));
-        q.bindDateTime(QStringLiteral("_dHeartbeat"), heartbeat);
-        q.execSql();
-    };
-    const QDateTime now = pd::clock::now();
-    otherTill(now);
+    const QDateTime beat = pd::clock::now().addSecs(-heartbeatAgeSeconds);
+    pd::Query q(pd::DM->DSDB, QStringLiteral("test"));
+    q.setSql(QStringLiteral(
+        "Insert Into Desk(dKey, dHost, dProcess, dStarted, dHeartbeat) "
+        "Values('till-2', :_dHost, :_dProcess, :_dStarted, :_dHeartbeat)"));
+    q.bindText(QStringLiteral("_dHost"), host == "(this)" ? pd::DeskRow::thisHost() : host);
+    q.bindInt(QStringLiteral("_dProcess"), host == "(this)" ? goneProcess() : 4242);
+    q.bindDateTime(QStringLiteral("_dStarted"), beat.addSecs(-3600));
+    q.bindDateTime(QStringLiteral("_dHeartbeat"), beat);
+    q.execSql();
     const auto refused = pd::app::refuseRestore(*pd::DM, QString::fromLatin1(kCopy));
-    QVERIFY(refused);
-    QVERIFY2(refused->reason.contains(QStringLiteral("其它电脑正在使用数据库")),
-             qPrintable(refused->reason));
-    // A till that stopped without giving its row up (its heartbeat long gone) stops nothing.
-    otherTill(now.addSecs(-2 * pd::DeskRow::kStaleAfterSeconds));
-    QVERIFY(!pd::app::refuseRestore(*pd::DM, QString::fromLatin1(kCopy)));
+    QCOMPARE(bool(refused), !refusal.isEmpty());
+    if (refused) QVERIFY2(refused->reason.contains(refusal), qPrintable(refused->reason));
     program.session() = pd::app::Session();
+}
+
+// The other desk starts while the supervisor reads the question: the restore looks again after
+// the answer, under the hold, and is refused with the shop's file as it was, no copy made of it.
+void TestRestore::aDeskStartedDuringTheQuestionStopsTheRestore() {
+    PD_FILE_ONLY("a copy put in place of the file");
+    RestoreShop s;
+    pd::app::Program program;
+    QVERIFY(program.open());
+    pd::DM->operatorCode = QStringLiteral("01");
+    pd::DM->operatorGrade = 1;
+    pd::TDM* const desk = pd::DM;
+    const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
+    const QStringList backups = backupFiles();
+    s.ui.queueModal("TfrmRestore", [](QDialog& d) {
+        static_cast<pd::app::TfrmRestore&>(d).bbtnOK->click();
+        return int(ScriptedInteraction::kDialogResult);
+    });
+    std::unique_ptr<pd::TDM> otherDesk;
+    s.ui.onMessage = [&](const ScriptedInteraction::Message& m) {
+        if (m.buttons != pd::ui::Buttons::YesNoDefaultNo || otherDesk) return;
+        otherDesk = std::make_unique<pd::TDM>(QStringLiteral("."));  // the second till starts
+        pd::DM = desk;
+    };
+    s.ui.queueAnswer(Answer::Yes);
+    program.session().mainWindow->miRestore->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(otherDesk);
+    QCOMPARE(s.ui.messages.size(), size_t(2));
+    QCOMPARE(s.ui.lastMessage().kind, MsgKind::Error);
+    QVERIFY2(s.ui.lastMessage().text.contains(QStringLiteral("其它电脑正在使用数据库")),
+             qPrintable(s.ui.lastMessage().text));
+    QCOMPARE(pd::app::Program::current(), &program);
+    QCOMPARE(pd::DM, desk);
+    QCOMPARE(backupFiles(), backups);
+    // The other till works on the shop's file, which stays the shop's file.
+    QCOMPARE(RestoreShop::jobs("B"), 1);
+    otherDesk.reset();
+    pd::DM = desk;
+    program.session() = pd::app::Session();
+    QCOMPARE(digestOf(QStringLiteral("DSDB.mdb")), before);
+    QCOMPARE(countIn(QStringLiteral("DSDB.mdb"), "SELECT count(*) FROM UseLog"), 0);
+}
+
+// From the answer until the copy is in place, a till that starts waits for the restore, and is
+// refused with a message when it takes too long; once the copy is in, it opens the copy.
+void TestRestore::aDeskStartingDuringTheSwapWaitsForIt() {
+    PD_FILE_ONLY("a copy put in place of the file");
+    RestoreShop s;
+    std::optional<pd::app::SwapHold> swap;
+    {
+        pd::Database db;
+        db.open(QStringLiteral("DSDB.mdb"));
+        swap = pd::app::holdForSwap(db, QString());
+    }
+    QVERIFY(swap->hold && !swap->refusal);
+    {
+        pd::test::BusyWaits giveUp([](int) { return false; });
+        try {
+            pd::TDM tooSoon(QStringLiteral("."));
+            QFAIL("a till opened the file during the restore");
+        } catch (const pd::DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("正在用备份恢复数据库")), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(pd::DM, nullptr);
+    int waits = 0;
+    pd::test::BusyWaits whileWaiting([&](int) {
+        if (++waits == 1) {
+            pd::app::swapIn(QString::fromLatin1(kCopy), QStringLiteral("DSDB.mdb"), QString());
+            swap->hold->release();
+        }
+        return true;
+    });
+    pd::TDM after(QStringLiteral("."));
+    QCOMPARE(waits, 1);
+    QCOMPARE(RestoreShop::jobs("A"), 1);
+    QCOMPARE(RestoreShop::jobs("B"), 0);
 }
 
 void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
@@ -314,6 +439,7 @@ void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
         window.bbtnOK->click();
         return int(ScriptedInteraction::kDialogResult);
     });
+    s.ui.queueAnswer(Answer::Yes);
     QSignalSpy restarted(&program, &pd::app::Program::restarted);
     // The news is told before the new main window shows: once it shows, its first activation
     // disables it for the login, and a box standing on it could not be answered.
@@ -324,8 +450,9 @@ void TestRestore::goodCopyIsRestoredAndTheLoginShown() {
         mainWindowShownAtTheNews = main && main->isVisible();
     };
     program.session().mainWindow->miRestore->trigger();
-    QCOMPARE(s.ui.messages.size(), size_t(1));  // the question
+    QCOMPARE(s.ui.messages.size(), size_t(1));  // the question, No its default
     QCOMPARE(s.ui.messages[0].kind, MsgKind::Warning);
+    QCOMPARE(s.ui.messages[0].buttons, pd::ui::Buttons::YesNoDefaultNo);
     QVERIFY(s.ui.messages[0].text.contains(QStringLiteral("DSDB_26031710.mdb")));
     // The program starts again once the handler has returned.
     QCOMPARE(restarted.count(), 0);
@@ -381,6 +508,7 @@ void TestRestore::aSwapThatFailsStartsAgainOnTheDatabaseAsItWas() {
         static_cast<pd::app::TfrmRestore&>(d).bbtnOK->click();
         return int(ScriptedInteraction::kDialogResult);
     });
+    s.ui.queueAnswer(Answer::Yes);
     program.session().mainWindow->miRestore->trigger();
     const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
     // Another program is in the middle of a write: its journal stands beside the file. This
@@ -406,6 +534,53 @@ void TestRestore::aSwapThatFailsStartsAgainOnTheDatabaseAsItWas() {
     QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
     program.session() = pd::app::Session();
     QCOMPARE(digestOf(QStringLiteral("DSDB.mdb")), before);
+}
+
+// The remedy the damaged desk points to: the restore from the menu works on a file that takes
+// no more writes, keeping the damaged file as it lies under a name no restore offers.
+void TestRestore::aDamagedDatabaseIsRestoredFromTheMenu() {
+    PD_FILE_ONLY("a copy put in place of the file");
+    RestoreShop s;
+    pd::test::hideAnArchivedJobFromItsIndex(QStringLiteral("DSDB.mdb"));
+    pd::app::Program program;
+    QVERIFY(program.open());
+    QSignalSpy found(pd::DM, &pd::TDM::damageFound);
+    pd::DM->checkForDamageNow();
+    QVERIFY(found.wait(30000));
+    pd::DM->operatorCode = QStringLiteral("01");
+    pd::DM->operatorName = QStringLiteral("店长");
+    pd::DM->operatorGrade = 1;
+    s.ui.queueModal("TfrmRestore", [](QDialog& d) {
+        static_cast<pd::app::TfrmRestore&>(d).bbtnOK->click();
+        return int(ScriptedInteraction::kDialogResult);
+    });
+    s.ui.queueAnswer(Answer::Yes);
+    s.ui.clearRecords();
+    program.session().mainWindow->miRestore->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY2(s.ui.lastMessage().text.contains(QStringLiteral("请重新登录")), qPrintable(s.ui.lastMessage().text));
+    QCOMPARE(RestoreShop::jobs("A"), 1);
+    QCOMPARE(RestoreShop::jobs("B"), 0);
+    QVERIFY(!pd::DM->DSDB.refusesWrites());
+    QCOMPARE(backupFiles(), (QStringList{QStringLiteral("DSDB_26031710.mdb"),
+                                         QStringLiteral("DSDB_260317103000.damaged.mdb")}));
+    QCOMPARE(pd::app::backupCopies().size(), size_t(1));  // the damaged one is not offered
+    program.session() = pd::app::Session();
+}
+
+// Killed while it staged the copy: the full-size copy beside the file goes at the next opening,
+// the database being the one of before that restore (the rename never happened).
+void TestRestore::anInterruptedRestoreLeavesTheDatabaseAsItWas() {
+    PD_FILE_ONLY("a copy put in place of the file");
+    RestoreShop s;
+    QVERIFY(QFile::copy(QString::fromLatin1(kCopy), QStringLiteral("DSDB.mdb.restore")));
+    pd::TDM next(QStringLiteral("."));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
+    QCOMPARE(RestoreShop::jobs("B"), 1);
+    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_26031710.mdb")});
+    QFile log(pd::log::path());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("上次恢复数据库没有完成")));
 }
 
 void TestRestore::commandLineRestore() {
@@ -437,21 +612,110 @@ void TestRestore::refusedOnTheServer() {
     QVERIFY(refusal->reason.contains(QStringLiteral("pg_restore")));
 }
 
+void TestRestore::commandLineRefusesWhatTheMenuRefuses_data() {
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QString>("spoiled");   // how the copy is spoiled; empty: a good copy
+    QTest::addColumn<QString>("answer");    // at the confirmation; empty: --yes
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a wrong supervisor password")
+        << QByteArray("wrong") << "" << "" << "用户名或密码不正确";
+    QTest::newRow("a copy of a newer schema")
+        << QByteArray(pd::test::ShopFixture::kSupervisorPassword) << "newer" << "" << "较新版本的程序";
+    QTest::newRow("Enter at the confirmation")
+        << QByteArray(pd::test::ShopFixture::kSupervisorPassword) << "" << "(enter)" << "数据库没有恢复";
+    QTest::newRow("no at the confirmation")
+        << QByteArray(pd::test::ShopFixture::kSupervisorPassword) << "" << "no" << "数据库没有恢复";
+}
+
+// A refused restore changes no byte of the shop's file: the command reads it without becoming
+// a desk of its own.
 void TestRestore::commandLineRefusesWhatTheMenuRefuses() {
+    QFETCH(QByteArray, password);
+    QFETCH(QString, spoiled);
+    QFETCH(QString, answer);
+    QFETCH(QString, said);
+    // On the server every restore stops at the server: only the supervisor is checked first.
+    if (pd::test::onTestServer() && password != "wrong") QSKIP("the file's own: a copy of the file");
     RestoreShop s;
-    const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
+    if (!spoiled.isEmpty()) spoil(spoiled, QString::fromLatin1(kCopy));
+    const QByteArray before = bytesOf(QStringLiteral("DSDB.mdb"));
+    Terminal terminal([&](const QString&) { return answer == "(enter)" ? QString() : answer; });
+    QStringList args{QStringLiteral("photodesk"), QStringLiteral("--restore"),
+                     QString::fromLatin1(kCopy)};
+    if (answer.isEmpty()) args << QStringLiteral("--yes");
     qputenv("PHOTODESK_SUPERVISOR_USER", pd::test::ShopFixture::kSupervisorUser);
-    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", "wrong");
-    const QStringList args{QStringLiteral("photodesk"), QStringLiteral("--restore"),
-                           QString::fromLatin1(kCopy), QStringLiteral("--yes")};
-    QCOMPARE(pd::app::runRestoreCommand(args), 1);  // not a supervisor
-    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", pd::test::ShopFixture::kSupervisorPassword);
-    spoil(QStringLiteral("newer"), QString::fromLatin1(kCopy));
-    QCOMPARE(pd::app::runRestoreCommand(args), 1);  // a copy of a newer schema
+    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", password);
+    const int code = pd::app::runRestoreCommand(args);
     qunsetenv("PHOTODESK_SUPERVISOR_USER");
     qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
-    QCOMPARE(digestOf(QStringLiteral("DSDB.mdb")), before);
+    QCOMPARE(code, 1);
+    QVERIFY2(terminal.heard.join('\n').contains(said), qPrintable(terminal.heard.join('\n')));
+    QVERIFY(!terminal.heard.join('\n').contains(QStringLiteral("不存在")));
+    QCOMPARE(bytesOf(QStringLiteral("DSDB.mdb")), before);
     QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_26031710.mdb")});
+}
+
+// A desk starts while the supervisor reads the question on the terminal: the restore is
+// refused after the answer, with nothing put in place.
+void TestRestore::commandLineRefusedWhenADeskStartsDuringTheQuestion() {
+    PD_FILE_ONLY("a copy put in place of the file");
+    RestoreShop s;
+    std::unique_ptr<pd::TDM> otherDesk;
+    Terminal terminal([&](const QString& prompt) {
+        if (prompt.contains(QStringLiteral("真的要")))
+            otherDesk = std::make_unique<pd::TDM>(QStringLiteral("."));
+        return QStringLiteral("yes");
+    });
+    qputenv("PHOTODESK_SUPERVISOR_USER", pd::test::ShopFixture::kSupervisorUser);
+    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", pd::test::ShopFixture::kSupervisorPassword);
+    const int code = pd::app::runRestoreCommand(
+        {QStringLiteral("photodesk"), QStringLiteral("--restore"), QString::fromLatin1(kCopy)});
+    qunsetenv("PHOTODESK_SUPERVISOR_USER");
+    qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
+    QVERIFY(otherDesk);
+    QCOMPARE(code, 1);
+    QVERIFY2(terminal.heard.last().contains(QStringLiteral("其它电脑正在使用数据库")),
+             qPrintable(terminal.heard.join('\n')));
+    QCOMPARE(RestoreShop::jobs("B"), 1);
+    QCOMPARE(backupFiles(), QStringList{QStringLiteral("DSDB_26031710.mdb")});
+    otherDesk.reset();
+    QCOMPARE(RestoreShop::jobs("B"), 1);
+}
+
+void TestRestore::commandLineFailureAfterTheSwapIsSaid_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("copyInPlace");
+    QTest::newRow("the copy does not open") << "no desks" << "已换回恢复前的数据库" << false;
+    QTest::newRow("the trail cannot be written") << "no trail" << "操作记录未能写入" << true;
+}
+
+// A copy that passes its checks but fails once in place: the command says so, with a non-zero
+// exit, and puts the database as it was back when the copy cannot even be opened.
+void TestRestore::commandLineFailureAfterTheSwapIsSaid() {
+    PD_FILE_ONLY("a copy put in place of the file");
+    QFETCH(QString, how);
+    QFETCH(QString, said);
+    QFETCH(bool, copyInPlace);
+    RestoreShop s;
+    runSql(QString::fromLatin1(kCopy),
+           how == "no desks" ? "DROP TABLE Desk;"
+                             : "CREATE TRIGGER no_trail BEFORE INSERT ON Audit BEGIN "
+                               "SELECT RAISE(ABORT, 'the trail is closed'); END;");
+    QVERIFY(pd::backup::checkCopy(QString::fromLatin1(kCopy), QString()).ok());
+    Terminal terminal([](const QString&) { return QString(); });
+    qputenv("PHOTODESK_SUPERVISOR_USER", pd::test::ShopFixture::kSupervisorUser);
+    qputenv("PHOTODESK_SUPERVISOR_PASSWORD", pd::test::ShopFixture::kSupervisorPassword);
+    const int code = pd::app::runRestoreCommand({QStringLiteral("photodesk"), QStringLiteral("--restore"),
+                                                 QString::fromLatin1(kCopy), QStringLiteral("--yes")});
+    qunsetenv("PHOTODESK_SUPERVISOR_USER");
+    qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
+    QCOMPARE(code, 1);
+    QVERIFY2(terminal.heard.last().contains(said), qPrintable(terminal.heard.join('\n')));
+    QVERIFY(!terminal.heard.last().startsWith(QStringLiteral("数据库已从")) || copyInPlace);
+    QCOMPARE(RestoreShop::jobs("B"), copyInPlace ? 0 : 1);
+    QCOMPARE(RestoreShop::jobs("A"), 1);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("DSDB.mdb.restore")));
 }
 
 int runRestoreTests(int argc, char** argv) {

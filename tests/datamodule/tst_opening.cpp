@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <QtTest>
+#include <memory>
 
 #include "data/DataModule.h"
 #include "data/Log.h"
+#include "data/Query.h"
 #include "data/Settings.h"
+#include "support/Damage.h"
 #include "support/OtherDesk.h"
 #include "support/ShopFixture.h"
 #include "support/Server.h"
@@ -56,6 +59,20 @@ void writeIni(const QString& path, const QByteArray& contents) {
     f.write(contents);
 }
 
+// The first column of the first row of a statement on a connection of the test's own.
+QString rawText(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt* st = nullptr;
+    QString text;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return text;
+}
+int rawNumber(const QString& path, const char* sql) { return rawText(path, sql).toInt(); }
+
 QByteArray contentsOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -74,7 +91,10 @@ private slots:
     void busyDatabaseIsWaitedFor();
     void unwritableDatabaseIsRefusedAtOpening_data();
     void unwritableDatabaseIsRefusedAtOpening();
-    void damagedFileIsRefused();
+    void damageOfEveryKindIsFoundAfterOpening_data();
+    void damageOfEveryKindIsFoundAfterOpening();
+    void walFileGoesBackToTheRollbackJournal_data();
+    void walFileGoesBackToTheRollbackJournal();
     void folderInPlaceOfTheFile();
     void transactionInsideAnotherIsRefused();
     void rollbackRereadsWhatTheWindowsShow();
@@ -244,31 +264,105 @@ void OpeningTest::unwritableDatabaseIsRefusedAtOpening() {
     QVERIFY(!QFile::exists(file + "-journal"));
 }
 
-void OpeningTest::damagedFileIsRefused() {
+void OpeningTest::damageOfEveryKindIsFoundAfterOpening_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a sound file") << "none";
+    QTest::newRow("a page overwritten, as by a failing disk") << "page";
+    // What a copy of the file taken without its journal can hold: SQLite's quick check misses it.
+    QTest::newRow("an archived job missing from its table's index") << "index";
+}
+
+// The opening reads a few pages only; the check in the background finds the damage, and from
+// then on the desk writes nothing into the file.
+void OpeningTest::damageOfEveryKindIsFoundAfterOpening() {
     PD_FILE_ONLY("a damaged file");
+    QFETCH(QString, damage);
     ShopFixture shop;
     for (int i = 0; i < 200; ++i)
         shop.addCustomer(QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("顾客"));
+    shop.exec(QStringLiteral("INSERT INTO BusinessMainBAK (bBatchCode, cName, bSumMoney) VALUES ('1', '甲', 100000)"));
     shop.dm.reset();
     const QString file = shop.path("DSDB.mdb");
-    // A page in the middle of the file overwritten, as by a failing disk.
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    const qint64 pages = f.size() / 4096;
-    QVERIFY(pages > 4);
-    QVERIFY(f.seek((pages / 2) * 4096));
-    f.write(QByteArray(4096, '\x5a'));
-    f.close();
-    const QByteArray damaged = contentsOf(file);
-    try {
-        pd::TDM dm;
-        QFAIL("a damaged file was opened");
-    } catch (const DbError& e) {
-        QVERIFY2(e.message().contains(QStringLiteral("已损坏")), qPrintable(e.message()));
-        QCOMPARE(e.cause(), DbError::Cause::Damaged);
-        QVERIFY(!e.detail().isEmpty());
+    if (damage == "page") {
+        const int page = rawNumber(file, "SELECT rootpage FROM sqlite_master WHERE name='Customer'");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(page - 1) * 4096));
+        f.write(QByteArray(4096, '\x5a'));
+    } else if (damage == "index") {
+        pd::test::hideAnArchivedJobFromItsIndex(file);
+        QCOMPARE(rawText(file, "PRAGMA quick_check"), QStringLiteral("ok"));
+        QVERIFY(rawText(file, "PRAGMA integrity_check") != QStringLiteral("ok"));
     }
-    QCOMPARE(contentsOf(file), damaged);
+
+    auto dm = std::make_unique<pd::TDM>();
+    QSignalSpy found(dm.get(), &pd::TDM::damageFound);
+    dm->checkForDamageNow();
+    if (damage == "none") {
+        QTRY_VERIFY_WITH_TIMEOUT(!dm->isCheckingForDamage(), 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(found.count(), 0);
+        QVERIFY(!dm->DSDB.refusesWrites());
+        return;
+    }
+    QVERIFY(found.wait(30000));
+    QVERIFY(!found.at(0).at(0).toString().isEmpty());
+    QVERIFY(dm->DSDB.refusesWrites());
+    const QByteArray asFound = contentsOf(file);
+    // Nothing more goes in: no operation, no single statement, no copy passing for a backup.
+    try {
+        Database::Transaction transaction(dm->DSDB);
+        QFAIL("a transaction began on a damaged file");
+    } catch (const DbError& e) {
+        QCOMPARE(e.cause(), DbError::Cause::Damaged);
+        QVERIFY2(e.message().contains(QStringLiteral("超级用户")), qPrintable(e.message()));
+    }
+    try {
+        pd::Query q(dm->DSDB, QStringLiteral("test"));
+        q.setSql(QStringLiteral("Insert Into Customer (cCode, cName) Values ('N001', '乙')"));
+        q.execSql();
+        QFAIL("a row went into a damaged file");
+    } catch (const DbError& e) {
+        QCOMPARE(e.cause(), DbError::Cause::Damaged);
+    }
+    QVERIFY_THROWS_EXCEPTION(DbError, dm->DSDB.backupTo(shop.path("copy.mdb")));
+    QVERIFY(!QFile::exists(shop.path("copy.mdb")));
+    // Not even the desk's own row goes when it closes.
+    dm.reset();
+    QCOMPARE(contentsOf(file), asFound);
+    QVERIFY(QString::fromUtf8(contentsOf(shop.path(pd::log::fileName())))
+                .contains(QStringLiteral("数据库文件已损坏")));
+}
+
+void OpeningTest::walFileGoesBackToTheRollbackJournal_data() {
+    QTest::addColumn<bool>("otherStillReads");
+    QTest::newRow("the other program has let go") << false;
+    QTest::newRow("the other program still reads it") << true;
+}
+
+void OpeningTest::walFileGoesBackToTheRollbackJournal() {
+    PD_FILE_ONLY("the file's journal");
+    QFETCH(bool, otherStillReads);
+    ShopFixture shop;
+    shop.dm.reset();
+    const QString file = shop.path("DSDB.mdb");
+    auto other = std::make_unique<OtherDesk>(file);
+    QCOMPARE(other->run("PRAGMA journal_mode=WAL"), SQLITE_OK);
+    QCOMPARE(other->run("INSERT INTO Customer (cCode, cName) VALUES ('W001', '王')"), SQLITE_OK);
+    if (otherStillReads) {
+        QCOMPARE(other->run("BEGIN; SELECT count(*) FROM Customer"), SQLITE_OK);
+        BusyWaits giveUp([](int) { return false; });
+        const QString message = refusalOf(".");
+        QVERIFY2(message.contains(QStringLiteral("WAL")), qPrintable(message));
+        QCOMPARE(pd::DM, nullptr);
+        return;
+    }
+    other.reset();
+    QCOMPARE(rawText(file, "PRAGMA journal_mode"), QStringLiteral("wal"));
+    pd::TDM dm;
+    QCOMPARE(rawText(file, "PRAGMA journal_mode"), QStringLiteral("delete"));
+    QVERIFY(!QFile::exists(file + "-wal"));
+    QCOMPARE(dm.GetFieldValue("Customer", "cCode", "W001", "cName"), QStringLiteral("王"));
 }
 
 void OpeningTest::folderInPlaceOfTheFile() {

@@ -40,6 +40,7 @@ const Entry kEntries[] = {
     {"miInitData", "message", "真的要初始化数据库吗?初始化后所有的业务数据将被清空!", ""},
     {"N7", "message", "数据备份成功!", ""},
     {"miRestore", "message", "备份文件夹Bak中没有可以恢复的备份!", ""},
+    {"miDesks", "window", "TfrmDesks", "收银台"},
     {"miDayClose", "window", "TfrmDayClose", "日结对账"},
     {"miOpenDrawer", "message",
      "没有设置钱箱。钱箱接在收银打印机上时,请在 photodesk.ini 中设置 CashDrawer=1(2 号针脚)或 "

@@ -1,5 +1,5 @@
-// Two desks on one shop (its file, or its database on the test server): pending lines that belong to their desk, desks that stopped
-// cleared by the next one to open, and the two desks at work on the same shop, in one process
+// Two desks on one shop (its file, or its database on the test server): pending lines that belong to their desk, desks gone
+// cleared by the next one to open (silent ones kept), and the two desks at work on the same shop, in one process
 // and in two, with the shop's books checked on the file afterwards.
 #include <QDir>
 #include <QProcess>
@@ -121,8 +121,9 @@ private slots:
         QTest::addColumn<int>("heartbeatAgeSeconds");
         QTest::addColumn<bool>("cleared");
         QTest::newRow("another computer, beating") << false << true << 90 << false;
+        // Asleep, cut off or its clock behind: it may come back, its lines wait for it.
         QTest::newRow("another computer, silent for a quarter hour")
-            << false << true << 900 << true;
+            << false << true << 900 << false;
         QTest::newRow("this computer, its process gone") << true << false << 5 << true;
         QTest::newRow("this computer, its process running") << true << true << 90 << false;
     }
@@ -148,7 +149,8 @@ private slots:
                       "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, bDeskKey) VALUES ('9', "
                       "'T001', 'other');"
                       "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, bDeskKey) VALUES ('8', "
-                      "'T001', 'nobody');")
+                      "'T001', 'nobody');"
+                      "INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('7', 'T001');")
                       .arg(host)
                       .arg(pid)
                       .arg(beat));
@@ -156,8 +158,10 @@ private slots:
         QCOMPARE(scalar(next, "Select Count(*) From Desk Where dKey='other'"), cleared ? 0 : 1);
         QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey='other'"),
                  cleared ? 0 : 1);
-        // Lines of no desk at all went in any case.
-        QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey='nobody'"), 0);
+        // Lines whose desk row is missing stay: that desk registers again when it comes back.
+        // Those of no desk at all (an older file's) went in any case.
+        QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey='nobody'"), 1);
+        QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey Is Null Or bDeskKey=''"), 0);
         QCOMPARE(scalar(next, "Select Count(*) From Desk"), cleared ? 2 : 3);
     }
 

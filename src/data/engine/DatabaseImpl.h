@@ -28,6 +28,8 @@ struct Database::Impl {
     std::unique_ptr<engine::Connection> conn;
     QString path;
     QString failFragment;  // test seam
+    // Why nothing may be written any more (the damage found); empty while writes are allowed.
+    QString writeRefusal;
     QHash<QString, engine::Cursor*> statements;  // prepared statements by SQL text (owned)
     QHash<QString, QStringList> parameterNames;  // Jet text -> its parameters
     QSet<engine::Cursor*> inUse;               // cached statements a Statement holds now
