@@ -34,6 +34,7 @@
 #include "masterdata/TfrmCustomerManage.h"
 #include "masterdata/TfrmServiceInput.h"
 #include "masterdata/TfrmServiceManage.h"
+#include "masterdata/TfrmShopSettings.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
 #include "pickup/GetPage.h"
@@ -177,6 +178,7 @@ void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
 void TfrmMainF::applyGradeRestrictions(int grade) {
     // Only a supervisor puts an earlier database in place of the shop's.
     miRestore->setEnabled(grade == 1);
+    miShopSettings->setEnabled(grade == 1);
     if (grade != 2) return;
     miAuditFind->setEnabled(false);
     miZAccFind->setVisible(false);
@@ -319,8 +321,13 @@ void TfrmMainF::AboutItemClick() {
 }
 
 void TfrmMainF::sbtnWWWClick() {
-    const QString address = DM ? DM->settings.webAddress.trimmed() : QString();
-    if (address.isEmpty()) return;
+    const QString address = DM ? DM->shop.webAddress.trimmed() : QString();
+    if (address.isEmpty()) {
+        ui::Interaction::instance().information(
+            QStringLiteral("还没有设置本店的网址。超级用户可以在“系统设置 → 本店信息...”中填写。"),
+            this);
+        return;
+    }
     ui::Interaction::instance().openUrl(QUrl::fromUserInput(address));
 }
 
@@ -336,6 +343,8 @@ void TfrmMainF::sbtnServiceManageClick() { masterdata::TfrmServiceManage::openWi
 void TfrmMainF::miServiceInputClick() { masterdata::TfrmServiceInput::openWindow(); }
 
 void TfrmMainF::N10Click() { masterdata::TfrmConfigF::openWindow(); }
+
+void TfrmMainF::miShopSettingsClick() { masterdata::TfrmShopSettings::openWindow(); }
 
 // --- the query windows ----------------------------------------------------------------------
 

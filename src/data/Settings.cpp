@@ -17,16 +17,16 @@ constexpr QFileDevice::Permissions kOthers =
     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
-// QSettings reads an unquoted comma in an INI value as a list; a shop address typed by hand
-// ("北京路12号, 二楼") must still come back whole.
-QString textOf(const QVariant& value) {
-    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QStringLiteral(", "));
-    return value.toString();
-}
-
 }  // namespace
 
 QString Settings::fileName() { return QStringLiteral("photodesk.ini"); }
+
+QString Settings::text(const QSettings& ini, const QString& key, const QString& fallback) {
+    // An address typed by hand ("北京路12号, 二楼") must come back whole.
+    const QVariant value = ini.value(key, fallback);
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
 
 bool Settings::isOpenToOthers(const QString& path) {
     const QFileInfo info(path);
@@ -62,14 +62,9 @@ Settings Settings::load(const QString& directory) {
     }
     QSettings ini(path, QSettings::IniFormat);
     Settings s;
-    s.databasePassword = textOf(ini.value(QStringLiteral("DatabasePassword")));
-    s.database = textOf(ini.value(QStringLiteral("Database"))).trimmed();
-    s.shopName = textOf(ini.value(QStringLiteral("ShopName")));
-    s.shopAddress = textOf(ini.value(QStringLiteral("ShopAddress")));
-    s.shopTelephone = textOf(ini.value(QStringLiteral("ShopTelephone")));
-    s.webAddress = textOf(ini.value(QStringLiteral("WebAddress"),
-                                    QStringLiteral("https://www.example.com/")));
-    s.receiptPrinter = textOf(ini.value(QStringLiteral("ReceiptPrinter"))).trimmed();
+    s.databasePassword = text(ini, QStringLiteral("DatabasePassword"));
+    s.database = text(ini, QStringLiteral("Database")).trimmed();
+    s.receiptPrinter = text(ini, QStringLiteral("ReceiptPrinter")).trimmed();
     const int width =
         ini.value(QStringLiteral("ReceiptWidth"), s.receiptPrinterIsDirect() ? 80 : 100).toInt();
     s.receiptWidth = (width == 58 || width == 80) ? width : 100;

@@ -1,7 +1,11 @@
 #pragma once
-// The shop's settings, in "photodesk.ini" beside the database in the working directory.
+// The desk's settings, in "photodesk.ini" beside the database in the working directory: where
+// its database is, its password, the desk's printer and paper. The shop's name, address,
+// telephone and web address are the shop's, in its database (data/ShopDetails.h).
 // PHOTODESK_DATABASE_PASSWORD, when set, overrides DatabasePassword.
 #include <QString>
+
+class QSettings;
 
 namespace pd {
 
@@ -13,10 +17,6 @@ struct Settings {
     QString database;
     // The database of a shop in `directory` as these settings name it.
     QString databaseLocation(const QString& directory) const;
-    QString shopName;
-    QString shopAddress;
-    QString shopTelephone;
-    QString webAddress;        // the "公司网站" button
     // The slips' paper: 58 or 80 mm thermal roll, or the 100 mm sheets (the default). Any other
     // value in the file counts as 100. Left out of the file while the slips go to a receipt
     // printer spoken to directly, it is 80: those printers take roll paper.
@@ -39,6 +39,9 @@ struct Settings {
     int scanKeyInterval = 30;
 
     static QString fileName();                       // "photodesk.ini"
+    // A text value of the file as it was typed: QSettings reads an unquoted comma as a list.
+    static QString text(const QSettings& ini, const QString& key,
+                        const QString& fallback = QString());
     // Reads the file of `directory`. The file holds the database password in clear text: when
     // others than its owner may read it, a warning goes to the terminal and to the log.
     static Settings load(const QString& directory = QStringLiteral("."));

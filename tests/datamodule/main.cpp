@@ -1,5 +1,5 @@
 // One program for the data module's tests: the schema, the shared services, opening the
-// database, making a new one, bringing an older one up to date, and the fixed statements of the
+// database, making a new one, bringing an older one up to date, the shop's details, and the fixed statements of the
 // front desk and the back office.
 #include <QCoreApplication>
 
@@ -9,6 +9,7 @@ int runOpeningTests(int argc, char** argv);
 int runCreateDatabaseTests(int argc, char** argv);
 int runStatementsTests(int argc, char** argv);
 int runUpgradeTests(int argc, char** argv);
+int runShopDetailsTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     failures += runCreateDatabaseTests(argc, argv);
     failures += runStatementsTests(argc, argv);
     failures += runUpgradeTests(argc, argv);
+    failures += runShopDetailsTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
