@@ -1,5 +1,7 @@
 #include "app/FirstStart.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -96,6 +98,23 @@ std::optional<Refusal> versionRefusal(Database& db) {
                        .arg(schema::currentVersion()));
 }
 
+// Every page of the shop's file is sound, checked once before the folder is kept: a file
+// damaged on its way from the old computer is refused here, not found out in the middle of work.
+std::optional<Refusal> damageRefusal(Database& db) {
+    sqlite3* handle = db.handle();
+    if (!handle) return std::nullopt;  // a server looks after its own pages
+    sqlite3_stmt* st = nullptr;
+    QStringList rows;
+    if (sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(st);
+    if (rows == QStringList{QStringLiteral("ok")}) return std::nullopt;
+    return refusal(QStringLiteral("数据库文件已损坏,不能使用。请用“从备份恢复”放入一个完好的备份。"),
+                   rows.isEmpty() ? error : rows.mid(0, 3).join(QStringLiteral("; ")));
+}
+
 // Writes settings into photodesk.ini of the folder, its owner's only; false when the file
 // cannot be written.
 bool writeSettings(const QString& iniPath, const QList<std::pair<QString, QString>>& values) {
@@ -144,6 +163,7 @@ std::optional<Refusal> openFolder(const QString& folder) {
         Database db;
         db.open(settings.databaseLocation(folder), settings.databasePassword);
         if (auto r = versionRefusal(db)) return r;
+        if (auto r = damageRefusal(db)) return r;
     } catch (const DbError& e) {
         return refusal(e.message(), e.detail());
     }

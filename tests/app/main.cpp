@@ -1,11 +1,12 @@
 // One test program for the shell: start-up, login, exit and keys; the database's upkeep and
-// restoring it from a backup; the desk's keys and small windows as a clerk meets them.
+// restoring it from a backup; the first start; the desk's keys and small windows as a clerk meets them.
 #include <QApplication>
 
 int runAppTests(int argc, char** argv);
 int runMaintenanceTests(int argc, char** argv);
 int runRestoreTests(int argc, char** argv);
 int runDeskTests(int argc, char** argv);
+int runFirstStartTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     failures += runMaintenanceTests(argc, argv);
     failures += runRestoreTests(argc, argv);
     failures += runDeskTests(argc, argv);
+    failures += runFirstStartTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
