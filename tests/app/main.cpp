@@ -1,5 +1,5 @@
 // One test program for the shell: start-up, login, exit and keys; the database's upkeep and
-// restoring it from a backup; the first start; the desk's keys and small windows as a clerk meets them.
+// restoring it from a backup; the first start and the command line; the desk's keys and small windows as a clerk meets them.
 #include <QApplication>
 
 int runAppTests(int argc, char** argv);
@@ -7,6 +7,7 @@ int runMaintenanceTests(int argc, char** argv);
 int runRestoreTests(int argc, char** argv);
 int runDeskTests(int argc, char** argv);
 int runFirstStartTests(int argc, char** argv);
+int runCommandLineTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,5 +17,6 @@ int main(int argc, char** argv) {
     failures += runRestoreTests(argc, argv);
     failures += runDeskTests(argc, argv);
     failures += runFirstStartTests(argc, argv);
+    failures += runCommandLineTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }
