@@ -177,9 +177,8 @@ QWidget* TfrmWelcome::buildNewShopPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(note(page, QStringLiteral("新建店铺:店名、地址和电话印在每张单据上,"
                                                 "以后超级用户可以在“系统设置 → 本店信息...”中修改。")));
-    shopFields = new masterdata::ShopDetailsFields(/*withWebAddress*/ false, page);
-    layout->addWidget(shopFields);
     auto* form = new QFormLayout;
+    shopFields = new masterdata::ShopDetailsFields(page, form, /*withWebAddress*/ false);
     edtSupervisorUser = lineEdit(page, "edtSupervisorUser", kMaxSupervisorUserName);
     edtSupervisorUser->setPlaceholderText(
         QStringLiteral("最多 %1 个字").arg(kMaxSupervisorUserName));

@@ -20,17 +20,16 @@ QLineEdit* field(QWidget* parent, QFormLayout* form, const char* name, const QSt
 
 }  // namespace
 
-ShopDetailsFields::ShopDetailsFields(bool withWebAddress, QWidget* parent) : QWidget(parent) {
+ShopDetailsFields::ShopDetailsFields(QWidget* parent, QFormLayout* form, bool withWebAddress)
+    : QObject(parent) {
     setObjectName(QStringLiteral("ShopDetailsFields"));
-    auto* form = new QFormLayout(this);
-    form->setContentsMargins(0, 0, 0, 0);
-    edtShopName = field(this, form, "edtShopName", QStringLiteral("店名(&M):"), ShopDetails::kMaxName);
+    edtShopName = field(parent, form, "edtShopName", QStringLiteral("店名(&M):"), ShopDetails::kMaxName);
     edtShopAddress =
-        field(this, form, "edtShopAddress", QStringLiteral("地址(&D):"), ShopDetails::kMaxAddress);
-    edtShopTelephone = field(this, form, "edtShopTelephone", QStringLiteral("电话(&T):"),
+        field(parent, form, "edtShopAddress", QStringLiteral("地址(&D):"), ShopDetails::kMaxAddress);
+    edtShopTelephone = field(parent, form, "edtShopTelephone", QStringLiteral("电话(&T):"),
                              ShopDetails::kMaxTelephone);
     if (withWebAddress)
-        edtWebAddress = field(this, form, "edtWebAddress", QStringLiteral("网址(&W):"),
+        edtWebAddress = field(parent, form, "edtWebAddress", QStringLiteral("网址(&W):"),
                               ShopDetails::kMaxWebAddress);
     edtShopName->setPlaceholderText(QStringLiteral("印在每张单据上"));
 }

@@ -1,19 +1,23 @@
 #pragma once
 // The fields of the shop's details (店名, 地址, 电话 and, where the window offers it, 网址),
 // shared by the settings window "本店信息" and the first-start window's new shop.
+#include <QObject>
 #include <QString>
-#include <QWidget>
 
 #include "data/ShopDetails.h"
 
+class QFormLayout;
 class QLineEdit;
+class QWidget;
 
 namespace pd::masterdata {
 
-class ShopDetailsFields : public QWidget {
+class ShopDetailsFields : public QObject {
     Q_OBJECT
 public:
-    explicit ShopDetailsFields(bool withWebAddress, QWidget* parent = nullptr);
+    // Adds the fields' rows to `form` (of the window `parent`), so that they line up with the
+    // window's other fields.
+    ShopDetailsFields(QWidget* parent, QFormLayout* form, bool withWebAddress);
 
     QLineEdit* edtShopName = nullptr;
     QLineEdit* edtShopAddress = nullptr;

@@ -1,5 +1,6 @@
 #include "masterdata/TfrmShopSettings.h"
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +24,9 @@ TfrmShopSettings::TfrmShopSettings(QWidget* parent) : QDialog(parent) {
     lblHint->setObjectName(QStringLiteral("lblHint"));
     lblHint->setWordWrap(true);
     top->addWidget(lblHint);
-    fields = new ShopDetailsFields(/*withWebAddress*/ true, this);
-    top->addWidget(fields);
+    auto* form = new QFormLayout;
+    fields = new ShopDetailsFields(this, form, /*withWebAddress*/ true);
+    top->addLayout(form);
     const ui::OkCancelButtons buttons =
         ui::addOkCancelRow(*this, *top, QStringLiteral("bbtnOK"), QStringLiteral("保存"));
     bbtnOK = buttons.ok;
