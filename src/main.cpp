@@ -40,19 +40,19 @@ int main(int argc, char** argv) {
     const pd::app::CommandLine commandLine = pd::app::parseCommandLine(app.arguments());
     using Action = pd::app::CommandLine::Action;
     switch (commandLine.action) {
-    case Action::Help:
-        print(stdout, pd::app::helpText());
-        return 0;
-    case Action::Version:
-        print(stdout, pd::app::versionText());
-        return 0;
-    case Action::CreateDatabase:
-        return pd::app::runCreateDatabaseCommand(app.arguments());
-    case Action::Restore:
-        return restoreInShopFolder(commandLine, app.arguments());
-    case Action::Error:
-    case Action::Run:
-        break;
+        case Action::Help:
+            print(stdout, pd::app::helpText());
+            return 0;
+        case Action::Version:
+            print(stdout, pd::app::versionText());
+            return 0;
+        case Action::CreateDatabase:
+            return pd::app::runCreateDatabaseCommand(app.arguments());
+        case Action::Restore:
+            return restoreInShopFolder(commandLine, app.arguments());
+        case Action::Error:
+        case Action::Run:
+            break;
     }
     print(stderr, QStringLiteral("photodesk: ") + commandLine.error);
     return 2;

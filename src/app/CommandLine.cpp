@@ -74,8 +74,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         cl.action = CommandLine::Action::Version;
         return cl;
     }
-    if (create && restore) return fail(QStringLiteral("--create-database 和 --restore 不能同时使用。"));
-    if (cl.demo && !create) return fail(QStringLiteral("--demo 只能与 --create-database 一起使用。"));
+    if (create && restore)
+        return fail(QStringLiteral("--create-database 和 --restore 不能同时使用。"));
+    if (cl.demo && !create)
+        return fail(QStringLiteral("--demo 只能与 --create-database 一起使用。"));
     if (cl.confirmed && !restore) return fail(QStringLiteral("--yes 只能与 --restore 一起使用。"));
     if (create) cl.action = CommandLine::Action::CreateDatabase;
     if (restore) cl.action = CommandLine::Action::Restore;
@@ -85,15 +87,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 QString versionText() { return QStringLiteral("photodesk ") + programVersion(); }
 
 QString helpText() {
-    QString text = QStringLiteral(
-        "用法: photodesk [选项]\n"
-        "彩扩冲印店管理系统 %1: 照片冲印店前台的收件、取件、收款、会员和商品管理。\n"
-        "\n"
-        "不带选项时打开本店的数据并显示登录窗口;本机还没有店铺数据时,先显示“欢迎使用”窗口\n"
-        "(新建店铺、打开已有数据或从备份恢复)。\n"
-        "\n"
-        "选项:\n")
-                       .arg(programVersion());
+    QString text =
+        QStringLiteral(
+            "用法: photodesk [选项]\n"
+            "彩扩冲印店管理系统 %1: 照片冲印店前台的收件、取件、收款、会员和商品管理。\n"
+            "\n"
+            "不带选项时打开本店的数据并显示登录窗口;本机还没有店铺数据时,先显示“欢迎使用”窗口\n"
+            "(新建店铺、打开已有数据或从备份恢复)。\n"
+            "\n"
+            "选项:\n")
+            .arg(programVersion());
     for (const Option& o : commandLineOptions()) {
         QString left = QString::fromUtf8(o.names);
         if (*o.argument) left += QLatin1Char(' ') + QString::fromUtf8(o.argument);

@@ -34,7 +34,8 @@ QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 // missing, each its owner's only), and taken away again when the attempt fails.
 class FolderAttempt {
 public:
-    explicit FolderAttempt(const QString& folder) : folder_(QDir::cleanPath(QDir(folder).absolutePath())) {}
+    explicit FolderAttempt(const QString& folder)
+        : folder_(QDir::cleanPath(QDir(folder).absolutePath())) {}
     ~FolderAttempt() {
         if (done_) return;
         // Innermost first; a folder that holds anything now is not ours to remove.
@@ -51,8 +52,8 @@ public:
         }
         for (const QString& f : missing) {
             if (!QDir().mkdir(f)) return cannotWrite();
-            QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner);
+            QFile::setPermissions(
+                f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
             made_.prepend(f);
         }
         if (!QFileInfo(folder_).isDir())
@@ -67,8 +68,8 @@ public:
 
 private:
     Refusal cannotWrite() const {
-        return refusal(QStringLiteral("文件夹“%1”无法建立或不能写入,请另选一个文件夹。")
-                           .arg(shown(folder_)));
+        return refusal(
+            QStringLiteral("文件夹“%1”无法建立或不能写入,请另选一个文件夹。").arg(shown(folder_)));
     }
     QString folder_;
     QStringList made_;  // innermost first
@@ -92,10 +93,11 @@ std::optional<Refusal> alreadyAShop(const QString& folder) {
 std::optional<Refusal> versionRefusal(Database& db) {
     const int version = schema::fileVersion(db);
     if (version <= schema::currentVersion()) return std::nullopt;
-    return refusal(QStringLiteral("这些数据是较新版本的程序建立的 (版本 %1),本程序只能使用到版本 %2 "
-                                  "的数据库。请安装新版本的程序。")
-                       .arg(version)
-                       .arg(schema::currentVersion()));
+    return refusal(
+        QStringLiteral("这些数据是较新版本的程序建立的 (版本 %1),本程序只能使用到版本 %2 "
+                       "的数据库。请安装新版本的程序。")
+            .arg(version)
+            .arg(schema::currentVersion()));
 }
 
 // Every page of the shop's file is sound, checked once before the folder is kept: a file
@@ -111,8 +113,9 @@ std::optional<Refusal> damageRefusal(Database& db) {
     const QString error = QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_finalize(st);
     if (rows == QStringList{QStringLiteral("ok")}) return std::nullopt;
-    return refusal(QStringLiteral("数据库文件已损坏,不能使用。请用“从备份恢复”放入一个完好的备份。"),
-                   rows.isEmpty() ? error : rows.mid(0, 3).join(QStringLiteral("; ")));
+    return refusal(
+        QStringLiteral("数据库文件已损坏,不能使用。请用“从备份恢复”放入一个完好的备份。"),
+        rows.isEmpty() ? error : rows.mid(0, 3).join(QStringLiteral("; ")));
 }
 
 // Writes settings into photodesk.ini of the folder, its owner's only; false when the file
@@ -174,8 +177,9 @@ std::optional<Refusal> connectServer(const QString& folder, const QString& url,
                                      const QString& databasePassword) {
     const QString location = url.trimmed();
     if (location.isEmpty())
-        return refusal(QStringLiteral("请输入数据库服务器的地址,例如 "
-                                      "postgresql://shop-server/photodesk?user=photodesk"));
+        return refusal(
+            QStringLiteral("请输入数据库服务器的地址,例如 "
+                           "postgresql://shop-server/photodesk?user=photodesk"));
     if (!Database::isServer(location))
         return refusal(QStringLiteral("“%1”不是 PostgreSQL 数据库服务器的地址。地址的写法是 "
                                       "postgresql://服务器/数据库?user=用户名")
@@ -196,7 +200,8 @@ std::optional<Refusal> connectServer(const QString& folder, const QString& url,
     const QString ini = attempt.file(Settings::fileName());
     const bool iniWasThere = QFileInfo::exists(ini);
     QList<std::pair<QString, QString>> values{{QStringLiteral("Database"), location}};
-    if (!databasePassword.isEmpty()) values.append({QStringLiteral("DatabasePassword"), databasePassword});
+    if (!databasePassword.isEmpty())
+        values.append({QStringLiteral("DatabasePassword"), databasePassword});
     if (!writeSettings(ini, values)) {
         if (!iniWasThere) QFile::remove(ini);
         return refusal(QStringLiteral("设置文件“%1”不能写入。").arg(shown(ini)));
@@ -208,12 +213,12 @@ std::optional<Refusal> connectServer(const QString& folder, const QString& url,
 std::optional<Refusal> restoreCopy(const QString& folder, const QString& copyPath,
                                    const QString& databasePassword) {
     if (copyPath.trimmed().isEmpty())
-        return refusal(QStringLiteral("请选择要恢复的备份文件(在旧电脑数据文件夹的 Bak 文件夹中)!"));
+        return refusal(
+            QStringLiteral("请选择要恢复的备份文件(在旧电脑数据文件夹的 Bak 文件夹中)!"));
     if (auto r = needFolder(folder)) return r;
     const QString copy = QFileInfo(copyPath.trimmed()).absoluteFilePath();
-    const QString password = databasePassword.isEmpty()
-                                 ? Settings::load(folder).databasePassword
-                                 : databasePassword;
+    const QString password =
+        databasePassword.isEmpty() ? Settings::load(folder).databasePassword : databasePassword;
     const backup::CopyCheck check = backup::checkCopy(copy, password);
     if (!check.ok())
         return refusal(QStringLiteral("备份“%1”不能用于恢复: %2")

@@ -23,6 +23,8 @@ namespace pd::app {
 
 namespace {
 
+const QString kFolderLabel = QStringLiteral("数据文件夹:");
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -84,8 +86,9 @@ TfrmWelcome::TfrmWelcome(const shopfolder::Choice& choice, QWidget* parent)
     else if (choice.source == shopfolder::Source::WorkingFolder)
         where += QStringLiteral("(当前文件夹,其中有 photodesk.ini)");
     if (!choice.missingChosen.isEmpty())
-        where += QStringLiteral("\n上次使用的数据文件夹“%1”找不到了(移动硬盘或共享文件夹没有接上?)。"
-                                "接上后请重新启动本程序。")
+        where += QStringLiteral(
+                     "\n上次使用的数据文件夹“%1”找不到了(移动硬盘或共享文件夹没有接上?)。"
+                     "接上后请重新启动本程序。")
                      .arg(QDir::toNativeSeparators(choice.missingChosen));
     lblWhere = note(this, where);
     lblWhere->setObjectName(QStringLiteral("lblWhere"));
@@ -111,7 +114,8 @@ TfrmWelcome::TfrmWelcome(const shopfolder::Choice& choice, QWidget* parent)
     top->addLayout(row);
 
     auto connectClick = [this](QPushButton* b, void (TfrmWelcome::*handler)()) {
-        connect(b, &QPushButton::clicked, this, ui::guarded([this, handler] { (this->*handler)(); }));
+        connect(b, &QPushButton::clicked, this,
+                ui::guarded([this, handler] { (this->*handler)(); }));
     };
     connectClick(btnNewShop, &TfrmWelcome::btnNewShopClick);
     connectClick(btnOpenExisting, &TfrmWelcome::btnOpenExistingClick);
@@ -159,15 +163,15 @@ QWidget* TfrmWelcome::buildChoosePage() {
     return page;
 }
 
-QLineEdit* TfrmWelcome::folderRow(QWidget* page, QFormLayout* form, const char* name,
-                                  const char* buttonName, QPushButton*& browse) {
+QLineEdit* TfrmWelcome::browseRow(QWidget* page, QFormLayout* form, const QString& label,
+                                  const char* name, const char* buttonName, QPushButton*& browse) {
     QLineEdit* edit = lineEdit(page, name);
     browse = button(page, buttonName, QStringLiteral("浏览..."));
     browse->setFocusPolicy(Qt::TabFocus);
     auto* row = new QHBoxLayout;
     row->addWidget(edit, 1);
     row->addWidget(browse);
-    form->addRow(QStringLiteral("数据文件夹:"), row);
+    form->addRow(label, row);
     return edit;
 }
 
@@ -175,8 +179,9 @@ QWidget* TfrmWelcome::buildNewShopPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pageNewShop"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(note(page, QStringLiteral("新建店铺:店名、地址和电话印在每张单据上,"
-                                                "以后超级用户可以在“系统设置 → 本店信息...”中修改。")));
+    layout->addWidget(
+        note(page, QStringLiteral("新建店铺:店名、地址和电话印在每张单据上,"
+                                  "以后超级用户可以在“系统设置 → 本店信息...”中修改。")));
     auto* form = new QFormLayout;
     shopFields = new masterdata::ShopDetailsFields(page, form, /*withWebAddress*/ false);
     edtSupervisorUser = lineEdit(page, "edtSupervisorUser", kMaxSupervisorUserName);
@@ -190,9 +195,11 @@ QWidget* TfrmWelcome::buildNewShopPage() {
     edtSupervisorPasswordAgain =
         passwordEdit(page, "edtSupervisorPasswordAgain", kMaxSupervisorPassword);
     form->addRow(QStringLiteral("再输入一次密码(&A):"), edtSupervisorPasswordAgain);
-    edtNewFolder = folderRow(page, form, "edtNewFolder", "btnNewFolder", btnNewFolder);
+    edtNewFolder =
+        browseRow(page, form, kFolderLabel, "edtNewFolder", "btnNewFolder", btnNewFolder);
     layout->addLayout(form);
-    chkDemo = new QCheckBox(QStringLiteral("加入示范数据(几位客户、一些商品和员工,试用时用)(&E)"), page);
+    chkDemo =
+        new QCheckBox(QStringLiteral("加入示范数据(几位客户、一些商品和员工,试用时用)(&E)"), page);
     chkDemo->setObjectName(QStringLiteral("chkDemo"));
     layout->addWidget(chkDemo);
     layout->addStretch();
@@ -203,20 +210,23 @@ QWidget* TfrmWelcome::buildOpenPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pageOpen"));
     auto* layout = new QVBoxLayout(page);
-    rbFolder = new QRadioButton(QStringLiteral("数据文件夹(&F):旧电脑上复制来的,或各台电脑共用的文件夹"), page);
+    rbFolder = new QRadioButton(
+        QStringLiteral("数据文件夹(&F):旧电脑上复制来的,或各台电脑共用的文件夹"), page);
     rbFolder->setObjectName(QStringLiteral("rbFolder"));
     rbFolder->setChecked(true);
     layout->addWidget(rbFolder);
     auto* folderForm = new QFormLayout;
-    edtExistingFolder = folderRow(page, folderForm, "edtExistingFolder", "btnExistingFolder",
-                                  btnExistingFolder);
+    edtExistingFolder = browseRow(page, folderForm, kFolderLabel, "edtExistingFolder",
+                                  "btnExistingFolder", btnExistingFolder);
     layout->addLayout(folderForm);
-    rbServer = new QRadioButton(QStringLiteral("数据库服务器(&S):本店的数据在 PostgreSQL 服务器上"), page);
+    rbServer =
+        new QRadioButton(QStringLiteral("数据库服务器(&S):本店的数据在 PostgreSQL 服务器上"), page);
     rbServer->setObjectName(QStringLiteral("rbServer"));
     layout->addWidget(rbServer);
     auto* serverForm = new QFormLayout;
     edtServerUrl = lineEdit(page, "edtServerUrl");
-    edtServerUrl->setPlaceholderText(QStringLiteral("postgresql://shop-server/photodesk?user=photodesk"));
+    edtServerUrl->setPlaceholderText(
+        QStringLiteral("postgresql://shop-server/photodesk?user=photodesk"));
     serverForm->addRow(QStringLiteral("服务器地址:"), edtServerUrl);
     edtServerPassword = passwordEdit(page, "edtServerPassword");
     edtServerPassword->setPlaceholderText(QStringLiteral("本店设有数据库密码时填写"));
@@ -226,7 +236,8 @@ QWidget* TfrmWelcome::buildOpenPage() {
                                                 "~/.pgpass 文件中(见说明书)。")));
     layout->addStretch();
     // Typing in one of the two ways chooses it.
-    connect(edtExistingFolder, &QLineEdit::textEdited, rbFolder, [this] { rbFolder->setChecked(true); });
+    connect(edtExistingFolder, &QLineEdit::textEdited, rbFolder,
+            [this] { rbFolder->setChecked(true); });
     connect(edtServerUrl, &QLineEdit::textEdited, rbServer, [this] { rbServer->setChecked(true); });
     return page;
 }
@@ -235,21 +246,17 @@ QWidget* TfrmWelcome::buildRestorePage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pageRestore"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(note(page, QStringLiteral("从备份恢复:备份先经过检查(是本系统的数据库、"
-                                                "完好、版本合适、数据库密码相符),然后放进数据文件夹。")));
+    layout->addWidget(
+        note(page, QStringLiteral("从备份恢复:备份先经过检查(是本系统的数据库、"
+                                  "完好、版本合适、数据库密码相符),然后放进数据文件夹。")));
     auto* form = new QFormLayout;
-    edtCopyFile = lineEdit(page, "edtCopyFile");
-    btnCopyFile = button(page, "btnCopyFile", QStringLiteral("浏览..."));
-    btnCopyFile->setFocusPolicy(Qt::TabFocus);
-    auto* row = new QHBoxLayout;
-    row->addWidget(edtCopyFile, 1);
-    row->addWidget(btnCopyFile);
-    form->addRow(QStringLiteral("备份文件(&K):"), row);
+    edtCopyFile = browseRow(page, form, QStringLiteral("备份文件(&K):"), "edtCopyFile",
+                            "btnCopyFile", btnCopyFile);
     edtRestorePassword = passwordEdit(page, "edtRestorePassword");
     edtRestorePassword->setPlaceholderText(QStringLiteral("备份设有数据库密码时填写"));
     form->addRow(QStringLiteral("数据库密码:"), edtRestorePassword);
-    edtRestoreFolder =
-        folderRow(page, form, "edtRestoreFolder", "btnRestoreFolder", btnRestoreFolder);
+    edtRestoreFolder = browseRow(page, form, kFolderLabel, "edtRestoreFolder", "btnRestoreFolder",
+                                 btnRestoreFolder);
     layout->addLayout(form);
     layout->addStretch();
     return page;

@@ -100,7 +100,8 @@ private:
     QWidget* buildNewShopPage();
     QWidget* buildOpenPage();
     QWidget* buildRestorePage();
-    QLineEdit* folderRow(QWidget* page, QFormLayout* form, const char* name,
+    // A field with its "浏览..." button, as one row of `form`.
+    QLineEdit* browseRow(QWidget* page, QFormLayout* form, const QString& label, const char* name,
                          const char* buttonName, QPushButton*& button);
     void showPage(QWidget* page, QWidget* focus);
     void finish(const QString& folder);

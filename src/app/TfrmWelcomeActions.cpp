@@ -96,21 +96,22 @@ void TfrmWelcome::openExisting() {
     if (rbServer->isChecked()) {
         // The desk's settings naming the server go into the shop's folder.
         folder = choice_.folder;
-        refusal = firststart::connectServer(folder, edtServerUrl->text(), edtServerPassword->text());
+        refusal =
+            firststart::connectServer(folder, edtServerUrl->text(), edtServerPassword->text());
     } else {
         folder = folderOf(edtExistingFolder);
         if (choice_.fixed() && !folder.isEmpty() && !sameFolder(folder, choice_.folder))
-            refusal = Refusal{
-                QStringLiteral("本程序每次都在“%1”中找数据(%2)。要使用“%3”中的数据,请%4。")
-                    .arg(QDir::toNativeSeparators(choice_.folder),
-                         choice_.source == shopfolder::Source::Environment
-                             ? QStringLiteral("由 PHOTODESK_HOME 指定")
-                             : QStringLiteral("程序在这个文件夹中启动"),
-                         QDir::toNativeSeparators(folder),
-                         choice_.source == shopfolder::Source::Environment
-                             ? QStringLiteral("把 PHOTODESK_HOME 设为该文件夹后再启动")
-                             : QStringLiteral("在该文件夹中启动本程序")),
-                QString()};
+            refusal =
+                Refusal{QStringLiteral("本程序每次都在“%1”中找数据(%2)。要使用“%3”中的数据,请%4。")
+                            .arg(QDir::toNativeSeparators(choice_.folder),
+                                 choice_.source == shopfolder::Source::Environment
+                                     ? QStringLiteral("由 PHOTODESK_HOME 指定")
+                                     : QStringLiteral("程序在这个文件夹中启动"),
+                                 QDir::toNativeSeparators(folder),
+                                 choice_.source == shopfolder::Source::Environment
+                                     ? QStringLiteral("把 PHOTODESK_HOME 设为该文件夹后再启动")
+                                     : QStringLiteral("在该文件夹中启动本程序")),
+                        QString()};
         else
             refusal = firststart::openFolder(folder);
     }
@@ -136,8 +137,8 @@ void TfrmWelcome::restore() {
 
 QString TfrmWelcome::browseFolder(QLineEdit* edit) {
     const QString start = folderOf(edit).isEmpty() ? QDir::homePath() : folderOf(edit);
-    const QString chosen = ui::Interaction::instance().existingFolder(
-        QStringLiteral("选择数据文件夹"), start, this);
+    const QString chosen =
+        ui::Interaction::instance().existingFolder(QStringLiteral("选择数据文件夹"), start, this);
     if (!chosen.isEmpty()) edit->setText(QDir::toNativeSeparators(chosen));
     return chosen;
 }

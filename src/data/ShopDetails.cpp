@@ -51,8 +51,9 @@ void writeRows(Database& db, const ShopDetails& details) {
         q.execSql();
         if (q.rowsAffected() > 0) continue;
         q.close();
-        q.setSql(QStringLiteral("Insert Into Config (CfgName, CfgValue, CfgMemo) "
-                                "Values (:_CfgName, :_CfgValue, :_CfgMemo)"));
+        q.setSql(
+            QStringLiteral("Insert Into Config (CfgName, CfgValue, CfgMemo) "
+                           "Values (:_CfgName, :_CfgValue, :_CfgMemo)"));
         q.bindText(QStringLiteral("_CfgName"), name);
         q.bindText(QStringLiteral("_CfgValue"), details.*row.member);
         q.bindText(QStringLiteral("_CfgMemo"), QString::fromUtf8(row.memo));
@@ -64,9 +65,21 @@ void writeRows(Database& db, const ShopDetails& details) {
 }  // namespace
 
 ShopDetails ShopDetails::read(Database& db) {
+    // One statement: a desk reads them with every heartbeat, on a server a round trip each.
     Query q(db, QStringLiteral("ShopDetails"));
+    q.setSql(QStringLiteral("Select CfgName, CfgValue From Config Where CfgName In "
+                            "(:_CfgName1, :_CfgName2, :_CfgName3, :_CfgName4)"));
+    for (size_t i = 0; i < kRows.size(); ++i)
+        q.bindText(QStringLiteral("_CfgName%1").arg(i + 1), QString::fromLatin1(kRows[i].cfgName));
+    q.open();
     ShopDetails details;
-    for (const Row& row : kRows) details.*row.member = valueOf(q, row.cfgName).value_or(QString());
+    for (q.first(); !q.eof(); q.next()) {
+        const QString name = q.text(QStringLiteral("CfgName"));
+        for (const Row& row : kRows)
+            if (name.compare(QLatin1String(row.cfgName), Qt::CaseInsensitive) == 0)
+                details.*row.member = q.text(QStringLiteral("CfgValue"));
+    }
+    q.close();
     return details;
 }
 

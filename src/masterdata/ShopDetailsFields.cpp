@@ -23,9 +23,10 @@ QLineEdit* field(QWidget* parent, QFormLayout* form, const char* name, const QSt
 ShopDetailsFields::ShopDetailsFields(QWidget* parent, QFormLayout* form, bool withWebAddress)
     : QObject(parent) {
     setObjectName(QStringLiteral("ShopDetailsFields"));
-    edtShopName = field(parent, form, "edtShopName", QStringLiteral("店名(&M):"), ShopDetails::kMaxName);
-    edtShopAddress =
-        field(parent, form, "edtShopAddress", QStringLiteral("地址(&D):"), ShopDetails::kMaxAddress);
+    edtShopName =
+        field(parent, form, "edtShopName", QStringLiteral("店名(&M):"), ShopDetails::kMaxName);
+    edtShopAddress = field(parent, form, "edtShopAddress", QStringLiteral("地址(&D):"),
+                           ShopDetails::kMaxAddress);
     edtShopTelephone = field(parent, form, "edtShopTelephone", QStringLiteral("电话(&T):"),
                              ShopDetails::kMaxTelephone);
     if (withWebAddress)

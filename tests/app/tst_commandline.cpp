@@ -37,15 +37,16 @@ private slots:
         QTest::newRow("the version") << QStringList{"--version"} << A::Version << "";
         QTest::newRow("help, whatever else is given")
             << QStringList{"--create-database", "-h"} << A::Help << "";
-        QTest::newRow("a restore without its file") << QStringList{"--restore", "--yes"} << A::Error
-                                                    << "--restore 后面要写备份文件";
+        QTest::newRow("a restore without its file")
+            << QStringList{"--restore", "--yes"} << A::Error << "--restore 后面要写备份文件";
         QTest::newRow("--demo alone") << QStringList{"--demo"} << A::Error << "--create-database";
         QTest::newRow("--yes alone") << QStringList{"--yes"} << A::Error << "--restore";
         QTest::newRow("two commands at once")
             << QStringList{"--create-database", "--restore", "x.mdb"} << A::Error << "不能同时使用";
-        QTest::newRow("an option there is not") << QStringList{"--create-shop"} << A::Error
-                                                << "没有“--create-shop”这个选项";
-        QTest::newRow("a word that is no option") << QStringList{"shop"} << A::Error << "多余的参数";
+        QTest::newRow("an option there is not")
+            << QStringList{"--create-shop"} << A::Error << "没有“--create-shop”这个选项";
+        QTest::newRow("a word that is no option")
+            << QStringList{"shop"} << A::Error << "多余的参数";
     }
     void parse() {
         QFETCH(QStringList, arguments);

@@ -98,9 +98,11 @@ void makeShopFile(const QString& path, const QString& databasePassword = QString
     db.create(path);
     pd::schema::create(db, databasePassword);
     pd::Query q(db, QStringLiteral("Test"));
-    q.setSql(QStringLiteral("INSERT INTO Operation (oUserName, oPassword, oName, oCode, oGrade) "
-                            "VALUES ('admin', :_oPassword, '店长', '01', 1)"));
-    q.bindText(QStringLiteral("_oPassword"), QString::fromUtf8(pd::test::ShopFixture::kSupervisorHash));
+    q.setSql(
+        QStringLiteral("INSERT INTO Operation (oUserName, oPassword, oName, oCode, oGrade) "
+                       "VALUES ('admin', :_oPassword, '店长', '01', 1)"));
+    q.bindText(QStringLiteral("_oPassword"),
+               QString::fromUtf8(pd::test::ShopFixture::kSupervisorHash));
     q.execSql();
     pd::ShopDetails::write(db, {QStringLiteral("老店"), QString(), QString(), QString()});
 }
@@ -188,7 +190,7 @@ void TestFirstStart::shopFolderOrder_data() {
     QTest::addColumn<bool>("home");        // PHOTODESK_HOME set
     QTest::addColumn<QString>("chosen");   // "", "there" or "gone"
     QTest::addColumn<int>("source");
-    QTest::addColumn<QString>("folder");   // "work", "home", "chosen" or "default"
+    QTest::addColumn<QString>("folder");  // "work", "home", "chosen" or "default"
     using S = shopfolder::Source;
     QTest::newRow("a working folder with DSDB.mdb, as the README's commands start it")
         << "DSDB.mdb" << true << "there" << int(S::WorkingFolder) << "work";
@@ -235,18 +237,21 @@ void TestFirstStart::newShopLeadsToTheLogin() {
     });
     QCOMPARE(folder.value_or(QString()), c.defaultFolder());
     QCOMPARE(QDir::currentPath(), c.defaultFolder());
-    QCOMPARE(c.ui.lastMessage().text,
-             QStringLiteral("店铺“光明彩扩”已经建立。请用店长的用户名“boss”和刚才设定的密码登录。"));
-    QCOMPARE(QFile::permissions(c.defaultFolder()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser |
-                                                       QFileDevice::ExeUser),
+    QCOMPARE(
+        c.ui.lastMessage().text,
+        QStringLiteral("店铺“光明彩扩”已经建立。请用店长的用户名“boss”和刚才设定的密码登录。"));
+    QCOMPARE(QFile::permissions(c.defaultFolder()) &
+                 ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(shopfolder::remembered(), c.defaultFolder());
     QVERIFY(!QFileInfo::exists(pd::Settings::fileName()));
 
     QVERIFY(c.logsIn(QStringLiteral("boss"), QStringLiteral("Fuji-200")));
-    QCOMPARE(pd::DM->shop, (pd::ShopDetails{QStringLiteral("光明彩扩"), QStringLiteral("北京路12号, 二楼"),
-                                            QStringLiteral("010-1234"), QString()}));
-    QVERIFY(pd::DM->RecIfExist(QStringLiteral("Service"), QStringLiteral("sCode"), QStringLiteral("C001")));
+    QCOMPARE(pd::DM->shop,
+             (pd::ShopDetails{QStringLiteral("光明彩扩"), QStringLiteral("北京路12号, 二楼"),
+                              QStringLiteral("010-1234"), QString()}));
+    QVERIFY(pd::DM->RecIfExist(QStringLiteral("Service"), QStringLiteral("sCode"),
+                               QStringLiteral("C001")));
     c.session = pd::app::Session();
 
     // The next start finds the shop there without a word.
@@ -263,16 +268,27 @@ void TestFirstStart::newShopRefusals_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("unwritableFolder");
     QTest::addColumn<QString>("message");
-    QTest::newRow("passwords that differ") << "Fuji-200" << "Fuji-2OO" << "boss" << "光明彩扩" << false
-                                           << "两次输入的店长密码不一致,请重新输入!";
-    QTest::newRow("an empty password") << "" << "" << "boss" << "光明彩扩" << false
-                                       << "店长的密码不能为空!";
-    QTest::newRow("an empty user name") << "Fuji-200" << "Fuji-200" << "  " << "光明彩扩" << false
-                                        << "店长的用户名不能为空!";
-    QTest::newRow("no shop name") << "Fuji-200" << "Fuji-200" << "boss" << "" << false
-                                  << "请输入店名,它印在每张单据上!";
-    QTest::newRow("a folder that cannot be written")
-        << "Fuji-200" << "Fuji-200" << "boss" << "光明彩扩" << true << "无法建立或不能写入";
+    QTest::newRow("passwords that differ")
+        << "Fuji-200"
+        << "Fuji-2OO"
+        << "boss"
+        << "光明彩扩" << false << "两次输入的店长密码不一致,请重新输入!";
+    QTest::newRow("an empty password") << ""
+                                       << ""
+                                       << "boss"
+                                       << "光明彩扩" << false << "店长的密码不能为空!";
+    QTest::newRow("an empty user name") << "Fuji-200"
+                                        << "Fuji-200"
+                                        << "  "
+                                        << "光明彩扩" << false << "店长的用户名不能为空!";
+    QTest::newRow("no shop name") << "Fuji-200"
+                                  << "Fuji-200"
+                                  << "boss"
+                                  << "" << false << "请输入店名,它印在每张单据上!";
+    QTest::newRow("a folder that cannot be written") << "Fuji-200"
+                                                     << "Fuji-200"
+                                                     << "boss"
+                                                     << "光明彩扩" << true << "无法建立或不能写入";
 }
 
 void TestFirstStart::newShopRefusals() {
@@ -325,11 +341,16 @@ void TestFirstStart::existingFolderIsUsedWhereItIs() {
 void TestFirstStart::existingFolderRefusals_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a folder without DSDB.mdb") << "empty" << "中没有店铺的数据库文件 DSDB.mdb";
-    QTest::newRow("a foreign file") << "foreign" << "该文件不是本系统的数据库";
-    QTest::newRow("a damaged file") << "damaged" << "损坏";
-    QTest::newRow("a database password that does not match") << "password" << "数据库密码不正确";
-    QTest::newRow("another folder than the one PHOTODESK_HOME names") << "home" << "PHOTODESK_HOME";
+    QTest::newRow("a folder without DSDB.mdb") << "empty"
+                                               << "中没有店铺的数据库文件 DSDB.mdb";
+    QTest::newRow("a foreign file") << "foreign"
+                                    << "该文件不是本系统的数据库";
+    QTest::newRow("a damaged file") << "damaged"
+                                    << "损坏";
+    QTest::newRow("a database password that does not match") << "password"
+                                                             << "数据库密码不正确";
+    QTest::newRow("another folder than the one PHOTODESK_HOME names") << "home"
+                                                                      << "PHOTODESK_HOME";
 }
 
 void TestFirstStart::existingFolderRefusals() {
@@ -367,11 +388,15 @@ void TestFirstStart::serverRefusals_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("message");
     QTest::newRow("a URL carrying a password")
-        << "postgresql://127.0.0.1:1/photodesk?user=photodesk&password=Secret-1" << "密码";
+        << "postgresql://127.0.0.1:1/photodesk?user=photodesk&password=Secret-1"
+        << "密码";
     QTest::newRow("a server nobody answers at")
-        << "postgresql://127.0.0.1:1/photodesk?user=photodesk" << "127.0.0.1";
-    QTest::newRow("not a server's address") << "http://shop-server/photodesk" << "不是 PostgreSQL";
-    QTest::newRow("nothing typed") << "  " << "请输入数据库服务器的地址";
+        << "postgresql://127.0.0.1:1/photodesk?user=photodesk"
+        << "127.0.0.1";
+    QTest::newRow("not a server's address") << "http://shop-server/photodesk"
+                                            << "不是 PostgreSQL";
+    QTest::newRow("nothing typed") << "  "
+                                   << "请输入数据库服务器的地址";
 }
 
 void TestFirstStart::serverRefusals() {
@@ -387,7 +412,8 @@ void TestFirstStart::serverRefusals() {
     QVERIFY(!folder);
     const ScriptedInteraction::Message& m = c.ui.lastMessage();
     QVERIFY2(m.text.contains(message), qPrintable(m.text));
-    QVERIFY(!m.text.contains(QStringLiteral("Secret-1")) && !m.details.contains(QStringLiteral("Secret-1")));
+    QVERIFY(!m.text.contains(QStringLiteral("Secret-1")) &&
+            !m.details.contains(QStringLiteral("Secret-1")));
     QCOMPARE(leftBehind(c), QStringList());
 }
 
@@ -439,7 +465,8 @@ void TestFirstStart::restoreFromABackup() {
     QCOMPARE(QFile::permissions(database) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY(QFileInfo::exists(copy));  // the copy stays where it was
-    QCOMPARE(c.ui.lastMessage().text, QStringLiteral("数据已用备份“DSDB_26031710.mdb”恢复。请登录。"));
+    QCOMPARE(c.ui.lastMessage().text,
+             QStringLiteral("数据已用备份“DSDB_26031710.mdb”恢复。请登录。"));
     QVERIFY(c.logsIn(QStringLiteral("admin"), QStringLiteral("123456")));
     QCOMPARE(pd::DM->shop.name, QStringLiteral("老店"));
 }
@@ -447,10 +474,14 @@ void TestFirstStart::restoreFromABackup() {
 void TestFirstStart::restoreRefusals_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no file chosen") << "none" << "请选择要恢复的备份文件";
-    QTest::newRow("a foreign file") << "foreign" << "不是数据库文件";
-    QTest::newRow("a damaged file") << "damaged" << "备份文件已损坏";
-    QTest::newRow("a copy with a database password not typed") << "password" << "数据库密码";
+    QTest::newRow("no file chosen") << "none"
+                                    << "请选择要恢复的备份文件";
+    QTest::newRow("a foreign file") << "foreign"
+                                    << "不是数据库文件";
+    QTest::newRow("a damaged file") << "damaged"
+                                    << "备份文件已损坏";
+    QTest::newRow("a copy with a database password not typed") << "password"
+                                                               << "数据库密码";
 }
 
 void TestFirstStart::restoreRefusals() {
@@ -484,11 +515,13 @@ void TestFirstStart::olderFileInTheShopsFolderIsUpgradedAfterACopy() {
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(shop + "/DSDB.mdb").constData(), &db);
         const QString script =
-            QStringLiteral("PRAGMA application_id=%1; PRAGMA journal_mode=DELETE;").arg(pd::kApplicationId) +
+            QStringLiteral("PRAGMA application_id=%1; PRAGMA journal_mode=DELETE;")
+                .arg(pd::kApplicationId) +
             QString::fromUtf8(kSchemaVersion0) +
             "INSERT INTO Config (CfgName, CfgValue) VALUES ('_batchcode', '1');"
             "INSERT INTO Config (CfgName, CfgValue) VALUES ('_dbpassword', '');";
-        QCOMPARE(sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, script.toUtf8().constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
         sqlite3_close(db);
     }
     qputenv("PHOTODESK_HOME", QFile::encodeName(shop));

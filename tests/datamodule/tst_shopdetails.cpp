@@ -24,8 +24,9 @@ void makeEarlierShop(ShopFixture& shop, const QByteArray& ini) {
     {
         pd::Database db;
         db.open(shop.location);
-        db.exec(QStringLiteral("DELETE FROM Config WHERE CfgName IN "
-                               "('_shopname', '_shopaddress', '_shoptelephone', '_webaddress')"));
+        db.exec(
+            QStringLiteral("DELETE FROM Config WHERE CfgName IN "
+                           "('_shopname', '_shopaddress', '_shoptelephone', '_webaddress')"));
     }
     QFile file(shop.path(pd::Settings::fileName()));
     QVERIFY(file.open(QIODevice::Append));
@@ -49,8 +50,9 @@ private slots:
 
 void ShopDetailsTest::takenFromTheIniOnce() {
     ShopFixture shop;
-    makeEarlierShop(shop, "ShopName=光明彩扩\nShopAddress=北京路12号, 二楼\nShopTelephone=010-1234\n"
-                          "WebAddress=https://shop.example.org/\n");
+    makeEarlierShop(shop,
+                    "ShopName=光明彩扩\nShopAddress=北京路12号, 二楼\nShopTelephone=010-1234\n"
+                    "WebAddress=https://shop.example.org/\n");
     const QString ini = shop.path(pd::Settings::fileName());
     const QByteArray before = contentsOf(ini);
     shop.dm = std::make_unique<pd::TDM>(QStringLiteral("."));

@@ -54,9 +54,13 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("webAddress");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no shop name") << "  " << "" << "请输入店名,它印在每张单据上!";
+        QTest::newRow("no shop name") << "  "
+                                      << ""
+                                      << "请输入店名,它印在每张单据上!";
         QTest::newRow("a web address that is none")
-            << "光明彩扩" << "ftp://files" << "网址“ftp://files”不是一个网页地址(例如 https://www.example.com/)!";
+            << "光明彩扩"
+            << "ftp://files"
+            << "网址“ftp://files”不是一个网页地址(例如 https://www.example.com/)!";
     }
     void whatCannotServeIsRefused() {
         QFETCH(QString, name);
@@ -90,7 +94,8 @@ private slots:
             QCOMPARE(w.result(), int(QDialog::Rejected));
             QCOMPARE(w.fields->details(), byOther);
         });
-        QVERIFY(desk.ui.lastMessage().text.startsWith(QStringLiteral("本店信息刚被另一台电脑修改过")));
+        QVERIFY(
+            desk.ui.lastMessage().text.startsWith(QStringLiteral("本店信息刚被另一台电脑修改过")));
         QCOMPARE(ShopDetails::read(pd::DM->DSDB), byOther);
         QCOMPARE(pd::DM->shop, byOther);
     }
