@@ -129,7 +129,7 @@ struct StalledSender {
 Body ours(const QString& folder, bool stalled) {
     auto dm = std::make_shared<TDM>(writableShop(folder));
     dm->DSDB.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-    dm->settings.shopName = QStringLiteral("光明冲印");
+    dm->shop.name = QStringLiteral("光明冲印");
     dm->settings.notices = mailTo(9);
     auto db = std::make_shared<raw::Connection>(dm->DSDB.path());
     const std::string job = chosenJob(*db);

@@ -356,7 +356,7 @@ void TfrmBusinessChart::bbtnPictureClick() {
 void TfrmBusinessChart::bbtnPreviewClick() {
     if (reading()) return;
     Interaction::instance().previewReport(
-        chartPage(figures_, shape(), DM->settings.shopName, clock::now()), this);
+        chartPage(figures_, shape(), DM->shop.name, clock::now()), this);
 }
 
 }  // namespace pd::accounts

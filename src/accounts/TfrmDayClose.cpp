@@ -333,7 +333,7 @@ void TfrmDayClose::bbtnOKClick() {
 
     DayCloseSlipValues slip;
     slip.paperWidth = DM->settings.receiptWidth;
-    slip.shopName = DM->settings.shopName;
+    slip.shopName = DM->shop.name;
     slip.day = close.day;
     slip.operatorText = cbOperator->currentText();
     slip.figures = close.shown;

@@ -114,7 +114,7 @@ void ZAccReport::setTotals(const QString& num, const QString& sumMoney, const QS
 }
 
 std::unique_ptr<report::PageSource> ZAccReport::pages() {
-    report_->setLabel(QStringLiteral("qrlabShopName"), dm_.settings.shopName);
+    report_->setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
     return report_->pages();
 }
 

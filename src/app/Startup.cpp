@@ -11,12 +11,15 @@
 #include "accounts/TfrmReturnBusiness.h"
 #include "accounts/TfrmReturnMoney.h"
 #include "accounts/TfrmZAccFind.h"
+#include "app/CommandLine.h"
 #include "app/Program.h"
+#include "app/ShopFolder.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmDesks.h"
 #include "app/TfrmMainF.h"
 #include "app/TfrmRestore.h"
 #include "app/TfrmStart.h"
+#include "app/TfrmWelcome.h"
 #include "data/CreateDatabase.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
@@ -31,6 +34,7 @@
 #include "masterdata/TfrmServiceManage.h"
 #include "notices/NoticeSender.h"
 #include "notices/TfrmFinishJob.h"
+#include "masterdata/TfrmShopSettings.h"
 #include "operators/TfrmAdminUserValidate.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
@@ -116,6 +120,7 @@ void createWindows() {
     ui::forms::get<accounts::TfrmDayClose>();
     ui::forms::get<queries::TfrmAuditFind>();
     ui::forms::get<TfrmRestore>();
+    ui::forms::get<masterdata::TfrmShopSettings>();
     ui::forms::get<TfrmDesks>();
     ui::forms::get<notices::TfrmFinishJob>();
 }
@@ -127,7 +132,7 @@ std::unique_ptr<notices::NoticeSender> startNoticeSender(TDM& dm) {
     config.database = dm.DSDB.path();
     config.databasePassword = dm.settings.databasePassword;
     config.desk = dm.deskKey();
-    config.shopName = dm.settings.shopName;
+    config.shopName = dm.shop.name;
     config.settings = dm.settings.notices;
     auto sender = std::make_unique<notices::NoticeSender>(std::move(config));
     auto& window = ui::forms::get<notices::TfrmFinishJob>();
@@ -178,33 +183,46 @@ Session startUp(const QString& directory, bool restoreHoldsTheFile) {
     return session;
 }
 
-int runCreateDatabaseCommand(const QStringList& arguments) {
-    const QString ini = QDir::current().filePath(Settings::fileName());
-    const bool iniWasThere = QFileInfo::exists(ini);
-    const int code = runCreateDatabase(arguments);
-    // The settings file holds the database password once the owner writes it in: the one made
-    // here is the owner's alone from the start (it holds no password yet as it is made).
-    if (!iniWasThere && QFileInfo::exists(ini) && !Settings::restrictToOwner(ini))
-        std::fprintf(stderr, "%s\n", Settings::openToOthersWarning(ini).toLocal8Bit().constData());
-    return code;
+int runCreateDatabaseCommand(const QStringList& arguments) { return runCreateDatabase(arguments); }
+
+std::optional<QString> enterShopFolder() {
+    const shopfolder::Choice choice = shopfolder::find(QDir::currentPath());
+    std::optional<QString> folder = choice.folder;
+    if (!shopfolder::holdsShop(choice.folder)) folder = TfrmWelcome::run(choice);
+    if (!folder) return std::nullopt;
+    if (!QDir::setCurrent(*folder)) {
+        ui::Interaction::instance().error(
+            QStringLiteral("无法进入数据文件夹“%1”。").arg(QDir::toNativeSeparators(*folder)));
+        return std::nullopt;
+    }
+    return folder;
 }
 
 int runApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    // What Qt's own options leave is ours: a plain start takes none.
+    const CommandLine commandLine = parseCommandLine(app.arguments());
+    if (commandLine.action != CommandLine::Action::Run) {
+        std::fprintf(stderr, "photodesk: %s\n", commandLine.error.toLocal8Bit().constData());
+        return 2;
+    }
     ui::installShopTranslations();
     ui::installScreenFont();
+    // The window's title; as a display name Qt would append it to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("彩扩冲印店管理系统"));
+    // The windows come and go (the welcome window before the main one, all of them with a
+    // restore): the program ends when the exit is confirmed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The first start has no shop yet: the welcome window makes one, or the program ends.
+    if (!enterShopFolder()) return 0;
     auto* splash = new TfrmStart;
     splash->showNow();
-    // The application's title; as a display name Qt would append it to every window's caption.
-    QApplication::setApplicationName(QStringLiteral("彩扩冲印店管理系统"));
 
     Program program;
     const bool opened = program.open();
     delete splash;
     if (!opened) return 1;
 
-    // The windows come and go with a restore: the program ends when the exit is confirmed.
-    QApplication::setQuitOnLastWindowClosed(false);
     program.show();
     return app.exec();  // the program's session, then the application, go at the end
 }

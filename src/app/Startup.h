@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace pd {
 class TDM;
@@ -37,12 +38,17 @@ struct Session {
 // nothing. `restoreHoldsTheFile`: see TDM.
 Session startUp(const QString& directory = QStringLiteral("."), bool restoreHoldsTheFile = false);
 
-// `photodesk --create-database [--demo]` in the working directory (see runCreateDatabase); a
-// settings file it makes is readable by its owner only. Returns the process exit code.
+// `photodesk --create-database [--demo]` in the working directory (see runCreateDatabase).
+// Returns the process exit code.
 int runCreateDatabaseCommand(const QStringList& arguments);
 
-// The program: splash, startUp, the main window, the event loop. Returns the exit code (non-zero
-// when the database could not be opened).
+// The shop's folder this start works in (app/ShopFolder.h), made the working folder: the one
+// found, when it holds a shop; else the one the first-start window (欢迎使用) leaves a shop in.
+// Nothing when that window is closed without one. Needs a QApplication.
+std::optional<QString> enterShopFolder();
+
+// The program: the shop's folder, splash, startUp, the main window, the event loop. Returns the
+// exit code (non-zero when the database could not be opened or the arguments cannot serve).
 int runApplication(int argc, char** argv);
 
 }  // namespace pd::app

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/Pictures.h"
+#include "app/Version.h"
 #include "ui/Dialogs.h"
 
 namespace pd::app {
@@ -22,7 +23,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     lblProduct->setFont(big);
-    lblVersion = new QLabel(QStringLiteral("版本 1.0"), this);
+    lblVersion = new QLabel(QStringLiteral("版本 ") + programVersion(), this);
     lblMaker = new QLabel(QStringLiteral("出品: 彩扩冲印店管理系统开发组"), this);
     bbtnOK = new QPushButton(QStringLiteral("确定"), this);
     bbtnOK->setObjectName(QStringLiteral("bbtnOK"));

@@ -38,6 +38,7 @@
 #include "masterdata/TfrmServiceInput.h"
 #include "masterdata/TfrmServiceManage.h"
 #include "notices/TfrmFinishJob.h"
+#include "masterdata/TfrmShopSettings.h"
 #include "operators/TfrmLogin.h"
 #include "operators/TfrmOperationManage.h"
 #include "pickup/GetPage.h"
@@ -210,6 +211,7 @@ void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
 void TfrmMainF::applyGradeRestrictions(int grade) {
     // Only a supervisor puts an earlier database in place of the shop's.
     miRestore->setEnabled(grade == 1);
+    miShopSettings->setEnabled(grade == 1);
     if (grade != 2) return;
     miAuditFind->setEnabled(false);
     miZAccFind->setVisible(false);
@@ -387,9 +389,14 @@ void TfrmMainF::AboutItemClick() {
 }
 
 void TfrmMainF::sbtnWWWClick() {
-    const QString address = DM ? DM->settings.webAddress.trimmed() : QString();
-    if (address.isEmpty()) return;
+    const QString address = DM ? DM->shop.webAddress.trimmed() : QString();
     auto& ui = ui::Interaction::instance();
+    if (address.isEmpty()) {
+        ui.information(
+            QStringLiteral("还没有设置本店的网址。超级用户可以在“系统设置 → 本店信息...”中填写。"),
+            this);
+        return;
+    }
     // A desk without a browser should say so, not stay silent.
     if (!ui.openUrl(QUrl::fromUserInput(address)))
         ui.message(ui::MsgKind::Error,
@@ -409,6 +416,8 @@ void TfrmMainF::sbtnServiceManageClick() { masterdata::TfrmServiceManage::openWi
 void TfrmMainF::miServiceInputClick() { masterdata::TfrmServiceInput::openWindow(); }
 
 void TfrmMainF::N10Click() { masterdata::TfrmConfigF::openWindow(); }
+
+void TfrmMainF::miShopSettingsClick() { masterdata::TfrmShopSettings::openWindow(); }
 
 // --- the query windows ----------------------------------------------------------------------
 

@@ -66,6 +66,7 @@ public:
     QMenu* miSystemMenu = nullptr;
     QAction* miUserManage = nullptr;
     QAction* N10 = nullptr;
+    QAction* miShopSettings = nullptr;  // 本店信息..., supervisors only
     QAction* miMidofyBatchCode = nullptr;
     QAction* miInitData = nullptr;
     QAction* N7 = nullptr;
@@ -130,6 +131,7 @@ public:
     void sbtnServiceManageClick();
     void miServiceInputClick();
     void N10Click();
+    void miShopSettingsClick();
     // The query windows and the guide.
     void miAcceptFindClick();
     void miCustomerFindClick();

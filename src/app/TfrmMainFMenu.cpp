@@ -49,6 +49,8 @@ void TfrmMainF::buildMenu() {
     miSystemMenu->setObjectName(QStringLiteral("miSystemMenu"));
     miUserManage = item(miSystemMenu, "miUserManage", QStringLiteral("用户管理..."));
     N10 = item(miSystemMenu, "N10", QStringLiteral("人员设置..."));
+    miShopSettings = item(miSystemMenu, "miShopSettings", QStringLiteral("本店信息..."), {},
+                          QStringLiteral("店名、地址、电话和网址(超级用户)"));
     miMidofyBatchCode = item(miSystemMenu, "miMidofyBatchCode", QStringLiteral("修改流水号..."));
     miInitData = item(miSystemMenu, "miInitData", QStringLiteral("数据初始化"));
     N7 = item(miSystemMenu, "N7", QStringLiteral("备份数据库"));
@@ -135,6 +137,8 @@ void TfrmMainF::buildMenu() {
     connect(miServiceInput, &QAction::triggered, this,
             ui::guarded([this] { miServiceInputClick(); }));
     connect(N10, &QAction::triggered, this, ui::guarded([this] { N10Click(); }));
+    connect(miShopSettings, &QAction::triggered, this,
+            ui::guarded([this] { miShopSettingsClick(); }));
 
     // The query windows and the guide.
     connect(miAcceptFind, &QAction::triggered, this, ui::guarded([this] { miAcceptFindClick(); }));

@@ -29,56 +29,39 @@ using terminal::say;
 
 namespace {
 
-constexpr int kMaxUserName = 6;   // what the login window takes
-constexpr int kMaxPassword = 10;
 const char* const kFirstBatchCode = "1";
-
-struct Supervisor {
-    QString user;
-    QString password;
-};
 
 // The supervisor's user name and password, from the environment or from the terminal; false
 // when they cannot serve, after telling the person why.
-bool askSupervisor(Supervisor& s) {
+bool askSupervisor(NewSupervisor& s) {
     if (qEnvironmentVariableIsSet("PHOTODESK_SUPERVISOR_USER"))
         s.user = qEnvironmentVariable("PHOTODESK_SUPERVISOR_USER").trimmed();
     else
-        s.user = askLine(QStringLiteral("店长的用户名 (最多 %1 个字符): ").arg(kMaxUserName), false)
+        s.user = askLine(QStringLiteral("店长的用户名 (最多 %1 个字符): ").arg(kMaxSupervisorUserName),
+                         false)
                      .trimmed();
-    if (s.user.isEmpty()) {
-        say(QStringLiteral("用户名不能为空，数据库没有建立。"));
-        return false;
-    }
-    if (s.user.size() > kMaxUserName) {
-        say(QStringLiteral("用户名最多 %1 个字符 (登录窗口只能输入这么多)，数据库没有建立。")
-                .arg(kMaxUserName));
-        return false;
-    }
-    if (qEnvironmentVariableIsSet("PHOTODESK_SUPERVISOR_PASSWORD")) {
-        s.password = qEnvironmentVariable("PHOTODESK_SUPERVISOR_PASSWORD");
-    } else {
-        s.password =
-            askLine(QStringLiteral("店长的密码 (最多 %1 个字符): ").arg(kMaxPassword), true);
-        if (isatty(STDIN_FILENO) &&
-            askLine(QStringLiteral("再输入一次密码: "), true) != s.password) {
-            say(QStringLiteral("两次输入的密码不一致，数据库没有建立。"));
-            return false;
+    if (!s.user.isEmpty() && s.user.size() <= kMaxSupervisorUserName) {
+        if (qEnvironmentVariableIsSet("PHOTODESK_SUPERVISOR_PASSWORD")) {
+            s.password = qEnvironmentVariable("PHOTODESK_SUPERVISOR_PASSWORD");
+        } else {
+            s.password = askLine(
+                QStringLiteral("店长的密码 (最多 %1 个字符): ").arg(kMaxSupervisorPassword), true);
+            if (isatty(STDIN_FILENO) &&
+                askLine(QStringLiteral("再输入一次密码: "), true) != s.password) {
+                say(QStringLiteral("两次输入的密码不一致，数据库没有建立。"));
+                return false;
+            }
         }
     }
-    if (s.password.isEmpty()) {
-        say(QStringLiteral("店长的密码不能为空，数据库没有建立。"));
-        return false;
-    }
-    if (s.password.size() > kMaxPassword) {
-        say(QStringLiteral("密码最多 %1 个字符 (登录窗口只能输入这么多)，数据库没有建立。")
-                .arg(kMaxPassword));
+    const QString refusal = supervisorRefusal(s);
+    if (!refusal.isEmpty()) {
+        say(refusal + QStringLiteral("，数据库没有建立。"));
         return false;
     }
     return true;
 }
 
-void addOperator(Database& db, const Supervisor& s, const QString& name = QStringLiteral("店长"),
+void addOperator(Database& db, const NewSupervisor& s, const QString& name = QStringLiteral("店长"),
                  const QString& code = QStringLiteral("01"), int grade = 1) {
     Query q(db, QStringLiteral("CreateDatabase"));
     q.setSql(QStringLiteral(
@@ -96,21 +79,21 @@ void addOperator(Database& db, const Supervisor& s, const QString& name = QStrin
 // user name and password from PHOTODESK_CLERK_USER and PHOTODESK_CLERK_PASSWORD, or "clerk" and
 // a password made up here (never one written into the program). False, after saying why, when
 // the given ones cannot serve or are the supervisor's name.
-bool demoClerk(const Supervisor& supervisor, Supervisor& clerk, bool& generated) {
+bool demoClerk(const NewSupervisor& supervisor, NewSupervisor& clerk, bool& generated) {
     clerk.user = qEnvironmentVariableIsSet("PHOTODESK_CLERK_USER")
                      ? qEnvironmentVariable("PHOTODESK_CLERK_USER").trimmed()
                      : QStringLiteral("clerk");
     generated = !qEnvironmentVariableIsSet("PHOTODESK_CLERK_PASSWORD");
     clerk.password = generated ? passwords::generate(8)
                                : qEnvironmentVariable("PHOTODESK_CLERK_PASSWORD");
-    if (clerk.user.isEmpty() || clerk.user.size() > kMaxUserName ||
+    if (clerk.user.isEmpty() || clerk.user.size() > kMaxSupervisorUserName ||
         clerk.user.compare(supervisor.user, Qt::CaseInsensitive) == 0) {
         say(QStringLiteral("营业员的用户名须是 1 到 %1 个字符，且与店长的不同，数据库没有建立。")
-                .arg(kMaxUserName));
+                .arg(kMaxSupervisorUserName));
         return false;
     }
-    if (clerk.password.isEmpty() || clerk.password.size() > kMaxPassword) {
-        say(QStringLiteral("营业员的密码须是 1 到 %1 个字符，数据库没有建立。").arg(kMaxPassword));
+    if (clerk.password.isEmpty() || clerk.password.size() > kMaxSupervisorPassword) {
+        say(QStringLiteral("营业员的密码须是 1 到 %1 个字符，数据库没有建立。").arg(kMaxSupervisorPassword));
         return false;
     }
     return true;
@@ -344,16 +327,57 @@ QString addDemoJobs(Database& db) {
     return next;
 }
 
-void writeDemoSettings(const QString& iniPath) {
-    QSettings ini(iniPath, QSettings::IniFormat);
-    ini.setValue(QStringLiteral("ShopName"), QStringLiteral("示范彩扩冲印店"));
-    ini.setValue(QStringLiteral("ShopAddress"), QStringLiteral("幸福路88号"));
-    ini.setValue(QStringLiteral("ShopTelephone"), QStringLiteral("010-12345678"));
-    ini.setValue(QStringLiteral("WebAddress"), QStringLiteral("https://www.example.com/"));
-    ini.sync();
+}  // namespace
+
+QString supervisorRefusal(const NewSupervisor& s) {
+    if (s.user.trimmed().isEmpty()) return QStringLiteral("店长的用户名不能为空");
+    if (s.user.trimmed().size() > kMaxSupervisorUserName)
+        return QStringLiteral("用户名最多 %1 个字符 (登录窗口只能输入这么多)")
+            .arg(kMaxSupervisorUserName);
+    if (s.password.isEmpty()) return QStringLiteral("店长的密码不能为空");
+    if (s.password.size() > kMaxSupervisorPassword)
+        return QStringLiteral("密码最多 %1 个字符 (登录窗口只能输入这么多)")
+            .arg(kMaxSupervisorPassword);
+    return QString();
 }
 
-}  // namespace
+ShopDetails demoShopDetails() {
+    return {QStringLiteral("示范彩扩冲印店"), QStringLiteral("幸福路88号"),
+            QStringLiteral("010-12345678"), QStringLiteral("https://www.example.com/")};
+}
+
+QString createShop(const QString& location, const QString& databasePassword,
+                   const NewSupervisor& supervisor, bool demo,
+                   const std::optional<ShopDetails>& details,
+                   const std::optional<NewSupervisor>& clerk) {
+    const bool onServer = Database::isServer(location);
+    bool created = false;
+    QString nextBatchCode = QString::fromLatin1(kFirstBatchCode);
+    try {
+        Database db;
+        db.create(location);
+        created = true;
+        schema::create(db, databasePassword, QString::fromLatin1(kFirstBatchCode));
+        Database::Transaction transaction(db);
+        addOperator(db, {supervisor.user.trimmed(), supervisor.password});
+        if (demo) {
+            addDemoData(db);
+            nextBatchCode = addDemoJobs(db);
+        }
+        if (clerk) addOperator(db, *clerk, QStringLiteral("营业员小王"), QStringLiteral("02"), 3);
+        if (details) ShopDetails::write(db, *details);
+        transaction.commit();
+        db.close();
+    } catch (const DbError&) {
+        // A half-made file would stand in the way of the next attempt.
+        if (created && !onServer) {
+            QFile::remove(location);
+            QFile::remove(location + QStringLiteral("-journal"));
+        }
+        throw;
+    }
+    return nextBatchCode;
+}
 
 int runCreateDatabase(const QStringList& arguments) {
     const bool demo = arguments.contains(QStringLiteral("--demo"));
@@ -367,43 +391,28 @@ int runCreateDatabase(const QStringList& arguments) {
                 .arg(QDir::toNativeSeparators(path)));
         return 2;
     }
-    Supervisor supervisor;
+    NewSupervisor supervisor;
     if (!askSupervisor(supervisor)) return 3;
-    Supervisor clerk;
+    NewSupervisor clerk;
     bool clerkPasswordMadeUp = false;
     if (demo && !demoClerk(supervisor, clerk, clerkPasswordMadeUp)) return 3;
 
-    bool created = false;
-    QString nextBatchCode = QString::fromLatin1(kFirstBatchCode);
+    // The demo shop's details, unless the settings file still holds the shop's own: those go
+    // into the database at its first opening.
+    std::optional<ShopDetails> details;
+    if (demo && !ShopDetails::fromIni(here.filePath(Settings::fileName())).found)
+        details = demoShopDetails();
+    QString nextBatchCode;
     try {
-        Database db;
-        db.create(path);
-        created = true;
-        schema::create(db, settings.databasePassword, QString::fromLatin1(kFirstBatchCode));
-        Database::Transaction transaction(db);
-        addOperator(db, supervisor);
-        if (demo) {
-            addDemoData(db);
-            addOperator(db, clerk, QStringLiteral("营业员小王"), QStringLiteral("02"), 3);
-            nextBatchCode = addDemoJobs(db);
-        }
-        transaction.commit();
-        db.close();
+        nextBatchCode = createShop(path, settings.databasePassword, supervisor, demo, details,
+                                   demo ? std::optional<NewSupervisor>(clerk) : std::nullopt);
     } catch (const DbError& e) {
-        // A half-made file would stand in the way of the next attempt.
-        if (created && !onServer) {
-            QFile::remove(path);
-            QFile::remove(path + QStringLiteral("-journal"));
-        }
         say(QStringLiteral("数据库没有建立: %1").arg(e.message()));
         // The person at the terminal sets the server up: libpq's or the engine's own reason
         // (an address, a refused login, a missing extension) says what to mend.
         if (!e.detail().isEmpty()) say(QStringLiteral("原因: %1").arg(e.detail()));
         return 4;
     }
-
-    const QString iniPath = here.filePath(Settings::fileName());
-    if (demo && !QFileInfo::exists(iniPath)) writeDemoSettings(iniPath);
 
     std::printf("%s\n", QStringLiteral("已建立 %1 (店长: %2, 下一个流水号: %3)%4")
                             .arg(onServer ? engine::PgConnection::shown(path)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <cstdio>
 
 #include "data/Audit.h"
@@ -44,6 +45,33 @@ QString checkedColumn(const QString& table, const QString& column) {
 }  // namespace
 
 namespace {
+// A file of an earlier version is copied into Bak before its steps run, as it stands: with the
+// copy the shop can go back to the program it had (a newer package that disappoints), and the
+// upgrade of a file it cannot do without one does not happen.
+void backUpBeforeUpgrade(Database& db, const QString& directory) {
+    if (db.onServer()) return;
+    const int version = schema::fileVersion(db);
+    if (version >= schema::currentVersion()) return;
+    const QDir dir(directory);
+    const QString folder = dir.filePath(QStringLiteral("Bak"));
+    files::makePrivateFolder(folder);
+    const QString target = QDir(folder).filePath(
+        QStringLiteral("DSDB_") + QLocale::c().toString(clock::now(), QStringLiteral("yyMMddHHmmss")) +
+        QStringLiteral(".mdb"));
+    try {
+        db.backupTo(target);
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("数据库需要更新到新的格式,但更新前的备份未能完成,数据库没有改动: ") +
+                          e.message(),
+                      e.detail(), e.cause());
+    }
+    log::write(QStringLiteral("更新数据库"),
+               QStringLiteral("版本 %1 的数据库在更新到版本 %2 之前已备份为 %3")
+                   .arg(version)
+                   .arg(schema::currentVersion())
+                   .arg(target));
+}
+
 // The log goes beside the database, from before it is opened (a refusal is logged too).
 QString logBeside(const QString& directory) {
     log::setDirectory(directory);
@@ -83,11 +111,16 @@ TDM::TDM(const QString& directory, bool restoreHoldsTheFile)
         // A file made by an earlier version of the program is brought up to date before any
         // window reads it; one that cannot be (or is newer than this program) is refused
         // untouched.
+        // A copy of it is saved first (on a server the upgrade makes its own dump).
+        backUpBeforeUpgrade(DSDB, directory);
         schema::upgrade(DSDB, QDir(directory).filePath(QStringLiteral("Bak")));
         // This program becomes a desk of the shop: desks gone without closing are cleared with
         // their pending lines, and the heartbeat says from now on that this one runs.
         desk.open();
     }
+    // The shop's details are the database's; an INI of an earlier desk hands its own over once.
+    ShopDetails::takeFromIniOnce(DSDB, QDir(directory).filePath(Settings::fileName()));
+    shop = ShopDetails::read(DSDB);
     // The shop's database and its copies are no one else's to read.
     files::warnAboutFilesOpenToOthers(directory, inFile);
     if (inFile) {
@@ -101,7 +134,10 @@ TDM::TDM(const QString& directory, bool restoreHoldsTheFile)
         damageCheckDelay_.start();
     }
     heartbeat_.setInterval(DeskRow::kHeartbeatSeconds * 1000);
-    connect(&heartbeat_, &QTimer::timeout, this, [this] { desk.beat(); });
+    connect(&heartbeat_, &QTimer::timeout, this, [this] {
+        desk.beat();
+        rereadShop();
+    });
     heartbeat_.start();
     // A rolled-back operation may have posted rows into datasets a window shows: they are read
     // again, so no window shows what was never stored.
@@ -204,6 +240,17 @@ void TDM::rereadShownDatasets() {
             } catch (...) {
             }
         }
+    }
+}
+
+bool TDM::rereadShop() noexcept {
+    // Never in the middle of an operation: its transaction's reads are its own.
+    if (DSDB.inTransaction()) return false;
+    try {
+        shop = ShopDetails::read(DSDB);
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 

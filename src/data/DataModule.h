@@ -16,6 +16,7 @@
 #include "data/Money.h"
 #include "data/Query.h"
 #include "data/Settings.h"
+#include "data/ShopDetails.h"
 
 namespace pd {
 
@@ -53,6 +54,12 @@ private:
 public:
     Database DSDB;
     Settings settings;
+    // The shop's name, address, telephone and web address, as its database holds them (read at
+    // the opening, at each login and with every heartbeat, so that a change made at another
+    // desk reaches this one's slips within a minute).
+    ShopDetails shop;
+    // Reads them again; false (the last ones kept) when the database cannot be read now.
+    bool rereadShop() noexcept;
     // This program's desk on the shop file; its key marks the pending lines it saves.
     DeskRow desk{DSDB};
 

@@ -27,6 +27,10 @@ QString Settings::fileName() { return QStringLiteral("photodesk.ini"); }
 
 bool Settings::isOpenToOthers(const QString& path) { return files::isOpenToOthers(path); }
 
+QString Settings::text(const QSettings& ini, const QString& key, const QString& fallback) {
+    return textOf(ini.value(key, fallback));
+}
+
 bool Settings::restrictToOwner(const QString& path) { return files::restrictToOwner(path); }
 
 QString Settings::openToOthersWarning(const QString& path) {
@@ -60,11 +64,6 @@ Settings Settings::load(const QString& directory) {
         log::write(QStringLiteral("读取设置"), warning);
     }
     s.database = textOf(ini.value(QStringLiteral("Database"))).trimmed();
-    s.shopName = textOf(ini.value(QStringLiteral("ShopName")));
-    s.shopAddress = textOf(ini.value(QStringLiteral("ShopAddress")));
-    s.shopTelephone = textOf(ini.value(QStringLiteral("ShopTelephone")));
-    s.webAddress = textOf(ini.value(QStringLiteral("WebAddress"),
-                                    QStringLiteral("https://www.example.com/")));
     s.receiptPrinter = textOf(ini.value(QStringLiteral("ReceiptPrinter"))).trimmed();
     const int width =
         ini.value(QStringLiteral("ReceiptWidth"), s.receiptPrinterIsDirect() ? 80 : 100).toInt();

@@ -1,8 +1,12 @@
 #pragma once
-// The shop's settings, in "photodesk.ini" beside the database in the working directory.
-// PHOTODESK_DATABASE_PASSWORD, when set, overrides DatabasePassword; PHOTODESK_SMTP_PASSWORD
-// overrides SmtpPassword.
+// The desk's settings, in "photodesk.ini" beside the database in the working directory: where
+// its database is, its password, the desk's printer and paper, the ready notices' ways out. The
+// shop's name, address, telephone and web address are the shop's, in its database
+// (data/ShopDetails.h). PHOTODESK_DATABASE_PASSWORD, when set, overrides DatabasePassword;
+// PHOTODESK_SMTP_PASSWORD overrides SmtpPassword.
 #include <QString>
+
+class QSettings;
 
 namespace pd {
 
@@ -35,10 +39,6 @@ struct Settings {
     QString database;
     // The database of a shop in `directory` as these settings name it.
     QString databaseLocation(const QString& directory) const;
-    QString shopName;
-    QString shopAddress;
-    QString shopTelephone;
-    QString webAddress;        // the "公司网站" button
     // The slips' paper: 58 or 80 mm thermal roll, or the 100 mm sheets (the default). Any other
     // value in the file counts as 100. Left out of the file while the slips go to a receipt
     // printer spoken to directly, it is 80: those printers take roll paper.
@@ -62,6 +62,9 @@ struct Settings {
     NoticeSettings notices;
 
     static QString fileName();                       // "photodesk.ini"
+    // A text value of the file as it was typed: QSettings reads an unquoted comma as a list.
+    static QString text(const QSettings& ini, const QString& key,
+                        const QString& fallback = QString());
     // Reads the file of `directory`. The file may hold the database password in clear text: when
     // it does and others than its owner may read it, a warning goes to the terminal and to the
     // log.

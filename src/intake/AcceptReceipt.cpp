@@ -113,9 +113,9 @@ report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
     const QString code = v.customerCode.isEmpty() ? QString() : QStringLiteral("会员卡号:") + v.customerCode;
     const QString name = v.customerName.isEmpty() ? QString() : QStringLiteral("姓名:") + v.customerName;
     rep.setPrintMoment(v.printedAt);
-    rep.setLabel(QStringLiteral("qrlabShopName"), dm_.settings.shopName);
-    rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.settings.shopAddress);
-    rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.settings.shopTelephone);
+    rep.setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
+    rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.shop.address);
+    rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.shop.telephone);
     rep.setLabel(QStringLiteral("qrlabBatchCode"), number);
     rep.setLabel(QStringLiteral("qrBarcode"), v.batchCode);
     rep.setLabel(QStringLiteral("qrlabReprint"), v.reprintMark);

@@ -63,10 +63,10 @@ NoticePlan queueNotices(TDM& dm, const Job& job, const QDateTime& now) {
         return plan;
     }
     NoticeFields fields;
-    fields.shop = dm.settings.shopName;
+    fields.shop = dm.shop.name;
     fields.name = customer.name.trimmed().isEmpty() ? job.customerName : customer.name;
     fields.serial = job.batchCode;
-    fields.telephone = dm.settings.shopTelephone;
+    fields.telephone = dm.shop.telephone;
     const QString text = noticeText(s.text, fields);
 
     auto tryChannel = [&](outbox::Channel channel, const QString& held, const QString& problem,

@@ -75,9 +75,9 @@ report::Document GetReceipt::layout(const GetReceiptValues& v) {
     const QString name =
         v.customerName.isEmpty() ? QString() : QStringLiteral("姓名:") + v.customerName;
     rep.setPrintMoment(v.printedAt);
-    rep.setLabel(QStringLiteral("qrlabShopName"), dm_.settings.shopName);
-    rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.settings.shopAddress);
-    rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.settings.shopTelephone);
+    rep.setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
+    rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.shop.address);
+    rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.shop.telephone);
     rep.setLabel(QStringLiteral("qrlabBatchCode_G"), number);
     rep.setLabel(QStringLiteral("qrBarcode_G"), v.batchCode);
     rep.setLabel(QStringLiteral("qrlabReprint_G"), v.reprintMark);

@@ -121,7 +121,7 @@ report::Document LackOfReceipt::layout(const LackOfReceiptValues& v) {
     const QString code = QStringLiteral("卡号:") + v.customerCode;
     const QString name = QStringLiteral("姓名:") + v.customerName;
     rep.setPrintMoment(v.printedAt);
-    rep.setLabel(QStringLiteral("qrlabShopName"), dm_.settings.shopName);
+    rep.setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
     rep.setLabel(QStringLiteral("qrlabBatchCode_"), number);
     rep.setLabel(QStringLiteral("qrBarcode_"), v.batchCode);
     rep.setLabel(QStringLiteral("qrlabReprint_"), v.reprintMark);

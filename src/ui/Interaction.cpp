@@ -218,6 +218,22 @@ QString Interaction::saveFileName(const QString& caption, const QString& default
     return saveFileName(caption, defaultExtension, filter, parent);
 }
 
+QString Interaction::openFileName(const QString& caption, const QString& filter,
+                                  const QString& folder, QWidget* parent) {
+    QFileDialog dialog(parent ? parent : QApplication::activeWindow(), caption, folder,
+                       qtFileFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString Interaction::existingFolder(const QString& caption, const QString& folder,
+                                    QWidget* parent) {
+    return QFileDialog::getExistingDirectory(parent ? parent : QApplication::activeWindow(),
+                                             caption, folder);
+}
+
 QString Interaction::printReport(const pd::report::Document& document,
                                  const QString& printerName) {
     return printOnPrinter(document, printerName);

@@ -55,6 +55,13 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& defaultExtension,
                                  const QString& filter, const QString& initialName,
                                  QWidget* parent = nullptr);
+    // The dialog choosing an existing file to open (filter as "*.mdb|*.mdb"), starting in
+    // `folder`; an empty text when cancelled.
+    virtual QString openFileName(const QString& caption, const QString& filter,
+                                 const QString& folder, QWidget* parent = nullptr);
+    // The dialog choosing a folder, starting at `folder`; an empty text when cancelled.
+    virtual QString existingFolder(const QString& caption, const QString& folder,
+                                   QWidget* parent = nullptr);
     // Shows a window modally and returns its result (QDialog::Accepted / Rejected).
     virtual int execModal(QDialog& dialog) = 0;
     // Shows the pages of a report in the modal print preview; returns when it is closed.

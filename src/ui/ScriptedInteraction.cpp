@@ -26,6 +26,8 @@ void ScriptedInteraction::queueInput(std::optional<QString> answer) {
 
 void ScriptedInteraction::queueSaveFileName(const QString& path) { saveAnswers_.push_back(path); }
 
+void ScriptedInteraction::queueChosenPath(const QString& path) { chosenPaths_.push_back(path); }
+
 void ScriptedInteraction::queuePrintResult(const QString& why) { printAnswers_.push_back(why); }
 
 void ScriptedInteraction::queueModal(ModalScript script) {
@@ -55,6 +57,7 @@ void ScriptedInteraction::clearRecords() {
     messages.clear();
     inputs.clear();
     saveDialogs.clear();
+    chooseDialogs.clear();
     modals.clear();
     previewCount = 0;
     previews.clear();
@@ -119,6 +122,22 @@ QString ScriptedInteraction::saveFileName(const QString& caption, const QString&
     }
     saveDialogs.push_back(call);
     return call.answer;
+}
+
+QString ScriptedInteraction::openFileName(const QString& caption, const QString& filter,
+                                          const QString& folder, QWidget*) {
+    ChooseCall call{caption, filter, folder, QString()};
+    if (!chosenPaths_.empty()) {
+        call.answer = chosenPaths_.front();
+        chosenPaths_.pop_front();
+    }
+    chooseDialogs.push_back(call);
+    return call.answer;
+}
+
+QString ScriptedInteraction::existingFolder(const QString& caption, const QString& folder,
+                                            QWidget* parent) {
+    return openFileName(caption, QString(), folder, parent);
 }
 
 int ScriptedInteraction::execModal(QDialog& dialog) {

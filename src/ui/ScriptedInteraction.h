@@ -64,6 +64,8 @@ public:
     void setDefaultOkCancel(Answer answer) { defaultOkCancel_ = answer; }
     void queueInput(std::optional<QString> answer);           // nullopt: cancelled
     void queueSaveFileName(const QString& path);              // empty: cancelled
+    // The answer of the next file-open or folder dialog (empty: cancelled).
+    void queueChosenPath(const QString& path);
     // The next modal window (any name), or the next one whose objectName is `objectName`
     // (keyed scripts are looked up first).
     void queueModal(ModalScript script);
@@ -86,6 +88,11 @@ public:
     std::vector<Message> messages;
     std::vector<InputCall> inputs;
     std::vector<SaveCall> saveDialogs;
+    struct ChooseCall {
+        QString caption, filter, folder;  // filter empty for a folder dialog
+        QString answer;
+    };
+    std::vector<ChooseCall> chooseDialogs;  // each file-open and folder dialog
     std::vector<ModalCall> modals;
     int previewCount = 0;
     std::vector<pd::report::Document> previews;  // a copy of each previewed document
@@ -125,6 +132,10 @@ public:
     QString saveFileName(const QString& caption, const QString& defaultExtension,
                          const QString& filter, const QString& initialName,
                          QWidget* parent = nullptr) override;
+    QString openFileName(const QString& caption, const QString& filter, const QString& folder,
+                         QWidget* parent = nullptr) override;
+    QString existingFolder(const QString& caption, const QString& folder,
+                           QWidget* parent = nullptr) override;
     int execModal(QDialog& dialog) override;
     void previewReport(const pd::report::Document& document, QWidget* parent = nullptr) override;
     QString printReport(const pd::report::Document& document, const QString& printerName) override;
@@ -138,6 +149,7 @@ private:
     std::deque<Answer> answers_;
     std::deque<std::optional<QString>> inputAnswers_;
     std::deque<QString> saveAnswers_;
+    std::deque<QString> chosenPaths_;
     std::deque<QString> printAnswers_;
     std::deque<std::pair<QString, ModalScript>> modalScripts_;  // empty name: any window
     Answer defaultYesNo_ = Answer::Yes;

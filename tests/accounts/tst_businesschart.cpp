@@ -375,7 +375,7 @@ void TestBusinessChart::pictureIsSavedAndNotBlank() {
 void TestBusinessChart::previewPrintsTheChartOnA4Landscape() {
     ChartShop s;
     pd::ui::ScriptedInteraction ui;
-    DM->settings.shopName = QStringLiteral("光明彩扩");
+    DM->shop.name = QStringLiteral("光明彩扩");
     Window win;
     QVERIFY(win.choose(ChartView::SalesByKind));
     win.w.bbtnPreview->click();

@@ -183,7 +183,7 @@ void TestDayClose::windowClosesTheDayWithAWrongCount() {
     std::vector<pd::report::Document> slips;
     ui.onPreview = [&](const pd::report::Document& d) { slips.push_back(d); };
     DM->operatorGrade = 1;
-    DM->settings.shopName = QStringLiteral("光明彩扩");
+    DM->shop.name = QStringLiteral("光明彩扩");
     ui.queueModal("TfrmDayClose", [&](QDialog& d) {
         auto& w = static_cast<pd::accounts::TfrmDayClose&>(d);
         // Today, every operator.

@@ -112,7 +112,8 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
                                 "TfrmDayClose",
                                 "TfrmAuditFind",
                                 "TfrmRestore",
-                                "TfrmDesks", "TfrmFinishJob"}));
+                                "TfrmShopSettings", "TfrmDesks",
+                                "TfrmFinishJob"}));
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
 }
@@ -751,10 +752,15 @@ void TestApp::hintPanelShowsTheHintUnderTheMouse() {
 void TestApp::webButtonAndPictureOpenTheAddress() {
     Shell s;
     s.logInAsSupervisor();
+    // None set yet: the clerk is told where a supervisor sets it.
+    s.main.sbtnWWW->click();
+    QVERIFY(s.ui.openedUrls.isEmpty());
+    QVERIFY(s.ui.lastMessage().text.contains(QStringLiteral("本店信息")));
+    pd::DM->shop.webAddress = QStringLiteral("https://shop.example.org/");
     s.main.sbtnWWW->click();
     QTest::mouseClick(s.main.Panel4, Qt::LeftButton);
     QCOMPARE(s.ui.openedUrls.size(), 2);
-    QCOMPARE(s.ui.openedUrls.first(), QUrl::fromUserInput(pd::DM->settings.webAddress));
+    QCOMPARE(s.ui.openedUrls.first(), QUrl::fromUserInput(pd::DM->shop.webAddress));
 }
 
 void TestApp::userManagementOpensTheOperatorWindow() {

@@ -44,7 +44,7 @@ private slots:
     void initialisationDropsTheJobsOnTheDesk();
 
     // --- the settings file of a new database ---------------------------------------------------
-    void newDatabaseSettingsAreTheOwnersOnly();
+    void newDatabaseMakesNoSettingsFile();
 
     // --- the shop's files and the damage check -------------------------------------------------
     void filesTheProgramMakesAreItsOwnersOnly();
@@ -327,7 +327,9 @@ void TestMaintenance::initialisationDropsTheJobsOnTheDesk() {
 
 // --- the settings file of a new database -----------------------------------------------------
 
-void TestMaintenance::newDatabaseSettingsAreTheOwnersOnly() {
+// The demo shop's details go into its database: no settings file is made, which would hold the
+// database password in the clear once the owner wrote one in.
+void TestMaintenance::newDatabaseMakesNoSettingsFile() {
     QTemporaryDir dir;
     const QString before = QDir::currentPath();
     QDir::setCurrent(dir.path());
@@ -339,11 +341,8 @@ void TestMaintenance::newDatabaseSettingsAreTheOwnersOnly() {
     qunsetenv("PHOTODESK_SUPERVISOR_PASSWORD");
     QDir::setCurrent(before);
     QCOMPARE(code, 0);
-    const QString ini = dir.filePath(pd::Settings::fileName());
-    QVERIFY(QFile::exists(ini));
-    QCOMPARE(QFile::permissions(ini) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QVERIFY(!pd::Settings::isOpenToOthers(ini));
+    QVERIFY(!QFile::exists(dir.filePath(pd::Settings::fileName())));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("DSDB.mdb"))));
 }
 
 // --- the shop's files and the damage check --------------------------------------------------

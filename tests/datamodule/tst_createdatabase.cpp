@@ -44,7 +44,7 @@ private slots:
     void demoShop();
     void demoShopHasJobsToPickUpAndAClerk_data();
     void demoShopHasJobsToPickUpAndAClerk();
-    void demoWritesShopSettingsWhenThereAreNone();
+    void demoKeepsTheShopsOwnDetails();
     void demoShopOnTheServer();
     void unreachableServerSaysLibpqsReason();
 };
@@ -112,10 +112,10 @@ void CreateDatabaseTest::demoShop() {
     }
     pd::clock::setFixed(QDateTime(QDate(2026, 7, 9), QTime(14, 0)));
     QCOMPARE(pd::runCreateDatabase(kCreateDemo), 0);
-    // The ini was there: the demo leaves it as it was.
-    QCOMPARE(pd::Settings::load().shopName, QString());
 
     pd::TDM dm;
+    // The ini holds no shop's details: the demo shop's are in the database.
+    QCOMPARE(dm.shop, pd::demoShopDetails());
     pd::Query& q = dm.Temp;
     q.setSql("Select * From Customer");
     q.open();
@@ -226,16 +226,18 @@ void CreateDatabaseTest::demoShopHasJobsToPickUpAndAClerk() {
     QVERIFY(dm.RecIfExist("Hint", "bBatchCode", "1"));
 }
 
-void CreateDatabaseTest::demoWritesShopSettingsWhenThereAreNone() {
+void CreateDatabaseTest::demoKeepsTheShopsOwnDetails() {
     Workplace w("boss", "pw");
+    {
+        QFile ini(w.path(pd::Settings::fileName()));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nShopName=光明彩扩\n");
+    }
     QCOMPARE(pd::runCreateDatabase(kCreateDemo), 0);
-    const pd::Settings s = pd::Settings::load();
-    QVERIFY(!s.shopName.isEmpty());
-    QVERIFY(!s.shopAddress.isEmpty());
-    QVERIFY(!s.shopTelephone.isEmpty());
-    QCOMPARE(s.databasePassword, QString());
     pd::TDM dm;  // opens without a password
     QVERIFY(dm.RecIfExist("Service", "sCode", "C001"));
+    QCOMPARE(dm.shop.name, QString("光明彩扩"));
+    QCOMPARE(dm.shop.address, QString());
 }
 
 }  // namespace

@@ -106,19 +106,16 @@ private slots:
 void OpeningTest::settingsBesideTheDatabase() {
     PD_FILE_ONLY("DSDB.mdb beside photodesk.ini");
     QTemporaryDir dir;
-    pd::Settings defaults = pd::Settings::load(dir.path());
+    const pd::Settings defaults = pd::Settings::load(dir.path());
     QCOMPARE(defaults.databasePassword, QString());
-    QCOMPARE(defaults.shopName, QString());
-    QCOMPARE(defaults.webAddress, QString("https://www.example.com/"));
+    QCOMPARE(defaults.receiptWidth, 100);
 
+    // A value typed by hand with a comma comes back whole, not as QSettings' list.
     writeIni(dir.filePath(pd::Settings::fileName()),
-             "[General]\nShopName=光明彩扩\nShopAddress=北京路12号, 二楼\n"
-             "ShopTelephone=010-1234\nWebAddress=https://shop.example.org/\n");
-    pd::Settings s = pd::Settings::load(dir.path());
-    QCOMPARE(s.shopName, QString("光明彩扩"));
-    QCOMPARE(s.shopAddress, QString("北京路12号, 二楼"));
-    QCOMPARE(s.shopTelephone, QString("010-1234"));
-    QCOMPARE(s.webAddress, QString("https://shop.example.org/"));
+             "[General]\nDatabasePassword=Kodak, 400\nReceiptPrinter=XP-80\n");
+    const pd::Settings s = pd::Settings::load(dir.path());
+    QCOMPARE(s.databasePassword, QString("Kodak, 400"));
+    QCOMPARE(s.receiptPrinter, QString("XP-80"));
 }
 
 void OpeningTest::databasePassword_data() {

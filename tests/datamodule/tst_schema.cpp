@@ -313,7 +313,9 @@ void SchemaTest::newDatabaseRows() {
     ShopFixture shop(ShopFixture::defaultNow(), "100001");
     QCOMPARE(shop.field("Config", "CfgName", "_batchcode", "CfgValue"), QString("100001"));
     QCOMPARE(shop.field("Config", "CfgName", "_dbpassword", "CfgValue"), QString(""));
-    QCOMPARE(shop.count("Config"), 2);
+    // With the shop's four details, stored empty at the first opening (no INI held any).
+    QCOMPARE(shop.count("Config"), 2 + 4);
+    QCOMPARE(shop.field("Config", "CfgName", "_shopname", "CfgValue"), QString(""));
 }
 
 // A serial number is one job's, open or archived: the pickup's copy of a job into the archive

@@ -52,9 +52,9 @@ struct Desk {
         DM->operatorName = QStringLiteral("王五");
         DM->operatorCode = QStringLiteral("02");
         DM->operatorGrade = 3;
-        DM->settings.shopName = QStringLiteral("光明彩扩");
-        DM->settings.shopAddress = QStringLiteral("地址:人民路8号");
-        DM->settings.shopTelephone = QStringLiteral("电话:12345678");
+        DM->shop.name = QStringLiteral("光明彩扩");
+        DM->shop.address = QStringLiteral("地址:人民路8号");
+        DM->shop.telephone = QStringLiteral("电话:12345678");
         makePage();
     }
     ~Desk()

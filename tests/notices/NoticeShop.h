@@ -32,8 +32,8 @@ struct NoticeShop {
         DM->operatorName = QStringLiteral("店长");
         DM->operatorCode = QStringLiteral("01");
         DM->operatorGrade = 1;
-        DM->settings.shopName = QStringLiteral("光明冲印");
-        DM->settings.shopTelephone = QStringLiteral("0731-8888666");
+        DM->shop.name = QStringLiteral("光明冲印");
+        DM->shop.telephone = QStringLiteral("0731-8888666");
     }
     ~NoticeShop() { pd::ui::forms::clear(); }
 
@@ -130,7 +130,7 @@ struct NoticeShop {
         pd::notices::NoticeSender::Config c;
         c.database = shop.location;
         c.desk = desk;
-        c.shopName = DM->settings.shopName;
+        c.shopName = DM->shop.name;
         c.settings = settings;
         c.lookEveryMs = 60 * 60 * 1000;
         return std::make_unique<pd::notices::NoticeSender>(c);

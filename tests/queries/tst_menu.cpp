@@ -36,6 +36,7 @@ const char* const kExitQuestion = "真的要退出本管理系统吗?";
 const Entry kEntries[] = {
     {"miUserManage", "window", "TfrmOperationManage", "用户管理"},
     {"N10", "window", "TfrmConfigF", "系统配置"},
+    {"miShopSettings", "window", "TfrmShopSettings", "本店信息"},
     {"miMidofyBatchCode", "window", "TfrmModifyBatchCode", "修改流水号"},
     {"miInitData", "message", "真的要初始化数据库吗?初始化后所有的业务数据将被清空!", ""},
     {"N7", "message", "数据备份成功!", ""},
@@ -109,7 +110,7 @@ private slots:
         QFETCH(QString, caption);
         QueryShop s;
         s.ui.setDefaultYesNo(Answer::No);  // no data initialisation, no leaving the program
-        DM->settings.webAddress = QStringLiteral("http://www.example.com");
+        DM->shop.webAddress = QStringLiteral("http://www.example.com");
         auto& main = pd::ui::forms::get<TfrmMainF>();
         if (auto* action = main.findChild<QAction*>(entry)) {
             QVERIFY(action->isEnabled());

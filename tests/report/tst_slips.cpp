@@ -58,9 +58,9 @@ struct SlipShop {
     pd::test::OpenJob job;
 
     explicit SlipShop(int lines) {
-        DM->settings.shopName = QStringLiteral("示范冲印店");
-        DM->settings.shopAddress = QStringLiteral("地址:示范路12号");
-        DM->settings.shopTelephone = QStringLiteral("电话:12345678");
+        DM->shop.name = QStringLiteral("示范冲印店");
+        DM->shop.address = QStringLiteral("地址:示范路12号");
+        DM->shop.telephone = QStringLiteral("电话:12345678");
         job.batchCode = kSerial;
         job.customerCode = QStringLiteral("M001");
         job.customerName = kLongCustomer;
