@@ -23,6 +23,17 @@ QString differenceWord(Money difference) {
     return QString();
 }
 
+std::vector<OtherMeansLine> otherMeansLines(const DayFigures& figures) {
+    std::vector<OtherMeansLine> lines;
+    for (const auto& [means, figure] : figures.otherMeans) {
+        lines.push_back({means + QStringLiteral(":"), figure.taken.records, figure.taken.amount});
+        if (figure.refunded.records > 0)
+            lines.push_back({means + QStringLiteral("退款:"), figure.refunded.records,
+                             -figure.refunded.amount});
+    }
+    return lines;
+}
+
 namespace {
 
 QString records(const DayFigure& f) { return QStringLiteral("%1笔").arg(f.records); }
@@ -131,10 +142,23 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     if (f.unclassified.records > 0) taken.push_back(of("qrlabUnclassified", "其它收款:", f.unclassified));
     figures(taken);
     rule(QStringLiteral("QRShape2"));
-    line(QStringLiteral("qrlabCashTaken"), QStringLiteral("现金收入合计:"), QString(),
+    line(QStringLiteral("qrlabCashTaken"), QStringLiteral("收入合计:"), QString(),
          f.cashTaken().toMask());
     line(QStringLiteral("qrlabRefunds"), QStringLiteral("退件退款:"), records(f.refunds),
          (-f.refunds.amount).toMask());
+    // The money of the other means is not in the drawer: each is listed, for the providers'
+    // statements, and taken off together.
+    const std::vector<OtherMeansLine> means = otherMeansLines(f);
+    if (!means.empty()) {
+        std::vector<Figure> list;
+        for (size_t i = 0; i < means.size(); ++i)
+            list.push_back({QStringLiteral("qrlabMeans%1").arg(i + 1), means[i].caption,
+                            QStringLiteral("%1笔").arg(means[i].records),
+                            means[i].amount.toMask()});
+        figures(list);
+        line(QStringLiteral("qrlabOtherMeans"), QStringLiteral("非现金合计:"), QString(),
+             (-f.otherMeansNet()).toMask());
+    }
     line(QStringLiteral("qrlabExpected"), QStringLiteral("应有现金:"), QString(),
          f.expectedCash().toMask(), true);
     line(QStringLiteral("qrlabCounted"), QStringLiteral("实点现金:"), QString(), v.counted.toMask());

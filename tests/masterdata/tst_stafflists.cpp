@@ -68,7 +68,7 @@ private slots:
                 listButton(w, 0)->click();  // the next opening forgets it
                 QCOMPARE(w.dxDBGrid1->rowCount(), 2);
             });
-        QCOMPARE(desk.shop.count("Config"), 7);
+        QCOMPARE(desk.shop.count("Config"), 10);  // with the three means of payment
         QVERIFY(desk.ui.messages.empty());
     }
 

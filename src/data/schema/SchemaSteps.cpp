@@ -23,6 +23,7 @@ const std::vector<Step>& steps() {
         {9, "the stock of an item sold by decimals keeps its decimals", step09StockWithDecimals},
         {10, "jobs listed by serial number as numbers", step10SerialNumberOrder},
         {11, "the index the takings of a range of days are summed by", step11TakingsIndex},
+        {12, "the means of each payment: cash, WeChat, Alipay, a bank card ...", step12PaymentMeans},
     };
     return all;
 }

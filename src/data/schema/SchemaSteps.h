@@ -48,6 +48,7 @@ void step08UniqueOperatorCodes(Database& db);
 void step09StockWithDecimals(Database& db);
 void step10SerialNumberOrder(Database& db);
 void step11TakingsIndex(Database& db);
+void step12PaymentMeans(Database& db);
 
 }  // namespace schema
 }  // namespace pd

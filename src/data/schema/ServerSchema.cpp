@@ -157,6 +157,13 @@ QString serverTableDefinition(const QString& table) {
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n);\n").arg(tableName(table), defs.join(QStringLiteral(",\n  ")));
 }
 
+QString serverColumnDefinition(const QString& table, const QString& column) {
+    const QString name = columnName(table, column);
+    if (name.isEmpty()) return QString();
+    return QStringLiteral("%1 %2%3").arg(name, serverType(declaredType(table, name), name),
+                                         serverExtra(table, name));
+}
+
 QString serverFinishedMarkTriggerScript() {
     QString sql;
     for (const QString table : {QStringLiteral("BusinessMain"), QStringLiteral("BusinessMainBAK")})
