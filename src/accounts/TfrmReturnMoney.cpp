@@ -246,16 +246,9 @@ void TfrmReturnMoney::bbtnOKClick() {
     RepaymentOutcome outcome;
     try {
         outcome = repay(*DM, r);
-    } catch (const payment::MeansWithdrawn& e) {
-        // Another desk's supervisor took the means off the list: the clerk chooses again.
-        ui.information(e.message(), this);
-        payMeans->reloadOffered();
-        payMeans->reset();
-        payMeans->setFocus();
-        return;
-    } catch (const payment::PartsDoNotAddUp& e) {
-        ui.information(e.message(), this);
-        payMeans->reset();
+    } catch (const payment::PaymentRefused& e) {
+        // A means another desk's supervisor took off the list, or a split for another amount.
+        payMeans->refused(e);
         return;
     } catch (const DbError& e) {
         ui::showFailure(QStringLiteral("还款处理失败,流水号'%1'的记录未作任何改动。").arg(r.batchCode),

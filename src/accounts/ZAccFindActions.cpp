@@ -121,11 +121,9 @@ void TfrmZAccFind::bbtnPayClick() {
     MonthlyResult result;
     try {
         result = settleMonth(*DM, settlement);
-    } catch (const payment::MeansWithdrawn& e) {
-        // Another desk's supervisor took the means off the list: the clerk chooses again.
-        ui.information(e.message(), this);
-        payMeans->reloadOffered();
-        payMeans->reset();
+    } catch (const payment::PaymentRefused& e) {
+        // A means another desk's supervisor took off the list, or a split for another amount.
+        payMeans->refused(e);
         return;
     } catch (const DbError& e) {
         ui::showFailure(QStringLiteral("月结结帐失败,未作任何改动。"), e, this,

@@ -166,7 +166,7 @@ QStringList offeredMeans(Database& db) {
 }
 
 MeansWithdrawn::MeansWithdrawn(const QString& means)
-    : DbError(QStringLiteral("付款方式'%1'已从付款方式列表中取消(可能在其它收银台),没有保存,"
+    : PaymentRefused(QStringLiteral("付款方式'%1'已从付款方式列表中取消(可能在其它收银台),没有保存,"
                              "请重新选择付款方式!")
                   .arg(means)),
       means_(means) {}
@@ -182,7 +182,7 @@ void checkStillOffered(Database& db, const Parts& parts) {
 }
 
 PartsDoNotAddUp::PartsDoNotAddUp(Money parts, Money due)
-    : DbError(QStringLiteral("付款金额合计%1与应收金额%2不符,没有保存,请重新收银!")
+    : PaymentRefused(QStringLiteral("付款金额合计%1与应收金额%2不符,没有保存,请重新收银!")
                   .arg(parts.toMask(), due.toMask())) {}
 
 void checkAddsUp(const Parts& parts, Money due) {

@@ -92,9 +92,16 @@ void seedMeansList(Database& db);
 // repeats left out.
 QStringList offeredMeans(Database& db);
 
+// A payment as the desk showed it that the operation cannot take: nothing is written, and the
+// clerk chooses how the customer pays again.
+class PaymentRefused : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // A payment by a means that is no longer on the list: another desk's supervisor took it off
-// after this desk showed it. Nothing is written.
-class MeansWithdrawn : public DbError {
+// after this desk showed it.
+class MeansWithdrawn : public PaymentRefused {
 public:
     explicit MeansWithdrawn(const QString& means);
     const QString& means() const { return means_; }
@@ -107,8 +114,8 @@ private:
 void checkStillOffered(Database& db, const Parts& parts);
 
 // A payment whose parts do not add up to what the operation takes (the amount changed since the
-// clerk split it, or a caller's mistake): nothing is written.
-class PartsDoNotAddUp : public DbError {
+// clerk split it, or a caller's mistake).
+class PartsDoNotAddUp : public PaymentRefused {
 public:
     PartsDoNotAddUp(Money parts, Money due);
 };

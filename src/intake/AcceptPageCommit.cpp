@@ -293,17 +293,9 @@ void AcceptPage::bbtnAcceptClick()
         // The lines stay on the desk: the clerk corrects the quantity or removes the line.
         info(e.message(), this);
         return;
-    } catch (const payment::MeansWithdrawn& e) {
-        // Another desk's supervisor took the means off the list: the clerk chooses again.
-        info(e.message(), this);
-        payMeans->reloadOffered();
-        payMeans->reset();
-        payMeans->setFocus();
-        return;
-    } catch (const payment::PartsDoNotAddUp& e) {
-        info(e.message(), this);
-        payMeans->reset();
-        payMeans->setFocus();
+    } catch (const payment::PaymentRefused& e) {
+        // A means another desk's supervisor took off the list, or a split for another amount.
+        payMeans->refused(e);
         return;
     } catch (const std::exception& e) {
         // Nothing of the job was stored; its lines are still on the desk to be committed again.

@@ -260,17 +260,9 @@ bool GetPage::settle(const Settlement& s) {
     SettleOutcome outcome;
     try {
         outcome = settleJob(s);
-    } catch (const payment::MeansWithdrawn& e) {
-        // Another desk's supervisor took the means off the list: the clerk chooses again.
-        Interaction::instance().information(e.message(), this);
-        payMeans_->reloadOffered();
-        payMeans_->reset();
-        payMeans_->setFocus();
-        return false;
-    } catch (const payment::PartsDoNotAddUp& e) {
-        Interaction::instance().information(e.message(), this);
-        payMeans_->reset();
-        payMeans_->setFocus();
+    } catch (const payment::PaymentRefused& e) {
+        // A means another desk's supervisor took off the list, or a split for another amount.
+        payMeans_->refused(e);
         return false;
     } catch (const std::exception& e) {
         ui::showFailure(

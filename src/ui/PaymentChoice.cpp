@@ -197,6 +197,13 @@ std::optional<payment::Payment> PaymentChoice::paymentOf(Money due, Money cashHa
     return payment::Payment::single(chosen_, due);
 }
 
+void PaymentChoice::refused(const payment::PaymentRefused& refusal) {
+    Interaction::instance().information(refusal.message(), this);
+    reloadOffered();
+    reset();
+    setFocus();
+}
+
 void PaymentChoice::showIn(CurrencyEdit& received, CurrencyEdit& change, Money due,
                            Money splitDue) const {
     const bool typed = cashChosen();

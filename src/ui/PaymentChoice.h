@@ -68,6 +68,11 @@ public:
     // split was made for another amount (the total changed since).
     std::optional<payment::Payment> paymentOf(Money due, Money cashHandedOver);
 
+    // The operation refused the payment as chosen (a means taken off the list meanwhile, parts
+    // that no longer add up): says why, offers the list as it is now, back to cash, the focus
+    // here for the clerk to choose again.
+    void refused(const payment::PaymentRefused& refusal);
+
     // A window's 收银 and 找零 for the means chosen: cash is typed by the clerk (the fields are
     // his; coming back from another means they are emptied for him), another means pays the
     // field's `due` with no change, a split shows what it handed over beyond what the window
