@@ -182,9 +182,10 @@ bool PaymentChoice::openSplit(Money due, const payment::Parts& taken) {
 std::optional<payment::Payment> PaymentChoice::paymentOf(Money due, Money cashHandedOver) {
     if (split_) {
         if (split_->due.roundedToFen() != due.roundedToFen()) {
+            const QString split = kind_ == Kind::Payment ? kSplitEntry : kSplitRefundEntry;
             Interaction::instance().information(
-                QStringLiteral("分开付款是按%1分的,现在的金额是%2,请重新分开付款!")
-                    .arg(split_->due.roundedToFen().toMask(), due.roundedToFen().toMask()),
+                QStringLiteral("%1是按%2分的,现在的金额是%3,请重新%1!")
+                    .arg(split, split_->due.roundedToFen().toMask(), due.roundedToFen().toMask()),
                 this);
             return std::nullopt;
         }
