@@ -1,7 +1,8 @@
 // The day close's figures for the last day of a five-year shop (every operator): prepayments of
-// the day's intakes, the day's money records by kind and whether booked to an account, the
-// monthly settlements, refunds and the jobs left owing, each record to the fen, with the day-close
-// window's own function, against the same sums asked of the file with the C API.
+// the day's intakes, the day's money records by kind, means and whether booked to an account,
+// the monthly settlements, refunds and the jobs left owing, each record to the fen, with the
+// day-close window's own function, against the cash in the drawer asked of the file with the C
+// API.
 #include <QCoreApplication>
 #include <QDir>
 #include <memory>
@@ -32,10 +33,19 @@ Money expectedCash(raw::Connection& db) {
         cash += db.number(("SELECT " + fen("bBeforePay") + " FROM " + jobs +
                            " WHERE bAcceptDate=" + day + " AND bBeforePay<>0")
                               .c_str());
-    for (const char* journal : {"ZAcc", "AuditMoney"})
-        cash += db.number(("SELECT " + fen("aSumMoney") + " FROM " + journal +
-                           " WHERE aDate=" + day + " AND aOnAccount=0")
+    // The journal's cash records of the desk's payments; the parts of prepayments, monthly
+    // settlements and refunds that came or went by another means than cash come off the cash of
+    // their own tables.
+    for (const char* journal : {"ZAcc", "AuditMoney"}) {
+        const std::string of = std::string(" FROM ") + journal + " WHERE aDate=" + day +
+                               " AND aOnAccount=0 AND aKind ";
+        cash += db.number(("SELECT " + fen("aSumMoney") + of +
+                           "NOT IN ('prepayment','monthly','refund') AND aMethod IN ('','现金')")
                               .c_str());
+        cash -= db.number(("SELECT " + fen("aSumMoney") + of +
+                           "IN ('prepayment','monthly','refund') AND aMethod NOT IN ('','现金')")
+                              .c_str());
+    }
     cash += db.number(("SELECT " + fen("pMoney") + " FROM MonthPay WHERE pDate=" + day).c_str());
     cash -= db.number(("SELECT " + fen("bReturnMoney_") +
                        " FROM ReturnMain WHERE bReturnTime_>='2026-03-16 00:00:00' AND "

@@ -61,7 +61,7 @@ std::map<QDate, Money> takingsByDay(Database& db, const QDate& from, const QDate
     range.takingsOnly = true;
     std::map<QDate, Money> days;
     for (const auto& [group, figures] : moneyFigures(db, range))
-        days[group.day] += figures.expectedCash();
+        days[group.day] += figures.takings();
     return days;
 }
 
@@ -111,7 +111,7 @@ std::vector<ChartBar> operatorTakings(Database& db, const QDate& from, const QDa
     // Codes compare without regard to letter case, as everywhere in the shop.
     std::map<QString, Money> byCode;
     for (const auto& [group, figures] : moneyFigures(db, range))
-        byCode[group.operatorCode.toUpper()] += figures.expectedCash();
+        byCode[group.operatorCode.toUpper()] += figures.takings();
     const QHash<QString, QString> names = operatorNames(db);
     std::vector<ChartBar> bars;
     for (const auto& [code, amount] : byCode) {

@@ -53,11 +53,15 @@ DayCloseOutcome storeDayClose(TDM& dm, const DayCloseEntry& e) {
     // The owner looks back on who closed which day with what in the drawer.
     const QString whose = e.operatorCode.isEmpty() ? QStringLiteral("全部营业员")
                                                    : QStringLiteral("营业员") + e.operatorCode;
-    audit::record(dm,
-                  {audit::kind::kDayClose, e.day.toString(QStringLiteral("yyyy-MM-dd")),
-                   QStringLiteral("%1: 应有现金%2, 实点现金%3, 差额%4")
+    QString what = QStringLiteral("%1: 应有现金%2, 实点现金%3, 差额%4")
                        .arg(whose, e.shown.expectedCash().toMask(), e.counted.toMask(),
-                            e.difference().toMask()),
+                            e.difference().toMask());
+    for (const auto& [means, figure] : e.shown.otherMeans)
+        what += QStringLiteral(", %1%2(%3笔)")
+                    .arg(means, figure.net().toMask())
+                    .arg(figure.taken.records + figure.refunded.records);
+    audit::record(dm,
+                  {audit::kind::kDayClose, e.day.toString(QStringLiteral("yyyy-MM-dd")), what,
                    e.shown.expectedCash().toMask(), e.counted.toMask(), QString()},
                   e.closedByCode, e.closedByName);
     transaction.commit();

@@ -23,6 +23,17 @@ QString differenceWord(Money difference) {
     return QString();
 }
 
+std::vector<OtherMeansLine> otherMeansLines(const DayFigures& figures) {
+    std::vector<OtherMeansLine> lines;
+    for (const auto& [means, figure] : figures.otherMeans) {
+        lines.push_back({means + QStringLiteral(":"), figure.taken.records, figure.taken.amount});
+        if (figure.refunded.records > 0)
+            lines.push_back({means + QStringLiteral("退款:"), figure.refunded.records,
+                             -figure.refunded.amount});
+    }
+    return lines;
+}
+
 namespace {
 
 QString records(const DayFigure& f) { return QStringLiteral("%1笔").arg(f.records); }
@@ -65,15 +76,17 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     title.setHeight(y + 0.5);
 
     // The summary: the figures (caption, records, amount), the cash, then what is shown but is
-    // no cash. On a 100 mm sheet the figures stand two to a line, so the slip keeps to its
-    // 100 x 100 mm sheet; on a roll each has a line of its own, the roll as long as the slip.
+    // no cash. On a 100 mm sheet the figures stand two to a line, a little closer than on a
+    // roll, so the slip keeps to its 100 x 100 mm sheet with the means other than cash too; on a
+    // roll each has a line of its own, the roll as long as the slip.
     report::Band& summary = rep.summaryBand();
     const bool sheet = !paper.roll();
+    const double closer = sheet ? 0.5 : 0;
     y = 1;
     auto figureAt = [&](const QString& name, const QString& caption, const QString& count,
                         const QString& amount, double x, double width, bool bold) {
         const double type = bold ? kTotalType : kBodyType;
-        const double height = bold ? kTotalLine : kLine;
+        const double height = (bold ? kTotalLine : kLine) - closer;
         const double captionWidth = width * 0.48;
         const double countWidth = width * 0.16;
         whole(summary.addText(name, {x, y, captionWidth, height}, caption), type, bold);
@@ -131,16 +144,48 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     if (f.unclassified.records > 0) taken.push_back(of("qrlabUnclassified", "其它收款:", f.unclassified));
     figures(taken);
     rule(QStringLiteral("QRShape2"));
-    line(QStringLiteral("qrlabCashTaken"), QStringLiteral("现金收入合计:"), QString(),
-         f.cashTaken().toMask());
-    line(QStringLiteral("qrlabRefunds"), QStringLiteral("退件退款:"), records(f.refunds),
-         (-f.refunds.amount).toMask());
-    line(QStringLiteral("qrlabExpected"), QStringLiteral("应有现金:"), QString(),
-         f.expectedCash().toMask(), true);
-    line(QStringLiteral("qrlabCounted"), QStringLiteral("实点现金:"), QString(), v.counted.toMask());
+    figures({{QStringLiteral("qrlabCashTaken"), QStringLiteral("收入合计:"), QString(),
+              f.cashTaken().toMask()},
+             {QStringLiteral("qrlabRefunds"), QStringLiteral("退件退款:"), records(f.refunds),
+              (-f.refunds.amount).toMask()}});
+    // The money of the other means is not in the drawer: each is listed, for the providers'
+    // statements, and taken off together.
+    const std::vector<OtherMeansLine> means = otherMeansLines(f);
+    if (!means.empty()) {
+        std::vector<Figure> list;
+        for (size_t i = 0; i < means.size(); ++i)
+            list.push_back({QStringLiteral("qrlabMeans%1").arg(i + 1), means[i].caption,
+                            QStringLiteral("%1笔").arg(means[i].records),
+                            means[i].amount.toMask()});
+        figures(list);
+    }
+    const double half = (w - 4) / 2;
+    if (!means.empty() && sheet) {
+        // What the other means took off, beside the cash that is left.
+        figureAt(QStringLiteral("qrlabOtherMeans"), QStringLiteral("非现金合计:"), QString(),
+                 (-f.otherMeansNet()).toMask(), 0, half, false);
+        y += figureAt(QStringLiteral("qrlabExpected"), QStringLiteral("应有现金:"), QString(),
+                      f.expectedCash().toMask(), w - half, half, true);
+    } else {
+        if (!means.empty())
+            line(QStringLiteral("qrlabOtherMeans"), QStringLiteral("非现金合计:"), QString(),
+                 (-f.otherMeansNet()).toMask());
+        line(QStringLiteral("qrlabExpected"), QStringLiteral("应有现金:"), QString(),
+             f.expectedCash().toMask(), true);
+    }
     const Money difference = v.counted - f.expectedCash();
-    line(QStringLiteral("qrlabDifference"), QStringLiteral("差额:"), differenceWord(difference),
-         difference.toMask(), true);
+    if (sheet) {
+        // The count and the difference side by side.
+        figureAt(QStringLiteral("qrlabCounted"), QStringLiteral("实点现金:"), QString(),
+                 v.counted.toMask(), 0, half, false);
+        y += figureAt(QStringLiteral("qrlabDifference"), QStringLiteral("差额:"),
+                      differenceWord(difference), difference.toMask(), w - half, half, true);
+    } else {
+        line(QStringLiteral("qrlabCounted"), QStringLiteral("实点现金:"), QString(),
+             v.counted.toMask());
+        line(QStringLiteral("qrlabDifference"), QStringLiteral("差额:"), differenceWord(difference),
+             difference.toMask(), true);
+    }
     rule(QStringLiteral("QRShape3"));
     whole(summary.addText(QStringLiteral("qrlabNotCash"), {0, y, w, kLine},
                           QStringLiteral("以下不计入现金:")));

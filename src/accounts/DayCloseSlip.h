@@ -4,6 +4,7 @@
 // figures, the cash counted and the difference.
 #include <QDateTime>
 #include <QString>
+#include <vector>
 
 #include "accounts/DayClose.h"
 #include "report/Document.h"
@@ -23,6 +24,16 @@ struct DayCloseSlipValues {
 
 // "长款" for cash over, "短款" for cash short, "" when the drawer holds what it should.
 QString differenceWord(Money difference);
+
+// The lines of the means other than cash, as the window and the slip show them: each means'
+// payments ("微信:"), then its refunds when it paid some back ("微信退款:", a negative amount),
+// in the order of their names.
+struct OtherMeansLine {
+    QString caption;
+    int records = 0;
+    Money amount;
+};
+std::vector<OtherMeansLine> otherMeansLines(const DayFigures& figures);
 
 report::Document dayCloseSlip(const DayCloseSlipValues& values);
 

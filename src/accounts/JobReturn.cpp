@@ -6,10 +6,27 @@
 #include "data/Audit.h"
 #include "data/DataModule.h"
 #include "data/Outbox.h"
+#include "intake/IntakeCommit.h"
 
 namespace pd::accounts {
 
-Takings takingsOf(const JobReturn& job) { return {{}, job.refund}; }
+payment::Parts JobReturn::meansPaidBack() const {
+    if (!refundMeans.empty()) return payment::keptOf(refund, refundMeans);
+    if (refund.isZero()) return {};
+    return {{payment::cash(), refund}};
+}
+
+Takings takingsOf(const JobReturn& job) {
+    Takings t;
+    t.paidOut = job.refund;
+    t.paidOutOtherwise = payment::otherThanCash(job.meansPaidBack());
+    return t;
+}
+
+payment::Parts refundAsTaken(const payment::Parts& taken, Money refund) {
+    payment::Parts rest = taken;
+    return payment::takeFrom(rest, refund);
+}
 
 Money openJobRefund(const Query& openJob) { return openJob.money(QStringLiteral("bBeforePay")); }
 
@@ -49,17 +66,28 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
         return ReturnOutcome::NotThere;
     }
     const Money refund = r.archived ? archivedJobRefund(q) : openJobRefund(q);
+    const QString customerCode = q.text(QStringLiteral("cCode")).trimmed();
     q.close();
     if (refund != r.refund) return ReturnOutcome::Changed;
+    // The money goes back the way it came: no means pays back more than it took.
+    const payment::Parts paidBack = r.refundMeans.empty()
+                                        ? payment::Parts{{payment::cash(), refund}}
+                                        : r.refundMeans;
+    const QString problem =
+        payment::refundProblem(refund, paidBack, payment::takenByMeans(dm.DSDB, r.batchCode, refund));
+    if (!problem.isEmpty()) throw RefundNotAsTaken(problem);
+    const payment::Parts kept = r.meansPaidBack();
 
     // The money records the return removes stay in the trail, so the day they were taken
     // still counts them when it is closed again.
+    QString refundText = QStringLiteral("退款:") + refund.toMask();
+    if (!payment::otherThanCash(kept).isZero())
+        refundText += QStringLiteral(" (%1)").arg(payment::text(kept));
     const qint64 entry = audit::record(
         dm, {audit::kind::kReturn, r.batchCode,
              r.archived ? QStringLiteral("已取件记录退件") : QStringLiteral("未取件记录退件"),
-             r.archived ? audit::moneyRecordsOf(dm, r.batchCode) : QString(),
-             QStringLiteral("退款:") + refund.toMask()});
-    if (r.archived) audit::keepMoneyRecords(dm, entry, r.batchCode);
+             audit::moneyRecordsOf(dm, r.batchCode), refundText});
+    audit::keepMoneyRecords(dm, entry, r.batchCode);
 
     const auto byBatchCode = [&](Query& s) {
         s.bindText(QStringLiteral("_bBatchCode"), r.batchCode);
@@ -93,9 +121,16 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
                byBatchCode);
     execOnTemp(dm, QStringLiteral("Delete From Hint Where bBatchCode=:_bBatchCode"), byBatchCode);
     outbox::cancelQueuedOfJob(dm.DSDB, r.batchCode, QStringLiteral("已退件,不再通知"));
-    if (r.archived)
-        execOnTemp(dm, QStringLiteral("Delete From ZAcc Where aBatchCode=:_aBatchCode"),
-                   [&](Query& s) { s.bindText(QStringLiteral("_aBatchCode"), r.batchCode); });
+    // An open job's records are those of its prepayment by other means than cash. The refunds
+    // of an earlier job of the same number stay: they are that return's.
+    execOnTemp(dm,
+               QStringLiteral("Delete From ZAcc Where aBatchCode=:_aBatchCode And aKind<>'refund'"),
+               [&](Query& s) { s.bindText(QStringLiteral("_aBatchCode"), r.batchCode); });
+    intake::MoneyRecord record{r.batchCode, r.returnedAt, Money(), r.operatorCode, customerCode,
+                               false, false, intake::MoneyKind::Refund};
+    payment::Parts out;
+    for (const payment::Part& p : kept) out.push_back({p.means, -p.amount});
+    intake::writeMoneyRecords(dm, record, out, /*otherMeansOnly*/ true);
 
     transaction.commit();
     return ReturnOutcome::Returned;

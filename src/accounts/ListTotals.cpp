@@ -1,5 +1,8 @@
 #include "accounts/ListTotals.h"
 
+#include <QStringList>
+#include <algorithm>
+
 #include "accounts/ReopenList.h"
 #include "data/Query.h"
 
@@ -40,6 +43,41 @@ ListTotals account(Query& list) {
         list.setCurrentRow(0);
     }
     return totals;
+}
+
+payment::Parts takingsByMeans(Query& list) {
+    if (!list.isOpen()) return {};
+    Query sums(list.database(), QStringLiteral("ListTotals"));
+    sums.openTotalsOf(list, QStringLiteral("Sum(bBeforePay) As BeforePay, Sum(bPay) As Pay, "
+                                           "Sum(IIf(cIfChalkItUp=True, bPay, 0)) As Monthly"));
+    const Money taken = sums.money(QStringLiteral("BeforePay")) + sums.money(QStringLiteral("Pay"));
+    const Money monthly = sums.money(QStringLiteral("Monthly"));
+    sums.close();
+    sums.openOverRowsOf(
+        list, QStringLiteral("Select aMethod, Sum(aSumMoney) As Taken From ZAcc Where aBatchCode "
+                             "In (Select bBatchCode From %1) And aKind<>'refund' And "
+                             "aOnAccount=False Group By aMethod"));
+    payment::Parts others;
+    for (sums.first(); !sums.eof(); sums.next()) {
+        const QString means = sums.text(QStringLiteral("aMethod")).trimmed();
+        const Money amount = sums.money(QStringLiteral("Taken"));
+        if (!payment::isCash(means) && !amount.isZero()) others.push_back({means, amount});
+    }
+    std::sort(others.begin(), others.end(),
+              [](const payment::Part& a, const payment::Part& b) { return a.means < b.means; });
+    payment::Parts parts;
+    const Money inCash = taken - monthly - payment::sum(others);
+    if (!inCash.isZero()) parts.push_back({payment::cash(), inCash});
+    parts.insert(parts.end(), others.begin(), others.end());
+    if (!monthly.isZero()) parts.push_back({QStringLiteral("月结"), monthly});
+    return parts;
+}
+
+QString takingsByMeansText(const payment::Parts& parts) {
+    QStringList words;
+    for (const payment::Part& p : parts) words << p.means + p.amount.toMask();
+    return QStringLiteral("收款方式: ") +
+           (words.isEmpty() ? QStringLiteral("无") : words.join(QStringLiteral("  ")));
 }
 
 }  // namespace pd::accounts

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "data/Money.h"
+#include "data/Payment.h"
 
 namespace pd {
 class Query;
@@ -37,5 +38,13 @@ Money owedBy(const Query& job);
 // The totals of the open list, computed by the engine over the list's own statement (the rows it
 // holds, exact in ten-thousandths); leaves the list on its first row.
 ListTotals account(Query& list);
+
+// The money the listed jobs took (their prepayments and payments) by the means it came: cash
+// first, then each means other than cash as the jobs' money records say (data/Payment.h), and
+// "月结" for what monthly settlements paid of credit customers' jobs (a settlement is the
+// customer's, of many jobs: the day close tells its means). Means of nothing are left out.
+payment::Parts takingsByMeans(Query& list);
+// The line of the totals panel: "收款方式: 现金￥100.00  微信￥50.00  月结￥60.00".
+QString takingsByMeansText(const payment::Parts& parts);
 
 }  // namespace pd::accounts

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/Database.h"
+#include "data/Payment.h"
 #include "data/Query.h"
 
 namespace pd::accounts {
@@ -13,7 +14,15 @@ Money DayFigures::cashTaken() const {
            monthly.amount + unclassified.amount;
 }
 
-Money DayFigures::expectedCash() const { return cashTaken() - refunds.amount; }
+Money DayFigures::takings() const { return cashTaken() - refunds.amount; }
+
+Money DayFigures::otherMeansNet() const {
+    Money net;
+    for (const auto& [means, figure] : otherMeans) net += figure.net();
+    return net;
+}
+
+Money DayFigures::expectedCash() const { return takings() - otherMeansNet(); }
 
 DayFigures& DayFigures::operator+=(const DayFigures& o) {
     prepayments += o.prepayments;
@@ -25,6 +34,7 @@ DayFigures& DayFigures::operator+=(const DayFigures& o) {
     refunds += o.refunds;
     creditBooked += o.creditBooked;
     leftOwing += o.leftOwing;
+    for (const auto& [means, figure] : o.otherMeans) otherMeans[means] += figure;
     return *this;
 }
 
@@ -53,13 +63,14 @@ QString figureSql(const Rows& r, const FigureRange& range) {
     const QString op = QLatin1String(r.operatorColumn);
     // The group's columns and the names they are read back by. The money records are grouped
     // in the order of the journal's index (the day, whether booked to an account, the kind, the
-    // operator), by the day even when the days go together: the engine then reads the groups
-    // off the index instead of sorting the period's records, and they are added up here.
+    // means, the operator), by the day even when the days go together: the engine then reads the
+    // groups off the index instead of sorting the period's records, and they are added up here.
     std::vector<std::pair<QString, const char*>> keys;
     if (r.moneyRecords) {
         keys.push_back({day, "d"});
         keys.push_back({QStringLiteral("aOnAccount"), "c"});
         keys.push_back({QStringLiteral("aKind"), "k"});
+        keys.push_back({QStringLiteral("aMethod"), "m"});
         if (range.byOperator) keys.push_back({op, "o"});
     } else {
         if (range.byDay)
@@ -83,16 +94,21 @@ QString figureSql(const Rows& r, const FigureRange& range) {
     return sql;
 }
 
+bool isKind(const QString& kind, const char* code) {
+    return kind.compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
+}
+
 // Which figure a money record counts in: booked to an account (not cash), one of the three desk
-// operations, or a record older than the kind column.
+// operations, or a record older than the kind column. The records of another means' part of a
+// prepayment, a monthly settlement or a refund count in none: those figures are read from their
+// own tables, and the records only say how they were paid.
 DayFigure DayFigures::*recordFigure(bool onAccount, const QString& kind) {
     if (onAccount) return &DayFigures::creditBooked;
-    if (kind.compare(QLatin1String("intake"), Qt::CaseInsensitive) == 0)
-        return &DayFigures::paidAtIntake;
-    if (kind.compare(QLatin1String("pickup"), Qt::CaseInsensitive) == 0)
-        return &DayFigures::pickupsPaid;
-    if (kind.compare(QLatin1String("repayment"), Qt::CaseInsensitive) == 0)
-        return &DayFigures::repayments;
+    if (isKind(kind, "intake")) return &DayFigures::paidAtIntake;
+    if (isKind(kind, "pickup")) return &DayFigures::pickupsPaid;
+    if (isKind(kind, "repayment")) return &DayFigures::repayments;
+    if (isKind(kind, "prepayment") || isKind(kind, "monthly") || isKind(kind, "refund"))
+        return nullptr;
     return &DayFigures::unclassified;
 }
 
@@ -143,11 +159,22 @@ GroupedFigures moneyFigures(Database& db, const FigureRange& range) {
             if (range.byDay)
                 group.day = QDate::fromString(q.text(QStringLiteral("d")), Qt::ISODate);
             if (range.byOperator) group.operatorCode = q.text(QStringLiteral("o"));
-            DayFigure DayFigures::*figure =
-                r.moneyRecords
-                    ? recordFigure(q.flag(QStringLiteral("c")), q.text(QStringLiteral("k")))
-                    : r.figure;
-            out[group].*figure += DayFigure{records, q.money(QStringLiteral("total"))};
+            const Money total = q.money(QStringLiteral("total"));
+            if (!r.moneyRecords) {
+                out[group].*(r.figure) += DayFigure{records, total};
+                continue;
+            }
+            const bool onAccount = q.flag(QStringLiteral("c"));
+            const QString kind = q.text(QStringLiteral("k"));
+            DayFigures& figures = out[group];
+            if (DayFigure DayFigures::*figure = recordFigure(onAccount, kind))
+                figures.*figure += DayFigure{records, total};
+            const QString means = q.text(QStringLiteral("m")).trimmed();
+            if (onAccount || payment::isCash(means)) continue;
+            if (isKind(kind, "refund"))
+                figures.otherMeans[means].refunded += DayFigure{records, -total};
+            else
+                figures.otherMeans[means].taken += DayFigure{records, total};
         }
         q.close();
     }

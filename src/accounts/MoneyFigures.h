@@ -19,13 +19,19 @@
 //  - left owing (shown, not cash): archived jobs of non-credit customers handed out (bGetTime_,
 //    oCode_) that still owe money. A repayment moves a job's pickup moment to the repayment, so
 //    a day closed again after it no longer lists the job as left owing.
-// Takings (the expected cash) = the cash taken (the first six) less the refunds.
+// Takings = the money taken (the first six, by every means) less the refunds.
+//
+// The means (data/Payment.h): each means other than cash, with its payments and its refunds
+// (their number and amounts), from the money records of that means (the journal and those a
+// return removed, none booked to an account), whatever their kind. The cash expected in the
+// drawer is the takings less what came (and went) by those means: what no record of another
+// means claims, the cash records and every record older than the means among it.
 //
 // Each table a figure reads is one statement over the whole range, grouped by what the caller
 // asks for (the day, the operator; the money records also by their kind and whether booked to an
 // account, told apart afterwards): never a statement per day. A new way of parting the money
 // (the payment means of a record) is one more member of FigureGroup, one more group column of
-// the money records' statements, and one more key read back.
+// the money records' statements, and one more key read back (as the means are read).
 #include <QDate>
 #include <QString>
 #include <map>
@@ -49,6 +55,20 @@ struct DayFigure {
     }
 };
 
+// The money of one means other than cash.
+struct MeansFigure {
+    DayFigure taken;     // payments (prepayments, payments at intake and pickup, repayments,
+                         // monthly settlements)
+    DayFigure refunded;  // refunds paid back by it, amounts above 0
+    Money net() const { return taken.amount - refunded.amount; }
+    bool operator==(const MeansFigure&) const = default;
+    MeansFigure& operator+=(const MeansFigure& o) {
+        taken += o.taken;
+        refunded += o.refunded;
+        return *this;
+    }
+};
+
 struct DayFigures {
     DayFigure prepayments;   // 收件预付
     DayFigure paidAtIntake;  // 收件付款
@@ -59,9 +79,13 @@ struct DayFigures {
     DayFigure refunds;       // 退件退款
     DayFigure creditBooked;  // 月结记账, not cash
     DayFigure leftOwing;     // 欠款, not cash
+    // 微信, 支付宝, ...: the means other than cash that took or paid back money, by name.
+    std::map<QString, MeansFigure> otherMeans;
 
-    Money cashTaken() const;
-    Money expectedCash() const;  // cash taken less refunds: the takings
+    Money cashTaken() const;     // the money taken, by every means (the first six)
+    Money takings() const;       // the money taken less the refunds, by every means
+    Money otherMeansNet() const;  // of the takings, what came and went otherwise than in cash
+    Money expectedCash() const;  // the cash in the drawer: the takings less otherMeansNet()
     bool operator==(const DayFigures&) const = default;
     DayFigures& operator+=(const DayFigures& o);
 };

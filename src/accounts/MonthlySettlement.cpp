@@ -4,11 +4,16 @@
 #include "data/Audit.h"
 #include "data/DataModule.h"
 #include "data/DateText.h"
+#include "intake/IntakeCommit.h"
 
 namespace pd::accounts {
 
 Takings takingsOf(const MonthlyResult& result) {
-    return {result.outcome == MonthlyOutcome::Settled ? result.amount : Money(), {}};
+    Takings t;
+    if (result.outcome != MonthlyOutcome::Settled) return t;
+    t.received = result.amount;
+    t.receivedOtherwise = result.otherwise;
+    return t;
 }
 
 namespace {
@@ -56,6 +61,11 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
         result.outcome = MonthlyOutcome::Changed;
         return result;  // rolled back: nothing was written
     }
+    const payment::Parts parts =
+        s.means.empty() ? payment::Parts{{payment::cash(), result.amount}} : s.means;
+    payment::checkAddsUp(parts, result.amount);
+    payment::checkStillOffered(dm.DSDB, parts);
+    result.otherwise = payment::otherThanCash(parts);
 
     const QString customerName =
         dm.GetFieldValue(QStringLiteral("Customer"), QStringLiteral("CCode"), s.range.customerCode,
@@ -72,6 +82,10 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
     q.bindText(QStringLiteral("_oCode"), s.operatorCode);
     q.execSql();
     q.close();
+    intake::writeMoneyRecords(dm,
+                              {QString(), s.settledAt, Money(), s.operatorCode,
+                               s.range.customerCode, false, false, intake::MoneyKind::Monthly},
+                              parts, /*otherMeansOnly*/ true);
 
     q.setSql(
         QStringLiteral("Update BusinessMainBAK Set bPay=bSumMoney-bBeforePay, oCode_=:_oCode_, "

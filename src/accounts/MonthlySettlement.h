@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "data/Money.h"
+#include "data/Payment.h"
 #include "data/Takings.h"
 
 namespace pd {
@@ -32,6 +33,9 @@ struct MonthlySettlement {
     Money amountAsked;     // what the operator agreed to: Σ still owed over the list shown
     QString operatorCode;  // who settles
     QDateTime settledAt;
+    // How it was paid (data/Payment.h: the parts as kept, summing to amountAsked). Empty: all of
+    // it in cash.
+    payment::Parts means;
 };
 
 enum class MonthlyOutcome {
@@ -43,6 +47,7 @@ struct MonthlyResult {
     MonthlyOutcome outcome = MonthlyOutcome::Settled;
     Money amount;  // what the jobs owe inside the transaction: recorded when Settled
     int jobs = 0;  // jobs settled
+    Money otherwise;  // of the amount, what came by a means other than cash
 };
 
 // The money taken at the counter: what the jobs owed, once settled.
@@ -50,10 +55,13 @@ Takings takingsOf(const MonthlyResult& result);
 
 // In one transaction: works out what the covered jobs still owe, from the very rows the update
 // will change; refuses (Changed) when that is not the amount asked; otherwise records it in
-// MonthPay (the customer's name looked up by the code, "***" when there is no such customer)
-// and marks each job that still owes something as paid in full (bPay = total less prepayment,
-// the settling operator and moment as its pickup). An engine error rolls everything back and is
-// thrown on (DbError).
+// MonthPay (the customer's name looked up by the code, "***" when there is no such customer),
+// with a money record of the kind "monthly" for each part paid by a means other than cash (no
+// serial number: the payment is the customer's, of many jobs), and marks each job that still
+// owes something as paid in full (bPay = total less prepayment, the settling operator and moment
+// as its pickup). Parts that do not add up to the amount (payment::PartsDoNotAddUp) or a means
+// taken off the list meanwhile (payment::MeansWithdrawn) are refused, nothing written; an engine
+// error rolls everything back and is thrown on (DbError).
 MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& settlement);
 
 }  // namespace pd::accounts

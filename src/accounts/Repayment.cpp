@@ -7,7 +7,17 @@
 
 namespace pd::accounts {
 
-Takings takingsOf(const Repayment& repayment) { return {repayment.owed, {}}; }
+payment::Parts Repayment::meansTaken() const {
+    if (!means.empty()) return means;
+    return {{payment::cash(), owed}};
+}
+
+Takings takingsOf(const Repayment& repayment) {
+    Takings t;
+    t.received = repayment.owed;
+    t.receivedOtherwise = payment::otherThanCash(repayment.meansTaken());
+    return t;
+}
 
 const char* const kArrearsListSql =
     "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And (bSumMoney>bBeforePay+bPay) "
@@ -36,6 +46,9 @@ RepaymentOutcome repay(TDM& dm, const Repayment& r) {
     const Money owed = owedBy(q);
     q.close();
     if (owed != r.owed) return RepaymentOutcome::Changed;
+    const payment::Parts parts = r.meansTaken();
+    payment::checkAddsUp(parts, owed);
+    payment::checkStillOffered(dm.DSDB, parts);
 
     // The pickup moment the job had before, kept in its memo.
     const QString pickedUpAt =
@@ -55,8 +68,10 @@ RepaymentOutcome repay(TDM& dm, const Repayment& r) {
     q.execSql();
     q.close();
 
-    intake::writeMoneyRecord(dm, {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
-                                  r.invoiceN, r.invoiceA, intake::MoneyKind::Repayment});
+    intake::writeMoneyRecords(dm,
+                              {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
+                               r.invoiceN, r.invoiceA, intake::MoneyKind::Repayment},
+                              parts);
     audit::record(dm,
                   {audit::kind::kRepayment, r.batchCode, QStringLiteral("原取件时间:") + pickedUpAt,
                    QStringLiteral("欠款:") + owed.toMask(), QStringLiteral("已还清"), QString()});

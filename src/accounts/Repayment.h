@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "data/Money.h"
+#include "data/Payment.h"
 #include "data/Takings.h"
 
 namespace pd {
@@ -26,9 +27,13 @@ struct Repayment {
     QDateTime repaidAt;
     bool invoiceN = false;  // invoice choice "1"
     bool invoiceA = false;  // invoice choice "2"
+    // How it was paid (data/Payment.h: the parts as kept, summing to `owed`, one money record
+    // each). Empty: all of it in cash.
+    payment::Parts means;
+    payment::Parts meansTaken() const;
 };
 
-// The money taken at the counter: what was owed.
+// The money taken at the counter: what was owed, and how much of it was no cash.
 Takings takingsOf(const Repayment& repayment);
 
 enum class RepaymentOutcome {
@@ -40,8 +45,10 @@ enum class RepaymentOutcome {
 // In one transaction: re-reads the job; unless it still owes exactly what the desk showed, writes
 // nothing. Otherwise marks it paid (bPay = total less prepayment, so nothing is owed), stamps the
 // repaying operator and moment as its pickup, appends "真正的取件日期:" and the pickup moment it
-// had before to its memo, sets the invoice marks and writes the money record of the amount owed.
-// An engine error rolls everything back and is thrown on (DbError).
+// had before to its memo, sets the invoice marks and writes the money records of the amount owed,
+// one per means. Parts that do not add up to it (payment::PartsDoNotAddUp) or a means taken off
+// the list meanwhile (payment::MeansWithdrawn) are refused, nothing written; an engine error
+// rolls everything back and is thrown on (DbError).
 RepaymentOutcome repay(TDM& dm, const Repayment& repayment);
 
 }  // namespace pd::accounts

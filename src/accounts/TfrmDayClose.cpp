@@ -100,8 +100,13 @@ TfrmDayClose::TfrmDayClose(QWidget* parent) : QDialog(parent) {
     labUnclassified = figureLine("labUnclassified", QStringLiteral("其它收款(旧记录):"));
     labUnclassifiedCaption_ = lastCaption;
     grid->addWidget(rule(this), row++, 0, 1, 2);
-    labCashTaken = figureLine("labCashTaken", QStringLiteral("现金收入合计:"));
+    labCashTaken = figureLine("labCashTaken", QStringLiteral("收入合计:"));
     labRefunds = figureLine("labRefunds", QStringLiteral("退件退款:"));
+    labOtherMeans = figureLine("labOtherMeans", QString());
+    labOtherMeansCaption_ = lastCaption;
+    labOtherMeansCaption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labOtherMeansTotal = figureLine("labOtherMeansTotal", QStringLiteral("非现金合计:"));
+    labOtherMeansTotalCaption_ = lastCaption;
     labExpected = figureLine("labExpected", QStringLiteral("应有现金:"), true);
 
     auto* labCounted = makeLabel(this, "labCounted", QStringLiteral("实点现金:"));
@@ -270,6 +275,19 @@ void TfrmDayClose::showFigures() {
     labRefunds->setText(QStringLiteral("%1  (%2笔)")
                             .arg((-figures_.refunds.amount).toMask())
                             .arg(figures_.refunds.records));
+    // The means other than cash, for the owner to hold against the providers' statements.
+    const std::vector<OtherMeansLine> lines = otherMeansLines(figures_);
+    QStringList captions, values;
+    for (const OtherMeansLine& line : lines) {
+        captions << line.caption;
+        values << QStringLiteral("%1  (%2笔)").arg(line.amount.toMask()).arg(line.records);
+    }
+    labOtherMeansCaption_->setText(captions.join(QLatin1Char('\n')));
+    labOtherMeans->setText(values.join(QLatin1Char('\n')));
+    labOtherMeansTotal->setText((-figures_.otherMeansNet()).toMask());
+    for (QLabel* l : {labOtherMeans, labOtherMeansTotal, labOtherMeansCaption_,
+                      labOtherMeansTotalCaption_})
+        l->setVisible(!lines.empty());
     labExpected->setText(figures_.expectedCash().toMask());
     labCreditBooked->setText(shown(figures_.creditBooked));
     labLeftOwing->setText(shown(figures_.leftOwing));

@@ -48,6 +48,10 @@ public:
     QLabel* labUnclassified = nullptr;
     QLabel* labCashTaken = nullptr;
     QLabel* labRefunds = nullptr;
+    // Each means other than cash, a line each (its payments, then its refunds when it paid some
+    // back), and what they took together: no cash of the drawer.
+    QLabel* labOtherMeans = nullptr;
+    QLabel* labOtherMeansTotal = nullptr;
     QLabel* labExpected = nullptr;
     QLabel* labCreditBooked = nullptr;
     QLabel* labLeftOwing = nullptr;
@@ -73,6 +77,8 @@ private:
     DayFigures figures_;
     bool filling_ = false;
     QLabel* labUnclassifiedCaption_ = nullptr;
+    QLabel* labOtherMeansCaption_ = nullptr;
+    QLabel* labOtherMeansTotalCaption_ = nullptr;
 };
 
 }  // namespace pd::accounts

@@ -25,6 +25,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/PaymentChoice.h"
 #include "ui/SlipPrinting.h"
 
 namespace pd::accounts {
@@ -91,6 +92,8 @@ TfrmReturnBusiness::TfrmReturnBusiness(QWidget* parent) : QDialog(parent) {
     viewRow->addWidget(dbedtBBatchCode);
     viewRow->addWidget(labReturnMoney);
     viewRow->addWidget(edtReturnMoney);
+    refundMeans = new ui::PaymentChoice(this, ui::PaymentChoice::Kind::Refund);
+    viewRow->addWidget(refundMeans);
     viewRow->addStretch();
     bbtnOK = makeButton(this, "bbtnOK", QStringLiteral("确定"));
     bbtnClose = makeButton(this, "bbtnClose", QStringLiteral("退出"));
@@ -111,8 +114,9 @@ TfrmReturnBusiness::TfrmReturnBusiness(QWidget* parent) : QDialog(parent) {
     top->addWidget(gridArea, 1);
 
     // The list comes first (the arrows choose the job), then the serial number and the buttons.
-    QWidget* const order[] = {dxdbgBusinessMain, dxdbgBusinessMainBAK, dbedtBBatchCode, bbtnOK,
-                              bbtnClose,         sbtnAccept,           sbtnGet};
+    QWidget* const order[] = {dxdbgBusinessMain,   dxdbgBusinessMainBAK, dbedtBBatchCode,
+                              refundMeans->cbMeans, bbtnOK,              bbtnClose,
+                              sbtnAccept,           sbtnGet};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     ui::setupDialogButtons(*this, nullptr);
@@ -128,6 +132,9 @@ TfrmReturnBusiness::TfrmReturnBusiness(QWidget* parent) : QDialog(parent) {
     });
     connect(bbtnOK, &QPushButton::clicked, this, ui::guarded([this] { bbtnOKClick(); }));
     connect(bbtnClose, &QPushButton::clicked, this, ui::guarded([this] { bbtnCloseClick(); }));
+    connect(refundMeans, &ui::PaymentChoice::splitAsked, this,
+            ui::guarded([this] { openSplitRefund(); }));
+    connect(refundMeans, &ui::PaymentChoice::moveOn, this, [this] { bbtnOK->setFocus(); });
 }
 
 TfrmReturnBusiness::~TfrmReturnBusiness() { unbindLists(); }
@@ -205,11 +212,30 @@ Money TfrmReturnBusiness::refundOfCurrent() const {
 }
 
 void TfrmReturnBusiness::showRefund() {
+    takenShown_.clear();
     if (!DM || !activeList().isOpen() || activeList().currentRow() < 0) {
         edtReturnMoney->clearValue();
+        refundMeans->reset();
         return;
     }
-    edtReturnMoney->setValue(refundOfCurrent());
+    const Money refund = refundOfCurrent();
+    edtReturnMoney->setValue(refund);
+    // The money goes back the way it came: the means the job was paid by, each with its part.
+    takenShown_ = payment::takenByMeans(DM->DSDB, activeList().text(QStringLiteral("bBatchCode")),
+                                        refund);
+    QStringList offered = payment::offeredMeans(DM->DSDB);
+    for (const payment::Part& p : takenShown_)
+        if (!offered.contains(p.means)) offered << p.means;
+    refundMeans->setOffered(offered);
+    if (takenShown_.size() > 1)
+        refundMeans->setSplit(refund, refundAsTaken(takenShown_, refund));
+    else
+        refundMeans->choose(takenShown_.empty() ? payment::cash() : takenShown_.front().means);
+}
+
+void TfrmReturnBusiness::openSplitRefund() {
+    if (!DM || !activeList().isOpen() || activeList().currentRow() < 0) return;
+    if (refundMeans->openSplit(refundOfCurrent(), takenShown_)) bbtnOK->setFocus();
 }
 
 void TfrmReturnBusiness::dbedtBBatchCodeButtonClick() {
@@ -246,9 +272,19 @@ void TfrmReturnBusiness::bbtnOKClick() {
     r.refund = refundOfCurrent();
     r.operatorCode = DM->operatorCode;
     r.returnedAt = clock::now();
+    if (!r.refund.isZero()) {
+        const std::optional<payment::Payment> back = refundMeans->paymentOf(r.refund, r.refund);
+        if (!back) return;
+        r.refundMeans = back->handed;
+    }
     ReturnOutcome outcome;
     try {
         outcome = returnJob(*DM, r);
+    } catch (const RefundNotAsTaken& e) {
+        // Paid back by a means that did not take that much of the job's money: nothing stored.
+        ui.information(e.message(), this);
+        refundMeans->setFocus();
+        return;
     } catch (const DbError& e) {
         ui::showFailure(
             QStringLiteral("退件处理失败,流水号'%1'的业务信息未作任何改动。").arg(batchCode), e,

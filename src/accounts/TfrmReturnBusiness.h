@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "data/Money.h"
+#include "data/Payment.h"
 
 class QButtonGroup;
 class QKeyEvent;
@@ -20,6 +21,7 @@ namespace pd::ui {
 class CurrencyEdit;
 class DbButtonEdit;
 class DbGrid;
+class PaymentChoice;
 }  // namespace pd::ui
 
 namespace pd::accounts {
@@ -47,6 +49,9 @@ public:
     pd::ui::DbButtonEdit* dbedtBBatchCode = nullptr;
     QLabel* labReturnMoney = nullptr;
     pd::ui::CurrencyEdit* edtReturnMoney = nullptr;  // the refund of the current job
+    // 退款方式: the means the current job was paid by (split between them when it was paid by
+    // several), or the means the clerk chooses; "分开退款..." beside it.
+    pd::ui::PaymentChoice* refundMeans = nullptr;
     QPushButton* bbtnOK = nullptr;
     QPushButton* bbtnClose = nullptr;
     pd::ui::DbGrid* dxdbgBusinessMain = nullptr;
@@ -65,9 +70,12 @@ private:
     void showView();
     void showRefund();
     Money refundOfCurrent() const;
+    void openSplitRefund();
     void rereadActiveList();
 
     bool archivedView_ = false;
+    // What the current job took by each means, as far as its refund goes.
+    payment::Parts takenShown_;
     QStackedLayout* grids_ = nullptr;
     QButtonGroup* views_ = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/PaymentChoice.h"
 #include "ui/SlipPrinting.h"
 
 namespace pd::accounts {
@@ -58,6 +59,7 @@ TfrmReturnMoney::TfrmReturnMoney(QWidget* parent) : QDialog(parent) {
     edtGetMoney = makeMoneyEdit(pnlFind, "edtGetMoney", false);
     labChange = makeLabel(pnlFind, "labChange", QStringLiteral("找零:"));
     edtChange = makeMoneyEdit(pnlFind, "edtChange", true);
+    payMeans = new ui::PaymentChoice(pnlFind);
     cbP = new QComboBox(pnlFind);
     cbP->setObjectName(QStringLiteral("cbP"));
     cbP->addItems({QStringLiteral("1"), QStringLiteral("2")});
@@ -76,6 +78,7 @@ TfrmReturnMoney::TfrmReturnMoney(QWidget* parent) : QDialog(parent) {
     fields->addWidget(edtGetMoney, 1, 1);
     fields->addWidget(labChange, 1, 2, Qt::AlignRight);
     fields->addWidget(edtChange, 1, 3);
+    fields->addWidget(payMeans, 1, 4);
     fields->addWidget(cbP, 1, 5);
     top->addWidget(pnlFind);
 
@@ -101,13 +104,18 @@ TfrmReturnMoney::TfrmReturnMoney(QWidget* parent) : QDialog(parent) {
 
     // The money received comes right after "确定" in the tab order.
     setTabOrder(bbtnOK, edtGetMoney);
-    setTabOrder(edtGetMoney, cbP);
+    setTabOrder(edtGetMoney, payMeans->cbMeans);
+    setTabOrder(payMeans->cbMeans, cbP);
     setTabOrder(cbP, dxdbgBusinessMainBAK);
     setTabOrder(dxdbgBusinessMainBAK, bbtnClose);
 
     // Enter belongs to the money received; "确定" is pressed by Enter once it has the focus.
     ui::setupDialogButtons(*this, nullptr);
     ui::KeyHandler::install(edtGetMoney, [this](QKeyEvent& e) { return edtGetMoneyKeyPress(e); });
+    connect(payMeans, &ui::PaymentChoice::changed, this, ui::guarded([this] { followMeans(); }));
+    connect(payMeans, &ui::PaymentChoice::splitAsked, this,
+            ui::guarded([this] { openSplitPayment(); }));
+    connect(payMeans, &ui::PaymentChoice::moveOn, this, [this] { bbtnOK->setFocus(); });
     connect(bbtnOK, &QPushButton::clicked, this, ui::guarded([this] { bbtnOKClick(); }));
     connect(bbtnClose, &QPushButton::clicked, this, ui::guarded([this] { bbtnCloseClick(); }));
 }
@@ -154,6 +162,7 @@ void TfrmReturnMoney::rereadList() {
 }
 
 void TfrmReturnMoney::FormClose() {
+    payMeans->reset();
     edtGetMoney->setValue(Money());
     edtChange->setValue(Money());
     cbP->setCurrentIndex(-1);
@@ -168,10 +177,30 @@ Money TfrmReturnMoney::owedShown() const {
     return toFen(owedBy(*list));
 }
 
-void TfrmReturnMoney::showOwed() { edtArrearage->setValue(owedShown()); }
+void TfrmReturnMoney::showOwed() {
+    edtArrearage->setValue(owedShown());
+    followMeans();
+}
+
+void TfrmReturnMoney::followMeans() { payMeans->showIn(*edtGetMoney, *edtChange, owedShown()); }
+
+void TfrmReturnMoney::openSplitPayment() {
+    Query* list = dxdbgBusinessMainBAK->query();
+    const Money owed = list && list->isOpen() && list->currentRow() >= 0 ? owedBy(*list) : Money();
+    if (payMeans->openSplit(owed)) {
+        followMeans();
+        bbtnOK->setFocus();
+    }
+}
 
 bool TfrmReturnMoney::edtGetMoneyKeyPress(QKeyEvent& event) {
     if (!ui::isEnter(event)) return false;
+    if (!payMeans->cashChosen()) {
+        // Filled in by the means chosen: nothing to count.
+        followMeans();
+        bbtnOK->setFocus();
+        return true;
+    }
     const Money owed = owedShown();
     const Money received = edtGetMoney->value();
     if (owed > received) {
@@ -192,9 +221,15 @@ void TfrmReturnMoney::bbtnOKClick() {
         return;
     }
     const Money owed = owedShown();
-    if (owed > edtGetMoney->value()) {
+    if (payMeans->cashChosen() && owed > edtGetMoney->value()) {
         ui.information(QStringLiteral("金额不足,请重新输入!"), this);
         edtGetMoney->setFocus();
+        return;
+    }
+    const std::optional<payment::Payment> paid =
+        payMeans->paymentOf(owedBy(list), edtGetMoney->value());
+    if (!paid) {
+        payMeans->setFocus();
         return;
     }
 
@@ -206,10 +241,15 @@ void TfrmReturnMoney::bbtnOKClick() {
     r.repaidAt = clock::now();
     r.invoiceN = cbP->currentIndex() == 0;
     r.invoiceA = cbP->currentIndex() == 1;
+    r.means = paid->kept();
 
     RepaymentOutcome outcome;
     try {
         outcome = repay(*DM, r);
+    } catch (const payment::PaymentRefused& e) {
+        // A means another desk's supervisor took off the list, or a split for another amount.
+        payMeans->refused(e);
+        return;
     } catch (const DbError& e) {
         ui::showFailure(QStringLiteral("还款处理失败,流水号'%1'的记录未作任何改动。").arg(r.batchCode),
                         e, this, QStringLiteral("还款处理 %1").arg(r.batchCode));
@@ -227,6 +267,7 @@ void TfrmReturnMoney::bbtnOKClick() {
         return;
     }
     rereadList();
+    payMeans->reset();
     edtGetMoney->setValue(Money());
     edtChange->setValue(Money());
     cbP->setCurrentIndex(-1);

@@ -14,6 +14,7 @@ namespace pd::ui {
 class CurrencyEdit;
 class DbEdit;
 class DbGrid;
+class PaymentChoice;
 }  // namespace pd::ui
 
 namespace pd::accounts {
@@ -46,6 +47,8 @@ public:
     pd::ui::CurrencyEdit* edtGetMoney = nullptr;
     QLabel* labChange = nullptr;
     pd::ui::CurrencyEdit* edtChange = nullptr;
+    // 付款方式 of the money owed, with "分开付款..." beside it; after 收银 in the Tab chain.
+    pd::ui::PaymentChoice* payMeans = nullptr;
     QComboBox* cbP = nullptr;  // invoice choice "1" / "2"
     QPushButton* bbtnOK = nullptr;
     QPushButton* bbtnClose = nullptr;
@@ -61,6 +64,9 @@ private:
     void unbindList();
     void showOwed();
     void rereadList();
+    // 收银 and 找零 for the means chosen.
+    void followMeans();
+    void openSplitPayment();
 };
 
 }  // namespace pd::accounts

@@ -28,6 +28,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/PaymentChoice.h"
 #include "ui/DateEdit.h"
 
 namespace pd::accounts {
@@ -90,6 +91,7 @@ TfrmZAccFind::TfrmZAccFind(QWidget* parent) : QDialog(parent) {
     top->addWidget(dxdbgBusinessSecBAK, 2);
     buildTotalsPanel();
     top->addWidget(pnlAccount);
+    top->addWidget(labByMeans);
 
     // Tab follows the fields as they stand, row by row.
     QWidget* const order[] = {edtBatchCode,
@@ -194,7 +196,10 @@ void TfrmZAccFind::buildFilterPanel() {
     }
     rgFindItems->button(0)->setChecked(true);
     fields->addWidget(rgFind, 2, 2, 1, 4);
-    fields->setColumnStretch(6, 1);
+    payMeans = new ui::PaymentChoice(pnlFind);
+    payMeans->setToolTip(QStringLiteral("月结结帐的付款方式"));
+    fields->addWidget(payMeans, 1, 6);
+    fields->setColumnStretch(7, 1);
     panel->addLayout(fields);
 
     buttonRow = new QHBoxLayout;
@@ -233,6 +238,8 @@ void TfrmZAccFind::buildFilterPanel() {
     connect(sbtnRefresh, &QPushButton::clicked, this, ui::guarded([this] { sbtnRefreshClick(); }));
     connect(bbtnPrint, &QPushButton::clicked, this, ui::guarded([this] { bbtnPrintClick(); }));
     connect(bbtnPay, &QPushButton::clicked, this, ui::guarded([this] { bbtnPayClick(); }));
+    connect(payMeans, &ui::PaymentChoice::splitAsked, this,
+            ui::guarded([this] { openSplitPayment(); }));
     connect(sbtnReprint, &QPushButton::clicked, this, ui::guarded([this] { sbtnReprintClick(); }));
     connect(sbtnDelete, &QPushButton::clicked, this, ui::guarded([this] { sbtnDeleteClick(); }));
     connect(bbtnClose, &QPushButton::clicked, this, ui::guarded([this] { bbtnCloseClick(); }));
@@ -287,6 +294,8 @@ void TfrmZAccFind::buildTotalsPanel() {
         label->setFont(font);
         row->addWidget(label, 1);
     }
+    labByMeans = makeLabel(this, "labByMeans", QString());
+    labByMeans->setToolTip(QStringLiteral("所列业务的预付与付款,按付款方式"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -373,6 +382,7 @@ void TfrmZAccFind::Account() {
     labBeforePay->setText(totals_.beforePayText());
     labPay->setText(totals_.payText());
     labArrearage->setText(totals_.arrearageText());
+    labByMeans->setText(takingsByMeansText(takingsByMeans(DM->BusinessMainBAK)));
 }
 
 QueryFilter TfrmZAccFind::currentFilter() const {

@@ -6,9 +6,11 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "accounts/BusinessQuery.h"
 #include "accounts/ListTotals.h"
+#include "accounts/MonthlySettlement.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -23,6 +25,7 @@ class CodeEdit;
 class DbGrid;
 class DbNavigator;
 class DateEdit;
+class PaymentChoice;
 }  // namespace pd::ui
 
 namespace pd::accounts {
@@ -59,6 +62,8 @@ public:
     QLineEdit* edtOCode = nullptr;
     QGroupBox* rgFind = nullptr;
     QButtonGroup* rgFindItems = nullptr;  // ids 0, 1, 2
+    // How a monthly settlement is paid ("分开付款..." splits it).
+    pd::ui::PaymentChoice* payMeans = nullptr;
     QPushButton* sbtnRefresh = nullptr;
     QPushButton* bbtnPrint = nullptr;
     QPushButton* bbtnPay = nullptr;
@@ -82,6 +87,9 @@ public:
     QLabel* labBeforePay = nullptr;
     QLabel* labPay = nullptr;
     QLabel* labArrearage = nullptr;
+    // The listed jobs' money by the means it came (现金, 微信, ...; 月结 for what monthly
+    // settlements paid): BusinessQuery.h, takingsByMeans.
+    QLabel* labByMeans = nullptr;
 
     // --- state ---
     DateMode dateMode() const { return dateMode_; }
@@ -114,6 +122,10 @@ private:
     void bindLists();
     void unbindLists();
     QueryFilter currentFilter() const;
+    // The settlement the filters ask for: checked (nullopt after the message saying what is
+    // missing), the list opened on exactly its jobs and their totals shown.
+    std::optional<SettlementRange> settlementChosen();
+    void openSplitPayment();
 
     DateMode dateMode_ = DateMode::Pickup;
     ListTotals totals_;

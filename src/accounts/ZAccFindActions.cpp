@@ -2,6 +2,7 @@
 // settlement of a credit customer and the business report.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "accounts/MonthlySettlement.h"
 #include "accounts/Purge.h"
@@ -14,6 +15,7 @@
 #include "ui/CodeEdit.h"
 #include "ui/DateEdit.h"
 #include "ui/Interaction.h"
+#include "ui/PaymentChoice.h"
 #include "ui/SlipPrinting.h"
 
 namespace pd::accounts {
@@ -48,7 +50,7 @@ void TfrmZAccFind::sbtnDeleteClick() {
     ui.information(QStringLiteral("删除完毕!"), this);
 }
 
-void TfrmZAccFind::bbtnPayClick() {
+std::optional<SettlementRange> TfrmZAccFind::settlementChosen() {
     auto& ui = Interaction::instance();
     const QString code = edtCCode->text().trimmed();
     const QDate start = dedtGetDate->dateValue();
@@ -57,25 +59,25 @@ void TfrmZAccFind::bbtnPayClick() {
         ui.information(QStringLiteral("会员号不能为空,请输入月结会员的会员号!再\"查询刷新\"！"),
                        this);
         edtCCode->setFocus();
-        return;
+        return std::nullopt;
     }
     if (!start.isValid()) {
         ui.information(QStringLiteral("请输入取件的起始日期!再\"查询刷新\"！"), this);
-        return;
+        return std::nullopt;
     }
     if (!end.isValid()) {
         ui.information(QStringLiteral("请输入取件的终止日期!再\"查询刷新\"！"), this);
-        return;
+        return std::nullopt;
     }
     if (start > end) {
         ui.information(
             QStringLiteral("取件的终止日期不能小于收件的起始日期,请重新输入!再\"查询刷新\"！"),
             this);
-        return;
+        return std::nullopt;
     }
     if (creditFilter() != CreditFilter::OnlyUnpaidCredit) {
         ui.information(QStringLiteral("请选择\"仅包括月结\"!再\"查询刷新\"！"), this);
-        return;
+        return std::nullopt;
     }
 
     // The list shown becomes exactly the jobs the settlement covers, so the amount asked for is
@@ -83,25 +85,46 @@ void TfrmZAccFind::bbtnPayClick() {
     const SettlementRange range{code, start, end};
     openSettlementList(DM->BusinessMainBAK, range);
     Account();
-    const Money amount = settlementAmount();
-    if (amount.isZero()) {
+    if (settlementAmount().isZero()) {
         ui.information(QStringLiteral("该客户非月结客户或者没有未付款项!"), this);
-        return;
+        return std::nullopt;
     }
-    if (!ui.ask(
-            ui::MsgKind::Information,
-            QStringLiteral("'%1'客户欠款总额:￥%2,是否立即结帐!").arg(code, amount.toPlainText()),
-            this))
-        return;
+    return range;
+}
+
+void TfrmZAccFind::openSplitPayment() {
+    if (!settlementChosen()) return;
+    if (payMeans->openSplit(settlementAmount())) bbtnPay->setFocus();
+}
+
+void TfrmZAccFind::bbtnPayClick() {
+    auto& ui = Interaction::instance();
+    const std::optional<SettlementRange> chosen = settlementChosen();
+    if (!chosen) return;
+    const SettlementRange range = *chosen;
+    const QString code = range.customerCode;
+    const Money amount = settlementAmount();
+    const std::optional<payment::Payment> paid = payMeans->paymentOf(amount, amount);
+    if (!paid) return;
+    QString question =
+        QStringLiteral("'%1'客户欠款总额:￥%2,是否立即结帐!").arg(code, amount.toPlainText());
+    if (!payment::otherThanCash(paid->handed).isZero())
+        question += QStringLiteral("(付款方式:%1)").arg(paid->text());
+    if (!ui.ask(ui::MsgKind::Information, question, this)) return;
 
     MonthlySettlement settlement;
     settlement.range = range;
     settlement.amountAsked = amount;
     settlement.operatorCode = DM->operatorCode;
     settlement.settledAt = clock::now();
+    settlement.means = paid->kept();
     MonthlyResult result;
     try {
         result = settleMonth(*DM, settlement);
+    } catch (const payment::PaymentRefused& e) {
+        // A means another desk's supervisor took off the list, or a split for another amount.
+        payMeans->refused(e);
+        return;
     } catch (const DbError& e) {
         ui::showFailure(QStringLiteral("月结结帐失败,未作任何改动。"), e, this,
                         QStringLiteral("月结结帐"));
@@ -117,12 +140,14 @@ void TfrmZAccFind::bbtnPayClick() {
         return;
     }
     sbtnRefreshClick();
+    payMeans->reset();
     ui::openDrawerFor(takingsOf(result), DM->settings, this);
     ui.information(QStringLiteral("还款处理完毕!"), this);
 }
 
 void TfrmZAccFind::bbtnPrintClick() {
     report_->setTotals(labNum->text(), labSumMoney->text(), labPay->text(), labArrearage->text());
+    report_->setMeansText(labByMeans->text());
     // The report walks the list's cursor page by page; the grids and the lines below them stay
     // where they are until the preview closes.
     const ControlsSuspended suspended(DM->BusinessMainBAK);

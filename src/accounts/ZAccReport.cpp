@@ -97,8 +97,9 @@ ZAccReport::ZAccReport(TDM& dm, Query* jobs)
 
     report::Band& summary = rep.summaryBand();
     addTotals(summary, 1.5, QStringLiteral("_"));
-    summary.addLine(QStringLiteral("QRShape3"), 0, 7.5, 190);
-    summary.setHeight(8);
+    summary.addLabel(QStringLiteral("qrlabByMeans_"), {0, 7, 190, 5}).setFont(9);
+    summary.addLine(QStringLiteral("QRShape3"), 0, 12.5, 190);
+    summary.setHeight(13);
 }
 
 ZAccReport::~ZAccReport() = default;
@@ -111,6 +112,10 @@ void ZAccReport::setTotals(const QString& num, const QString& sumMoney, const QS
         report_->setLabel(QStringLiteral("qrlabPay") + suffix, pay);
         report_->setLabel(QStringLiteral("qrlabArrearage") + suffix, arrearage);
     }
+}
+
+void ZAccReport::setMeansText(const QString& text) {
+    report_->setLabel(QStringLiteral("qrlabByMeans_"), text);
 }
 
 std::unique_ptr<report::PageSource> ZAccReport::pages() {

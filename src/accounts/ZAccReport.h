@@ -36,6 +36,8 @@ public:
     // not printed.
     void setTotals(const QString& num, const QString& sumMoney, const QString& pay,
                    const QString& arrearage);
+    // The list's money by means (takingsByMeansText), printed under the totals at the end.
+    void setMeansText(const QString& text);
 
     // The pages, laid out as they are asked for from the rows of the list as it stands. The list
     // must stay open, and should have its controls' updates suspended while the pages are in use

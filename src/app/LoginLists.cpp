@@ -1,6 +1,7 @@
 #include "app/LoginLists.h"
 
 #include "data/DataModule.h"
+#include "data/Payment.h"
 #include "intake/PickupTime.h"
 
 namespace pd::app {
@@ -38,6 +39,7 @@ LoginLists readLoginLists() {
                                                           temp.text(QStringLiteral("cName")),
                                                           temp.dateTime(QStringLiteral("bGetTime"))));
     temp.close();
+    lists.means = payment::offeredMeans(DM->DSDB);
     return lists;
 }
 

@@ -54,6 +54,7 @@
 #include "queries/TfrmWareFindF.h"
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
+#include "ui/PaymentChoice.h"
 #include "ui/Interaction.h"
 
 namespace pd::app {
@@ -185,6 +186,9 @@ void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
 
     accept.lbHint->clear();
     accept.lbHint->addItems(lists.reminders);
+    // The shop's means of payment as the list stands now.
+    accept.payMeans->setOffered(lists.means);
+    get.payMeans_->setOffered(lists.means);
 
     DM->loginTime = clock::timeOfDay();
     try {

@@ -36,6 +36,11 @@ bool escapeClosesSomethingOpen() {
     return false;
 }
 
+// Alt+S: "&S分开付款..." of the intake and pickup pages.
+bool isSplitPaymentKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_S && key.modifiers() == Qt::AltModifier;
+}
+
 }  // namespace
 
 // --- events ---------------------------------------------------------------------------------
@@ -75,6 +80,15 @@ bool TfrmMainF::eventFilter(QObject* watched, QEvent* event) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
                 escapeClosesSomethingOpen()) {
+                key->accept();
+                return true;
+            }
+            // Alt+S on a page is its "分开付款...", not the system menu's mnemonic: taken here,
+            // the key arrives as a key press for FormKeyDown.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (isSplitPaymentKey(*key) && widget && widget->window() == this &&
+                (pcMain->currentWidget() == tsAcceptWindow ||
+                 pcMain->currentWidget() == tsGetWindow)) {
                 key->accept();
                 return true;
             }
@@ -155,6 +169,16 @@ void TfrmMainF::FormActivate() {
 }
 
 bool TfrmMainF::FormKeyDown(QKeyEvent* event) {
+    if (isSplitPaymentKey(*event)) {
+        if (pcMain->currentWidget() == tsAcceptWindow) {
+            tsAcceptWindow->openSplitPayment();
+            return true;
+        }
+        if (pcMain->currentWidget() == tsGetWindow) {
+            tsGetWindow->openSplitPayment();
+            return true;
+        }
+    }
     const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
     const bool keypadDigit = event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9 &&
                              event->modifiers().testFlag(Qt::KeypadModifier);

@@ -75,6 +75,9 @@ public:
     // (Count(*), Sum(bSumMoney), ...) over exactly the rows the list holds, computed by the
     // engine, amounts exact in ten-thousandths. The list need not be open.
     void openTotalsOf(const Query& list, const QString& columns);
+    // The same for a statement of the caller's over those rows: "%1" in `sql` stands for them
+    // ("(<list's statement>) As ListRows").
+    void openOverRowsOf(const Query& list, const QString& sql);
 
     // The engine's plan for the first statement (and, for a list over one table, for reading its
     // rowids): one line per step, "SCAN BusinessMainBAK", "SEARCH ... USING INDEX ...". For tests.

@@ -31,10 +31,15 @@ QString withoutClosingOrder(const QString& statement) {
 }  // namespace
 
 void Query::openTotalsOf(const Query& list, const QString& columns) {
+    openOverRowsOf(list, QStringLiteral("Select %1 From %2").arg(columns, QStringLiteral("%1")));
+}
+
+void Query::openOverRowsOf(const Query& list, const QString& sql) {
     const QStringList& statements = list.d->statementTexts();
     if (statements.isEmpty()) d->fail(QStringLiteral("the list has no statement"));
-    setSql(QStringLiteral("Select %1 From (%2) As ListRows")
-               .arg(columns, withoutClosingOrder(statements.first())));
+    setSql(QString(sql).replace(
+        QStringLiteral("%1"),
+        QStringLiteral("(%1) As ListRows").arg(withoutClosingOrder(statements.first()))));
     const QStringList& mine = d->parameterNames();
     for (auto it = list.d->params.constBegin(); it != list.d->params.constEnd(); ++it) {
         const bool named = std::any_of(mine.begin(), mine.end(), [&](const QString& n) {

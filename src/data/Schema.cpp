@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Passwords.h"
+#include "data/Payment.h"
 #include "data/schema/SchemaSteps.h"
 
 namespace pd::schema {
@@ -48,6 +49,9 @@ const QList<Column>& moneyRecordColumns() {
         // whether it was booked to a credit customer's monthly account instead of paid: the
         // day close counts cash by these.
         {"aKind", "TEXT(12)"},      {"aOnAccount", "FLAG"},
+        // How the money came or went (data/Payment.h): 现金, 微信, ...; '' for a booking to a
+        // monthly account, which no money came by. Last, where a step adds it to an older file.
+        {"aMethod", "TEXT(20)"},
     };
     return columns;
 }
@@ -503,11 +507,11 @@ QString serialNumberOrderIndexScript() {
 
 QString takingsIndexScript() {
     // The money journal's records of a range of days, in the groups the takings part them into
-    // (the day, booked to an account or not, the kind, the operator) with their amounts: a
-    // year of records summed from the index alone, its groups in the index's order.
+    // (the day, booked to an account or not, the kind, the means, the operator) with their
+    // amounts: a year of records summed from the index alone, its groups in the index's order.
     return QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS ZAcc_by_day_kind ON ZAcc (aDate, aOnAccount, aKind, oCode, "
-        "aSumMoney);\n");
+        "CREATE INDEX IF NOT EXISTS ZAcc_by_day_kind_means ON ZAcc (aDate, aOnAccount, aKind, "
+        "aMethod, oCode, aSumMoney);\n");
 }
 
 QString createScript() {
@@ -546,6 +550,7 @@ void create(Database& db, const QString& databasePassword, const QString& firstB
     db.exec(QStringLiteral("INSERT INTO Config (CfgName, CfgValue) VALUES ('_batchcode', %1);\n"
                            "INSERT INTO Config (CfgName, CfgValue) VALUES ('_dbpassword', %2);")
                 .arg(literal(firstBatchCode), literal(passwordHash)));
+    payment::seedMeansList(db);
     transaction.commit();
 }
 

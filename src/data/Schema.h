@@ -60,6 +60,8 @@ QString finishedMarkTriggerScript();
 QString noticeIndexScript();
 // The CREATE TABLE of one table on a PostgreSQL server.
 QString serverTableDefinition(const QString& table);
+// One column as a server's table declares it ("aMethod citext DEFAULT ''"), for ADD COLUMN.
+QString serverColumnDefinition(const QString& table, const QString& column);
 // The server's form of finishedMarkTriggerScript (trigger functions and their triggers).
 QString serverFinishedMarkTriggerScript();
 // The CREATE INDEX statements of a script of the file, as the server takes them.

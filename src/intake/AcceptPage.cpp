@@ -46,6 +46,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/PaymentChoice.h"
 #include "ui/SpinEdit.h"
 
 namespace pd::intake {
@@ -291,6 +292,7 @@ void AcceptPage::buildControls()
     edtChange->setFocusPolicy(Qt::ClickFocus);
     labChange = labelFor(QStringLiteral("找零:"), edtChange, pnlGetMoney);
     labChange->setObjectName("labChange");
+    payMeans = new ui::PaymentChoice(pnlGetMoney);
     cbP = new QComboBox(pnlGetMoney);
     cbP->setObjectName("cbP");
     cbP->addItems({QStringLiteral("1"), QStringLiteral("2")});
@@ -300,7 +302,8 @@ void AcceptPage::buildControls()
     fcbSY_ = new QComboBox(pnlGetMoney);
     fcbSY_->setObjectName("fcbSY_");
     {
-        auto* h = new QHBoxLayout(pnlGetMoney);
+        auto* rows = new QVBoxLayout(pnlGetMoney);
+        auto* h = new QHBoxLayout;
         h->addWidget(chkAllowGetMoney);
         h->addWidget(labGetMoney);
         h->addWidget(edtGetMoney, 2);
@@ -311,6 +314,12 @@ void AcceptPage::buildControls()
         h->addWidget(fcbDN_, 2);
         h->addWidget(labelFor(QStringLiteral("摄影:"), fcbSY_, pnlGetMoney));
         h->addWidget(fcbSY_, 2);
+        rows->addLayout(h);
+        // How the money taken now is paid, under the cash it follows.
+        auto* means = new QHBoxLayout;
+        means->addWidget(payMeans);
+        means->addStretch();
+        rows->addLayout(means);
     }
     left->addWidget(pnlGetMoney);
     for (QComboBox* staff : {fcbCJ_, fcbJF_, fcbDN_, fcbSY_}) {
@@ -375,7 +384,8 @@ void AcceptPage::buildControls()
     setTabOrder(fcbSY_, chkBHint);
     setTabOrder(chkBHint, chkAllowGetMoney);
     setTabOrder(chkAllowGetMoney, edtGetMoney);
-    setTabOrder(edtGetMoney, cbP);
+    setTabOrder(edtGetMoney, payMeans->cbMeans);
+    setTabOrder(payMeans->cbMeans, cbP);
     setTabOrder(cbP, bbtnAccept);
 }
 
@@ -442,6 +452,10 @@ void AcceptPage::connectHandlers()
         edtGetMoneyKeyPress(kEnter);
         return true;
     });
+    connect(payMeans, &ui::PaymentChoice::changed, this, guarded([this] { payMeansChanged(); }));
+    connect(payMeans, &ui::PaymentChoice::splitAsked, this, guarded([this] { openSplitPayment(); }));
+    // Enter in 付款方式 goes on to the commit, as Enter in 收银 does.
+    connect(payMeans, &ui::PaymentChoice::moveOn, this, [this] { bbtnAccept->setFocus(); });
     ui::KeyHandler::install(cbP, [this](QKeyEvent& e) { return cbPKeyDown(e); });
     connect(bbtnAccept, &QPushButton::clicked, this, guarded([this] { bbtnAcceptClick(); }));
 }

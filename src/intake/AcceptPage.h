@@ -27,12 +27,14 @@ class ButtonEdit;
 class CurrencyEdit;
 class DbGrid;
 class FlatEdit;
+class PaymentChoice;
 class SpinEdit;
 }  // namespace pd::ui
 
 namespace pd::intake {
 
 class AcceptReceipt;
+struct IntakeJob;
 
 class AcceptPage : public QWidget {
     Q_OBJECT
@@ -95,6 +97,9 @@ public:
     pd::ui::CurrencyEdit* edtGetMoney = nullptr;
     QLabel* labChange = nullptr;
     pd::ui::CurrencyEdit* edtChange = nullptr;
+    // 付款方式 of the money taken now (the prepayment, and the rest when paid at once), with
+    // "&S分开付款..." beside it; after 收银 in the Tab chain.
+    pd::ui::PaymentChoice* payMeans = nullptr;
     QComboBox* cbP = nullptr;
     QPushButton* bbtnAccept = nullptr;
 
@@ -128,6 +133,11 @@ public:
     void chkAllowGetMoneyClick();
     void edtGetMoneyExit();
     void edtGetMoneyKeyPress(QChar key);
+    // Another means chosen (or a split): the money fields follow it (only cash is typed and
+    // gives change; another means pays what is due).
+    void payMeansChanged();
+    // "分开付款..." (Alt+S): the money taken now split between means.
+    void openSplitPayment();
     bool cbPKeyDown(QKeyEvent& event);
     void bbtnAcceptClick();
 
@@ -183,6 +193,15 @@ private:
     pd::Money amountDueNow() const;
     // The collect-now fields say what is due; a change worked out for other figures goes.
     void showAmountDue();
+    // The money the page takes with the job now: the prepayment typed (when a valid one) and,
+    // when paid at once, the rest (a credit customer's rest is booked, not taken).
+    pd::Money takenNow() const;
+    // The money of the job as the page shows it: the total, the prepayment typed (nothing while
+    // it is no valid one), paid at once or not, a credit customer or not.
+    IntakeJob moneyShown() const;
+    // The money fields for the means chosen: cash typed by the clerk, another means' amount
+    // filled in and no change, a split's money handed over and its change.
+    void followMeans();
 
     pd::Money runningTotal_;
     bool customerCredit_ = false;

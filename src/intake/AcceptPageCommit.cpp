@@ -26,6 +26,7 @@
 #include "ui/FlatEdit.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
+#include "ui/PaymentChoice.h"
 #include "ui/SlipPrinting.h"
 
 namespace pd::intake {
@@ -64,15 +65,21 @@ std::optional<Money> AcceptPage::checkedPrepayment()
     return beforePay;
 }
 
-Money AcceptPage::amountDueNow() const
+IntakeJob AcceptPage::moneyShown() const
 {
     IntakeJob job;
     job.total = runningTotal_;
     const auto typed = edtBBeforePay->parsedValue();
     if (typed && prepaymentWithinTotal(ui::roundedToFen(*typed), runningTotal_))
         job.beforePay = ui::roundedToFen(*typed);
-    return job.amountDue();
+    job.collectNow = chkAllowGetMoney->isChecked();
+    job.creditCustomer = customerCredit_;
+    return job;
 }
+
+Money AcceptPage::amountDueNow() const { return moneyShown().amountDue(); }
+
+Money AcceptPage::takenNow() const { return moneyShown().takenNow(); }
 
 void AcceptPage::showAmountDue()
 {
@@ -80,6 +87,27 @@ void AcceptPage::showAmountDue()
     edtGetMoney->setPlaceholderText(chkAllowGetMoney->isChecked()
                                         ? QStringLiteral("应收") + amountDueNow().toMask()
                                         : QString());
+    followMeans();
+}
+
+void AcceptPage::followMeans()
+{
+    // Only cash is counted into 收银 by the clerk; a split also paid the prepayment.
+    if (!chkAllowGetMoney->isChecked()) {
+        edtGetMoney->setReadOnly(!payMeans->cashChosen());
+        return;
+    }
+    payMeans->showIn(*edtGetMoney, *edtChange, amountDueNow(), takenNow());
+}
+
+void AcceptPage::payMeansChanged() { followMeans(); }
+
+void AcceptPage::openSplitPayment()
+{
+    if (payMeans->openSplit(takenNow())) {
+        followMeans();
+        bbtnAccept->setFocus();
+    }
 }
 
 void AcceptPage::chkAllowGetMoneyClick()
@@ -102,13 +130,23 @@ void AcceptPage::chkAllowGetMoneyClick()
 // again: the cash covers the total less the prepayment.
 void AcceptPage::edtGetMoneyExit()
 {
-    if (chkAllowGetMoney->isChecked() && ui::cashIsShort(amountDueNow(), cashHandedOver()))
+    // On the way to 付款方式 the clerk is choosing how the money comes, not short of cash.
+    const QWidget* next = QApplication::focusWidget();
+    if (next && payMeans->isAncestorOf(next)) return;
+    if (chkAllowGetMoney->isChecked() && payMeans->cashChosen() &&
+        ui::cashIsShort(amountDueNow(), cashHandedOver()))
         info(QStringLiteral("金额不足,请重新输入!"), this);
 }
 
 void AcceptPage::edtGetMoneyKeyPress(QChar key)
 {
     if (key != kEnter) return;
+    if (!payMeans->cashChosen()) {
+        // Filled in by the means chosen: nothing to count.
+        followMeans();
+        bbtnAccept->setFocus();
+        return;
+    }
     const Money cash = cashHandedOver();
     const auto beforePay = checkedPrepayment();
     if (!beforePay) return;
@@ -169,10 +207,23 @@ void AcceptPage::bbtnAcceptClick()
     IntakeJob job;
     job.total = runningTotal_;
     job.beforePay = *beforePay;
-    if (collectNow && ui::cashIsShort(job.amountDue(), cash)) {
+    job.collectNow = collectNow;
+    job.creditCustomer = customerCredit_;
+    const bool inCash = payMeans->cashChosen();
+    if (collectNow && inCash && ui::cashIsShort(job.amountDue(), cash)) {
         info(QStringLiteral("金额不足,请重新输入!"), this);
         edtGetMoney->setFocus();
         return;
+    }
+    // How the money taken now is paid: the cash counted, another means, or the split.
+    std::optional<payment::Payment> paid;
+    if (!job.takenNow().isZero()) {
+        paid = payMeans->paymentOf(job.takenNow(), job.beforePay + cash);
+        if (!paid) {
+            payMeans->setFocus();
+            return;
+        }
+        job.means = paid->kept();
     }
     if (!Interaction::instance().ask(ui::MsgKind::Confirmation, QStringLiteral("确定输入完毕,打印清单吗?"), this))
         return;
@@ -189,9 +240,7 @@ void AcceptPage::bbtnAcceptClick()
     job.customerCode = edtCCode->text().trimmed();
     job.customerName = fedtCName->text().trimmed();
     job.priceType = fedtCPriceType->text().trimmed();
-    job.creditCustomer = customerCredit_;
     job.pickupTime = cbBGetTime->currentText();
-    job.collectNow = collectNow;
     job.reminder = chkBHint->isChecked();
     job.invoice = cbP->currentText();
     job.cjName = fcbCJ_->currentText();
@@ -212,9 +261,14 @@ void AcceptPage::bbtnAcceptClick()
     // The rest after a prepayment, on the slip where both were taken.
     if (collectNow && !job.beforePay.isZero()) slip.due = job.amountDue();
     // Worked out again from the cash as it stands now: a change computed for other money, or
-    // left from before the box was unticked, must not reach the slip.
+    // left from before the box was unticked, must not reach the slip. Only cash gives change.
     slip.change = collectNow ? ui::changeFor(job.amountDue(), cash) : Money::zero();
+    if (collectNow && paid && !inCash) {
+        slip.cash = (payment::sum(paid->handed) - job.beforePay).roundedToFen();
+        slip.change = paid->change();
+    }
     if (collectNow) edtChange->setValue(*slip.change);
+    if (paid) slip.means = paid->text();
     slip.operatorName = DM->operatorName;
     slip.cjName = job.cjName;
     slip.jfName = job.jfName;
@@ -247,6 +301,10 @@ void AcceptPage::bbtnAcceptClick()
     } catch (const NotEnoughStock& e) {
         // The lines stay on the desk: the clerk corrects the quantity or removes the line.
         info(e.message(), this);
+        return;
+    } catch (const payment::PaymentRefused& e) {
+        // A means another desk's supervisor took off the list, or a split for another amount.
+        payMeans->refused(e);
         return;
     } catch (const std::exception& e) {
         // Nothing of the job was stored; its lines are still on the desk to be committed again.
@@ -342,6 +400,7 @@ void AcceptPage::resetForNextJob()
     edtBBeforePay->clearValue();
     chkBHint->setChecked(false);
     chkAllowGetMoney->setChecked(false);
+    payMeans->reset();
     edtGetMoney->clearValue();
     edtChange->clearValue();
     cbP->setCurrentIndex(-1);

@@ -96,7 +96,7 @@ void AcceptReceipt::build(int paperWidth)
         {QStringLiteral("qrlabSumMoney"), QStringLiteral("qrlabBeforePay"),
          QStringLiteral("qrlabRequestMoney"),
          QStringLiteral("qrlabGetMoney"), QStringLiteral("qrlabChange"),
-         QStringLiteral("qrlabOperation")});
+         QStringLiteral("qrlabOperation"), QStringLiteral("qrlabPayMeans")});
     // The staff names travel with the slip but are not printed: they lie below the band.
     const QList<QRectF> staff = spread({1, 1, 1, 1}, 0, w, height + 2);
     summary.addLabel(QStringLiteral("qrlabCJ_"), staff[0]);
@@ -135,6 +135,8 @@ report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
     rep.setLabel(QStringLiteral("qrlabChange"),
                  v.collectNow ? QStringLiteral("找零:") + masked(v.change) : QString());
     rep.setLabel(QStringLiteral("qrlabOperation"), QStringLiteral("开票:") + v.operatorName);
+    rep.setLabel(QStringLiteral("qrlabPayMeans"),
+                 v.means.isEmpty() ? QString() : QStringLiteral("付款方式:") + v.means);
     rep.setLabel(QStringLiteral("qrlabCJ_"), v.cjName);
     rep.setLabel(QStringLiteral("qrlabJF_"), v.jfName);
     rep.setLabel(QStringLiteral("qrlabDN_"), v.dnName);

@@ -42,6 +42,9 @@ struct AcceptReceiptValues {
     std::optional<Money> change;
     // Paid at once after a prepayment: what was left to pay ("应收:").
     std::optional<Money> due;
+    // How the money taken was paid ("付款方式:微信", each part of a split with its amount); empty
+    // when none was taken.
+    QString means;
     QString operatorName;
     QString cjName, jfName, dnName, syName;
     // A reprint: the mark ("补打 2026-03-17 10:30") and the moment the job was taken in, which

@@ -12,7 +12,10 @@ namespace pd::intake {
 
 Takings takingsOf(const IntakeJob& job) {
     // A credit customer's job "paid" at intake goes to the monthly account, not into the till.
-    return {job.collectNow && !job.creditCustomer ? job.total : job.beforePay, {}};
+    Takings t;
+    t.received = job.takenNow();
+    t.receivedOtherwise = payment::otherThanCash(job.meansTaken());
+    return t;
 }
 
 namespace sql {
@@ -33,8 +36,8 @@ const char* const kInsertArchivedJob =
     ":_bPay,:_bIfOpenNation,:_bIfOpenArea,:_cjname,:_jfname,:_dnname,:_syname)";
 const char* const kInsertMoneyRecord =
     "Insert Into ZAcc(  aBatchCode,  aDate,  aTime,  aSumMoney,  oCode,  cCode,  aIfOpenNation,  "
-    "aIfOpenArea,  aKind,  aOnAccount) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,:_oCode,"
-    ":_cCode,:_aIfOpenNation,:_aIfOpenArea,:_aKind,:_aOnAccount)";
+    "aIfOpenArea,  aKind,  aOnAccount,  aMethod) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,"
+    ":_oCode,:_cCode,:_aIfOpenNation,:_aIfOpenArea,:_aKind,:_aOnAccount,:_aMethod)";
 const char* const kInsertReminder =
     "Insert Into Hint(  bBatchCode,  cCode,  cName,  bAcceptTime,  bGetTime,  bSumMoney) "
     "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney) ";
@@ -220,6 +223,18 @@ Money IntakeJob::amountDue() const
     return due < Money::zero() ? Money::zero() : due;
 }
 
+Money IntakeJob::takenNow() const
+{
+    return beforePay + (collectNow && !creditCustomer ? amountDue() : Money());
+}
+
+payment::Parts IntakeJob::meansTaken() const
+{
+    if (!means.empty()) return means;
+    if (takenNow().isZero()) return {};
+    return {{payment::cash(), takenNow()}};
+}
+
 bool prepaymentWithinTotal(Money beforePay, Money total)
 {
     const Money shown = beforePay.roundedToFen();
@@ -272,6 +287,12 @@ QString moneyKindCode(MoneyKind kind) {
             return QStringLiteral("pickup");
         case MoneyKind::Repayment:
             return QStringLiteral("repayment");
+        case MoneyKind::Prepayment:
+            return QStringLiteral("prepayment");
+        case MoneyKind::Monthly:
+            return QStringLiteral("monthly");
+        case MoneyKind::Refund:
+            return QStringLiteral("refund");
     }
     return QString();
 }
@@ -290,7 +311,19 @@ void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
     q.bindFlag("_aIfOpenArea", record.invoiceA);
     q.bindText("_aKind", moneyKindCode(record.kind));
     q.bindFlag("_aOnAccount", record.onAccount);
+    // A booking to a monthly account came by no means at all.
+    q.bindText("_aMethod", record.onAccount ? QString() : record.method.trimmed());
     q.execSql();
+}
+
+void writeMoneyRecords(TDM& dm, MoneyRecord base, const payment::Parts& parts, bool otherMeansOnly)
+{
+    for (const payment::Part& part : parts) {
+        if (part.amount.isZero() || (otherMeansOnly && payment::isCash(part.means))) continue;
+        base.amount = part.amount;
+        base.method = payment::isCash(part.means) ? payment::cash() : part.means.trimmed();
+        writeMoneyRecord(dm, base);
+    }
 }
 
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime& now,
@@ -317,21 +350,34 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime
         checkPendingLines(dm, job);
         if (!prepaymentWithinTotal(job.beforePay, job.total))
             throw PrepaymentOutOfRange(job.beforePay, job.total);
+        payment::Parts parts = job.meansTaken();
+        payment::checkAddsUp(parts, job.takenNow());
+        payment::checkStillOffered(dm.DSDB, parts);
         result.batchCode = job.batchCode;
 
         insertHeader(dm, job, now);
         lowerStock(dm);
+        MoneyRecord record{job.batchCode, now, Money(), job.operatorCode, job.customerCode,
+                           job.invoice == QLatin1String("1"), job.invoice == QLatin1String("2"),
+                           MoneyKind::Prepayment};
+        // The prepayment is paid by the first parts; bBeforePay keeps its whole amount, a record
+        // the part of it that came by another means than cash.
+        const payment::Parts prepaid = payment::takeFrom(parts, job.beforePay);
+        writeMoneyRecords(dm, record, prepaid, /*otherMeansOnly*/ true);
         if (job.collectNow) {
             // What is taken now: the total less the prepayment (which the day close counts as
             // a prepayment of its own), also for a credit customer, whose job goes to the
             // monthly account (bPay 0), not into the till. A prepayment of the whole total
             // leaves no money to record. The customer has spent the whole total.
             const Money due = job.amountDue();
-            if (!due.isZero())
-                writeMoneyRecord(dm, {job.batchCode, now, due, job.operatorCode, job.customerCode,
-                                      job.invoice == QLatin1String("1"),
-                                      job.invoice == QLatin1String("2"), MoneyKind::Intake,
-                                      job.creditCustomer});
+            record.kind = MoneyKind::Intake;
+            if (!due.isZero() && job.creditCustomer) {
+                record.amount = due;
+                record.onAccount = true;
+                writeMoneyRecord(dm, record);
+            } else if (!due.isZero()) {
+                writeMoneyRecords(dm, record, parts);
+            }
             dm.UpdateCustomerAddUpMoney(job.customerCode, job.total);
         }
         if (job.reminder) {

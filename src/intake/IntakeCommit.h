@@ -8,6 +8,7 @@
 
 #include "data/DbError.h"
 #include "data/Money.h"
+#include "data/Payment.h"
 #include "data/Takings.h"
 
 namespace pd {
@@ -31,6 +32,14 @@ struct IntakeJob {
     // What paying at once collects: the total less the prepayment already taken (never below
     // 0: a prepayment of the whole total as shown leaves nothing to collect).
     Money amountDue() const;
+    // The money the counter takes with the job now: the prepayment, and the rest when it is paid
+    // at once (a credit customer's rest goes to the monthly account).
+    Money takenNow() const;
+    // How that money was paid: each means with what it paid, in the desk's order (data/Payment.h:
+    // the parts as kept, the change given back). Empty: all of it in cash.
+    payment::Parts means;
+    // The parts, cash for all when none were given.
+    payment::Parts meansTaken() const;
     bool reminder = false;   // chkBHint
     QString invoice;         // cbP: "", "1" or "2"
     QString cjName, jfName, dnName, syName;
@@ -49,7 +58,7 @@ struct IntakeCommitResult {
 
 // The money taken at the counter with the job: all of it when paid at once, else its
 // prepayment (nothing more for a job left to be paid at pickup, or booked to a credit
-// customer's monthly account).
+// customer's monthly account); and how much of it was no cash.
 Takings takingsOf(const IntakeJob& job);
 
 // Is the serial number already taken by an open or an archived job? (Returned jobs do not count.)
@@ -91,7 +100,11 @@ private:
 // prepayment outside 0 and the total (PrepaymentOutOfRange) and stock lines that together take
 // more of an item than the shelf holds now (NotEnoughStock), nothing written. A job paid at once
 // after a prepayment takes what is left (amountDue): its bPay and its money record; a credit
-// customer's job goes to the monthly account (bPay 0) with that amount booked. `atReceipt` runs, with the number stored, where the receipt is laid out: the header,
+// customer's job goes to the monthly account (bPay 0) with that amount booked. The money taken
+// now is recorded by its means: the prepayment takes the parts first, in their order (its part
+// by a means other than cash gets a record of the kind "prepayment"), the rest one record per
+// means; parts that do not add up to the money taken (PartsDoNotAddUp) or a means taken off the
+// list meanwhile (payment::MeansWithdrawn) are refused, nothing written. `atReceipt` runs, with the number stored, where the receipt is laid out: the header,
 // stock, money and reminder are written and this desk's pending lines are still in
 // BusinessSec_Temp (open), numbered for the job. Any failure, of the engine or of `atReceipt`,
 // rolls everything back, leaves the pending lines in place with BusinessSec_Temp open again,
@@ -100,8 +113,10 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& 
                                 const std::function<void(const QString& batchCode)>& atReceipt = {});
 
 // Which desk operation took a payment, as ZAcc.aKind keeps it ("intake", "pickup",
-// "repayment"); records older than the column have an empty kind.
-enum class MoneyKind { Intake, Pickup, Repayment };
+// "repayment"); records older than the column have an empty kind. The part of a prepayment, a
+// monthly settlement or a refund that went by a means other than cash has a record of its own
+// ("prepayment", "monthly", "refund": see data/Payment.h).
+enum class MoneyKind { Intake, Pickup, Repayment, Prepayment, Monthly, Refund };
 QString moneyKindCode(MoneyKind kind);
 
 // One row of the money-received journal ZAcc, written for every payment the desk takes.
@@ -116,8 +131,15 @@ struct MoneyRecord {
     MoneyKind kind = MoneyKind::Intake;
     // Booked to a credit customer's monthly account, not paid: no cash came over the counter.
     bool onAccount = false;
+    // How the money came (data/Payment.h); '' for a booking to a monthly account.
+    QString method = payment::cash();
 };
 void writeMoneyRecord(TDM& dm, const MoneyRecord& record);
+// One record of `base` for each part (its means and amount), parts of nothing left out; with
+// `otherMeansOnly` the cash parts are left out too (money whose whole amount is kept elsewhere:
+// a prepayment, a monthly settlement, a refund).
+void writeMoneyRecords(TDM& dm, MoneyRecord base, const payment::Parts& parts,
+                       bool otherMeansOnly = false);
 
 // The SQL of the commit, kept where tests and the page can see them.
 namespace sql {

@@ -218,6 +218,18 @@ double addTotals(Band& summary, const SlipPaper& paper, const TotalsNames& names
     whole(summary.addLabel(names.cash, {0, y, narrow ? w : w / 2, kLine}))
         .setAlign(amountAlign)
         .setCollapseWhenEmpty(paper.roll());
+    if (!names.means.isEmpty()) {
+        // The means beside the cash; a split's parts wrap on narrow paper.
+        if (narrow) {
+            y += kLine;
+            wrapping(summary.addLabel(names.means, {0, y, w, kLine}))
+                .setAlign(Align::Right)
+                .setCollapseWhenEmpty(true);
+        } else {
+            wrapping(summary.addLabel(names.means, {w / 2, y, w / 2, kLine}))
+                .setAlign(Align::Right);
+        }
+    }
     const PairRects change = pairRects(paper, y + kLine);
     whole(summary.addLabel(names.change, change.left))
         .setAlign(amountAlign)

@@ -104,6 +104,9 @@ void addItemRow(report::Band& detail, const ItemColumns& columns, const QStringL
 // Returns the band's height.
 struct TotalsNames {
     QString sum, beforePay, due, cash, change, clerk;
+    // How it was paid ("付款方式:微信"): beside the cash on sheets, on a line of its own below it
+    // on narrow rolls (closed up when empty).
+    QString means;
 };
 double addTotals(report::Band& summary, const SlipPaper& paper, const TotalsNames& names);
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "data/DataModule.h"
+#include "data/Payment.h"
 #include "masterdata/WindowParts.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -21,12 +22,22 @@ namespace pd::masterdata {
 
 using ui::GridColumn;
 
-const TfrmConfigF::StaffList TfrmConfigF::kLists[4] = {
+const TfrmConfigF::StaffList TfrmConfigF::kLists[5] = {
     {"fcbtngfcShapeBtn1", "cj_name", "冲卷人员"},
     {"fcbtngfcShapeBtn2", "jf_name", "机房人员"},
     {"fcbtngfcShapeBtn3", "dn_name", "电脑人员"},
     {"fcbtngfcShapeBtn4", "sy_name", "摄影人员"},
+    {"fcbtngfcShapeBtn5", payment::kMeansListKey, payment::kMeansListCaption},
 };
+
+namespace {
+
+// What a money record keeps of a means' name (ZAcc.aMethod).
+constexpr int kMeansLength = 20;
+
+bool supervisorLoggedIn() { return DM && DM->operatorGrade == 1; }
+
+}  // namespace
 
 TfrmConfigF::TfrmConfigF(QWidget* parent) : QDialog(parent) {
     ui::initFixedDialog(*this, QStringLiteral("TfrmConfigF"), QStringLiteral("系统配置"));
@@ -36,8 +47,8 @@ TfrmConfigF::TfrmConfigF(QWidget* parent) : QDialog(parent) {
     fcbtng->setExclusive(true);
     auto* buttons = new QVBoxLayout;
     QToolButton** targets[] = {&fcbtngfcShapeBtn1, &fcbtngfcShapeBtn2, &fcbtngfcShapeBtn3,
-                               &fcbtngfcShapeBtn4};
-    for (int i = 0; i < 4; ++i) {
+                               &fcbtngfcShapeBtn4, &fcbtngfcShapeBtn5};
+    for (int i = 0; i < 5; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(kLists[i].button));
         b->setText(QString::fromUtf8(kLists[i].caption));
@@ -57,6 +68,10 @@ TfrmConfigF::TfrmConfigF(QWidget* parent) : QDialog(parent) {
             ui::guarded([this] { fcbtngfcShapeBtn3Click(); }));
     connect(fcbtngfcShapeBtn4, &QToolButton::clicked, this,
             ui::guarded([this] { fcbtngfcShapeBtn4Click(); }));
+    connect(fcbtngfcShapeBtn5, &QToolButton::clicked, this,
+            ui::guarded([this] { fcbtngfcShapeBtn5Click(); }));
+    fcbtngfcShapeBtn5->setToolTip(QStringLiteral("现金以外的付款方式(微信、支付宝、银行卡...);"
+                                                 "现金总在列表中。只有超级用户可以修改。"));
 
     dxDBGrid1 = new ui::DbGrid(this);
     dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
@@ -139,6 +154,8 @@ void TfrmConfigF::prepareToShow() {
     fcbtng->setExclusive(false);
     for (QAbstractButton* b : fcbtng->buttons()) b->setChecked(false);
     fcbtng->setExclusive(true);
+    // The shop's means of payment are the owner's to change.
+    fcbtngfcShapeBtn5->setEnabled(supervisorLoggedIn());
     bound_->beforePost = [this](Query& config) { ConfigBeforePost(config); };
 }
 
@@ -152,6 +169,9 @@ void TfrmConfigF::fcbtngfcShapeBtn1Click() { chooseList(0); }
 void TfrmConfigF::fcbtngfcShapeBtn2Click() { chooseList(1); }
 void TfrmConfigF::fcbtngfcShapeBtn3Click() { chooseList(2); }
 void TfrmConfigF::fcbtngfcShapeBtn4Click() { chooseList(3); }
+void TfrmConfigF::fcbtngfcShapeBtn5Click() {
+    if (supervisorLoggedIn()) chooseList(kMeansList);
+}
 
 void TfrmConfigF::chooseList(int list) {
     key_ = QString::fromLatin1(kLists[list].key);
@@ -200,6 +220,30 @@ void TfrmConfigF::ConfigBeforePost(Query& config) {
     } else if (config.text(QStringLiteral("CfgName")) != key_) {
         config.setText(QStringLiteral("CfgName"), key_);
     }
+    if (key_ == QLatin1String(payment::kMeansListKey)) checkMeans(config);
+}
+
+void TfrmConfigF::checkMeans(Query& config) {
+    if (!supervisorLoggedIn()) throw DbError(QStringLiteral("只有超级用户可以修改付款方式!"));
+    const QString means = config.text(QStringLiteral("CfgValue")).trimmed();
+    if (means.isEmpty()) throw DbError(QStringLiteral("付款方式不能为空,请输入!"));
+    if (payment::isCash(means))
+        throw DbError(QStringLiteral("现金总在付款方式之中,不必再加!"));
+    if (means.size() > kMeansLength)
+        throw DbError(QStringLiteral("付款方式'%1'太长,最多%2个字!").arg(means).arg(kMeansLength));
+    // Another row of the list with the same name (as the database compares names).
+    Query same(DM->DSDB, QStringLiteral("TfrmConfigF"));
+    same.setSql(QStringLiteral("Select _index From Config Where CfgName=:_CfgName And "
+                               "CfgValue=:_CfgValue"));
+    same.bindText(QStringLiteral("_CfgName"), key_);
+    same.bindText(QStringLiteral("_CfgValue"), means);
+    same.open();
+    const qint64 self =
+        config.state() == Query::State::Insert ? -1 : config.integer(QStringLiteral("_index"));
+    for (same.first(); !same.eof(); same.next())
+        if (same.integer(QStringLiteral("_index")) != self)
+            throw DbError(QStringLiteral("付款方式'%1'已经在列表中!").arg(means));
+    if (means != config.text(QStringLiteral("CfgValue"))) config.setText(QStringLiteral("CfgValue"), means);
 }
 
 }  // namespace pd::masterdata

@@ -40,6 +40,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/PaymentChoice.h"
 #include "ui/ScanDetector.h"
 #include "ui/SlipPrinting.h"
 #include "ui/SpinEdit.h"
@@ -272,6 +273,8 @@ void GetPage::resetPage() {
     labPayState->clear();
     DM->BusinessSec.close();
     edtBSumMoney_->setValue(Money());
+    payMeans_->reset();
+    edtGetMoney_->setReadOnly(false);
     edtGetMoney_->setValue(Money());
     edtChange_->setValue(Money());
     cbP_->setCurrentIndex(-1);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/Money.h"
+#include "data/Payment.h"
 #include "data/Takings.h"
 #include "report/Document.h"
 
@@ -23,6 +24,7 @@ namespace pd::ui {
 class CurrencyEdit;
 class DbGrid;
 class FlatEdit;
+class PaymentChoice;
 }  // namespace pd::ui
 
 namespace pd::pickup {
@@ -83,6 +85,8 @@ public:
     pd::ui::CurrencyEdit* edtGetMoney_ = nullptr;
     QLabel* labChange_ = nullptr;
     pd::ui::CurrencyEdit* edtChange_ = nullptr;
+    // 付款方式 of the amount due, with "&S分开付款..." beside it; after 收银 in the Tab chain.
+    pd::ui::PaymentChoice* payMeans_ = nullptr;
     QComboBox* cbP_ = nullptr;  // invoice choice "1" / "2"
     QLabel* Image1 = nullptr;
     QPushButton* bbtnGet = nullptr;
@@ -106,6 +110,10 @@ public:
     bool staffListKeyPress(QComboBox* list, QKeyEvent& event);
     void chkAllowGetMoney_Click();
     bool edtGetMoney_KeyPress(QKeyEvent& event);
+    // Another means chosen (or a split): the money fields follow it.
+    void payMeansChanged();
+    // "分开付款..." (Alt+S): the amount due split between means.
+    void openSplitPayment();
     bool cbP_KeyDown(QKeyEvent& event);
     void bbtnGetClick();
     void sbtnAddNewBussinessSecClick();
@@ -148,8 +156,13 @@ private:
         std::optional<report::Document> unpaid;
     };
     bool choosePayment(bool& leftOwing);
-    PickupSlips layoutSlips(bool leftOwing);
-    Settlement settlementShown(bool leftOwing) const;
+    PickupSlips layoutSlips(bool leftOwing, const std::optional<payment::Payment>& paid);
+    Settlement settlementShown(bool leftOwing, const std::optional<payment::Payment>& paid) const;
+    // The money fields for the means chosen: cash typed by the clerk, another means' amount
+    // filled in and no change, a split's money handed over and its change.
+    void followMeans();
+    // The money received as the means chosen has it (cash as typed).
+    Money receivedShown() const;
     bool settle(const Settlement& s);
     // The job is archived: its slips go out (and the drawer opens for the cash taken), the page
     // lets it go.

@@ -39,6 +39,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/PaymentChoice.h"
 #include "ui/ScanDetector.h"
 #include "ui/SlipPrinting.h"
 #include "ui/SpinEdit.h"
@@ -190,6 +191,7 @@ void GetPage::buildControls() {
     labGetMoney_->setObjectName("labGetMoney_");
     labChange_ = label(QStringLiteral("找零:"), this);
     labChange_->setObjectName("labChange_");
+    payMeans_ = new ui::PaymentChoice(this);
     cbP_ = new QComboBox(this);
     cbP_->setObjectName("cbP_");
     cbP_->addItems({QStringLiteral("1"), QStringLiteral("2")});
@@ -261,6 +263,7 @@ void GetPage::buildControls() {
     bottom->addWidget(edtGetMoney_);
     bottom->addWidget(labChange_);
     bottom->addWidget(edtChange_);
+    bottom->addWidget(payMeans_);
     bottom->addWidget(cbP_);
     bottom->addStretch();
     bottom->addWidget(bbtnGet);
@@ -272,7 +275,8 @@ void GetPage::buildControls() {
     page->addLayout(bottom);
 
     setTabOrder(cbBatchCode, edtGetMoney_);
-    setTabOrder(edtGetMoney_, bbtnGet);
+    setTabOrder(edtGetMoney_, payMeans_->cbMeans);
+    setTabOrder(payMeans_->cbMeans, bbtnGet);
 
     // --- handlers ---
     connect(cbBatchCode, &QComboBox::activated, this, ui::guarded([this] { cbBatchCodeChange(); }));
@@ -298,6 +302,11 @@ void GetPage::buildControls() {
     // The change belongs to the money received: typed again, the old change goes until Enter
     // works it out anew.
     connect(edtGetMoney_, &QLineEdit::textEdited, this, [this] { edtChange_->clearValue(); });
+    connect(payMeans_, &ui::PaymentChoice::changed, this, ui::guarded([this] { payMeansChanged(); }));
+    connect(payMeans_, &ui::PaymentChoice::splitAsked, this,
+            ui::guarded([this] { openSplitPayment(); }));
+    // Enter in 付款方式 goes on to 确定取件, as Enter in 收银 does.
+    connect(payMeans_, &ui::PaymentChoice::moveOn, this, [this] { bbtnGet->setFocus(); });
     ui::KeyHandler::install(cbP_, [this](QKeyEvent& e) { return cbP_KeyDown(e); });
     connect(bbtnGet, &QPushButton::clicked, this, ui::guarded([this] { bbtnGetClick(); }));
     connect(sbtnAddNewBussinessSec, &QPushButton::clicked, this,

@@ -133,6 +133,7 @@ void GetPage::showJobTotal(Money total) {
     fedtSumMoney->setText(total.toPlainText());
     edtBSumMoney_->setValue(total - beforePay_);
     showPayState(total);
+    followMeans();
 }
 
 void GetPage::correctQuantityFromKeyboard() {

@@ -40,6 +40,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
+#include "ui/PaymentChoice.h"
 #include "ui/ScanDetector.h"
 #include "ui/SlipPrinting.h"
 #include "ui/SpinEdit.h"
@@ -65,12 +66,46 @@ void GetPage::chkAllowGetMoney_Click() {
         edtGetMoney_->clearValue();
         edtChange_->clearValue();
     }
+    followMeans();
+}
+
+void GetPage::followMeans() {
+    // Only cash is counted into 收银 by the clerk.
+    if (!chkAllowGetMoney_->isChecked()) {
+        edtGetMoney_->setReadOnly(!payMeans_->cashChosen());
+        return;
+    }
+    payMeans_->showIn(*edtGetMoney_, *edtChange_, edtBSumMoney_->value());
+}
+
+Money GetPage::receivedShown() const {
+    if (payMeans_->isSplit()) return payment::sum(payMeans_->splitParts());
+    if (!payMeans_->cashChosen()) return edtBSumMoney_->value();
+    return edtGetMoney_->value();
+}
+
+void GetPage::payMeansChanged() { followMeans(); }
+
+void GetPage::openSplitPayment() {
+    const Money due = chkAllowGetMoney_->isChecked() && !shownBatchCode().isEmpty()
+                          ? edtBSumMoney_->value()
+                          : Money();
+    if (payMeans_->openSplit(due)) {
+        followMeans();
+        bbtnGet->setFocus();
+    }
 }
 
 // Cash is counted as the edits show it, to the fen: a due of 0.6249 shows ￥0.62, and 0.62 is
 // enough; the change is what was received less the due as shown.
 bool GetPage::edtGetMoney_KeyPress(QKeyEvent& event) {
     if (!ui::isEnter(event)) return false;
+    if (!payMeans_->cashChosen()) {
+        // Filled in by the means chosen: nothing to count.
+        followMeans();
+        bbtnGet->setFocus();
+        return true;
+    }
     const Money due = edtBSumMoney_->value();
     const Money received = edtGetMoney_->value();
     if (ui::cashIsShort(due, received)) {
@@ -103,12 +138,21 @@ void GetPage::bbtnGetClick() {
     }
     bool leftOwing = false;
     if (!choosePayment(leftOwing)) return;
+    // How the amount due is paid, when it is paid now.
+    std::optional<payment::Payment> paid;
+    if (chkAllowGetMoney_->isChecked() && !leftOwing) {
+        paid = payMeans_->paymentOf(edtBSumMoney_->value(), receivedShown());
+        if (!paid) {
+            payMeans_->setFocus();
+            return;
+        }
+    }
 
     const QString batchCode = shownBatchCode();
     // The slips are laid out now, from the lines as they stand, and shown once the job is
     // safely archived: a printed slip always belongs to a stored pickup.
-    const PickupSlips slips = layoutSlips(leftOwing);
-    const Settlement settlement = settlementShown(leftOwing);
+    const PickupSlips slips = layoutSlips(leftOwing, paid);
+    const Settlement settlement = settlementShown(leftOwing, paid);
     if (!settle(settlement)) return;
     finishSettlement(index, batchCode, slips, takingsOf(settlement));
 }
@@ -116,7 +160,7 @@ void GetPage::bbtnGetClick() {
 bool GetPage::choosePayment(bool& leftOwing) {
     auto& ui = Interaction::instance();
     switch (paymentModeFor(selectedJobCredit_, chkAllowGetMoney_->isChecked(),
-                           edtBSumMoney_->value(), edtGetMoney_->value())) {
+                           edtBSumMoney_->value(), receivedShown())) {
         case PaymentMode::Collect:
         case PaymentMode::OnAccount:
             return true;
@@ -141,7 +185,8 @@ bool GetPage::choosePayment(bool& leftOwing) {
     return false;
 }
 
-GetPage::PickupSlips GetPage::layoutSlips(bool leftOwing) {
+GetPage::PickupSlips GetPage::layoutSlips(bool leftOwing,
+                                          const std::optional<payment::Payment>& paid) {
     PickupSlips slips;
     const QString batchCode = shownBatchCode();
     const Money due = edtBSumMoney_->value();
@@ -162,6 +207,11 @@ GetPage::PickupSlips GetPage::layoutSlips(bool leftOwing) {
         v.received = edtGetMoney_->shownValue();
         // Worked out again from the money as it stands now, never a change left from before.
         v.change = collectNow ? ui::changeFor(due, edtGetMoney_->value()) : Money();
+        if (paid) {
+            v.received = payment::sum(paid->handed).roundedToFen();
+            v.change = paid->change();
+            v.means = paid->text();
+        }
         v.operatorName = DM->operatorName;
         slips.pickup = qrepGet().layout(v);
     }
@@ -179,7 +229,8 @@ GetPage::PickupSlips GetPage::layoutSlips(bool leftOwing) {
     return slips;
 }
 
-Settlement GetPage::settlementShown(bool leftOwing) const {
+Settlement GetPage::settlementShown(bool leftOwing,
+                                   const std::optional<payment::Payment>& paid) const {
     const bool collectNow = chkAllowGetMoney_->isChecked();
     const Money due = edtBSumMoney_->value();
     Settlement s;
@@ -201,6 +252,7 @@ Settlement GetPage::settlementShown(bool leftOwing) const {
     s.creditShown = selectedJobCredit_;
     s.linesShown = DM->BusinessSec.isOpen() ? DM->BusinessSec.recordCount() : 0;
     s.onAccount = !collectNow && !leftOwing;
+    if (paid) s.means = paid->kept();
     return s;
 }
 
@@ -208,6 +260,10 @@ bool GetPage::settle(const Settlement& s) {
     SettleOutcome outcome;
     try {
         outcome = settleJob(s);
+    } catch (const payment::PaymentRefused& e) {
+        // A means another desk's supervisor took off the list, or a split for another amount.
+        payMeans_->refused(e);
+        return false;
     } catch (const std::exception& e) {
         ui::showFailure(
             QStringLiteral("取件处理失败,流水号'%1'的收件记录未作任何改动:").arg(s.batchCode), e,

@@ -64,7 +64,8 @@ void GetReceipt::build(int paperWidth) {
     addTotals(rep.summaryBand(), paper,
               {QStringLiteral("qrlabSumMoney_G"), QStringLiteral("qrlabBeforePay_G"),
                QStringLiteral("qrlabRequestMoney_G"), QStringLiteral("qrlabGetMoney_G"),
-               QStringLiteral("qrlabChange_G"), QStringLiteral("qrlabOperation_G")});
+               QStringLiteral("qrlabChange_G"), QStringLiteral("qrlabOperation_G"),
+               QStringLiteral("qrlabPayMeans_G")});
 }
 
 report::Document GetReceipt::layout(const GetReceiptValues& v) {
@@ -100,6 +101,8 @@ report::Document GetReceipt::layout(const GetReceiptValues& v) {
     rep.setLabel(QStringLiteral("qrlabChange_G"),
                  v.collectNow ? QStringLiteral("找零:") + masked(v.change) : QString());
     rep.setLabel(QStringLiteral("qrlabOperation_G"), QStringLiteral("开票:") + v.operatorName);
+    rep.setLabel(QStringLiteral("qrlabPayMeans_G"),
+                 v.means.isEmpty() ? QString() : QStringLiteral("付款方式:") + v.means);
     return rep.layout();
 }
 

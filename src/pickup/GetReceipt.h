@@ -34,6 +34,9 @@ struct GetReceiptValues {
     // Not known on a reprint (they are not stored): the lines then print without an amount.
     std::optional<Money> received;
     std::optional<Money> change;
+    // How the amount due was paid ("付款方式:微信", each part of a split with its amount); empty
+    // when nothing was taken.
+    QString means;
     QString operatorName;
     // A reprint: the mark ("补打 …") and the moment the job was handed out, which the slip's
     // date and time show in place of the moment of printing.

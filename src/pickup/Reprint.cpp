@@ -5,6 +5,7 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
+#include "data/Payment.h"
 #include "data/Query.h"
 #include "intake/AcceptReceipt.h"
 #include "pickup/GetReceipt.h"
@@ -62,6 +63,12 @@ bool paidAtIntake(const Query& job) {
            out.time().minute() == in.time().minute();
 }
 
+// How the job's money came, as its records say: nothing when it took none.
+QString meansOf(TDM& dm, const QString& batchCode, Money taken) {
+    if (taken <= Money()) return QString();
+    return payment::text(payment::takenByMeans(dm.DSDB, batchCode, taken));
+}
+
 report::Document intakeSlip(TDM& dm, const Query& job, const QString& linesTable, bool paid,
                             const QString& mark) {
     const QString batchCode = job.text(QStringLiteral("bBatchCode"));
@@ -75,6 +82,8 @@ report::Document intakeSlip(TDM& dm, const Query& job, const QString& linesTable
     v.total = job.money(QStringLiteral("bSumMoney"));
     v.beforePay = job.money(QStringLiteral("bBeforePay"));
     v.collectNow = paid;  // the cash and the change stay unknown
+    v.means = meansOf(dm, batchCode,
+                      v.beforePay + (paid ? job.money(QStringLiteral("bPay")) : Money()));
     v.operatorName = operatorName(dm, job.text(QStringLiteral("oCode")));
     v.cjName = job.text(QStringLiteral("cjname"));
     v.jfName = job.text(QStringLiteral("jfname"));
@@ -102,6 +111,8 @@ report::Document pickupSlip(TDM& dm, const Query& job, const QString& mark) {
     // Money was taken unless a credit customer's job went on account.
     v.collectNow = !job.flag(QStringLiteral("cIfChalkItUp")) ||
                    job.money(QStringLiteral("bPay")) > Money();
+    if (v.collectNow)
+        v.means = meansOf(dm, batchCode, v.beforePay + job.money(QStringLiteral("bPay")));
     v.operatorName = operatorName(dm, job.text(QStringLiteral("oCode_")));
     v.reprintMark = mark;
     v.printedAt = job.dateTime(QStringLiteral("bGetTime_"));

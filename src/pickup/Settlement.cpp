@@ -8,8 +8,24 @@
 
 namespace pd::pickup {
 
+namespace {
+
+bool moneyTaken(const Settlement& s) { return !s.leftOwing && !s.onAccount; }
+
+payment::Parts partsOf(const Settlement& s) {
+    if (!moneyTaken(s)) return {};
+    if (!s.means.empty()) return s.means;
+    return {{payment::cash(), s.amountDue}};
+}
+
+}  // namespace
+
 Takings takingsOf(const Settlement& s) {
-    return {s.leftOwing || s.onAccount ? Money() : s.pay, {}};
+    Takings t;
+    if (!moneyTaken(s)) return t;
+    t.received = s.pay;
+    t.receivedOtherwise = payment::otherThanCash(partsOf(s));
+    return t;
 }
 
 namespace {
@@ -51,6 +67,9 @@ SettleOutcome settleJob(const Settlement& s) {
     const bool sameLines = q.integer("Lines") == s.linesShown;
     q.close();
     if (!asShown || !sameLines) return SettleOutcome::Changed;
+    const payment::Parts parts = partsOf(s);
+    if (moneyTaken(s)) payment::checkAddsUp(parts, s.amountDue);
+    payment::checkStillOffered(DM->DSDB, parts);
 
     const auto byBatchCode = [&](Query& q) { q.bindText("_bBatchCode", s.batchCode); };
 
@@ -84,11 +103,14 @@ SettleOutcome settleJob(const Settlement& s) {
     // The customer has the photos: a ready notice not sent yet would come after the fact.
     outbox::cancelQueuedOfJob(DM->DSDB, s.batchCode, QStringLiteral("已取件,不再通知"));
 
-    if (!s.leftOwing) {
-        intake::writeMoneyRecord(
-            *DM, {s.batchCode, s.pickedUpAt, s.amountDue, s.operatorCode, s.customerCode,
-                  s.invoiceN, s.invoiceA, intake::MoneyKind::Pickup, s.onAccount});
-    }
+    const intake::MoneyRecord record{s.batchCode,   s.pickedUpAt, s.amountDue,
+                                     s.operatorCode, s.customerCode, s.invoiceN,
+                                     s.invoiceA,     intake::MoneyKind::Pickup, s.onAccount};
+    // A job prepaid in full still has its record of the pickup, of nothing.
+    if (!s.leftOwing && (s.onAccount || s.amountDue.isZero()))
+        intake::writeMoneyRecord(*DM, record);
+    else if (!s.leftOwing)
+        intake::writeMoneyRecords(*DM, record, parts);
 
     DM->UpdateCustomerAddUpMoney(s.customerCode, s.jobTotal);
 

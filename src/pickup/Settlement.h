@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "data/Money.h"
+#include "data/Payment.h"
 #include "data/Takings.h"
 
 namespace pd::pickup {
@@ -25,6 +26,9 @@ struct Settlement {
     bool leftOwing = false;  // no money record: the money is repaid later
     // A credit customer's job handed out on account: its money record is no cash.
     bool onAccount = false;
+    // How the amount due was paid, when it was (data/Payment.h: the parts as kept, summing to
+    // amountDue, one money record each). Empty: all of it in cash.
+    payment::Parts means;
     // The job as the page shows it: the settlement goes through only while it is still so.
     Money beforePayShown;
     bool creditShown = false;
@@ -42,8 +46,10 @@ enum class SettleOutcome {
 Takings takingsOf(const Settlement& s);
 
 // Writes the settlement through DM->Temp in one transaction, after checking inside it that the
-// job is still open and as the page shows it. An engine error rolls everything back and is
-// thrown on (DbError).
+// job is still open and as the page shows it. Parts that do not add up to the amount due
+// (payment::PartsDoNotAddUp) or a means taken off the list meanwhile (payment::MeansWithdrawn)
+// are refused, nothing written; an engine error rolls everything back and is thrown on
+// (DbError).
 SettleOutcome settleJob(const Settlement& s);
 
 }  // namespace pd::pickup

@@ -81,9 +81,10 @@ struct DayCloseShop {
         intake("11", "", false, "77", "0", true, at(before, 16));
     }
 
+    // `means`: how the money taken now was paid (all cash when empty).
     void intake(const char* batch, const char* customer, bool credit, const char* total,
                 const char* prepaid, bool collectNow, const QDateTime& when,
-                const char* op = "01") {
+                const char* op = "01", const pd::payment::Parts& means = {}) {
         pd::intake::IntakeJob job;
         job.batchCode = QString::fromLatin1(batch);
         job.customerCode = QString::fromLatin1(customer);
@@ -93,6 +94,7 @@ struct DayCloseShop {
         job.beforePay = yuan(prepaid);
         job.collectNow = collectNow;
         job.operatorCode = QString::fromLatin1(op);
+        job.means = means;
         // Taken in as the page does it: one line pending on this desk, the counter at its number.
         pd::intake::PendingLine line;
         line.batchCode = job.batchCode;
@@ -109,7 +111,8 @@ struct DayCloseShop {
 
     // Hands an open job out: paid (its amount due), left owing, or a credit customer's on account.
     void pickup(const char* batch, const char* customer, const char* due, bool leftOwing,
-                bool onAccount, const QDateTime& when, const char* op = "01") {
+                bool onAccount, const QDateTime& when, const char* op = "01",
+                const pd::payment::Parts& means = {}) {
         pd::pickup::Settlement s;
         s.batchCode = QString::fromLatin1(batch);
         s.customerCode = QString::fromLatin1(customer);
@@ -120,6 +123,7 @@ struct DayCloseShop {
         s.jobTotal = yuan(due);
         s.leftOwing = leftOwing;
         s.onAccount = onAccount;
+        s.means = means;
         // The job as the pickup page shows it: one line, K001 the credit customer.
         s.linesShown = 1;
         s.creditShown = s.customerCode == QLatin1String("K001");
@@ -127,10 +131,11 @@ struct DayCloseShop {
             throw std::runtime_error("pickup of the fixture refused");
     }
 
-    void giveBack(const char* batch, bool archived, const char* refund, const QDateTime& when) {
+    void giveBack(const char* batch, bool archived, const char* refund, const QDateTime& when,
+                  const pd::payment::Parts& means = {}) {
         const auto outcome = pd::accounts::returnJob(
-            *pd::DM,
-            {QString::fromLatin1(batch), archived, yuan(refund), QStringLiteral("01"), when});
+            *pd::DM, {QString::fromLatin1(batch), archived, yuan(refund), QStringLiteral("01"),
+                      when, means});
         if (outcome != pd::accounts::ReturnOutcome::Returned)
             throw std::runtime_error("return of the fixture refused");
     }

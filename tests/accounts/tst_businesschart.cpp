@@ -95,7 +95,7 @@ struct Window {
 };
 
 Money dayCloseTakings(const QDate& day, const QString& op = QString()) {
-    return pd::accounts::dayFigures(*DM, day, op).expectedCash();
+    return pd::accounts::dayFigures(*DM, day, op).takings();
 }
 
 // The rows of the workbook's sheet as openpyxl reads them: each cell as its type and its value.

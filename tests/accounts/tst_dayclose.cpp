@@ -10,6 +10,7 @@
 #include "accounts/DayClose.h"
 #include "accounts/DayCloseSlip.h"
 #include "accounts/TfrmDayClose.h"
+#include "data/Payment.h"
 #include "intake/SlipLayout.h"
 #include "report/TextMetrics.h"
 #include "ui/CurrencyEdit.h"
@@ -59,6 +60,7 @@ private slots:
     void aSecondCloseIsKeptBesideTheFirst();
     void figuresChangedMeanwhileStoreNothing();
     void windowClosesTheDayWithAWrongCount();
+    void otherMeansStandApartFromTheDrawer();
     void restrictedOperatorSeesHisOwnFigures();
     void closeWithoutACountIsRefused_data();
     void closeWithoutACountIsRefused();
@@ -219,6 +221,55 @@ void TestDayClose::windowClosesTheDayWithAWrongCount() {
     QCOMPARE(slips[0].pageCount(), 1);
 }
 
+// 01's day with money by other means than cash too: job 13 paid at once ￥5.00 in cash and ￥20.00
+// by WeChat; job 14 picked up paying ￥30.00 by Alipay and returned, the refund back by Alipay.
+// The takings grow by 25; the drawer by the cash alone; each means is listed with its payments
+// and its refunds, on the window, on the slip and in the close stored.
+void TestDayClose::otherMeansStandApartFromTheDrawer() {
+    DayCloseShop s;
+    const pd::payment::Parts alipay{{QStringLiteral("支付宝"), yuan("30")}};
+    s.intake("13", "", false, "25", "0", true, at(kDay, 16), "01",
+             {{QStringLiteral("现金"), yuan("5")}, {QStringLiteral("微信"), yuan("20")}});
+    s.intake("14", "C001", false, "30", "0", false, at(kDay.addDays(-1), 9));
+    s.pickup("14", "C001", "30", false, false, at(kDay, 16, 10), "01", alipay);
+    s.giveBack("14", true, "30", at(kDay, 16, 20), alipay);
+
+    const DayFigures mine = pd::accounts::dayFigures(*DM, kDay, QStringLiteral("01"));
+    QCOMPARE(mine.paidAtIntake, f(3, "37.35"));  // the cash and the WeChat record of 13 with 2's
+    QCOMPARE(mine.takings(), yuan("155.35"));
+    QCOMPARE(mine.otherMeans.size(), size_t(2));
+    QCOMPARE(mine.otherMeans.at(QStringLiteral("微信")).taken, f(1, "20"));
+    QCOMPARE(mine.otherMeans.at(QStringLiteral("支付宝")).taken, f(1, "30"));
+    QCOMPARE(mine.otherMeans.at(QStringLiteral("支付宝")).refunded, f(1, "30"));
+    QCOMPARE(mine.expectedCash(), yuan("135.35"));  // 130.35 and 13's five in cash
+
+    pd::ui::ScriptedInteraction ui;
+    std::vector<pd::report::Document> slips;
+    ui.onPreview = [&](const pd::report::Document& d) { slips.push_back(d); };
+    auto& w = pd::ui::forms::get<pd::accounts::TfrmDayClose>();
+    w.prepare();
+    w.cbOperator->setCurrentIndex(w.cbOperator->findData(QStringLiteral("01")));
+    QCOMPARE(w.labCashTaken->text(), QStringLiteral("￥205.35"));
+    QCOMPARE(w.labOtherMeans->text(),
+             QStringLiteral("￥20.00  (1笔)\n￥30.00  (1笔)\n-￥30.00  (1笔)"));
+    QCOMPARE(w.labOtherMeansTotal->text(), QStringLiteral("-￥20.00"));
+    QCOMPARE(w.labExpected->text(), QStringLiteral("￥135.35"));
+    QTest::keyClicks(w.edtCounted, QStringLiteral("135.35"));
+    w.bbtnOK->click();
+    QCOMPARE(ui.lastMessage().text, QStringLiteral("日结对账完毕!"));
+    QCOMPARE(s.shop.scalar("Select dExpected From DayClose").value<pd::Money>(), yuan("135.35"));
+    QCOMPARE(s.shop.scalar("Select dDifference From DayClose").value<pd::Money>(), pd::Money());
+    QCOMPARE(int(slips.size()), 1);
+    const pd::report::Document& slip = slips[0];
+    QCOMPARE(slip.text("qrlabMeans1") + slip.text("qrlabMeans1Count") + slip.text("qrlabMeans1Money"),
+             QStringLiteral("微信:1笔￥20.00"));
+    QCOMPARE(slip.text("qrlabMeans3") + slip.text("qrlabMeans3Count") + slip.text("qrlabMeans3Money"),
+             QStringLiteral("支付宝退款:1笔-￥30.00"));
+    QCOMPARE(slip.text("qrlabOtherMeansMoney"), QStringLiteral("-￥20.00"));
+    QCOMPARE(slip.text("qrlabExpectedMoney"), QStringLiteral("￥135.35"));
+    w.FormClose();
+}
+
 void TestDayClose::restrictedOperatorSeesHisOwnFigures() {
     DayCloseShop s;
     pd::ui::ScriptedInteraction ui;
@@ -287,6 +338,9 @@ void TestDayClose::slipStaysOnItsPaper() {
     v.operatorText = QStringLiteral("01 欧阳店长");
     const DayFigure big{1234, yuan("987654.32")};
     v.figures = {big, big, big, big, big, big, big, big, big};
+    // Three means besides cash, each with refunds.
+    for (const char* means : {"微信", "支付宝", "银行卡"})
+        v.figures.otherMeans[QString::fromUtf8(means)] = {big, big};
     v.counted = yuan("4938271.59");
     v.closedBy = QStringLiteral("欧阳店长");
     v.closedAt = at(kDay, 18);

@@ -1,6 +1,7 @@
 // One program for the data module's tests: the schema, the shared services, opening the
 // database, making a new one, bringing an older one up to date, the shop's details, the fixed
-// statements of the front desk and the back office, and finding customers and items.
+// statements of the front desk and the back office, finding customers and items, and the rules
+// of payments split between means.
 #include <QCoreApplication>
 
 int runSchemaTests(int argc, char** argv);
@@ -11,6 +12,7 @@ int runStatementsTests(int argc, char** argv);
 int runUpgradeTests(int argc, char** argv);
 int runSearchTests(int argc, char** argv);
 int runShopDetailsTests(int argc, char** argv);
+int runPaymentTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -23,5 +25,6 @@ int main(int argc, char** argv) {
     failures += runUpgradeTests(argc, argv);
     failures += runSearchTests(argc, argv);
     failures += runShopDetailsTests(argc, argv);
+    failures += runPaymentTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "data/DataModule.h"
+#include "data/Payment.h"
 #include "data/Schema.h"
 #include "support/ShopFixture.h"
 
@@ -128,14 +129,15 @@ void SchemaTest::tableColumns_data() {
     QTest::newRow("reminders") << "Hint" << "bBatchCode cCode cName bAcceptTime bGetTime bSumMoney";
     QTest::newRow("money journal")
         << "ZAcc"
-        << "aBatchCode aDate aTime aSumMoney oCode cCode aIfOpenNation aIfOpenArea aKind aOnAccount";
+        << "aBatchCode aDate aTime aSumMoney oCode cCode aIfOpenNation aIfOpenArea aKind aOnAccount "
+           "aMethod";
     QTest::newRow("credit payments") << "MonthPay" << "CCode CName pMoney pDate pTime oCode";
     QTest::newRow("audit trail")
         << "Audit" << "_index auTime oCode oName auKind auKey auWhat auOld auNew auAllowedBy";
     QTest::newRow("money records returns removed")
         << "AuditMoney"
         << "auIndex aBatchCode aDate aTime aSumMoney oCode cCode aIfOpenNation aIfOpenArea aKind "
-           "aOnAccount";
+           "aOnAccount aMethod";
     QTest::newRow("day closes")
         << "DayClose" << "_index dDay dOperator dExpected dCounted dDifference oCode oName dClosedAt";
     QTest::newRow("finished marks") << "Finished" << "_index bBatchCode cCode cName fTime oCode oName";
@@ -313,8 +315,11 @@ void SchemaTest::newDatabaseRows() {
     ShopFixture shop(ShopFixture::defaultNow(), "100001");
     QCOMPARE(shop.field("Config", "CfgName", "_batchcode", "CfgValue"), QString("100001"));
     QCOMPARE(shop.field("Config", "CfgName", "_dbpassword", "CfgValue"), QString(""));
-    // With the shop's four details, stored empty at the first opening (no INI held any).
-    QCOMPARE(shop.count("Config"), 2 + 4);
+    // With the shop's four details, stored empty at the first opening (no INI held any), and the
+    // means of payment besides cash that a new shop offers, in 系统配置's list of them.
+    QCOMPARE(pd::payment::offeredMeans(shop.dm->DSDB),
+             (QStringList{"现金", "微信", "支付宝", "银行卡"}));
+    QCOMPARE(shop.count("Config"), 2 + 4 + 3);
     QCOMPARE(shop.field("Config", "CfgName", "_shopname", "CfgValue"), QString(""));
 }
 

@@ -94,7 +94,8 @@ void ShopDetailsTest::anotherDesksIniComesTooLate() {
     shop.dm = std::make_unique<pd::TDM>(QStringLiteral("."));
     QVERIFY(!ShopDetails::takeFromIniOnce(DM->DSDB, other.fileName()));
     QCOMPARE(ShopDetails::read(DM->DSDB).name, QStringLiteral("光明彩扩"));
-    QCOMPARE(shop.count("Config"), 2 + 4);  // the counter, the password hash and the four
+    // The counter, the password hash, the four details and the three means besides cash.
+    QCOMPARE(shop.count("Config"), 2 + 4 + 3);
 }
 
 void ShopDetailsTest::saveOnStaleDetailsIsRefused() {

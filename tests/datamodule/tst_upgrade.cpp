@@ -10,8 +10,11 @@
 #include <QtTest>
 
 #include "SchemaV0.h"
+#include "accounts/DayClose.h"
 #include "data/DataModule.h"
+#include "data/Payment.h"
 #include "data/engine/DatabaseImpl.h"
+#include "intake/IntakeCommit.h"
 #include "data/schema/SchemaSteps.h"
 #include "support/ShopFixture.h"
 #include "support/Server.h"
@@ -134,6 +137,8 @@ private slots:
     void refusesWhatCannotBeConverted();
     void operatorsSharingACodeStillOpen();
     void latestStepsRunOnEitherEngine();
+    void moneyRecordsOfAnOldFileWereCash();
+    void paymentMeansStepOnEitherEngine();
     void refusesAFileOfANewerVersion();
     void newFileStartsAtTheCurrentVersion();
     void olderServerDatabaseTakesTheSameSteps();
@@ -293,6 +298,77 @@ void UpgradeTest::latestStepsRunOnEitherEngine() {
     QVERIFY_THROWS_EXCEPTION(DbError, shop.exec("UPDATE Operation SET oCode = '05' WHERE oUserName = 'admin'"));
     shop.dm->UpdateServiceNumber("C001", *pd::Decimal::parse(u"-1.5"));
     QCOMPARE(shop.field("Service", "sCode", "C001", "sNumber"), QStringLiteral("3.5"));
+}
+
+// A file older than the means: its money records were cash, as the shop took them then, and the
+// day close counts them so; the list of means starts with 微信, 支付宝 and 银行卡; a payment by
+// WeChat is recorded with its means and kept out of the drawer.
+void UpgradeTest::moneyRecordsOfAnOldFileWereCash() {
+    PD_FILE_ONLY("a file of an earlier version");
+    QTemporaryDir here;
+    writeVersion0File(here.path(),
+                      QString::fromUtf8(kOldRows) +
+                          "INSERT INTO ZAcc (aBatchCode, aDate, aTime, aSumMoney, oCode) VALUES "
+                          "('1001', '2026-03-17', '10:00', 350000, '01'), "
+                          "('1003', '2026-03-17', '10:05', 12.5, '01');");
+    TDM dm(here.path());
+    pd::Query q(dm.DSDB, "check");
+    q.setSql("Select aMethod From ZAcc Order By aBatchCode");
+    q.open();
+    QStringList means;
+    for (q.first(); !q.eof(); q.next()) means << q.text("aMethod");
+    QCOMPARE(means, (QStringList{"现金", "现金"}));
+    QCOMPARE(pd::payment::offeredMeans(dm.DSDB), (QStringList{"现金", "微信", "支付宝", "银行卡"}));
+
+    const QDate day(2026, 3, 17);
+    pd::intake::writeMoneyRecord(dm, {"1002", QDateTime(day, QTime(11, 0)), Money::fromYuan(25),
+                                      "01", "C001", false, false, pd::intake::MoneyKind::Repayment,
+                                      false, QStringLiteral("微信")});
+    const pd::accounts::DayFigures f = pd::accounts::dayFigures(dm, day, QString());
+    QCOMPARE(f.unclassified.amount, *Money::parse(u"47.5"));  // the old records, in cash
+    QCOMPARE(f.repayments.amount, Money::fromYuan(25));
+    QCOMPARE(f.otherMeans.size(), size_t(1));
+    QCOMPARE(f.otherMeans.at(QStringLiteral("微信")).taken, (pd::accounts::DayFigure{1, Money::fromYuan(25)}));
+    QCOMPARE(f.expectedCash(), *Money::parse(u"47.5"));
+}
+
+// The step of the means on a database of the version before it, on the file and on a server
+// (a server's database is brought up by the same steps): the journal's rows and those a return
+// kept become cash, a booking to an account has no means, the list is written, the takings'
+// index parts by the means; run again, it changes nothing.
+void UpgradeTest::paymentMeansStepOnEitherEngine() {
+    pd::test::ShopFixture shop;
+    pd::Database& db = shop.dm->DSDB;
+    // The database as the version before the means left it.
+    shop.exec("DROP INDEX ZAcc_by_day_kind_means");
+    for (const char* table : {"ZAcc", "AuditMoney"})
+        shop.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN aMethod").arg(QLatin1String(table)));
+    shop.exec("CREATE INDEX ZAcc_by_day_kind ON ZAcc (aDate, aOnAccount, aKind, oCode, aSumMoney)");
+    shop.exec("DELETE FROM Config WHERE CfgName='pay_means'");
+    shop.exec("INSERT INTO ZAcc (aBatchCode, aDate, aSumMoney, oCode, aKind, aOnAccount) VALUES "
+              "('1', '2026-03-17', 100000, '01', 'pickup', 0), "
+              "('2', '2026-03-17', 200000, '01', 'intake', 1)");
+    shop.exec("INSERT INTO AuditMoney (auIndex, aBatchCode, aDate, aSumMoney, oCode, aKind, "
+              "aOnAccount) VALUES (1, '3', '2026-03-17', 50000, '01', 'pickup', 0)");
+    for (int run = 0; run < 2; ++run) {
+        pd::Database::Transaction transaction(db);
+        pd::schema::step13PaymentMeans(db);
+        transaction.commit();
+        QCOMPARE(shop.field("ZAcc", "aBatchCode", "1", "aMethod"), QStringLiteral("现金"));
+        QCOMPARE(shop.field("ZAcc", "aBatchCode", "2", "aMethod"), QString(""));
+        QCOMPARE(shop.field("AuditMoney", "aBatchCode", "3", "aMethod"), QStringLiteral("现金"));
+        QCOMPARE(pd::payment::offeredMeans(db), (QStringList{"现金", "微信", "支付宝", "银行卡"}));
+    }
+    // The money of the day, by its means, as the day close counts it.
+    pd::intake::writeMoneyRecord(*shop.dm, {"4", QDateTime(QDate(2026, 3, 17), QTime(12, 0)),
+                                            Money::fromYuan(8), "01", "", false, false,
+                                            pd::intake::MoneyKind::Pickup, false,
+                                            QStringLiteral("支付宝")});
+    const pd::accounts::DayFigures f = pd::accounts::dayFigures(*shop.dm, QDate(2026, 3, 17), "01");
+    QCOMPARE(f.pickupsPaid.amount, Money::fromYuan(23));
+    QCOMPARE(f.creditBooked.amount, Money::fromYuan(20));
+    QCOMPARE(f.otherMeans.at(QStringLiteral("支付宝")).taken.amount, Money::fromYuan(8));
+    QCOMPARE(f.expectedCash(), Money::fromYuan(15));
 }
 
 void UpgradeTest::refusesAFileOfANewerVersion() {

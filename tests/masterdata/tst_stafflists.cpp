@@ -18,6 +18,7 @@
 #include "operators/TfrmLogin.h"
 #include "pickup/GetPage.h"
 #include "ui/DbNavigator.h"
+#include "ui/PaymentChoice.h"
 
 using mdtest::MasterDesk;
 using mdtest::shown;
@@ -68,7 +69,7 @@ private slots:
                 listButton(w, 0)->click();  // the next opening forgets it
                 QCOMPARE(w.dxDBGrid1->rowCount(), 2);
             });
-        QCOMPARE(desk.shop.count("Config"), 7 + 4);  // and the shop's four details
+        QCOMPARE(desk.shop.count("Config"), 7 + 4 + 3);  // the shop's four details, three means
         QVERIFY(desk.ui.messages.empty());
     }
 
@@ -130,6 +131,52 @@ private slots:
                  QStringLiteral("dn_name"));
         QCOMPARE(desk.shop.field("Config", "CfgValue", "小陈", "CfgMemo"),
                  QStringLiteral("电脑人员"));
+    }
+
+    // The means of payment besides cash are the supervisor's list: one added reaches 付款方式;
+    // a blank one, 现金 (always offered) or one on the list already is refused, nothing stored.
+    void meansOfPaymentAreTheSupervisorsList_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a means of the shop's own") << "云闪付" << "";
+        QTest::newRow("blank") << " " << "付款方式不能为空,请输入!";
+        QTest::newRow("cash is always there") << "现金" << "现金总在付款方式之中,不必再加!";
+        QTest::newRow("one on the list already") << "微信" << "付款方式'微信'已经在列表中!";
+        QTest::newRow("longer than a money record keeps")
+            << "一二三四五六七八九十一二三四五六七八九十一"
+            << "付款方式'一二三四五六七八九十一二三四五六七八九十一'太长,最多20个字!";
+    }
+    void meansOfPaymentAreTheSupervisorsList() {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        MasterDesk desk;  // a supervisor
+        desk.inWindow<TfrmConfigF>([&](TfrmConfigF& w) {
+            listButton(w, TfrmConfigF::kMeansList)->click();
+            QCOMPARE(shown(*w.dxDBGrid1, "CfgValue"), (QStringList{"微信", "支付宝", "银行卡"}));
+            pd::ui::DbGrid& grid = *w.dxDBGrid1;
+            w.DBNavigator1->click(DbNavigator::Button::Insert);
+            QVERIFY(grid.view()->model()->setData(grid.view()->currentIndex(), typed));
+            w.DBNavigator1->click(DbNavigator::Button::Post);
+            if (!refusal.isEmpty()) {
+                QCOMPARE(desk.ui.lastMessage().text, refusal);
+                pd::DM->Config.cancel();
+            }
+        });
+        pd::ui::PaymentChoice choice;
+        const QStringList all{"现金", "微信", "支付宝", "银行卡"};
+        QCOMPARE(choice.offered(), refusal.isEmpty() ? all + QStringList{typed} : all);
+        // the counter, the password hash, the shop's four details and the means
+        QCOMPARE(desk.shop.count("Config"), refusal.isEmpty() ? 10 : 9);
+    }
+
+    // A clerk sees the staff lists, not the means of payment.
+    void clerkCannotChangeTheMeans() {
+        MasterDesk desk(3);
+        desk.inWindow<TfrmConfigF>([&](TfrmConfigF& w) {
+            QVERIFY(!listButton(w, TfrmConfigF::kMeansList)->isEnabled());
+            w.fcbtngfcShapeBtn5Click();
+            QVERIFY(!pd::DM->Config.isOpen());
+        });
     }
 
     // Names added, changed or removed here are on both pages' lists after the next login.

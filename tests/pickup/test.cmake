@@ -1,1 +1,1 @@
-set(TEST_LIBS pd_pickup)
+set(TEST_LIBS pd_accounts)

@@ -22,6 +22,7 @@
 #include "printer/PrinterAddress.h"
 #include "report/Document.h"
 #include "support/FakeReceiptPrinter.h"
+#include "support/PaymentScript.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/SlipPrinting.h"
 
@@ -243,6 +244,13 @@ void TestReceiptPrinter::cutsAndDrawerPulses_data() {
         << "pickup owing" << 1 << "status status init raster cut raster cut";
     QTest::newRow("pickup on account: slip only") << "pickup on account" << 1 << slipOnly;
     QTest::newRow("no drawer set: slip only") << "intake paid" << 0 << slipOnly;
+    // Money that comes by another means than cash leaves the drawer shut; a split with cash in it
+    // opens it.
+    QTest::newRow("intake paid by WeChat: slip only") << "intake paid by 微信" << 1 << slipOnly;
+    QTest::newRow("intake prepaid by Alipay: slip only") << "intake prepaid by 支付宝" << 1 << slipOnly;
+    QTest::newRow("intake split with cash: slip, then drawer")
+        << "intake paid by 现金:20,微信:5" << 1 << slipAndDrawer;
+    QTest::newRow("pickup paid by a bank card: slip only") << "pickup paid by 银行卡" << 1 << slipOnly;
     QTest::newRow("a printer without a paper sensor answers once: printed all the same")
         << "intake paid, no paper sensor" << 1 << slipAndDrawer;
 }
@@ -253,6 +261,19 @@ void TestReceiptPrinter::cutsAndDrawerPulses() {
     QFETCH(QString, commands);
     const bool noSensor = operation.endsWith(QLatin1String(", no paper sensor"));
     if (noSensor) operation.chop(QStringLiteral(", no paper sensor").size());
+    QString means;  // "intake paid by 微信": the money by that means (or split)
+    if (const int by = int(operation.indexOf(QStringLiteral(" by "))); by >= 0) {
+        means = operation.mid(by + 4);
+        operation.truncate(by);
+    }
+    const auto pay = [&](pd::ui::ScriptedInteraction& ui, pd::ui::PaymentChoice& choice) {
+        if (means.contains(u':')) {
+            pd::test::queueSplit(ui, means);
+            choice.sbtnSplit->click();
+        } else if (!means.isEmpty()) {
+            pd::test::chooseMeans(choice, means);
+        }
+    };
     FakeReceiptPrinter printer(noSensor ? Mode::NoPaperSensor : Mode::Ready);
     QStringList messages;
     QStringList waits;
@@ -268,6 +289,7 @@ void TestReceiptPrinter::cutsAndDrawerPulses() {
             desk.page->chkAllowGetMoney->setChecked(true);
             desk.page->edtGetMoney->setValue(yuan("50"));
         }
+        pay(desk.ui, *desk.page->payMeans);
         desk.page->bbtnAccept->click();
         QCOMPARE(desk.shop.count(operation == QLatin1String("intake paid") ||
                                          operation == QLatin1String("intake credit")
@@ -293,6 +315,7 @@ void TestReceiptPrinter::cutsAndDrawerPulses() {
         }
         if (operation == QLatin1String("pickup paid, no slip"))
             desk.ui.queueAnswer(pd::ui::Answer::No);  // 是否打印单据?
+        pay(desk.ui, *desk.page->payMeans_);
         desk.page->bbtnGet->click();
         QCOMPARE(desk.shop.count("BusinessMainBAK"), 1);
         QCOMPARE(desk.ui.previewCount, 0);

@@ -30,6 +30,7 @@ const std::vector<Step>& steps() {
         {10, "jobs listed by serial number as numbers", step10SerialNumberOrder},
         {11, "the index the takings of a range of days are summed by", step11TakingsIndex},
         {12, "a server's amounts refuse what is no whole ten-thousandth", step12ServerMoneyColumns},
+        {13, "the means of each payment: cash, WeChat, Alipay, a bank card ...", step13PaymentMeans},
     };
     return all;
 }
