@@ -102,12 +102,18 @@ private slots:
         QCOMPARE(a.BusinessSec_Temp.recordCount(), 1);
     }
 
-    void pendingLinesNoLongerStoredAreNotCommitted() {
+    void pendingLinesNoLongerAsShownAreNotCommitted_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("cleared by another desk's data initialisation")
+            << "DELETE FROM BusinessSec_Temp";
+        QTest::newRow("as many lines, of other money") << "UPDATE BusinessSec_Temp SET bMoney=200000";
+    }
+    void pendingLinesNoLongerAsShownAreNotCommitted() {
+        QFETCH(QString, meanwhile);
         ShopFixture shop;
         TDM& a = shop.data();
         pd::intake::savePendingLine(a, filmLine("1"));
-        // The data initialisation of another desk clears every pending line.
-        shop.exec(QStringLiteral("DELETE FROM BusinessSec_Temp"));
+        shop.exec(meanwhile);
         QVERIFY_THROWS_EXCEPTION(
             pd::intake::PendingLinesChanged,
             pd::intake::commitIntake(a, openJob("1", Money::fromYuan(10)), shop.now));
@@ -150,7 +156,9 @@ private slots:
                       "'T001', 'other');"
                       "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, bDeskKey) VALUES ('8', "
                       "'T001', 'nobody');"
-                      "INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('7', 'T001');")
+                      "INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('7', 'T001');"
+                      "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, bDeskKey) VALUES ('6', "
+                      "'T001', '');")
                       .arg(host)
                       .arg(pid)
                       .arg(beat));
