@@ -158,7 +158,7 @@ private slots:
                       "'T001', 'nobody');"
                       "INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('7', 'T001');"
                       "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, bDeskKey) VALUES ('6', "
-                      "'T001', '');")
+                      "'T001', NULL);")
                       .arg(host)
                       .arg(pid)
                       .arg(beat));
