@@ -30,10 +30,10 @@ struct ReturnsDesk : Desk {
         open.total = yuan("35");
         open.beforePay = yuan("10");
         open.hint = true;
-        open.lines = {{QStringLiteral("T001"), QStringLiteral("胶卷冲洗"), QStringLiteral("卷"), 2,
-                       yuan("10")},
-                      {QStringLiteral("D001"), QStringLiteral("数码冲印"), QStringLiteral("张"), 6,
-                       yuan("2.5")}};
+        open.lines = {{QStringLiteral("T001"), QStringLiteral("胶卷冲洗"), QStringLiteral("卷"),
+                       QStringLiteral("2"), yuan("10")},
+                      {QStringLiteral("D001"), QStringLiteral("数码冲印"), QStringLiteral("张"),
+                       QStringLiteral("6"), yuan("2.5")}};
         pd::test::addOpenJob(open);
         open.batchCode = QStringLiteral("202");
         open.beforePay = Money();
