@@ -79,17 +79,31 @@ void TestRepayment::moneyReceived_data() {
     QTest::addColumn<QString>("received");
     QTest::addColumn<bool>("enough");
     QTest::addColumn<QString>("change");
-    QTest::newRow("40 for 25 owed: change 15") << "102" << "" << "40" << true << "15";
-    QTest::newRow("exactly what is owed passes") << "102" << "" << "25" << true << "0";
-    QTest::newRow("the whole total is not asked for") << "102" << "" << "30" << true << "5";
-    QTest::newRow("20 for 25 owed is short") << "102" << "" << "20" << false << "0";
-    QTest::newRow("counted to the fen: 12.50 pays 12.4951") << "109" << "" << "12.50" << true << "0";
-    QTest::newRow("counted to the fen: 12.49 is short") << "109" << "" << "12.49" << false << "0";
+    QTest::newRow("40 for 25 owed: change 15") << "102"
+                                               << ""
+                                               << "40" << true << "15";
+    QTest::newRow("exactly what is owed passes") << "102"
+                                                 << ""
+                                                 << "25" << true << "0";
+    QTest::newRow("the whole total is not asked for") << "102"
+                                                      << ""
+                                                      << "30" << true << "5";
+    QTest::newRow("20 for 25 owed is short") << "102"
+                                             << ""
+                                             << "20" << false << "0";
+    QTest::newRow("counted to the fen: 12.50 pays 12.4951") << "109"
+                                                            << ""
+                                                            << "12.50" << true << "0";
+    QTest::newRow("counted to the fen: 12.49 is short") << "109"
+                                                        << ""
+                                                        << "12.49" << false << "0";
     // Half a fen counts as a whole one, as "￥0.00" shows it.
-    QTest::newRow("half a fen owed: 12.49 is short of 12.495")
-        << "109" << "12.495" << "12.49" << false << "0";
-    QTest::newRow("half a fen owed: 12.50 pays 12.495")
-        << "109" << "12.495" << "12.50" << true << "0";
+    QTest::newRow("half a fen owed: 12.49 is short of 12.495") << "109"
+                                                               << "12.495"
+                                                               << "12.49" << false << "0";
+    QTest::newRow("half a fen owed: 12.50 pays 12.495") << "109"
+                                                        << "12.495"
+                                                        << "12.50" << true << "0";
 }
 
 void TestRepayment::moneyReceived() {
@@ -203,9 +217,11 @@ void TestRepayment::jobChangedElsewhereIsRefused_data() {
     QTest::addColumn<QStringList>("listedAfter");
     QTest::addColumn<QString>("owedShownAfter");
     QTest::newRow("repaid at another desk")
-        << "25" << "流水号'102'的欠款已在别处处理,未作任何改动!" << QStringList{"109"} << "12.50";
+        << "25"
+        << "流水号'102'的欠款已在别处处理,未作任何改动!" << QStringList{"109"} << "12.50";
     QTest::newRow("part of it paid at another desk")
-        << "5" << "流水号'102'的欠款金额已在别处改动,未作任何改动,请核对后重新收银!"
+        << "5"
+        << "流水号'102'的欠款金额已在别处改动,未作任何改动,请核对后重新收银!"
         << QStringList{"102", "109"} << "20";
 }
 

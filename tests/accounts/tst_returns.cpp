@@ -115,13 +115,22 @@ void TestReturns::archivedJobRefundsTheMoneyTaken_data() {
     QTest::addColumn<QString>("paid");  // bPay as stored, when not the standard archive's
     QTest::addColumn<QString>("refund");
     QTest::addColumn<int>("lines");
-    QTest::newRow("paid in full: its total") << "101" << "" << "35" << 2;
-    QTest::newRow("prepaid and left owing: the prepayment") << "102" << "" << "10" << 2;
-    QTest::newRow("prepaid, the rest at pickup: prepayment and payment") << "103" << "" << "20" << 1;
-    QTest::newRow("on a credit account: nothing") << "104" << "" << "0" << 0;
+    QTest::newRow("paid in full: its total") << "101"
+                                             << ""
+                                             << "35" << 2;
+    QTest::newRow("prepaid and left owing: the prepayment") << "102"
+                                                            << ""
+                                                            << "10" << 2;
+    QTest::newRow("prepaid, the rest at pickup: prepayment and payment") << "103"
+                                                                         << ""
+                                                                         << "20" << 1;
+    QTest::newRow("on a credit account: nothing") << "104"
+                                                  << ""
+                                                  << "0" << 0;
     // An older program's repayment set bPay to the whole total after a prepayment.
-    QTest::newRow("prepaid and then paid the whole total: at most its total")
-        << "102" << "35" << "35" << 2;
+    QTest::newRow("prepaid and then paid the whole total: at most its total") << "102"
+                                                                              << "35"
+                                                                              << "35" << 2;
 }
 
 void TestReturns::archivedJobRefundsTheMoneyTaken() {

@@ -253,14 +253,27 @@ void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("shopPassword");  // the database password of the shop's settings
-    QTest::newRow("a damaged copy") << "damaged" << "备份文件已损坏" << "";
-    QTest::newRow("a copy whose check lists flaws") << "index" << "备份文件已损坏" << "";
-    QTest::newRow("a foreign SQLite file") << "foreign" << "不是本系统的数据库" << "";
-    QTest::newRow("not a database at all") << "no database" << "不是数据库文件" << "";
-    QTest::newRow("a copy of a newer schema") << "newer" << "较新版本的程序" << "";
-    QTest::newRow("a copy with another database password") << "other password" << "数据库密码" << "";
-    QTest::newRow("a copy without the database password the settings hold")
-        << "no password" << "数据库密码" << "s3cret-db";
+    QTest::newRow("a damaged copy") << "damaged"
+                                    << "备份文件已损坏"
+                                    << "";
+    QTest::newRow("a copy whose check lists flaws") << "index"
+                                                    << "备份文件已损坏"
+                                                    << "";
+    QTest::newRow("a foreign SQLite file") << "foreign"
+                                           << "不是本系统的数据库"
+                                           << "";
+    QTest::newRow("not a database at all") << "no database"
+                                           << "不是数据库文件"
+                                           << "";
+    QTest::newRow("a copy of a newer schema") << "newer"
+                                              << "较新版本的程序"
+                                              << "";
+    QTest::newRow("a copy with another database password") << "other password"
+                                                           << "数据库密码"
+                                                           << "";
+    QTest::newRow("a copy without the database password the settings hold") << "no password"
+                                                                            << "数据库密码"
+                                                                            << "s3cret-db";
 }
 
 void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged() {

@@ -182,16 +182,19 @@ void StatementsTest::runsAsWritten_data() {
     QTest::newRow("pending lines") << "Select * From BusinessSec_Temp" << "" << "" << 2 << "" << "";
 
     QTest::newRow("intake: open job header")
-        << QString::fromUtf8(pd::intake::sql::kInsertOpenJob) << "BusinessMain" << "1002" << 1
-        << "Select bSumMoney From BusinessMain Where bBatchCode='1002'" << "12.345";
+        << QString::fromUtf8(pd::intake::sql::kInsertOpenJob) << "BusinessMain"
+        << "1002" << 1 << "Select bSumMoney From BusinessMain Where bBatchCode='1002'"
+        << "12.345";
     QTest::newRow("intake: paid-at-intake job header")
-        << QString::fromUtf8(pd::intake::sql::kInsertArchivedJob) << "BusinessMainBAK" << "1002" << 1
-        << "Select bPay From BusinessMainBAK Where bBatchCode='1002'" << "12.345";
+        << QString::fromUtf8(pd::intake::sql::kInsertArchivedJob) << "BusinessMainBAK"
+        << "1002" << 1 << "Select bPay From BusinessMainBAK Where bBatchCode='1002'"
+        << "12.345";
     QTest::newRow("intake: money record") << zacc << "ZAcc" << "1002" << 1
         << "Select aSumMoney From ZAcc Where aBatchCode='1002'" << "12.345";
     QTest::newRow("intake: pickup reminder")
-        << QString::fromUtf8(pd::intake::sql::kInsertReminder) << "Hint" << "1002" << 1
-        << "Select Count(*) From Hint Where bGetTime='2026-03-17 10:30:00'" << "1";
+        << QString::fromUtf8(pd::intake::sql::kInsertReminder) << "Hint"
+        << "1002" << 1 << "Select Count(*) From Hint Where bGetTime='2026-03-17 10:30:00'"
+        << "1";
 
     QTest::newRow("pickup: header into the archive")
         << "Insert Into BusinessMainBAK Select bBatchCode,cCode,cName,cPriceType,cDiscount,"

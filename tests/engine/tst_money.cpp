@@ -191,7 +191,8 @@ private slots:
             case 7: (void)(-least); break;
             case 8: (void)Money::sum(std::vector<Money>{most, most, least}); break;
             case 9:
-                most.timesWithSurcharge(*Decimal::parse(QStringLiteral("9.223372036854775807")), 50);
+                most.timesWithSurcharge(*Decimal::parse(QStringLiteral("9.223372036854775807")),
+                                        50);
                 break;
             }
         } catch (const pd::ConversionError& e) {

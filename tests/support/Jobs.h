@@ -149,15 +149,18 @@ inline void addOpenJob(Database& db, const Job& job) {
     q.execSql();
     for (const Line& l : job.lines) addLine(db, QStringLiteral("BusinessSec"), job.batchCode, l);
     if (!job.hint) return;
-    const QDateTime accepted(job.acceptedOn, QTime::fromString(job.acceptTime, QStringLiteral("HH:mm")));
-    q.setSql(QStringLiteral("Insert Into Hint(bBatchCode, cCode, cName, bAcceptTime, bGetTime, "
-                            "bSumMoney) Values(:_bBatchCode, :_cCode, :_cName, :_bAcceptTime, "
-                            ":_bGetTime, :_bSumMoney)"));
+    const QDateTime accepted(job.acceptedOn,
+                             QTime::fromString(job.acceptTime, QStringLiteral("HH:mm")));
+    q.setSql(
+        QStringLiteral("Insert Into Hint(bBatchCode, cCode, cName, bAcceptTime, bGetTime, "
+                       "bSumMoney) Values(:_bBatchCode, :_cCode, :_cName, :_bAcceptTime, "
+                       ":_bGetTime, :_bSumMoney)"));
     q.bindText(QStringLiteral("_bBatchCode"), job.batchCode);
     q.bindText(QStringLiteral("_cCode"), job.customerCode);
     q.bindText(QStringLiteral("_cName"), job.customerName);
     q.bindDateTime(QStringLiteral("_bAcceptTime"), accepted);
-    q.bindDateTime(QStringLiteral("_bGetTime"), accepted.isValid() ? accepted.addSecs(3600) : QDateTime());
+    q.bindDateTime(QStringLiteral("_bGetTime"),
+                   accepted.isValid() ? accepted.addSecs(3600) : QDateTime());
     q.bindMoney(QStringLiteral("_bSumMoney"), job.total);
     q.execSql();
 }

@@ -106,7 +106,8 @@ private slots:
         QTest::addColumn<QString>("meanwhile");
         QTest::newRow("cleared by another desk's data initialisation")
             << "DELETE FROM BusinessSec_Temp";
-        QTest::newRow("as many lines, of other money") << "UPDATE BusinessSec_Temp SET bMoney=200000";
+        QTest::newRow("as many lines, of other money")
+            << "UPDATE BusinessSec_Temp SET bMoney=200000";
     }
     void pendingLinesNoLongerAsShownAreNotCommitted() {
         QFETCH(QString, meanwhile);
@@ -167,7 +168,7 @@ private slots:
         QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey='other'"),
                  cleared ? 0 : 1);
         // Lines whose desk row is missing stay: that desk registers again when it comes back.
-        // Those of no desk at all (an older file's) went in any case.
+        // Those of no desk at all (an older file's, their key empty or null) went in any case.
         QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey='nobody'"), 1);
         QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey Is Null Or bDeskKey=''"), 0);
         QCOMPARE(scalar(next, "Select Count(*) From Desk"), cleared ? 2 : 3);
