@@ -14,6 +14,7 @@
 #include "data/DataModule.h"
 #include "data/Money.h"
 #include "data/Query.h"
+#include "support/Jobs.h"
 #include "support/ShopFixture.h"
 #include "ui/Forms.h"
 #include "ui/ScriptedInteraction.h"
@@ -22,125 +23,37 @@ namespace pd::test {
 
 inline Money yuan(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 
-struct Line {
-    QString code, name, unit;
-    double quantity = 1;
-    Money price;
-};
+using Line = jobs::Line;
 
-struct Job {
-    QString batchCode;
-    QString customerCode, customerName;
-    bool credit = false;
-    QDate acceptedOn;
-    QString acceptTime = QStringLiteral("09:00");
-    QString getTime = QStringLiteral("明天上午");
-    QDateTime pickedUpAt;  // archived jobs only
-    Money total, beforePay, pay;
-    QString oCode = QStringLiteral("01"), oCode_ = QStringLiteral("02");
-    QString memo;
-    std::vector<Line> lines;
-    bool hint = false;  // open jobs only: a pickup reminder
+// A job of this shop: taken in at 09:00 by operator 01 at the member price, to be picked up
+// 明天上午, and (archived) handed out by 02.
+struct Job : jobs::Job {
+    Job() {
+        priceType = QStringLiteral("会员价");
+        acceptTime = QStringLiteral("09:00");
+        getTime = QStringLiteral("明天上午");
+        oCode = QStringLiteral("01");
+        oCode_ = QStringLiteral("02");
+    }
 };
 
 inline QDateTime at(int month, int day, int hour, int minute = 0) {
     return QDateTime(QDate(2026, month, day), QTime(hour, minute));
 }
 
-inline void addLines(const QString& table, const Job& job) {
-    Query q(DM->DSDB, QStringLiteral("Archive"));
-    for (const Line& l : job.lines) {
-        q.setSql(QStringLiteral(
-                     "Insert Into %1(bBatchCode, sCode, sName, bNumber, sUnit, bPrice, bMoney, "
-                     "bPress, bMemo) Values(:_bBatchCode,:_sCode,:_sName,:_bNumber,:_sUnit,"
-                     ":_bPrice,:_bMoney,:_bPress,:_bMemo)")
-                     .arg(table));
-        q.bindText("_bBatchCode", job.batchCode);
-        q.bindText("_sCode", l.code);
-        q.bindText("_sName", l.name);
-        q.bindDouble("_bNumber", l.quantity);
-        q.bindText("_sUnit", l.unit);
-        q.bindMoney("_bPrice", l.price);
-        q.bindMoney("_bMoney", Money::fromDoubleRounded(l.price.toDouble() * l.quantity));
-        q.bindFlag("_bPress", false);
-        q.bindText("_bMemo", QString());
-        q.execSql();
-    }
-}
+inline void addArchivedJob(const Job& job) { jobs::addArchivedJob(DM->DSDB, job); }
 
-inline void addArchivedJob(const Job& job) {
-    Query q(DM->DSDB, QStringLiteral("Archive"));
-    q.setSql(QStringLiteral(
-        "Insert Into BusinessMainBAK(bBatchCode, cCode, cName, cPriceType, cDiscount, "
-        "cIfChalkItUp, bAcceptDate, bAcceptTime, bGetTime, bSumMoney, bBeforePay, oCode, bHint, "
-        "bMemo, cjname, jfname, dnname, syname, oCode_, bGetTime_, bPay, bIfOpenNation, "
-        "bIfOpenArea) Values(:_bBatchCode,:_cCode,:_cName,:_cPriceType,10,:_cIfChalkItUp,"
-        ":_bAcceptDate,:_bAcceptTime,:_bGetTime,:_bSumMoney,:_bBeforePay,:_oCode,0,:_bMemo,"
-        "'王冲','','','',:_oCode_,:_bGetTime_,:_bPay,0,0)"));
-    q.bindText("_bBatchCode", job.batchCode);
-    q.bindText("_cCode", job.customerCode);
-    q.bindText("_cName", job.customerName);
-    q.bindText("_cPriceType", QStringLiteral("会员价"));
-    q.bindFlag("_cIfChalkItUp", job.credit);
-    q.bindDate("_bAcceptDate", job.acceptedOn);
-    q.bindText("_bAcceptTime", job.acceptTime);
-    q.bindText("_bGetTime", job.getTime);
-    q.bindMoney("_bSumMoney", job.total);
-    q.bindMoney("_bBeforePay", job.beforePay);
-    q.bindText("_oCode", job.oCode);
-    q.bindText("_bMemo", job.memo);
-    q.bindText("_oCode_", job.oCode_);
-    q.bindDateTime("_bGetTime_", job.pickedUpAt);
-    q.bindMoney("_bPay", job.pay);
-    q.execSql();
-    addLines(QStringLiteral("BusinessSecBAK"), job);
-}
+inline void addOpenJob(const Job& job) { jobs::addOpenJob(DM->DSDB, job); }
 
-inline void addOpenJob(const Job& job) {
-    Query q(DM->DSDB, QStringLiteral("Archive"));
-    q.setSql(QStringLiteral(
-        "Insert Into BusinessMain(bBatchCode, cCode, cName, cPriceType, cDiscount, cIfChalkItUp, "
-        "bAcceptDate, bAcceptTime, bGetTime, bSumMoney, bBeforePay, oCode, bHint, bMemo, cjname, "
-        "jfname, dnname, syname) Values(:_bBatchCode,:_cCode,:_cName,'会员价',10,:_cIfChalkItUp,"
-        ":_bAcceptDate,:_bAcceptTime,:_bGetTime,:_bSumMoney,:_bBeforePay,:_oCode,:_bHint,:_bMemo,"
-        "'','','','')"));
-    q.bindText("_bBatchCode", job.batchCode);
-    q.bindText("_cCode", job.customerCode);
-    q.bindText("_cName", job.customerName);
-    q.bindFlag("_cIfChalkItUp", job.credit);
-    q.bindDate("_bAcceptDate", job.acceptedOn);
-    q.bindText("_bAcceptTime", job.acceptTime);
-    q.bindText("_bGetTime", job.getTime);
-    q.bindMoney("_bSumMoney", job.total);
-    q.bindMoney("_bBeforePay", job.beforePay);
-    q.bindText("_oCode", job.oCode);
-    q.bindFlag("_bHint", job.hint);
-    q.bindText("_bMemo", job.memo);
-    q.execSql();
-    addLines(QStringLiteral("BusinessSec"), job);
-    if (job.hint) {
-        q.setSql(QStringLiteral(
-            "Insert Into Hint(bBatchCode, cCode, cName, bAcceptTime, bGetTime, bSumMoney) "
-            "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney)"));
-        q.bindText("_bBatchCode", job.batchCode);
-        q.bindText("_cCode", job.customerCode);
-        q.bindText("_cName", job.customerName);
-        q.bindDateTime("_bAcceptTime", QDateTime(job.acceptedOn, QTime(9, 0)));
-        q.bindDateTime("_bGetTime", QDateTime(job.acceptedOn, QTime(10, 0)));
-        q.bindMoney("_bSumMoney", job.total);
-        q.execSql();
-    }
-}
-
+// Taken today at 09:00 by operator 01.
 inline void addMoneyRecord(const QString& batchCode, Money amount) {
-    Query q(DM->DSDB, QStringLiteral("Archive"));
-    q.setSql(QStringLiteral(
-        "Insert Into ZAcc(aBatchCode, aDate, aTime, aSumMoney, oCode, cCode, aIfOpenNation, "
-        "aIfOpenArea) Values(:_aBatchCode,:_aDate,'09:00',:_aSumMoney,'01','',0,0)"));
-    q.bindText("_aBatchCode", batchCode);
-    q.bindDate("_aDate", clock::today());
-    q.bindMoney("_aSumMoney", amount);
-    q.execSql();
+    jobs::MoneyRecord record;
+    record.batchCode = batchCode;
+    record.date = clock::today();
+    record.time = QStringLiteral("09:00");
+    record.amount = amount;
+    record.oCode = QStringLiteral("01");
+    jobs::addMoneyRecord(DM->DSDB, record);
 }
 
 // The archive most tests start from (the clock reads 2026-03-17 10:30):
@@ -154,12 +67,12 @@ inline void addMoneyRecord(const QString& batchCode, Money amount) {
 // Intake dates 03-01, 03-05, 03-05, 03-08, 03-09, 03-11, 02-20; intake operators 01 but 103 (04);
 // pickup operators 02 but 105 and 106 (03). Jobs 101 and 102 have two lines, 104 none.
 inline void addStandardArchive() {
-    const Line film{QStringLiteral("T001"), QStringLiteral("胶卷冲洗"), QStringLiteral("卷"), 2,
-                    yuan("10")};
-    const Line prints{QStringLiteral("D001"), QStringLiteral("数码冲印"), QStringLiteral("张"), 6,
-                      yuan("2.5")};
-    const Line battery{QStringLiteral("C001"), QStringLiteral("电池"), QStringLiteral("节"), 1,
-                       yuan("20")};
+    const Line film{QStringLiteral("T001"), QStringLiteral("胶卷冲洗"), QStringLiteral("卷"),
+                    QStringLiteral("2"), yuan("10")};
+    const Line prints{QStringLiteral("D001"), QStringLiteral("数码冲印"), QStringLiteral("张"),
+                      QStringLiteral("6"), yuan("2.5")};
+    const Line battery{QStringLiteral("C001"), QStringLiteral("电池"), QStringLiteral("节"),
+                       QStringLiteral("1"), yuan("20")};
     auto job = [](const char* code, const char* customer, const char* name, bool credit,
                   QDate accepted, QDateTime picked, const char* total, const char* before,
                   const char* pay) {
@@ -173,6 +86,7 @@ inline void addStandardArchive() {
         j.total = yuan(total);
         j.beforePay = yuan(before);
         j.pay = yuan(pay);
+        j.cjname = QStringLiteral("王冲");
         return j;
     };
     Job j101 = job("101", "M001", "张三", false, QDate(2026, 3, 1), at(3, 2, 15), "35", "0", "35");

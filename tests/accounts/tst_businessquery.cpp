@@ -456,7 +456,7 @@ void TestBusinessQuery::reportPagesMatchTheWholeLayout() {
         job.total = job.pay = pd::test::yuan("10");
         for (int l = 0; l < i % 5; ++l)
             job.lines.push_back({QStringLiteral("T%1").arg(l), QStringLiteral("冲洗"),
-                                 QStringLiteral("卷"), 1, pd::test::yuan("10")});
+                                 QStringLiteral("卷"), QStringLiteral("1"), pd::test::yuan("10")});
         pd::test::addArchivedJob(job);
     }
     TfrmZAccFind& w = openedWindow();
@@ -504,7 +504,7 @@ void TestBusinessQuery::previewTurnsThePagesOfALongReport() {
         job.pickedUpAt = pd::test::at(3, 2, 9);
         job.total = job.pay = pd::test::yuan("10");
         job.lines.push_back({QStringLiteral("T001"), QStringLiteral("冲洗"), QStringLiteral("卷"),
-                             1, pd::test::yuan("10")});
+                             QStringLiteral("1"), pd::test::yuan("10")});
         pd::test::addArchivedJob(job);
     }
     TfrmZAccFind& w = openedWindow();

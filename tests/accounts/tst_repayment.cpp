@@ -53,7 +53,8 @@ private slots:
     void repaymentSettlesWhatIsOwed();
     void tooLittleMoneyWritesNothing();
     void emptyListHasNothingToRepay();
-    void jobRepaidElsewhereIsRefused();
+    void jobChangedElsewhereIsRefused_data();
+    void jobChangedElsewhereIsRefused();
     void failurePartWayLeavesTheJobOwing();
 };
 
@@ -74,29 +75,45 @@ void TestRepayment::listsTheJobsLeftOwing() {
 
 void TestRepayment::moneyReceived_data() {
     QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("total");  // bSumMoney as stored, when not the archive's
     QTest::addColumn<QString>("received");
     QTest::addColumn<bool>("enough");
     QTest::addColumn<QString>("change");
     QTest::newRow("40 for 25 owed: change 15") << "102"
+                                               << ""
                                                << "40" << true << "15";
     QTest::newRow("exactly what is owed passes") << "102"
+                                                 << ""
                                                  << "25" << true << "0";
     QTest::newRow("the whole total is not asked for") << "102"
+                                                      << ""
                                                       << "30" << true << "5";
     QTest::newRow("20 for 25 owed is short") << "102"
+                                             << ""
                                              << "20" << false << "0";
     QTest::newRow("counted to the fen: 12.50 pays 12.4951") << "109"
+                                                            << ""
                                                             << "12.50" << true << "0";
     QTest::newRow("counted to the fen: 12.49 is short") << "109"
+                                                        << ""
                                                         << "12.49" << false << "0";
+    // Half a fen counts as a whole one, as "￥0.00" shows it.
+    QTest::newRow("half a fen owed: 12.49 is short of 12.495") << "109"
+                                                               << "12.495"
+                                                               << "12.49" << false << "0";
+    QTest::newRow("half a fen owed: 12.50 pays 12.495") << "109"
+                                                        << "12.495"
+                                                        << "12.50" << true << "0";
 }
 
 void TestRepayment::moneyReceived() {
     QFETCH(QString, job);
+    QFETCH(QString, total);
     QFETCH(QString, received);
     QFETCH(bool, enough);
     QFETCH(QString, change);
     ArrearsDesk desk;
+    if (!total.isEmpty()) desk.setAmount("BusinessMainBAK", job, "bSumMoney", *Money::parse(total));
     TfrmReturnMoney& w = desk.window();
     desk.choose(w, job);
     w.edtGetMoney->setFocus();
@@ -194,19 +211,38 @@ void TestRepayment::emptyListHasNothingToRepay() {
     QCOMPARE(desk.shop.count("ZAcc"), 4);
 }
 
-void TestRepayment::jobRepaidElsewhereIsRefused() {
+void TestRepayment::jobChangedElsewhereIsRefused_data() {
+    QTest::addColumn<QString>("paidElsewhere");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("listedAfter");
+    QTest::addColumn<QString>("owedShownAfter");
+    QTest::newRow("repaid at another desk")
+        << "25"
+        << "流水号'102'的欠款已在别处处理,未作任何改动!" << QStringList{"109"} << "12.50";
+    QTest::newRow("part of it paid at another desk")
+        << "5"
+        << "流水号'102'的欠款金额已在别处改动,未作任何改动,请核对后重新收银!"
+        << QStringList{"102", "109"} << "20";
+}
+
+void TestRepayment::jobChangedElsewhereIsRefused() {
+    QFETCH(QString, paidElsewhere);
+    QFETCH(QString, message);
+    QFETCH(QStringList, listedAfter);
+    QFETCH(QString, owedShownAfter);
     ArrearsDesk desk;
     TfrmReturnMoney& w = desk.window();
-    // Another desk took the money for 102 after this window listed it.
-    desk.setAmount("BusinessMainBAK", "102", "bPay", yuan("25"));
+    // Another desk took money for 102 after this window listed it owing 25.
+    desk.setAmount("BusinessMainBAK", "102", "bPay", *Money::parse(paidElsewhere));
     w.edtGetMoney->setValue(yuan("25"));
     w.bbtnOK->click();
-    QCOMPARE(desk.ui.messageTexts(),
-             QStringList{QStringLiteral("流水号'102'的欠款已在别处处理,未作任何改动!")});
+    QCOMPARE(desk.ui.messageTexts(), QStringList{message});
     QCOMPARE(desk.shop.count("ZAcc"), 4);
+    QCOMPARE(desk.archived("102", "bPay"), paidElsewhere);
     QCOMPARE(desk.archived("102", "oCode_"), QStringLiteral("02"));
     QCOMPARE(desk.archived("102", "bMemo"), QStringLiteral("老客户"));
-    QCOMPARE(Desk::codesOf(DM->ReturnMoney), QStringList{"109"});
+    QCOMPARE(Desk::codesOf(DM->ReturnMoney), listedAfter);
+    QCOMPARE(w.edtArrearage->value(), *Money::parse(owedShownAfter));
 }
 
 void TestRepayment::failurePartWayLeavesTheJobOwing() {

@@ -30,10 +30,10 @@ struct ReturnsDesk : Desk {
         open.total = yuan("35");
         open.beforePay = yuan("10");
         open.hint = true;
-        open.lines = {{QStringLiteral("T001"), QStringLiteral("胶卷冲洗"), QStringLiteral("卷"), 2,
-                       yuan("10")},
-                      {QStringLiteral("D001"), QStringLiteral("数码冲印"), QStringLiteral("张"), 6,
-                       yuan("2.5")}};
+        open.lines = {{QStringLiteral("T001"), QStringLiteral("胶卷冲洗"), QStringLiteral("卷"),
+                       QStringLiteral("2"), yuan("10")},
+                      {QStringLiteral("D001"), QStringLiteral("数码冲印"), QStringLiteral("张"),
+                       QStringLiteral("6"), yuan("2.5")}};
         pd::test::addOpenJob(open);
         open.batchCode = QStringLiteral("202");
         open.beforePay = Money();
@@ -112,23 +112,34 @@ void TestReturns::openJobFoundBySearchIsReturned() {
 
 void TestReturns::archivedJobRefundsTheMoneyTaken_data() {
     QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("paid");  // bPay as stored, when not the standard archive's
     QTest::addColumn<QString>("refund");
     QTest::addColumn<int>("lines");
     QTest::newRow("paid in full: its total") << "101"
+                                             << ""
                                              << "35" << 2;
     QTest::newRow("prepaid and left owing: the prepayment") << "102"
+                                                            << ""
                                                             << "10" << 2;
     QTest::newRow("prepaid, the rest at pickup: prepayment and payment") << "103"
+                                                                         << ""
                                                                          << "20" << 1;
     QTest::newRow("on a credit account: nothing") << "104"
+                                                  << ""
                                                   << "0" << 0;
+    // An older program's repayment set bPay to the whole total after a prepayment.
+    QTest::newRow("prepaid and then paid the whole total: at most its total") << "102"
+                                                                              << "35"
+                                                                              << "35" << 2;
 }
 
 void TestReturns::archivedJobRefundsTheMoneyTaken() {
     QFETCH(QString, job);
+    QFETCH(QString, paid);
     QFETCH(QString, refund);
     QFETCH(int, lines);
     ReturnsDesk desk;
+    if (!paid.isEmpty()) desk.setAmount("BusinessMainBAK", job, "bPay", *Money::parse(paid));
     TfrmReturnBusiness& w = desk.window();
     w.sbtnGet->click();
     QVERIFY(w.archivedView());

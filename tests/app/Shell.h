@@ -33,6 +33,7 @@
 #include "ui/ButtonEdit.h"
 #include "operators/TfrmLogin.h"
 #include "pickup/GetPage.h"
+#include "support/Jobs.h"
 #include "support/ShopFixture.h"
 #include "ui/ButtonEdit.h"
 #include "ui/DbGrid.h"
@@ -81,14 +82,15 @@ struct Shell {
     }
 };
 
+// An open job of one roll of film (T001), without a date, a time or money.
 inline void addOpenJob(pd::test::ShopFixture& shop, const QString& batchCode, const QString& cCode,
                 const QString& cName) {
-    shop.exec(QStringLiteral(
-                  "INSERT INTO BusinessMain (bBatchCode, cCode, cName) VALUES ('%1', '%2', '%3')")
-                  .arg(batchCode, cCode, cName));
-    shop.exec(QStringLiteral(
-                  "INSERT INTO BusinessSec (bBatchCode, sCode, bNumber) VALUES ('%1', 'T001', 1)")
-                  .arg(batchCode));
+    pd::test::jobs::Job job;
+    job.batchCode = batchCode;
+    job.customerCode = cCode;
+    job.customerName = cName;
+    job.lines = {{QStringLiteral("T001")}};
+    pd::test::jobs::addOpenJob(shop.dm->DSDB, job);
 }
 
 inline void addReminder(pd::test::ShopFixture& shop, const QString& batchCode, const QString& cName,

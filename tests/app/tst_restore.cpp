@@ -127,7 +127,9 @@ struct RestoreShop {
     pd::test::ShopFixture shop;
     ScriptedInteraction ui;
 
-    RestoreShop() {
+    // `databasePassword`: the shop's, in its settings and in the file (and so in the copy).
+    explicit RestoreShop(const QString& databasePassword = QString())
+        : shop(pd::test::ShopFixture::defaultNow(), QStringLiteral("1"), databasePassword) {
         addOpenJob(shop, QStringLiteral("A"), QStringLiteral(""), QStringLiteral("甲"));
         QDir().mkdir(QStringLiteral("Bak"));
         pd::DM->DSDB.backupTo(QString::fromLatin1(kCopy));
@@ -171,6 +173,11 @@ void spoil(const QString& how, const QString& path) {
         runSql(path,
                "UPDATE Config SET CfgValue='$argon2id$v=19$m=65536,t=2,p=1$c29tZXNhbHQ$"
                "aGFzaA' WHERE CfgName='_dbpassword';");
+    } else if (how == "no password") {
+        runSql(path, "UPDATE Config SET CfgValue='' WHERE CfgName='_dbpassword';");
+    } else if (how == "index") {
+        // Every page readable, an index lacking a row: the check lists what it found.
+        pd::test::hideAnArchivedJobFromItsIndex(path);
     }
 }
 
@@ -245,29 +252,42 @@ void TestRestore::copiesAreListedNewestFirst() {
 void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("shopPassword");  // the database password of the shop's settings
     QTest::newRow("a damaged copy") << "damaged"
-                                    << "备份文件已损坏";
+                                    << "备份文件已损坏"
+                                    << "";
+    QTest::newRow("a copy whose check lists flaws") << "index"
+                                                    << "备份文件已损坏"
+                                                    << "";
     QTest::newRow("a foreign SQLite file") << "foreign"
-                                           << "不是本系统的数据库";
+                                           << "不是本系统的数据库"
+                                           << "";
     QTest::newRow("not a database at all") << "no database"
-                                           << "不是数据库文件";
+                                           << "不是数据库文件"
+                                           << "";
     QTest::newRow("a copy of a newer schema") << "newer"
-                                              << "较新版本的程序";
+                                              << "较新版本的程序"
+                                              << "";
     QTest::newRow("a copy with another database password") << "other password"
-                                                           << "数据库密码";
+                                                           << "数据库密码"
+                                                           << "";
+    QTest::newRow("a copy without the database password the settings hold") << "no password"
+                                                                            << "数据库密码"
+                                                                            << "s3cret-db";
 }
 
 void TestRestore::copiesThatCannotServeAreRefusedWithNothingChanged() {
     PD_FILE_ONLY("a copy put in place of the file");
     QFETCH(QString, how);
     QFETCH(QString, reason);
-    RestoreShop s;
+    QFETCH(QString, shopPassword);
+    RestoreShop s(shopPassword);
     spoil(how, QString::fromLatin1(kCopy));
     const QByteArray before = digestOf(QStringLiteral("DSDB.mdb"));
     const QStringList backups = backupFiles();
 
     const pd::backup::CopyCheck check =
-        pd::backup::checkCopy(QString::fromLatin1(kCopy), QString());
+        pd::backup::checkCopy(QString::fromLatin1(kCopy), shopPassword);
     QVERIFY2(check.refusal.contains(reason), qPrintable(check.refusal));
 
     // From the menu: the copy is chosen, refused, and nothing happens to the shop's file.

@@ -103,20 +103,40 @@ private slots:
         QCOMPARE(scalar(sleeper, "Select Count(*) From BusinessSec_Temp"), 0);
     }
 
-    // Its row taken away (as an older program did), the desk registers again at its next
-    // heartbeat under its key, and its lines are its own again.
-    void aDeskWhoseRowIsGoneRegistersAgainWithItsLines() {
+    // Its row taken away, the desk registers again at its next heartbeat under its key and
+    // carries on: with its lines when only its row went (as an older program did it), afresh
+    // when a supervisor released it with its lines while it slept (the lines its page still
+    // shows are refused at the commit, never stored empty).
+    void aDeskClearedAwayRegistersAgain_data() {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("its row taken away: its lines are its own again") << false;
+        QTest::newRow("released by a supervisor: it starts afresh") << true;
+    }
+    void aDeskClearedAwayRegistersAgain() {
+        QFETCH(bool, released);
         pd::test::ShopFixture shop;
         pd::TDM& desk = shop.data();
         pd::intake::savePendingLine(desk, filmLine());
-        shop.exec(QStringLiteral("DELETE FROM Desk"));
-        {
+        if (released) {
+            pd::clock::setFixed(shop.now.addSecs(25 * 60));
+            pd::TDM other(QStringLiteral("."));
+            pd::DM = &other;
+            QCOMPARE(pd::desks::releaseDesk(other, desk.deskKey()), 1);
+        } else {
+            shop.exec(QStringLiteral("DELETE FROM Desk"));
             pd::TDM other(QStringLiteral("."));  // opens, sees lines of no registered desk
             QCOMPARE(scalar(other, "Select Count(*) From BusinessSec_Temp"), 1);
         }
         pd::DM = &desk;
         desk.desk.beat();
         QCOMPARE(scalar(desk, "Select Count(*) From Desk Where dKey='" + desk.deskKey() + "'"), 1);
+        if (released) {
+            QVERIFY_THROWS_EXCEPTION(
+                pd::intake::PendingLinesChanged,
+                pd::intake::commitIntake(desk, openJob(Money::fromYuan(10)), pd::clock::now()));
+            QCOMPARE(shop.count(QStringLiteral("BusinessMain")), 0);
+            pd::intake::savePendingLine(desk, filmLine());
+        }
         pd::intake::commitIntake(desk, openJob(Money::fromYuan(10)), pd::clock::now());
         QCOMPARE(scalar(desk, "Select Count(*) From BusinessSec Where bBatchCode='1'"), 1);
     }

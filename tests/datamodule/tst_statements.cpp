@@ -6,6 +6,7 @@
 
 #include "data/DataModule.h"
 #include "data/Query.h"
+#include "intake/IntakeCommit.h"
 #include "support/Binds.h"
 #include "support/ShopFixture.h"
 
@@ -145,16 +146,9 @@ void StatementsTest::runsAsWritten_data() {
     QTest::addColumn<QString>("check");   // a SELECT run afterwards, and the text it reads
     QTest::addColumn<QString>("expected");
 
-    const QString jobColumns =
-        "bBatchCode,  cCode,  cName,  cPriceType,  cDiscount,  cIfChalkItUp,  bAcceptDate,  "
-        "bAcceptTime,  bGetTime,  bSumMoney,  bBeforePay,  oCode,  bHint,  ";
-    const QString jobValues =
-        ":_bBatchcode,:_cCode,:_cName,:_cPriceType,:_cDiscount,:_cIfChalkItUp,:_bAcceptDate,"
-        ":_bAcceptTime,:_bGetTime,:_bSumMoney,:_bBeforePay,:_oCode,:_bHint,";
-    const QString zacc =
-        "Insert Into ZAcc(  aBatchCode,  aDate,  aTime,  aSumMoney,  oCode,  cCode,  aIfOpenNation,  "
-        "aIfOpenArea) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,:_oCode,:_cCode,"
-        ":_aIfOpenNation,:_aIfOpenArea)";
+    // The intake's statements and the money record every desk operation writes, as the program
+    // holds them: a copy here would go on passing after the program's had changed.
+    const QString zacc = QString::fromUtf8(pd::intake::sql::kInsertMoneyRecord);
 
     QTest::newRow("login log at closing")
         << "Insert Into UseLog(oCode,  oName,  lDate,  lLoginTime, lLogoutTime) "
@@ -188,25 +182,19 @@ void StatementsTest::runsAsWritten_data() {
     QTest::newRow("pending lines") << "Select * From BusinessSec_Temp" << "" << "" << 2 << "" << "";
 
     QTest::newRow("intake: open job header")
-        << "Insert Into BusinessMain(" + jobColumns + "cjname,  jfname,  dnname,  syname) Values(" +
-               jobValues + ":_cjname,:_jfname,:_dnname,:_syname)"
-        << "BusinessMain" << "1002" << 1
-        << "Select bSumMoney From BusinessMain Where bBatchCode='1002'" << "12.345";
+        << QString::fromUtf8(pd::intake::sql::kInsertOpenJob) << "BusinessMain"
+        << "1002" << 1 << "Select bSumMoney From BusinessMain Where bBatchCode='1002'"
+        << "12.345";
     QTest::newRow("intake: paid-at-intake job header")
-        << "Insert Into BusinessMainBAK(" + jobColumns +
-               "oCode_,  bGetTime_,  bPay,  bIfOpenNation,  bIfOpenArea,  cjname,  jfname,  dnname,  "
-               "syname)Values(" + jobValues +
-               ":_oCode_,:_bGetTime_,:_bPay,:_bIfOpenNation,:_bIfOpenArea,:_cjname,:_jfname,"
-               ":_dnname,:_syname)"
-        << "BusinessMainBAK" << "1002" << 1
-        << "Select bPay From BusinessMainBAK Where bBatchCode='1002'" << "12.345";
+        << QString::fromUtf8(pd::intake::sql::kInsertArchivedJob) << "BusinessMainBAK"
+        << "1002" << 1 << "Select bPay From BusinessMainBAK Where bBatchCode='1002'"
+        << "12.345";
     QTest::newRow("intake: money record") << zacc << "ZAcc" << "1002" << 1
         << "Select aSumMoney From ZAcc Where aBatchCode='1002'" << "12.345";
     QTest::newRow("intake: pickup reminder")
-        << "Insert Into Hint(  bBatchCode,  cCode,  cName,  bAcceptTime,  bGetTime,  bSumMoney) "
-           "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney) "
-        << "Hint" << "1002" << 1
-        << "Select Count(*) From Hint Where bGetTime='2026-03-17 10:30:00'" << "1";
+        << QString::fromUtf8(pd::intake::sql::kInsertReminder) << "Hint"
+        << "1002" << 1 << "Select Count(*) From Hint Where bGetTime='2026-03-17 10:30:00'"
+        << "1";
 
     QTest::newRow("pickup: header into the archive")
         << "Insert Into BusinessMainBAK Select bBatchCode,cCode,cName,cPriceType,cDiscount,"

@@ -17,6 +17,7 @@
 #include "data/Money.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "support/Jobs.h"
 #include "support/Server.h"
 
 using pd::Database;
@@ -75,32 +76,28 @@ protected:
     // The same through another desk's connection.
     static void addOpenJobOn(Database& on, const QString& code, const char* sum, const char* before,
                              const QString& customer = QString()) {
-        Query t(on, QStringLiteral("t"));
-        t.setSql(QStringLiteral("Insert Into BusinessMain(bBatchCode, cCode, cName, bSumMoney, bBeforePay, "
-                                "bAcceptDate, bAcceptTime, cIfChalkItUp) Values(:_bBatchcode, :_cCode, "
-                                ":_cName, :_bSumMoney, :_bBeforePay, :_bAcceptDate, :_bAcceptTime, False)"));
-        t.bindText(QStringLiteral("_bBatchCode"), code);
-        t.bindText(QStringLiteral("_cCode"), customer);
-        t.bindText(QStringLiteral("_cName"), QStringLiteral("张三"));
-        t.bindMoney(QStringLiteral("_bSumMoney"), yuan(sum));
-        t.bindMoney(QStringLiteral("_bBeforePay"), yuan(before));
-        t.bindDate(QStringLiteral("_bAcceptDate"), QDate(2026, 3, 4));
-        t.bindText(QStringLiteral("_bAcceptTime"), QStringLiteral("09:05"));
-        t.execSql();
+        pd::test::jobs::Job job;
+        job.batchCode = code;
+        job.customerCode = customer;
+        job.customerName = QStringLiteral("张三");
+        job.total = yuan(sum);
+        job.beforePay = yuan(before);
+        job.acceptedOn = QDate(2026, 3, 4);
+        job.acceptTime = QStringLiteral("09:05");
+        pd::test::jobs::addOpenJob(on, job);
     }
 
+    // A line of film with its price as its money, whatever the quantity.
     void addLine(const QString& table, const QString& batch, const QString& sCode, const char* money,
                  double number = 1) {
-        Query t(*db, QStringLiteral("t"));
-        t.setSql(QStringLiteral("Insert Into %1(bBatchCode, sCode, sName, bNumber, bPrice, bMoney, bPress, bMemo) "
-                                "Values(:_bBatchCode, :_sCode, '胶卷', :_bNumber, :_bPrice, :_bMoney, False, 'm')")
-                     .arg(table));
-        t.bindText(QStringLiteral("_bBatchCode"), batch);
-        t.bindText(QStringLiteral("_sCode"), sCode);
-        t.bindDouble(QStringLiteral("_bNumber"), number);
-        t.bindMoney(QStringLiteral("_bPrice"), yuan(money));
-        t.bindMoney(QStringLiteral("_bMoney"), yuan(money));
-        t.execSql();
+        pd::test::jobs::Line line;
+        line.code = sCode;
+        line.name = QStringLiteral("胶卷");
+        line.quantity = QString::number(number);
+        line.price = yuan(money);
+        line.money = yuan(money);
+        line.memo = QStringLiteral("m");
+        pd::test::jobs::addLine(*db, table, batch, line);
     }
 
     QString scalar(const QString& sql) {

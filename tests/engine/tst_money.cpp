@@ -165,6 +165,9 @@ private slots:
         QTest::newRow("times a quantity") << 2;
         QTest::newRow("times a whole number") << 3;
         QTest::newRow("express surcharge") << 4;
+        // The largest amount times a quantity of eighteen decimals: the product with the
+        // surcharge passes 128 bits before it is rounded back to ten-thousandths.
+        QTest::newRow("express surcharge of a product past 128 bits") << 9;
         QTest::newRow("sum of two") << 5;
         QTest::newRow("difference of two") << 6;
         QTest::newRow("negating the least") << 7;
@@ -187,6 +190,10 @@ private slots:
             case 6: (void)(least - Money::fromUnits(1)); break;
             case 7: (void)(-least); break;
             case 8: (void)Money::sum(std::vector<Money>{most, most, least}); break;
+            case 9:
+                most.timesWithSurcharge(*Decimal::parse(QStringLiteral("9.223372036854775807")),
+                                        50);
+                break;
             }
         } catch (const pd::ConversionError& e) {
             message = e.message();

@@ -16,6 +16,7 @@
 #include "notices/FinishJob.h"
 #include "notices/NoticeSender.h"
 #include "pickup/Settlement.h"
+#include "support/Jobs.h"
 #include "support/ShopFixture.h"
 #include "ui/Forms.h"
 #include "ui/ScriptedInteraction.h"
@@ -56,21 +57,19 @@ struct NoticeShop {
             });
     }
 
-    // An open job of a member ("" for a walk-in customer), taken in this morning.
+    // An open job of a member ("" for a walk-in customer) of 20 yuan, taken in this morning.
     void addOpenJob(const QString& batch, const QString& customerCode = QString(),
                     const QString& customerName = QString()) {
-        run(QStringLiteral("Insert Into BusinessMain (bBatchCode, cCode, cName, bAcceptDate, "
-                           "bAcceptTime, bGetTime, bSumMoney, bBeforePay, oCode) Values "
-                           "(:_bBatchCode, :_cCode, :_cName, :_bAcceptDate, '09:15', '一小时', "
-                           ":_bSumMoney, :_bBeforePay, '01')"),
-            [&](pd::Query& q) {
-                q.bindText("_bBatchCode", batch);
-                q.bindText("_cCode", customerCode);
-                q.bindText("_cName", customerName);
-                q.bindDate("_bAcceptDate", pd::clock::today());
-                q.bindMoney("_bSumMoney", pd::Money::fromYuan(20));
-                q.bindMoney("_bBeforePay", pd::Money());
-            });
+        pd::test::jobs::Job job;
+        job.batchCode = batch;
+        job.customerCode = customerCode;
+        job.customerName = customerName;
+        job.acceptedOn = pd::clock::today();
+        job.acceptTime = QStringLiteral("09:15");
+        job.getTime = QStringLiteral("一小时");
+        job.total = pd::Money::fromYuan(20);
+        job.oCode = QStringLiteral("01");
+        pd::test::jobs::addOpenJob(DM->DSDB, job);
     }
 
     // The job handed out, paid in full (the pickup page's settlement).

@@ -33,6 +33,12 @@ private slots:
             << "INSERT INTO BusinessSec (bBatchCode, sCode, bNumber, bPrice, bMoney) VALUES "
                "('601', 'S001', 0, 40000, 0)"
             << "35";
+        QTest::newRow("a prepayment taken at another desk")
+            << "UPDATE BusinessMain SET bBeforePay=100000 WHERE bBatchCode='601'"
+            << "35";
+        QTest::newRow("the job put on a credit account elsewhere")
+            << "UPDATE BusinessMain SET cIfChalkItUp=1 WHERE bBatchCode='601'"
+            << "35";
     }
     void settlingAJobChangedElsewhereWritesNothing() {
         QFETCH(QString, meanwhile);

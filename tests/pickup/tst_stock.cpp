@@ -30,6 +30,8 @@ private slots:
         QTest::addColumn<QString>("totalAfter");
         QTest::newRow("appended 2 of 5 on the shelf")
             << "1" << 5 << true << "2" << 0 << "" << 3 << "35";  // 11 + 2 x 12
+        QTest::newRow("appended the 2 left on the shelf")
+            << "1" << 2 << true << "2" << 0 << "" << 0 << "35";
         QTest::newRow("corrected from 3 to 2: one comes back")
             << "3" << 5 << false << "2" << 0 << "" << 6 << "22";
         QTest::newRow("corrected from 3 to 5 with 2 on the shelf")

@@ -11,6 +11,7 @@
 #include "data/DataModule.h"
 #include "data/Money.h"
 #include "data/Query.h"
+#include "support/Jobs.h"
 #include "support/ShopFixture.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
@@ -46,44 +47,41 @@ struct QueryShop {
     // An open job taken in on `date` with one line of `lineCode`.
     void addOpenJob(const QString& batch, const QString& cCode, const QString& cName,
                     const QDate& date, const QString& lineCode = QStringLiteral("T001")) {
-        run(QStringLiteral("INSERT INTO BusinessMain (bBatchCode, cCode, cName, bAcceptDate, "
-                           "bAcceptTime, bSumMoney) VALUES (:_bBatchCode, :_cCode, :_cName, "
-                           ":_bAcceptDate, '09:15', :_bSumMoney)"),
-            [&](pd::Query& q) {
-                q.bindText("_bBatchCode", batch);
-                q.bindText("_cCode", cCode);
-                q.bindText("_cName", cName);
-                q.bindDate("_bAcceptDate", date);
-                q.bindMoney("_bSumMoney", yuan("12.5"));
-            });
-        addLine("BusinessSec", batch, lineCode, yuan("12.5"));
+        pd::test::jobs::Job job;
+        job.batchCode = batch;
+        job.customerCode = cCode;
+        job.customerName = cName;
+        job.acceptedOn = date;
+        job.acceptTime = QStringLiteral("09:15");
+        job.total = yuan("12.5");
+        job.lines = {line(lineCode, yuan("12.5"))};
+        pd::test::jobs::addOpenJob(DM->DSDB, job);
     }
 
+    // One more line of `money` for a job, in BusinessSec or BusinessSecBAK.
     void addLine(const QString& table, const QString& batch, const QString& sCode, Money money) {
-        run(QStringLiteral("INSERT INTO %1 (bBatchCode, sCode, sName, bNumber, bPrice, bMoney) "
-                           "VALUES (:_bBatchCode, :_sCode, :_sName, 1, :_bPrice, :_bMoney)")
-                .arg(table),
-            [&](pd::Query& q) {
-                q.bindText("_bBatchCode", batch);
-                q.bindText("_sCode", sCode);
-                q.bindText("_sName", QStringLiteral("品名") + sCode);
-                q.bindMoney("_bPrice", money);
-                q.bindMoney("_bMoney", money);
-            });
+        pd::test::jobs::addLine(DM->DSDB, table, batch, line(sCode, money));
     }
 
-    // An archived job of a total, with one line per item code given.
+    // An archived job of a total, with one line of 1 yuan per item code given.
     void addArchivedJob(const QString& batch, const QString& cCode, const QString& cName,
                         Money total, const QStringList& lineCodes = {}) {
-        run(QStringLiteral("INSERT INTO BusinessMainBAK (bBatchCode, cCode, cName, bSumMoney) "
-                           "VALUES (:_bBatchCode, :_cCode, :_cName, :_bSumMoney)"),
-            [&](pd::Query& q) {
-                q.bindText("_bBatchCode", batch);
-                q.bindText("_cCode", cCode);
-                q.bindText("_cName", cName);
-                q.bindMoney("_bSumMoney", total);
-            });
-        for (const QString& code : lineCodes) addLine("BusinessSecBAK", batch, code, yuan("1"));
+        pd::test::jobs::Job job;
+        job.batchCode = batch;
+        job.customerCode = cCode;
+        job.customerName = cName;
+        job.total = total;
+        for (const QString& code : lineCodes) job.lines.push_back(line(code, yuan("1")));
+        pd::test::jobs::addArchivedJob(DM->DSDB, job);
+    }
+
+    // One piece of an item, named after its code.
+    static pd::test::jobs::Line line(const QString& sCode, Money money) {
+        pd::test::jobs::Line l;
+        l.code = sCode;
+        l.name = QStringLiteral("品名") + sCode;
+        l.price = money;
+        return l;
     }
 
     void addReminder(const QString& batch, const QString& cCode, const QString& cName,

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSet>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,9 +18,6 @@ using pd::app::TfrmMainF;
 using pd::ui::Answer;
 
 namespace {
-
-// Entries whose windows are still to be wired; until then they open nothing.
-const QSet<QString> kStillToCome{};
 
 struct Entry {
     const char* entry;
@@ -123,7 +119,6 @@ private slots:
         }
         const bool opened =
             !s.ui.modals.empty() || !s.ui.messages.empty() || !s.ui.openedUrls.isEmpty();
-        if (kStillToCome.contains(entry)) QEXPECT_FAIL("", "wired with its own window", Abort);
         QVERIFY2(opened, qPrintable(entry + " opens nothing"));
         if (opens == "window") {
             QCOMPARE(s.ui.modals.size(), size_t(1));

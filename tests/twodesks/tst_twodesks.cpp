@@ -102,12 +102,19 @@ private slots:
         QCOMPARE(a.BusinessSec_Temp.recordCount(), 1);
     }
 
-    void pendingLinesNoLongerStoredAreNotCommitted() {
+    void pendingLinesNoLongerAsShownAreNotCommitted_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("cleared by another desk's data initialisation")
+            << "DELETE FROM BusinessSec_Temp";
+        QTest::newRow("as many lines, of other money")
+            << "UPDATE BusinessSec_Temp SET bMoney=200000";
+    }
+    void pendingLinesNoLongerAsShownAreNotCommitted() {
+        QFETCH(QString, meanwhile);
         ShopFixture shop;
         TDM& a = shop.data();
         pd::intake::savePendingLine(a, filmLine("1"));
-        // The data initialisation of another desk clears every pending line.
-        shop.exec(QStringLiteral("DELETE FROM BusinessSec_Temp"));
+        shop.exec(meanwhile);
         QVERIFY_THROWS_EXCEPTION(
             pd::intake::PendingLinesChanged,
             pd::intake::commitIntake(a, openJob("1", Money::fromYuan(10)), shop.now));
@@ -150,7 +157,9 @@ private slots:
                       "'T001', 'other');"
                       "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, bDeskKey) VALUES ('8', "
                       "'T001', 'nobody');"
-                      "INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('7', 'T001');")
+                      "INSERT INTO BusinessSec_Temp (bBatchCode, sCode) VALUES ('7', 'T001');"
+                      "INSERT INTO BusinessSec_Temp (bBatchCode, sCode, bDeskKey) VALUES ('6', "
+                      "'T001', NULL);")
                       .arg(host)
                       .arg(pid)
                       .arg(beat));
@@ -159,7 +168,7 @@ private slots:
         QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey='other'"),
                  cleared ? 0 : 1);
         // Lines whose desk row is missing stay: that desk registers again when it comes back.
-        // Those of no desk at all (an older file's) went in any case.
+        // Those of no desk at all (an older file's, their key empty or null) went in any case.
         QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey='nobody'"), 1);
         QCOMPARE(scalar(next, "Select Count(*) From BusinessSec_Temp Where bDeskKey Is Null Or bDeskKey=''"), 0);
         QCOMPARE(scalar(next, "Select Count(*) From Desk"), cleared ? 2 : 3);
