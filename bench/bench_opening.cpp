@@ -16,10 +16,12 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "support/Smoke.h"
 
 namespace {
 
-constexpr int kArchivedJobs = 200000;
+// 200,000 archived jobs; a smoke run (--smoke) makes a small shop.
+int kArchivedJobs = 200000;
 constexpr int kLinesPerJob = 3;
 
 void check(int rc, sqlite3* db) {
@@ -136,9 +138,8 @@ BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const bool smoke = pd::bench::takeSmokeOption(argc, argv);
+    if (smoke) kArchivedJobs = pd::bench::kSmokeJobs;
     shop();  // made before the clock starts
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return pd::bench::runGoogleBenchmarks(argc, argv, smoke) > 0 ? 0 : 1;
 }
