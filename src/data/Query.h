@@ -9,7 +9,10 @@
 // rowids of its rows in the statement's order (the first thousands read when it opens, the rest
 // a few milliseconds at a time while the event loop turns, or at once when needed) and reads the
 // rows themselves a window at a time as the grid or a walk looks at them (record count, locate,
-// the current row, edit, post, delete and the detail link behave as for a list read whole). A row another desk
+// the current row, edit, post, delete and the detail link behave as for a list read whole). On
+// the file, a list with a closing Order By counts its rows when its length is asked for, and
+// reads the rowids of its last rows from its end (the last row at once, however long the list):
+// the count and both readers see the file as it was when the list opened. A row another desk
 // deleted after the open is dropped from the list when it would be read; a refresh reads the
 // rowids again. Statements whose rows are not a table's own (joins, groups, computed columns)
 // are read whole when they open.
@@ -91,7 +94,7 @@ public:
 
     // --- cursor ---
     bool isEmpty() const;
-    int recordCount() const;     // every row (a long list reads the rest of its rowids first)
+    int recordCount() const;     // every row (a long list counts them, or reads every rowid)
     int currentRow() const;      // -1 when empty or closed
     void setCurrentRow(int row); // moves (posting a pending edit first)
     void first();
@@ -148,10 +151,11 @@ public:
     Windowing windowing() const;
     bool isWindowed() const;     // open with its rows read a window at a time
     // The rows known so far: a long list reads the rest of its rowids a few milliseconds at a
-    // time while the event loop turns (rowsAppended says when), or at once when the record
-    // count, a walk to the end, a sort or a write needs them. A grid paints what is known.
+    // time while the event loop turns (rowsAppended says when), or at once when a sort, a
+    // locate or a write needs them; the record count, a walk to the end and the last row make
+    // every row known (counted) at once. A grid paints what is known.
     int loadedRowCount() const;
-    bool allRowsLoaded() const;
+    bool allRowsLoaded() const;  // every rowid read
 
     // --- editing the current row ---
     bool canModify() const;      // a single-table SELECT whose rows can be written back

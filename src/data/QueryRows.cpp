@@ -78,6 +78,8 @@ void Query::Impl::describeColumns(engine::Cursor* s, const std::shared_ptr<const
             if (!c.writable) allWritable = false;
             const QString key = c.name.toLower();
             if (!desc->columnIndex.contains(key)) desc->columnIndex.insert(key, int(desc->columns.size()));
+            if (!desc->spelledIndex.contains(c.name))
+                desc->spelledIndex.insert(c.name, desc->columnIndex.value(key));
             desc->columns.push_back(std::move(c));
         }
         desc->table = allWritable ? t.writableTable : QString();
@@ -90,8 +92,7 @@ void Query::Impl::describeColumns(engine::Cursor* s, const std::shared_ptr<const
         dialect().remember(tr, desc);
         known = std::move(desc);
     }
-    columns = known->columns;
-    columnIndex = known->columnIndex;
+    columns.described = known;
     hasRowid = known->hasRowid;
     table = known->table;
     rereadSql = known->rereadSql;
@@ -111,14 +112,21 @@ void Query::Impl::load() {
     dbi().checkInjected(sql);  // the seam sees the text as the program wrote it
     const QStringList& statements = statementTexts();
     if (statements.isEmpty()) fail(QStringLiteral("the statement is empty"));
-    const auto t = translated(statements.first());
-    forgetRows();
+    std::shared_ptr<const sql::Translation> t;
     bool longList = false;
     // A server sends a statement's rows all at once: a list that may be read by windows asks
     // for the first rows only (one more tells that there are more), and its rowids after.
     const uint32_t wholeRows = uint32_t(std::max(0, windowing.wholeRows));
-    bool limited = db.onServer() && !t->writableTable.isEmpty() && windowing.wholeRows >= 0;
-    for (;;) {
+    bool limited = false;
+    bool checked = false;
+    for (bool translate = true;;) {
+        if (translate) {
+            t = translated(statements.first());
+            limited = db.onServer() && !t->writableTable.isEmpty() && windowing.wholeRows >= 0;
+            translate = false;
+        }
+        forgetRows();
+        longList = false;
         Statement st(dbi(), limited ? QStringLiteral("SELECT * FROM (%1) AS pd_first LIMIT %2")
                                           .arg(t->sql)
                                           .arg(qint64(wholeRows) + 1)
@@ -142,6 +150,17 @@ void Query::Impl::load() {
             readRow(st.get(), phys);
             order.push_back(phys);
         }
+        // The translation was made for the schema as this connection last saw it; another desk
+        // may have changed it (upgrading the file) just before the statement ran. Asked while
+        // the statement still holds its lock, where it does, and only when the file changed:
+        // then the rows are read once more, translated for the schema as it is.
+        if (!checked) {
+            checked = true;
+            if (!dialect().stillCurrent(dbi().connection(), dbi().path)) {
+                translate = true;
+                continue;
+            }
+        }
         break;
     }
     openedAs = t;
@@ -154,10 +173,25 @@ void Query::Impl::load() {
 // The rowids of every row, in the statement's order; the rows already read stay read where
 // they are the same rows. The first few thousand are read now, enough for the first screens;
 // the rest a few milliseconds at a time while the event loop turns (the grid paints meanwhile),
-// or at once when a walk, the record count or a write needs them.
+// or at once when a walk or a write needs them. On the file, a list with a closing order can
+// tell its length and its last rows without the rowids between: they are counted, and the last
+// ones read by the order reversed (the rowid breaking ties both ways, so one order is the exact
+// reverse of the other).
 void Query::Impl::readKeys() {
-    const QString text = QStringLiteral("SELECT %1 FROM (%2) AS pd_list")
-                             .arg(QLatin1String(sql::kRowidColumn), openedAs->sql);
+    const sql::ClosingOrder order_ = sql::closingOrder(openedAs->sql);
+    const bool fromTheEnd = !db.onServer() && !order_.terms.isEmpty();
+    const QString rowid = QLatin1String(sql::kRowidColumn);
+    const QString text =
+        fromTheEnd
+            ? QStringLiteral("SELECT %1 FROM (%2 ORDER BY %3, %1) AS pd_list")
+                  .arg(rowid, order_.body, order_.terms.join(QStringLiteral(", ")))
+            : QStringLiteral("SELECT %1 FROM (%2) AS pd_list").arg(rowid, openedAs->sql);
+    countSql = fromTheEnd ? QStringLiteral("SELECT count(*) FROM (%1) AS pd_count").arg(order_.body)
+                          : QString();
+    tailSql = fromTheEnd ? QStringLiteral("SELECT %1 FROM (%2 ORDER BY %3, %1 DESC) AS pd_tail")
+                               .arg(rowid, order_.body,
+                                    sql::reversedOrder(order_.terms).join(QStringLiteral(", ")))
+                         : QString();
     keyReader = dbi().connection().prepare(text, nullptr);
     keys.clear();
     try {
@@ -201,37 +235,51 @@ void Query::Impl::nextKeySlice(int turnsFirst) {
     });
 }
 
+void Query::Impl::appendRows(uint32_t from, uint32_t to) {
+    if (to <= from) return;
+    slotOf.resize(to, kNoSlot);
+    const size_t at = order.size();
+    order.resize(at + (to - from));
+    std::iota(order.begin() + qsizetype(at), order.end(), from);
+    unannounced += int(to - from);
+}
+
 bool Query::Impl::stepKeys(size_t maxRows, qint64 maxNs) {
     if (!keyReader) return true;
     QElapsedTimer clock;
     if (maxNs > 0) clock.start();
     const size_t before = keys.size();
+    const uint32_t rowsBefore = knownRows();
     engine::Cursor& reader = *keyReader;
     for (;;) {
         bool row = false;
         try {
             row = reader.step();
         } catch (...) {
+            dropUnreadRows();
             abandonKeys();
             throw;
         }
         if (!row) {
+            dropUnreadRows();  // none, unless the count said more
             abandonKeys();
             break;
         }
-        keys.push_back(reader.int64(0));
+        const int64_t id = reader.int64(0);
+        if (!tail.empty() && keys.size() == total - tail.size()) {
+            // Met the rows read from the end: the next row from the start is their first.
+            if (id == tail.back()) {
+                joinTail();
+                break;
+            }
+            dropTail();
+        }
+        keys.push_back(id);
         const size_t n = keys.size() - before;
         if (n >= maxRows) break;
         if (maxNs > 0 && (n & 1023) == 0 && clock.nsecsElapsed() >= maxNs) break;
     }
-    const size_t added = keys.size() - before;
-    if (added && lazy) {
-        slotOf.resize(keys.size(), kNoSlot);
-        const size_t from = order.size();
-        order.resize(from + added);
-        std::iota(order.begin() + qsizetype(from), order.end(), uint32_t(before));
-        unannounced += int(added);
-    }
+    if (lazy) appendRows(rowsBefore, knownRows());
     return keyReader == nullptr;
 }
 
@@ -251,6 +299,10 @@ void Query::Impl::continueKeys() {
 
 void Query::Impl::finishKeys() {
     if (keyReader) stepKeys(std::numeric_limits<size_t>::max(), 0);
+    announce();
+}
+
+void Query::Impl::announce() {
     if (unannounced > 0) {
         const int first = rowCount() - unannounced;
         unannounced = 0;
@@ -258,7 +310,98 @@ void Query::Impl::finishKeys() {
     }
 }
 
+void Query::Impl::countKeys() {
+    if (!keyReader || counted) return;
+    if (countSql.isEmpty()) return finishKeys();
+    qint64 n = 0;
+    {
+        Statement st(dbi(), countSql);
+        bindAll(st.get());
+        if (st.step()) n = st.get()->int64(0);
+    }
+    if (n <= qint64(keys.size()) || n > qint64(std::numeric_limits<int>::max()))
+        return finishKeys();  // nothing between (or more rows than a list can show)
+    const uint32_t rowsBefore = knownRows();
+    counted = true;
+    total = uint32_t(n);
+    tailUsable = true;
+    appendRows(rowsBefore, knownRows());
+    announce();
+}
+
+void Query::Impl::ensureKey(uint32_t phys) const {
+    if (!counted || phys < keys.size() || phys >= total - uint32_t(tail.size())) return;
+    Impl* self = const_cast<Impl*>(this);
+    const uint32_t window = uint32_t(std::max(1, windowing.windowRows));
+    const uint32_t tailStart = total - uint32_t(tail.size());
+    // From whichever end is nearer, a window past the row.
+    if (tailUsable && tailStart - phys < phys - uint32_t(keys.size()))
+        self->readTail(phys > window ? phys - window : 0);
+    if (phys >= keys.size() && phys < total - uint32_t(tail.size()))
+        self->stepKeys(phys - keys.size() + 1 + window, 0);
+}
+
+void Query::Impl::readTail(uint32_t downTo) {
+    if (!tailReader) {
+        tailReader = dbi().connection().prepare(tailSql, nullptr);
+        bindAll(tailReader.get());
+    }
+    engine::Cursor& reader = *tailReader;
+    while (total - uint32_t(tail.size()) > downTo) {
+        if (total - tail.size() == keys.size()) {
+            // Met the rows read from the start: the next from the end is their last.
+            const bool row = reader.step();
+            if (keys.empty() ? !row : row && reader.int64(0) == keys.back()) {
+                joinTail();
+            } else {
+                dropTail();
+            }
+            return;
+        }
+        if (!reader.step()) {
+            dropTail();  // fewer rows than counted: the start reads on alone
+            return;
+        }
+        tail.push_back(reader.int64(0));
+    }
+}
+
+// Every rowid known: the rows from the end put after those from the start.
+void Query::Impl::joinTail() {
+    keys.insert(keys.end(), tail.rbegin(), tail.rend());
+    tail.clear();
+    abandonKeys();
+}
+
+// The rows from the end do not meet those from the start as they should (the count, the two
+// orders and the file cannot disagree while the first reader is open: kept for safety). The
+// start reads on alone; what was read by the rowids from the end is read again by its own.
+void Query::Impl::dropTail() {
+    for (uint32_t phys = total - uint32_t(tail.size()); phys < total; ++phys)
+        if (slotOf[phys] < kGoneSlot) slotOf[phys] = kNoSlot;
+    tail.clear();
+    tailUsable = false;
+    tailReader.reset();
+}
+
+void Query::Impl::dropUnreadRows() {
+    if (!counted) return;
+    dropTail();
+    bool any = false;
+    for (uint32_t phys = uint32_t(keys.size()); phys < total; ++phys) {
+        slotOf[phys] = kGoneSlot;
+        any = true;
+    }
+    if (any) {
+        // The rows are dropped as deleted ones are, when next seen; their rowids are no more.
+        keys.resize(total, 0);
+        anyGone = true;
+        queuePurge();
+    }
+}
+
 void Query::Impl::abandonKeys() {
+    tailReader.reset();
     if (!keyReader) return;
     ++keyGeneration;
     keyReader.reset();
@@ -271,13 +414,19 @@ void Query::Impl::forgetRows() {
     store.reset(0);
     order.clear();
     columns.clear();
-    columnIndex.clear();
     table.clear();
     rereadSql.clear();
     hasRowid = false;
     lazy = false;
     keys.clear();
     keys.shrink_to_fit();
+    counted = false;
+    total = 0;
+    tail.clear();
+    tail.shrink_to_fit();
+    tailUsable = false;
+    countSql.clear();
+    tailSql.clear();
     slotOf.clear();
     slotOf.shrink_to_fit();
     slotKey.clear();
@@ -289,7 +438,7 @@ void Query::Impl::forgetRows() {
 // --- stored rows ---
 
 Val Query::Impl::valAt(int row, int col) const {
-    if (row >= rowCount() && keyReader) const_cast<Impl*>(this)->finishKeys();
+    if (row >= rowCount() && keyReader) const_cast<Impl*>(this)->countKeys();
     if (row < 0 || row >= rowCount() || col < 0 || col >= int(columns.size())) return {};
     if (row == cur && editing()) return buf[size_t(col)];
     const uint32_t phys = order[size_t(row)];
@@ -334,7 +483,8 @@ void Query::Impl::setStored(uint32_t phys, int col, const Val& v) {
 bool Query::Impl::rereadStored(uint32_t phys) {
     pinned.clear();
     if (!lazy) return reread(phys, store.rowid(phys));
-    return reread(takeSlot(phys), keys[phys]);
+    ensureKey(phys);
+    return reread(takeSlot(phys), keyOf(phys));
 }
 
 // --- a list read a window at a time ---
@@ -369,8 +519,10 @@ void Query::Impl::readWindow(int row) const {
     for (int r = start; r < end; ++r) {
         const uint32_t phys = order[size_t(r)];
         if (phys == kPendingRow || slotOf[phys] != kNoSlot) continue;
+        ensureKey(phys);
+        if (slotOf[phys] != kNoSlot) continue;  // found gone meanwhile
         st.get()->reset();
-        st.get()->bindInt(1, keys[phys]);
+        st.get()->bindInt(1, keyOf(phys));
         if (st.step()) {
             readRow(st.get(), takeSlot(phys));
         } else {

@@ -34,6 +34,13 @@ void Dialect::validate(Connection& h, const QString& path) {
     }
 }
 
+bool Dialect::stillCurrent(Connection& h, const QString& path) {
+    const int64_t before = schemaVersion_;
+    const Connection* was = handle_;
+    validate(h, path);
+    return was == &h && before == schemaVersion_;
+}
+
 std::shared_ptr<const Description> Dialect::description(
     const std::shared_ptr<const sql::Translation>& t) const {
     const auto it = descriptions_.constFind(t.get());

@@ -50,6 +50,11 @@ public:
     void remember(const std::shared_ptr<const sql::Translation>& t,
                   std::shared_ptr<const Description> description);
 
+    // Whether what was translated is still for the schema the database has (asked after a
+    // statement ran: the schema is checked before a translation only as far as the connection
+    // has seen the file). When it is not, everything is forgotten and false is returned.
+    bool stillCurrent(Connection& db, const QString& path);
+
     // Lets go of what is kept prepared on the connection (before it closes).
     void release();
 

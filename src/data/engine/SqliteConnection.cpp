@@ -125,6 +125,15 @@ void SqliteConnection::rollback() noexcept {
 }
 
 int64_t SqliteConnection::schemaVersion() {
+    // Reading the schema's version from the file takes a lock of its own when no statement
+    // holds one (a lookup would pay for two). The pager's data version, kept in memory, moves
+    // whenever the file changed (through this connection or another desk's) since it last
+    // looked: while it stands, so does the schema.
+    unsigned dataVersion = 0;
+    const bool haveDataVersion =
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    if (haveDataVersion && knownSchemaVersion_ >= 0 && dataVersion == dataVersion_)
+        return knownSchemaVersion_;
     int rc = SQLITE_OK;
     if (!schemaVersion_)
         rc = sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
@@ -136,6 +145,13 @@ int64_t SqliteConnection::schemaVersion() {
         sqlite3_reset(schemaVersion_);
     }
     if (rc != SQLITE_ROW) fail();
+    // The version read took the data version along (a lock taken for it reads the file's
+    // change counter): what it reads now belongs to this schema version.
+    if (haveDataVersion &&
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK) {
+        dataVersion_ = dataVersion;
+        knownSchemaVersion_ = version;
+    }
     return version;
 }
 

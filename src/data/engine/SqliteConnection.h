@@ -73,6 +73,9 @@ private:
     [[noreturn]] void fail() const;
     sqlite3* db_;
     sqlite3_stmt* schemaVersion_ = nullptr;  // "PRAGMA schema_version", kept prepared
+    // The schema version last read, and the pager's data version it was read at.
+    int64_t knownSchemaVersion_ = -1;
+    unsigned dataVersion_ = 0;
     std::unique_ptr<Cursor> begin_, commit_;
 };
 
