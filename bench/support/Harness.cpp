@@ -161,9 +161,9 @@ void Harness::runTimed(size_t index, void* statePointer) {
     Result& r = results_[c.name()];
     std::vector<double> samples;  // of this repetition; r.seconds keeps those of all of them
     try {
-        auto found = prepared_.find(index);
-        if (found == prepared_.end()) found = prepared_.emplace(index, c.prepare()).first;
-        const Body& body = found->second;
+        // Set up afresh for each repetition, and gone at its end: a case may hold the desk's
+        // windows, its data module and its scripted answers, which are one per program.
+        const Body body = c.prepare();
         Probe warmUp(false);  // caches filled, statements prepared: not counted
         body(warmUp);
         for (auto _ : state) {
@@ -316,8 +316,6 @@ int Harness::run() {
     if (memory_) measureMemory();
     printTable();
     benchmark::Shutdown();
-    // Everything a run set up goes before the application object does.
-    prepared_.clear();
     if (ran == 0) std::fprintf(stderr, "no case ran\n");
     return failed_ || ran == 0 ? 1 : 0;
 }

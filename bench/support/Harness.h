@@ -15,8 +15,8 @@
 // Every repetition is kept (--benchmark_repetitions=N; with
 // --benchmark_enable_random_interleaving=true the repetitions of every case are run in a random
 // order, ours and the reference's mixed, so that the load of a shared machine falls on both): a
-// case is set up once, at its first repetition, and the closing table gives the minimum, the
-// median and the maximum of all its samples. With --smoke every case runs once on a small shop
+// case is set up for each repetition, and the closing table gives the minimum, the median and
+// the maximum of all its samples. With --smoke every case runs once on a small shop
 // (support/Smoke.h). A case that fails (an exception, a memory run that does not finish) makes
 // the program end with 1.
 #include <QString>
@@ -110,7 +110,6 @@ private:
     std::string memoryChild_;
     std::string sizesArgument_;
     std::vector<Case> cases_;
-    std::map<size_t, Body> prepared_;  // by case, set up at its first repetition
     std::map<std::string, std::pair<std::string, std::string>> titles_;
     std::map<std::string, Result> results_;
     bool smoke_ = false;

@@ -74,11 +74,6 @@ public:
     void bindNull(const QString& name);
     QStringList parameterNames() const;    // as spelled in the SQL, without ':'
 
-    // Opens "Select <columns> From (<list's statement>)" with the list's parameters: totals
-    // (Count(*), Sum(bSumMoney), ...) over exactly the rows the list holds, computed by the
-    // engine, amounts exact in ten-thousandths. The list need not be open.
-    void openTotalsOf(const Query& list, const QString& columns);
-
     // The engine's plan for the first statement (and, for a list over one table, for reading its
     // rowids): one line per step, "SCAN BusinessMainBAK", "SEARCH ... USING INDEX ...". For tests.
     QStringList queryPlan();
@@ -211,6 +206,7 @@ signals:
     void stateChanged(pd::Query::State state);
 
 private:
+    friend class ListSums;  // sums a list's rows within its own reading of the file
     struct Impl;
     std::unique_ptr<Impl> d;
 };

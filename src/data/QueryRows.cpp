@@ -177,22 +177,42 @@ void Query::Impl::load() {
 // tell its length and its last rows without the rowids between: they are counted, and the last
 // ones read by the order reversed (the rowid breaking ties both ways, so one order is the exact
 // reverse of the other).
-void Query::Impl::readKeys() {
-    const sql::ClosingOrder order_ = sql::closingOrder(openedAs->sql);
-    const bool fromTheEnd = !db.onServer() && !order_.terms.isEmpty();
+Query::Impl::KeyStatements Query::Impl::keyStatements(const sql::Translation& t) const {
+    const sql::ClosingOrder order_ = sql::closingOrder(t.sql);
     const QString rowid = QLatin1String(sql::kRowidColumn);
-    const QString text =
-        fromTheEnd
-            ? QStringLiteral("SELECT %1 FROM (%2 ORDER BY %3, %1) AS pd_list")
-                  .arg(rowid, order_.body, order_.terms.join(QStringLiteral(", ")))
-            : QStringLiteral("SELECT %1 FROM (%2) AS pd_list").arg(rowid, openedAs->sql);
-    countSql = fromTheEnd ? QStringLiteral("SELECT count(*) FROM (%1) AS pd_count").arg(order_.body)
-                          : QString();
-    tailSql = fromTheEnd ? QStringLiteral("SELECT %1 FROM (%2 ORDER BY %3, %1 DESC) AS pd_tail")
-                               .arg(rowid, order_.body,
-                                    sql::reversedOrder(order_.terms).join(QStringLiteral(", ")))
-                         : QString();
-    keyReader = dbi().connection().prepare(text, nullptr);
+    KeyStatements k;
+    k.keys = QStringLiteral("SELECT %1 FROM (%2) AS pd_list").arg(rowid, t.sql);
+    if (db.onServer() || order_.terms.isEmpty() || t.writableTable.isEmpty()) return k;
+    // One order must be the exact reverse of the other: rows that tie in the list's order (the
+    // same pickup day) are put in order by their rowids both ways, unless a column of the order
+    // has a value of its own in every row (the serial number), which keeps the list's own plan.
+    const bool total = std::any_of(order_.terms.begin(), order_.terms.end(), [&](const QString& term) {
+        const std::vector<sql::Token> toks = sql::lex(term);
+        const bool column = (toks.size() == 2 || (toks.size() == 3 && toks[1].type == sql::Tok::Name &&
+                                                  (toks[1].text.compare(u"asc", Qt::CaseInsensitive) == 0 ||
+                                                   toks[1].text.compare(u"desc", Qt::CaseInsensitive) == 0))) &&
+                            (toks[0].type == sql::Tok::Name || toks[0].type == sql::Tok::QuotedName);
+        return column && dialect().uniqueColumn(dbi().connection(), dbi().path, t.writableTable, toks[0].text);
+    });
+    // The rowids run the way of the last term, as an index read for that order gives them.
+    const QStringList reversed = sql::reversedOrder(order_.terms);
+    const bool descending = reversed.last().endsWith(QLatin1String(" ASC"));
+    const QString forward = QStringLiteral(", %1%2").arg(rowid, descending ? QStringLiteral(" DESC") : QString());
+    const QString backward = QStringLiteral(", %1%2").arg(rowid, descending ? QString() : QStringLiteral(" DESC"));
+    if (!total)
+        k.keys = QStringLiteral("SELECT %1 FROM (%2 ORDER BY %3%4) AS pd_list")
+                     .arg(rowid, order_.body, order_.terms.join(QStringLiteral(", ")), forward);
+    k.count = QStringLiteral("SELECT count(*) FROM (%1) AS pd_count").arg(order_.body);
+    k.tail = QStringLiteral("SELECT %1 FROM (%2 ORDER BY %3%4) AS pd_tail")
+                 .arg(rowid, order_.body, reversed.join(QStringLiteral(", ")), total ? QString() : backward);
+    return k;
+}
+
+void Query::Impl::readKeys() {
+    const KeyStatements k = keyStatements(*openedAs);
+    countSql = k.count;
+    tailSql = k.tail;
+    keyReader = dbi().connection().prepare(k.keys, nullptr);
     keys.clear();
     try {
         bindAll(keyReader.get());

@@ -54,6 +54,13 @@ void walk(Query& q, QStringList& log) {
     log << QStringLiteral("count %1").arg(q.recordCount()) << rows.join(u' ');
 }
 
+// The list opened again with only 16 rowids read at first, so that most of the rows lie
+// between those read from the start and those read from the end.
+void fewerRowidsFirst(Query& q) {
+    if (q.windowing().wholeRows >= 0) q.setWindowing({2, 2, 8});
+    q.open();
+}
+
 // What the other desk writes while the list is open: after the open for the list read in
 // windows, before it for the list read whole (which would otherwise show what it read).
 void deleteJobs(Database& db) {
@@ -148,6 +155,7 @@ private slots:
         // list counts its rows and reads its last ones from the end.
         QTest::newRow("the last row first, then back into the rows not yet read")
             << Script([](Query& q, QStringList& log) {
+                   fewerRowidsFirst(q);
                    q.last();
                    log << rowText(q);
                    q.prior();
@@ -160,6 +168,7 @@ private slots:
             << none;
         QTest::newRow("rows painted from both ends, as a grid scrolled to the end paints them")
             << Script([](Query& q, QStringList& log) {
+                   fewerRowidsFirst(q);
                    log << QStringLiteral("count %1").arg(q.recordCount());
                    const int code = q.fieldIndex("bBatchCode");
                    for (int row : {39, 36, 20, 34, 33, 0, 35, 38})
@@ -167,6 +176,28 @@ private slots:
                    q.sort(q.fieldIndex("bSumMoney"), false);
                    log << rowText(q);
                    walk(q, log);
+               })
+            << none;
+        // Jobs tie in a customer's order: read from both ends, every job is there once, in order.
+        QTest::newRow("an order with ties, from its end")
+            << Script([](Query& q, QStringList& log) {
+                   q.setSql(QStringLiteral("Select * From BusinessMainBAK Order By cCode Desc"));
+                   fewerRowidsFirst(q);
+                   q.last();
+                   log << rowText(q);
+                   // Every rowid read (a locate reads them all): the last row is the same job.
+                   log << QString::number(q.locate("bBatchCode", "J99")) << rowText(q);
+                   q.prior();
+                   log << q.text("cCode") << QStringLiteral("count %1").arg(q.recordCount());
+                   QStringList codes;
+                   QString before = QStringLiteral("~");
+                   for (q.first(); !q.eof(); q.next()) {
+                       codes << q.text("bBatchCode");
+                       if (q.text("cCode") > before) log << QStringLiteral("out of order at ") + codes.last();
+                       before = q.text("cCode");
+                   }
+                   codes.sort();
+                   log << codes.join(u' ');
                })
             << none;
         QTest::newRow("rows deleted by another statement between the open and their reading")
@@ -262,7 +293,7 @@ private slots:
     // the list stays the archive as it was when it opened (its count, its last row, the rows
     // between), and shows the new jobs once it is refreshed.
     void theEndWhileAnotherDeskWrites() {
-        openList(*q, kTiny);
+        openList(*q, {2, 2, 8});  // 16 rowids read at first
         QVERIFY(q->isWindowed());
         std::atomic<bool> wrote = false;
         QString failure;

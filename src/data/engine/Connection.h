@@ -75,6 +75,12 @@ public:
     virtual int64_t schemaVersion() = 0;
     // The columns of a table as the database declares them; nullopt when there is no such table.
     virtual std::optional<std::vector<sql::ColumnType>> tableColumns(const QString& table) = 0;
+    // The lower-case names of a table's columns whose values no two rows share (a unique index
+    // of the column alone, or the row key itself); none where the backend does not tell.
+    virtual QStringList uniqueColumns(const QString& table) {
+        Q_UNUSED(table);
+        return {};
+    }
     virtual sqlite3* sqlite() const { return nullptr; }
 };
 

@@ -206,6 +206,12 @@ struct Query::Impl {
     void readRow(engine::Cursor* s, uint32_t slot) const;
     void describeColumns(engine::Cursor* s, const std::shared_ptr<const sql::Translation>& t);
     void load();
+    // The statements that read a long list's rowids in its order, count its rows and read its
+    // rowids from its end (empty when it cannot be read so: a server, a list without an order).
+    struct KeyStatements {
+        QString keys, count, tail;
+    };
+    KeyStatements keyStatements(const sql::Translation& t) const;
     void readKeys();
     // Reads rowids until the statement is done, `maxRows` more are read, or `maxNs` have
     // passed (0: no limit); true when every rowid is read.

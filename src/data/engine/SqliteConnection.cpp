@@ -175,4 +175,34 @@ std::optional<std::vector<sql::ColumnType>> SqliteConnection::tableColumns(const
     return cols;
 }
 
+QStringList SqliteConnection::uniqueColumns(const QString& table) {
+    QStringList unique;
+    const QByteArray name = table.toUtf8();
+    auto text = [](sqlite3_stmt* st, int c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return QString::fromUtf8(t ? t : "");
+    };
+    // The row key's own name (INTEGER PRIMARY KEY, as _index is).
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1) WHERE pk = 1 AND "
+                                "(SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && text(st, 1).compare(u"INTEGER", Qt::CaseInsensitive) == 0)
+            unique << text(st, 0).toLower();
+    }
+    sqlite3_finalize(st);
+    // Unique indexes of one column each (without a condition, which would leave rows out).
+    st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT ii.name FROM pragma_index_list(?1) AS il, "
+                                "pragma_index_info(il.name) AS ii WHERE il.\"unique\" = 1 AND "
+                                "il.partial = 0 AND (SELECT count(*) FROM pragma_index_info(il.name)) = 1",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) unique << text(st, 0).toLower();
+    }
+    sqlite3_finalize(st);
+    return unique;
+}
+
 }  // namespace pd::engine

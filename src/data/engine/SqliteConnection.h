@@ -67,6 +67,7 @@ public:
     int64_t lastInsertId() override { return sqlite3_last_insert_rowid(db_); }
     int64_t schemaVersion() override;
     std::optional<std::vector<sql::ColumnType>> tableColumns(const QString& table) override;
+    QStringList uniqueColumns(const QString& table) override;
     sqlite3* sqlite() const override { return db_; }
 
 private:
