@@ -27,6 +27,7 @@
 #include "data/DataModule.h"
 #include "support/Harness.h"
 #include "support/Painted.h"
+#include "support/QtSql.h"
 #include "support/Raw.h"
 #include "ui/DbGrid.h"
 
@@ -159,7 +160,7 @@ struct BusinessWindow {
 };
 
 struct PlainWindow {
-    QString connection;
+    QtConnection connection;
     QDialog top;
     QTableView* view;
     QLabel* totals;
@@ -168,21 +169,7 @@ struct PlainWindow {
     bool withTotals;
 
     PlainWindow(const QString& folder, bool totalsFirst)
-        : expected(expectedTotals(folder)), withTotals(totalsFirst) {
-        static int made = 0;
-        connection = QStringLiteral("plain%1").arg(++made);
-        int64_t cacheSize = 0;
-        bool warm = false;
-        {
-            TDM like(folder);
-            cacheSize = raw::number(like.DSDB.handle(), "PRAGMA cache_size");
-            warm = raw::cacheFilledAtOpening(like.DSDB.handle());
-        }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(QDir(folder).filePath(QStringLiteral("DSDB.mdb")));
-        if (!db.open()) throw std::runtime_error("QSQLITE cannot open the shop");
-        QSqlQuery(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize), db);
-        if (warm) QSqlQuery(QStringLiteral("PRAGMA quick_check"), db);
+        : connection(folder), expected(expectedTotals(folder)), withTotals(totalsFirst) {
         auto* layout = new QVBoxLayout(&top);
         view = new QTableView(&top);
         totals = new QLabel(&top);
@@ -194,15 +181,13 @@ struct PlainWindow {
     ~PlainWindow() {
         view->setModel(nullptr);
         model.clear();
-        QSqlDatabase::database(connection).close();
-        QSqlDatabase::removeDatabase(connection);
     }
 
     // What a Qt developer would write: the list's model, and the totals (when asked for) from
     // one aggregate before the window shows.
     void openAndPaint() {
         forgetPaints(*view);
-        const QSqlDatabase db = QSqlDatabase::database(connection);
+        const QSqlDatabase db = connection.database();
         model.setQuery(QString::fromLatin1(kListSql), db);
         if (withTotals) {
             QSqlQuery sums(db);
