@@ -273,6 +273,12 @@ void Query::refresh() {
         for (int r = 0; r < d->rowCount(); ++r)
             if (d->rowidOf(d->order[size_t(r)]) == oldRowid) { row = r; break; }
     }
+    // A row past the rowids read at the open (the last job, after End): the list is counted
+    // (the reset below tells the rows), and the current row stays where it was.
+    if (row < 0 && oldRow >= d->rowCount()) {
+        d->countKeys(false);
+        d->unannounced = 0;
+    }
     if (row < 0 && !d->order.empty()) row = std::clamp(oldRow, 0, d->rowCount() - 1);
     d->cur = row;
     d->eof = d->bof = d->order.empty();

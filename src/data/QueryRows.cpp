@@ -330,23 +330,30 @@ void Query::Impl::announce() {
     }
 }
 
-void Query::Impl::countKeys() {
+void Query::Impl::countKeys(bool announcing) {
     if (!keyReader || counted) return;
-    if (countSql.isEmpty()) return finishKeys();
+    if (countSql.isEmpty()) {
+        if (keyReader) stepKeys(std::numeric_limits<size_t>::max(), 0);
+        if (announcing) announce();
+        return;
+    }
     qint64 n = 0;
     {
         Statement st(dbi(), countSql);
         bindAll(st.get());
         if (st.step()) n = st.get()->int64(0);
     }
-    if (n <= qint64(keys.size()) || n > qint64(std::numeric_limits<int>::max()))
-        return finishKeys();  // nothing between (or more rows than a list can show)
-    const uint32_t rowsBefore = knownRows();
-    counted = true;
-    total = uint32_t(n);
-    tailUsable = true;
-    appendRows(rowsBefore, knownRows());
-    announce();
+    if (n <= qint64(keys.size()) || n > qint64(std::numeric_limits<int>::max())) {
+        // Nothing between (or more rows than a list can show): every rowid read.
+        stepKeys(std::numeric_limits<size_t>::max(), 0);
+    } else {
+        const uint32_t rowsBefore = knownRows();
+        counted = true;
+        total = uint32_t(n);
+        tailUsable = true;
+        appendRows(rowsBefore, knownRows());
+    }
+    if (announcing) announce();
 }
 
 void Query::Impl::ensureKey(uint32_t phys) const {

@@ -164,6 +164,10 @@ private slots:
                    q.setCurrentRow(33);
                    log << rowText(q);
                    walk(q, log);
+                   // Refreshed on its last row, the list stays there.
+                   q.last();
+                   q.refresh();
+                   log << rowText(q);
                })
             << none;
         QTest::newRow("rows painted from both ends, as a grid scrolled to the end paints them")

@@ -222,7 +222,7 @@ struct Query::Impl {
     void announce();     // rowsAppended for the rows not yet announced
     // Knows how many rows the list has: counted (the rowids of the rows between read when they
     // are looked at), or every rowid read when the list cannot be counted so.
-    void countKeys();
+    void countKeys(bool announcing = true);
     // The rowid of a stored row known (read from the start or from the end).
     void ensureKey(uint32_t phys) const;
     void readTail(uint32_t downTo);
