@@ -1,7 +1,8 @@
 #pragma once
 // The inside of a Query, shared by its pieces: binding parameters (QueryBinding.cpp), reading
-// rows and describing columns (QueryFields.cpp), writing a row back (QueryEditing.cpp), the
-// master/detail link (QueryDetail.cpp) and the cursor and opening (Query.cpp).
+// rows (QueryRows.cpp) and a long list's rowids (QueryKeys.cpp), fields by name (QueryFields.cpp),
+// writing a row back (QueryEditing.cpp), the master/detail link (QueryDetail.cpp) and the cursor
+// and opening (Query.cpp).
 #include <QHash>
 #include <QSet>
 #include <QPointer>
