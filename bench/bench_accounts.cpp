@@ -23,10 +23,12 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "report/PageSource.h"
+#include "support/Smoke.h"
 
 namespace {
 
-constexpr int kJobs = 200000;
+// 200,000 archived jobs; a smoke run (--smoke) makes a small shop.
+int kJobs = 200000;
 constexpr int kLinesPerJob = 3;
 
 long readKb(const char* key) {
@@ -211,8 +213,7 @@ BENCHMARK(BM_ZAcc_CountAllPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const bool smoke = pd::bench::takeSmokeOption(argc, argv);
+    if (smoke) kJobs = pd::bench::kSmokeJobs;
+    return pd::bench::runGoogleBenchmarks(argc, argv, smoke) > 0 ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include "data/DataModule.h"
 #include "support/Harness.h"
 #include "support/Painted.h"
+#include "support/QtSql.h"
 #include "support/Raw.h"
 #include "ui/Colors.h"
 #include "ui/DbGrid.h"
@@ -106,28 +107,13 @@ struct OurWindow {
 };
 
 struct ReferenceWindow {
-    QString connection;
+    QtConnection connection;
     QWidget top;
     QTableView* view;
     QSqlQueryModel model;
     int64_t jobs;
 
-    explicit ReferenceWindow(const QString& folder) : jobs(archivedJobs(folder)) {
-        static int made = 0;
-        connection = QStringLiteral("reference%1").arg(++made);
-        int64_t cacheSize = 0;
-        bool warm = false;
-        {
-            TDM like(folder);
-            cacheSize = raw::number(like.DSDB.handle(), "PRAGMA cache_size");
-            warm = raw::cacheFilledAtOpening(like.DSDB.handle());
-        }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(QDir(folder).filePath(QStringLiteral("DSDB.mdb")));
-        if (!db.open()) throw std::runtime_error("QSQLITE cannot open the shop");
-        QSqlQuery(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize), db);
-        // As the engine's opening left its own connection: every page walked once.
-        if (warm) QSqlQuery(QStringLiteral("PRAGMA quick_check"), db);
+    explicit ReferenceWindow(const QString& folder) : connection(folder), jobs(archivedJobs(folder)) {
         auto* layout = new QVBoxLayout(&top);
         view = new QTableView(&top);
         layout->addWidget(view);
@@ -137,13 +123,11 @@ struct ReferenceWindow {
     ~ReferenceWindow() {
         view->setModel(nullptr);
         model.clear();
-        QSqlDatabase::database(connection).close();
-        QSqlDatabase::removeDatabase(connection);
     }
 
     void openAndPaint() {
         forgetPaints(*view);
-        model.setQuery(QString::fromLatin1(kSql), QSqlDatabase::database(connection));
+        model.setQuery(QString::fromLatin1(kSql), connection.database());
         top.show();
         waitUntilPainted(*view, 0);
     }
@@ -158,7 +142,7 @@ struct ReferenceWindow {
     void sortByTotal() {
         forgetPaints(*view);
         model.setQuery(QStringLiteral("Select * From BusinessMainBAK Order By bSumMoney Desc"),
-                       QSqlDatabase::database(connection));
+                       connection.database());
         waitUntilPainted(*view, 0);
     }
     void check() const {

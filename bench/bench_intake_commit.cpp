@@ -124,6 +124,19 @@ void savePendingLines(sqlite3* db, const JobOnThePage& p, const std::string& bat
     sqlite3_finalize(st);
 }
 
+// The shelf of the two stock goods filled again before each commit, untimed, on the side's own
+// connection (so that neither side's page cache is thrown away by another connection's write):
+// each commit sells three pieces, and the commit refuses to sell what the shelf does not hold.
+void restock(sqlite3* db) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, "UPDATE Service SET sNumber=1000 WHERE sCode IN ('C0001','C0002')", nullptr,
+                     nullptr, &err) != SQLITE_OK) {
+        const std::string why = err ? err : sqlite3_errmsg(db);
+        sqlite3_free(err);
+        throw std::runtime_error("cannot restock: " + why);
+    }
+}
+
 // What one commit must leave behind, checked on a connection of its own.
 class Check {
 public:
@@ -171,6 +184,7 @@ Body ours(const QString& folder, bool paid, bool syncOff, const QDateTime& now) 
     auto check = std::make_shared<Check>(dm->DSDB.path(), *page);
     return [dm, page, check, now](Probe& p) {
         const QString code = dm->GetBatchCode();
+        restock(dm->DSDB.handle());
         savePendingLines(dm->DSDB.handle(), *page, code.toStdString(),
                          dm->deskKey().toStdString());
         dm->openPendingLines();
@@ -185,11 +199,11 @@ Body ours(const QString& folder, bool paid, bool syncOff, const QDateTime& now) 
 
 // The commit's statements, prepared once, each parameter's position looked up once: the
 // counter, the serial number checked free in both tables, the desk's pending lines checked as
-// shown and read for the stock, the header, stock, money record, spending, reminder, and the
-// desk's lines numbered, copied and cleared.
+// shown and read for the stock, each stock line's shelf read, the header, stock, money record,
+// spending, reminder, and the desk's lines numbered, copied and cleared.
 struct RawCommit {
-    raw::Statement readCounter, begin, inOpen, inArchive, pending, stockLines, header, stock,
-        money, spending, reminder, renumber, copy, clear, writeCounter, commit;
+    raw::Statement readCounter, begin, inOpen, inArchive, pending, stockLines, shelf, header,
+        stock, money, spending, reminder, renumber, copy, clear, writeCounter, commit;
     RawCommit(raw::Connection& db, bool paid)
         : readCounter(db, "SELECT CfgValue FROM Config WHERE CfgName='_batchcode'"),
           begin(db, "BEGIN IMMEDIATE"),
@@ -198,6 +212,7 @@ struct RawCommit {
           pending(db, "SELECT count(*), sum(bMoney) FROM BusinessSec_Temp WHERE bDeskKey=?"),
           stockLines(db, "SELECT sCode, bNumber FROM BusinessSec_Temp WHERE bDeskKey=? "
                          "ORDER BY _index"),
+          shelf(db, "SELECT sNumber FROM Service WHERE sCode=?"),
           header(db, paid ? intake::sql::kInsertArchivedJob : intake::sql::kInsertOpenJob),
           stock(db, "UPDATE Service SET sNumber=Coalesce(sNumber,0)+? WHERE sCode=?"),
           money(db, intake::sql::kInsertMoneyRecord),
@@ -278,6 +293,7 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
             reinterpret_cast<const char*>(sqlite3_column_text(st->readCounter.get(), 0)));
         st->readCounter.reset();
         const std::string desk = "bench-reference-desk";
+        restock(db->get());
         savePendingLines(db->get(), *page, code, desk);
         check->before();
         const intake::IntakeJob& j = page->job;
@@ -327,16 +343,29 @@ Body reference(const QString& folder, bool paid, bool syncOff, const QDateTime& 
             h.bindInt(at.a, 0);
         }
         h.run();
+        // The stock lines read first; each checked against the shelf under the lock, as the
+        // commit does, then lowered.
+        std::vector<std::pair<std::string, int64_t>> sold;
         st->stockLines.bindText(1, desk);
         while (st->stockLines.step()) {
             const std::string c(
                 reinterpret_cast<const char*>(sqlite3_column_text(st->stockLines.get(), 0)));
             if (c[0] != 'C' && c[0] != 'c') continue;
-            st->stock.bindInt(1, -sqlite3_column_int64(st->stockLines.get(), 1));
+            sold.emplace_back(c, sqlite3_column_int64(st->stockLines.get(), 1));
+        }
+        st->stockLines.reset();
+        for (const auto& [c, quantity] : sold) {
+            st->shelf.bindText(1, c);
+            const bool short_ = st->shelf.step() &&
+                                sqlite3_column_int64(st->shelf.get(), 0) < quantity;
+            st->shelf.reset();
+            if (short_) throw std::runtime_error("not enough " + c + " on the shelf");
+        }
+        for (const auto& [c, quantity] : sold) {
+            st->stock.bindInt(1, -quantity);
             st->stock.bindText(2, c);
             st->stock.run();
         }
-        st->stockLines.reset();
         if (paid) {
             raw::Statement& m = st->money;
             m.bindText(1, code);

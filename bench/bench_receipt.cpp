@@ -14,6 +14,7 @@
 #include "printer/EscPos.h"
 #include "report/Barcode.h"
 #include "report/Document.h"
+#include "support/Smoke.h"
 
 namespace {
 
@@ -94,8 +95,6 @@ BENCHMARK(BM_Encode)->Name("encode")->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);  // fonts for the paint
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    const bool smoke = pd::bench::takeSmokeOption(argc, argv);
+    return pd::bench::runGoogleBenchmarks(argc, argv, smoke) > 0 ? 0 : 1;
 }

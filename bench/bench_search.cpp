@@ -261,6 +261,12 @@ int main(int argc, char** argv) {
                                const int64_t n = list ? listSearch(*dm, box, typed, checksum)
                                                       : boxLookup(*dm, box, typed, codes);
                                p.stop();
+                               // The list read on as the window's event loop would have it (its
+                               // rowids hold the file for reading until then): the reference
+                               // opens the file as another desk, which writes its desk row.
+                               for (Query* l : {&dm->SelectCustomer, &dm->SelectService})
+                                   while (l->isOpen() && !l->allRowsLoaded())
+                                       QCoreApplication::processEvents();
                                if (!*reference) *reference = std::make_unique<Reference>(shop->folder);
                                QStringList theirCodes;
                                uint64_t theirs = 0;

@@ -36,10 +36,38 @@ namespace {
 
 QString serverUrl() { return qEnvironmentVariable("PHOTODESK_BENCH_SERVER"); }
 
+// The server's URL with another database: the scheme, the user, host and port of the URL kept
+// ("postgresql://bench@10.0.0.5:5433/postgres?sslmode=require", or a socket's
+// "postgresql:///postgres?host=/tmp/pg"), only the database named in its path replaced.
 QString urlOf(const QString& database) {
     const QString server = serverUrl();
-    const qsizetype q = server.indexOf(u'?');
-    return QStringLiteral("postgresql:///") + database + (q >= 0 ? server.mid(q) : QString());
+    const qsizetype scheme = server.indexOf(QStringLiteral("://"));
+    const qsizetype authority = scheme < 0 ? 0 : scheme + 3;
+    qsizetype path = authority;
+    while (path < server.size() && server[path] != u'/' && server[path] != u'?') ++path;
+    const qsizetype query = server.indexOf(u'?', path);
+    return server.left(path) + u'/' + database + (query >= 0 ? server.mid(query) : QString());
+}
+
+// The databases this run made on the server, dropped when it ends (also when it stops with a
+// message): a benchmark leaves the server as it found it.
+struct MadeOnServer {
+    QStringList names;
+    ~MadeOnServer() {
+        for (const QString& name : names) {
+            try {
+                // FORCE: the desks of the run may still hold their connections.
+                engine::PgConnection(serverUrl())
+                    .execScript(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "could not drop %s: %s\n", qPrintable(name), e.what());
+            }
+        }
+    }
+};
+MadeOnServer& madeOnServer() {
+    static MadeOnServer made;
+    return made;
 }
 
 // COPY's text form of one value.
@@ -68,6 +96,7 @@ QString shopOnServer(const QString& folder, int jobs) {
     if (it != made.end()) return it->second;
     const QString name = QStringLiteral("pd_bench_%1_%2").arg(jobs).arg(QCoreApplication::applicationPid());
     engine::PgConnection(serverUrl()).execScript(QStringLiteral("CREATE DATABASE %1").arg(name));
+    madeOnServer().names << name;
     const QString url = urlOf(name);
     {
         Database db;
@@ -193,7 +222,13 @@ Body commit(const QString& folder, const QDateTime& now) {
     // job the shelf cannot serve: the shop's copy holds enough for all of them.
     dm->DSDB.exec(QStringLiteral("UPDATE Service SET sNumber=1000000 WHERE sCode IN ('C0001','C0002')"));
     auto page = std::make_shared<Page>(pageOf(*dm));
-    return [dm, page, now](Probe& p) {
+    // Each commit sells three pieces of the two stock goods, and the commit refuses to sell what
+    // the shelf does not hold: the shelf is filled again before each one, untimed.
+    auto restock = std::make_shared<Query>(dm->DSDB, QStringLiteral("Restock"));
+    restock->setSql(QStringLiteral(
+        "Update Service Set sNumber=1000 Where sCode In ('C0001','C0002')"));
+    return [dm, page, restock, now](Probe& p) {
+        restock->execSql();
         const QString code = dm->GetBatchCode();
         // As the intake page saves them: the desk's own pending lines.
         dm->BusinessSec_Temp.close();
@@ -300,6 +335,7 @@ Body chartRaw(const QString& url, accounts::ChartView view) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     Harness h(argc, argv, "the shop on a PostgreSQL server beside its file");
+    madeOnServer();  // made before the harness, so that it goes after the desks it holds
     if (serverUrl().isEmpty()) {
         std::fprintf(stderr, "PHOTODESK_BENCH_SERVER names no server (scripts/pg-server start DIR prints one)\n");
         return 2;

@@ -258,8 +258,9 @@ QStringList verifyShop(const QString& databasePath) {
     some("no monthly settlement", "SELECT count(*) FROM MonthPay");
     some("no stock-in", "SELECT count(*) FROM ServiceInput");
     some("no login log", "SELECT count(*) FROM UseLog");
+    // Within a month: in a small shop the last weeks' jobs may all be open still.
     some("no five years",
-         "SELECT julianday(max(bAcceptDate))-julianday(min(bAcceptDate)) > 365*5-10 FROM "
+         "SELECT julianday(max(bAcceptDate))-julianday(min(bAcceptDate)) > 365*5-30 FROM "
          "BusinessMainBAK");
     return problems;
 }

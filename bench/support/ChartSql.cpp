@@ -6,9 +6,12 @@ using accounts::ChartView;
 
 namespace {
 
-// Σ of a column to the fen, halves away from zero, as the desk counts each record.
+// Σ of a column to the fen, halves away from zero, as the desk counts each record. The amount
+// is made a whole number first: a server's amounts are numeric (pd_money), whose division
+// keeps the fraction that integer division drops.
 std::string fen(const std::string& column) {
-    return "sum(CASE WHEN " + column + " >= 0 THEN (" + column + " + 50) / 100 ELSE (" + column +
+    const std::string whole = "CAST(" + column + " AS BIGINT)";
+    return "sum(CASE WHEN " + whole + " >= 0 THEN (" + whole + " + 50) / 100 ELSE (" + whole +
            " - 50) / 100 END) * 100";
 }
 

@@ -16,6 +16,7 @@
 
 #include "data/Clock.h"
 #include "support/Memory.h"
+#include "support/Smoke.h"
 
 namespace pd::bench {
 namespace {
@@ -57,9 +58,15 @@ QString factor(double ratio) {
            QStringLiteral("×");
 }
 
+double maximum(std::vector<double> v) {
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// min / median / max: the spread of every sample of every repetition.
 QString times(const std::vector<double>& s) {
     if (s.empty()) return QStringLiteral("—");
-    return duration(minimum(s)) + QStringLiteral(" / ") + duration(median(s));
+    return duration(minimum(s)) + QStringLiteral(" / ") + duration(median(s)) +
+           QStringLiteral(" / ") + duration(maximum(s));
 }
 
 }  // namespace
@@ -103,7 +110,8 @@ std::string Case::name() const {
 
 Harness::Harness(int& argc, char** argv, std::string title)
     : title_(std::move(title)), argc_(&argc), argv_(argv) {
-    sizesArgument_ = "20k,200k";
+    smoke_ = takeSmokeOption(argc, argv);
+    sizesArgument_ = smoke_ ? std::to_string(kSmokeJobs) : "20k,200k";
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
@@ -142,14 +150,19 @@ void Harness::describe(const std::string& figure, const std::string& title,
     titles_[figure] = {title, reference};
 }
 
-void Harness::add(Case c) { cases_.push_back(std::move(c)); }
+void Harness::add(Case c) {
+    if (smoke_) c.iterations = 1;
+    cases_.push_back(std::move(c));
+}
 
 void Harness::runTimed(size_t index, void* statePointer) {
     auto& state = *static_cast<benchmark::State*>(statePointer);
     const Case& c = cases_[index];
     Result& r = results_[c.name()];
-    r.seconds.clear();
+    std::vector<double> samples;  // of this repetition; r.seconds keeps those of all of them
     try {
+        // Set up afresh for each repetition, and gone at its end: a case may hold the desk's
+        // windows, its data module and its scripted answers, which are one per program.
         const Body body = c.prepare();
         Probe warmUp(false);  // caches filled, statements prepared: not counted
         body(warmUp);
@@ -157,15 +170,17 @@ void Harness::runTimed(size_t index, void* statePointer) {
             Probe p(false);
             body(p);
             state.SetIterationTime(p.seconds());
-            r.seconds.push_back(p.seconds());
+            samples.push_back(p.seconds());
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        r.seconds.clear();
+        std::fprintf(stderr, "%s: %s\n", c.name().c_str(), e.what());
+        failed_ = true;
         return;
     }
-    state.counters["min_ms"] = minimum(r.seconds) * 1e3;
-    state.counters["median_ms"] = median(r.seconds) * 1e3;
+    r.seconds.insert(r.seconds.end(), samples.begin(), samples.end());
+    state.counters["min_ms"] = minimum(samples) * 1e3;
+    state.counters["median_ms"] = median(samples) * 1e3;
 }
 
 int Harness::runMemoryChild(const std::string& name) {
@@ -194,11 +209,15 @@ void Harness::measureMemory() {
         std::fprintf(stderr, "memory of %s in a fresh process ...\n", c.name().c_str());
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--memory-child=%1").arg(QString::fromStdString(c.name())),
-                     QStringLiteral("--sizes=%1").arg(QString::fromStdString(sizesArgument_))});
-        if (!child.waitForFinished(30 * 60 * 1000) || child.exitCode() != 0) {
+        QStringList arguments{
+            QStringLiteral("--memory-child=%1").arg(QString::fromStdString(c.name())),
+            QStringLiteral("--sizes=%1").arg(QString::fromStdString(sizesArgument_))};
+        if (smoke_) arguments << QStringLiteral("--smoke");
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!child.waitForFinished(30 * 60 * 1000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
             std::fprintf(stderr, "  failed\n");
+            failed_ = true;
             continue;
         }
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
@@ -258,19 +277,19 @@ void Harness::printTable() const {
                 const auto [title, reference] = titlesOf(c);
                 std::printf("\n%s\nreference: %s\n\n", title.c_str(), reference.c_str());
                 std::printf(
-                    "| Jobs | Ours min / median | Reference min / median | Ratio min / median "
-                    "|%s\n",
+                    "| Jobs | Ours min / median / max | Reference min / median / max | Ratio min "
+                    "/ median | Samples |%s\n",
                     withMemory ? " Ours memory after / peak | Reference memory after / peak |"
                                : "");
-                std::printf("|---|---|---|---|%s\n", withMemory ? "---|---|" : "");
+                std::printf("|---|---|---|---|---|%s\n", withMemory ? "---|---|" : "");
             }
             QString ratio = QStringLiteral("—");
             if (!ours.seconds.empty() && !ref.seconds.empty())
                 ratio = factor(minimum(ours.seconds) / minimum(ref.seconds)) +
                         QStringLiteral(" / ") + factor(median(ours.seconds) / median(ref.seconds));
-            std::printf("| %s | %s | %s | %s |", qPrintable(jobCountLabel(c.jobs)),
+            std::printf("| %s | %s | %s | %s | %zu / %zu |", qPrintable(jobCountLabel(c.jobs)),
                         qPrintable(times(ours.seconds)), qPrintable(times(ref.seconds)),
-                        qPrintable(ratio));
+                        qPrintable(ratio), ours.seconds.size(), ref.seconds.size());
             if (withMemory)
                 std::printf(" %s | %s |", qPrintable(memoryText(ours)),
                             qPrintable(memoryText(ref)));
@@ -293,11 +312,12 @@ int Harness::run() {
             ->Iterations(c.iterations)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    const size_t ran = benchmark::RunSpecifiedBenchmarks();
     if (memory_) measureMemory();
     printTable();
     benchmark::Shutdown();
-    return 0;
+    if (ran == 0) std::fprintf(stderr, "no case ran\n");
+    return failed_ || ran == 0 ? 1 : 0;
 }
 
 void fatal(const QString& why) {

@@ -11,6 +11,14 @@
 //             return [state](Probe& p) { ...untimed...; p.start(); ...; p.stop(); };
 //         }});
 //     return h.run();
+//
+// Every repetition is kept (--benchmark_repetitions=N; with
+// --benchmark_enable_random_interleaving=true the repetitions of every case are run in a random
+// order, ours and the reference's mixed, so that the load of a shared machine falls on both): a
+// case is set up for each repetition, and the closing table gives the minimum, the median and
+// the maximum of all its samples. With --smoke every case runs once on a small shop
+// (support/Smoke.h). A case that fails (an exception, a memory run that does not finish) makes
+// the program end with 1.
 #include <QString>
 #include <functional>
 #include <map>
@@ -66,10 +74,12 @@ struct Case {
 class Harness {
 public:
     // Takes the options it knows out of argv (the rest goes to Google Benchmark): --sizes=...,
-    // --no-memory, and --memory-child=NAME (one memory measurement, for the parent).
+    // --no-memory, --smoke, and --memory-child=NAME (one memory measurement, for the parent).
     Harness(int& argc, char** argv, std::string title);
 
     const std::vector<int>& sizes() const { return sizes_; }
+    // A smoke run: one iteration of every case, on a small shop unless --sizes says otherwise.
+    bool smoke() const { return smoke_; }
     ShopRecipe recipe(int jobs) const;
     // The folder of the generated shop of that size (made once, then cached).
     QString shopFolder(int jobs) const;
@@ -105,6 +115,8 @@ private:
     std::vector<Case> cases_;
     std::map<std::string, std::pair<std::string, std::string>> titles_;
     std::map<std::string, Result> results_;
+    bool smoke_ = false;
+    bool failed_ = false;
 };
 
 // Stops the program with a message: a benchmark that measured the wrong thing must not print a

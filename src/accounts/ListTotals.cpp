@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "accounts/ReopenList.h"
+#include "data/ListSums.h"
 #include "data/Query.h"
 
 namespace pd::accounts {
@@ -23,36 +24,54 @@ Money owedBy(const Query& job) {
            job.money(QStringLiteral("bPay"));
 }
 
-ListTotals account(Query& list) {
+QStringList ListTotals::pendingTexts() {
+    const QString counting = QStringLiteral("统计中...");
+    return {QStringLiteral("记录数:") + counting, QStringLiteral("总 金 额:") + counting,
+            QStringLiteral("预付总额:") + counting, QStringLiteral("付款总额:") + counting,
+            QStringLiteral("欠款总额:") + counting};
+}
+
+const QStringList& totalAmounts() {
+    static const QStringList amounts{
+        QStringLiteral("bSumMoney"), QStringLiteral("bBeforePay"), QStringLiteral("bPay"),
+        QStringLiteral("IIf(bSumMoney-bBeforePay-bPay>0, bSumMoney-bBeforePay-bPay, 0)")};
+    return amounts;
+}
+
+ListTotals totalsOf(ListSums& sums) {
+    sums.finish();
     ListTotals totals;
-    if (!list.isOpen()) return totals;
-    // One aggregate over the list's own statement: exact, and no row read into the program.
-    Query sums(list.database(), QStringLiteral("ListTotals"));
-    sums.openTotalsOf(
-        list, QStringLiteral("Count(*) As Num, Sum(bSumMoney) As SumMoney, "
-                             "Sum(bBeforePay) As BeforePay, Sum(bPay) As Pay, "
-                             "Sum(IIf(bSumMoney-bBeforePay-bPay>0, bSumMoney-bBeforePay-bPay, 0)) "
-                             "As StillOwed"));
-    totals.count = int(sums.integer(QStringLiteral("Num")));
-    totals.sumMoney = sums.money(QStringLiteral("SumMoney"));
-    totals.beforePay = sums.money(QStringLiteral("BeforePay"));
-    totals.pay = sums.money(QStringLiteral("Pay"));
-    totals.stillOwed = sums.money(QStringLiteral("StillOwed"));
-    if (list.recordCount() > 0 && list.currentRow() != 0) {
+    totals.count = int(sums.rows());
+    totals.sumMoney = sums.sum(0);
+    totals.beforePay = sums.sum(1);
+    totals.pay = sums.sum(2);
+    totals.stillOwed = sums.sum(3);
+    return totals;
+}
+
+void toFirstRow(Query& list) {
+    if (list.isOpen() && !list.isEmpty() && list.currentRow() != 0) {
         const ControlsSuspended suspended(list);
         list.setCurrentRow(0);
     }
-    return totals;
+}
+
+ListTotals account(Query& list) {
+    if (!list.isOpen()) return ListTotals();
+    // One aggregate over the list's own statement: exact, and no row read into the program.
+    ListSums sums(list, totalAmounts());
+    toFirstRow(list);
+    return totalsOf(sums);
 }
 
 payment::Parts takingsByMeans(Query& list) {
     if (!list.isOpen()) return {};
+    ListSums totals(list, {QStringLiteral("bBeforePay"), QStringLiteral("bPay"),
+                           QStringLiteral("IIf(cIfChalkItUp=True, bPay, 0)")});
+    totals.finish();
+    const Money taken = totals.sum(0) + totals.sum(1);
+    const Money monthly = totals.sum(2);
     Query sums(list.database(), QStringLiteral("ListTotals"));
-    sums.openTotalsOf(list, QStringLiteral("Sum(bBeforePay) As BeforePay, Sum(bPay) As Pay, "
-                                           "Sum(IIf(cIfChalkItUp=True, bPay, 0)) As Monthly"));
-    const Money taken = sums.money(QStringLiteral("BeforePay")) + sums.money(QStringLiteral("Pay"));
-    const Money monthly = sums.money(QStringLiteral("Monthly"));
-    sums.close();
     sums.openOverRowsOf(
         list, QStringLiteral("Select aMethod, Sum(aSumMoney) As Taken From ZAcc Where aBatchCode "
                              "In (Select bBatchCode From %1) And aKind<>'refund' And "

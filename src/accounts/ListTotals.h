@@ -2,11 +2,13 @@
 // The sums over a list of archived jobs that the business query shows under its grid, and the
 // money a monthly settlement of that list would collect.
 #include <QString>
+#include <QStringList>
 
 #include "data/Money.h"
 #include "data/Payment.h"
 
 namespace pd {
+class ListSums;
 class Query;
 }
 
@@ -30,14 +32,25 @@ struct ListTotals {
     QString beforePayText() const;
     QString payText() const;
     QString arrearageText() const;
+    // The same captions while the totals are still being added up.
+    static QStringList pendingTexts();  // labNum, labSumMoney, labBeforePay, labPay, labArrearage
 };
 
 // What one archived job still owes: total less prepayment less payment.
 Money owedBy(const Query& job);
 
+// What each job of a list adds to its totals, as amounts over the list's columns (ListSums):
+// its total, its prepayment, its payment, and what it still owes (nothing when its prepayment
+// covers it).
+const QStringList& totalAmounts();
+// The totals a ListSums of totalAmounts() came to (finishing it first).
+ListTotals totalsOf(ListSums& sums);
+
 // The totals of the open list, computed by the engine over the list's own statement (the rows it
-// holds, exact in ten-thousandths); leaves the list on its first row.
+// holds, exact in ten-thousandths), at once; leaves the list on its first row.
 ListTotals account(Query& list);
+// A list back on its first row, its controls following once.
+void toFirstRow(Query& list);
 
 // The money the listed jobs took (their prepayments and payments) by the means it came: cash
 // first, then each means other than cash as the jobs' money records say (data/Payment.h), and

@@ -16,6 +16,7 @@
 #include "accounts/WindowParts.h"
 #include "accounts/ZAccReport.h"
 #include "data/DataModule.h"
+#include "data/ListSums.h"
 #include "pickup/Reprint.h"
 #include "report/PageSource.h"
 #include "ui/CodeEdit.h"
@@ -352,6 +353,7 @@ void TfrmZAccFind::FormClose() {
     dedtGetDate_->clearDate();
     setCreditFilter(CreditFilter::All);
     // edtOCode, dedtDeleteDate and the date mode stay for the next opening.
+    sums_.reset();  // totals still on their way are for a list about to close
     unbindLists();
     if (DM) {
         DM->BusinessMainBAK.close();
@@ -376,13 +378,45 @@ void TfrmZAccFind::setCreditFilter(CreditFilter filter) {
 }
 
 void TfrmZAccFind::Account() {
-    totals_ = account(DM->BusinessMainBAK);
+    sums_.reset();
+    totals_ = ListTotals();
+    Query& list = DM->BusinessMainBAK;
+    if (list.isOpen()) sums_ = std::make_unique<ListSums>(list, totalAmounts());
+    toFirstRow(list);
+    if (!sums_ || sums_->isReady()) {
+        showTotals();
+        return;
+    }
+    const QStringList pending = ListTotals::pendingTexts();
+    QLabel* const labels[] = {labNum, labSumMoney, labBeforePay, labPay, labArrearage};
+    for (int i = 0; i < 5; ++i) labels[i]->setText(pending[i]);
+    connect(sums_.get(), &ListSums::ready, this, ui::guarded([this] { showTotals(); }));
+}
+
+void TfrmZAccFind::showTotals() {
+    if (sums_) {
+        // Called from the sums' own signal too: they go once it has returned. A failure leaves
+        // the panel as it is, and the caller's guard shows it.
+        ListSums* sums = sums_.release();
+        struct Later {
+            ListSums* sums;
+            ~Later() { sums->deleteLater(); }
+        } later{sums};
+        totals_ = totalsOf(*sums);
+    }
     labNum->setText(totals_.numText());
     labSumMoney->setText(totals_.sumMoneyText());
     labBeforePay->setText(totals_.beforePayText());
     labPay->setText(totals_.payText());
     labArrearage->setText(totals_.arrearageText());
     labByMeans->setText(takingsByMeansText(takingsByMeans(DM->BusinessMainBAK)));
+}
+
+bool TfrmZAccFind::totalsReady() const { return !sums_; }
+
+const ListTotals& TfrmZAccFind::totals() const {
+    if (sums_) const_cast<TfrmZAccFind*>(this)->showTotals();
+    return totals_;
 }
 
 QueryFilter TfrmZAccFind::currentFilter() const {

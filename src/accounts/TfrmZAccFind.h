@@ -20,6 +20,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace pd {
+class ListSums;
+}
+
 namespace pd::ui {
 class CodeEdit;
 class DbGrid;
@@ -93,14 +97,19 @@ public:
 
     // --- state ---
     DateMode dateMode() const { return dateMode_; }
-    const ListTotals& totals() const { return totals_; }
+    // The totals of the list shown (added up now, when they are still on their way).
+    const ListTotals& totals() const;
+    bool totalsReady() const;
     // The money a settlement of the list shown would collect.
-    Money settlementAmount() const { return totals_.stillOwed; }
+    Money settlementAmount() const { return totals().stillOwed; }
     CreditFilter creditFilter() const;
     void setCreditFilter(CreditFilter filter);
     ZAccReport& report() { return *report_; }
 
     // --- handlers ---
+    // The totals of the list shown: at once for a short list; a long one is shown first and
+    // its totals fill the panel when they are added up (the list's rows as they were when it
+    // opened).
     void Account();
     void edtBatchCodeKeyPress();
     void edtCCodeKeyPress();
@@ -127,8 +136,11 @@ private:
     std::optional<SettlementRange> settlementChosen();
     void openSplitPayment();
 
+    void showTotals();
+
     DateMode dateMode_ = DateMode::Pickup;
-    ListTotals totals_;
+    mutable std::unique_ptr<ListSums> sums_;  // still adding up the list shown
+    mutable ListTotals totals_;
     std::unique_ptr<ZAccReport> report_;
     bool closing_ = false;  // FormClose empties the dates without running their filters
 };

@@ -146,6 +146,7 @@ void TfrmZAccFind::bbtnPayClick() {
 }
 
 void TfrmZAccFind::bbtnPrintClick() {
+    totals();  // the report prints the totals: those still on their way are added up now
     report_->setTotals(labNum->text(), labSumMoney->text(), labPay->text(), labArrearage->text());
     report_->setMeansText(labByMeans->text());
     // The report walks the list's cursor page by page; the grids and the lines below them stay

@@ -121,6 +121,7 @@ private:
     void dumpServer(const QString& targetPath);
     friend class Query;
     friend class Statement;
+    friend class ListSums;
     struct Impl;
     std::unique_ptr<Impl> d;
     std::function<void()> afterRollback_;

@@ -37,13 +37,45 @@ QString paramKey(QString name) {
     return name.toLower();
 }
 
+namespace {
+// The digits of s[from, from + n), or -1 when one of them is no digit.
+int digitsAt(const QString& s, qsizetype from, int n) {
+    int v = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "yyyy-MM-dd" at the start of s, as stored, read without Qt's format parser (a date field is
+// read at every lookup of a customer); nullopt when it is not such a date.
+std::optional<QDate> storedDate(const QString& s) {
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-') return std::nullopt;
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0) return std::nullopt;
+    const QDate date(y, m, d);
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+}  // namespace
+
 std::optional<QDate> parseDate(const QString& s) {
+    if (const auto stored = storedDate(s)) return stored;
     const QDate d = QDate::fromString(s.left(10), kDateFormat);
     if (!d.isValid()) return std::nullopt;
     return d;
 }
 
 std::optional<QDateTime> parseDateTime(const QString& s) {
+    // "yyyy-MM-dd HH:mm:ss" as stored, without the format parser.
+    if (s.size() == 19 && s[10] == u' ' && s[13] == u':' && s[16] == u':') {
+        const auto d = storedDate(s);
+        const int h = digitsAt(s, 11, 2), m = digitsAt(s, 14, 2), sec = digitsAt(s, 17, 2);
+        const QTime t(h, m, sec);
+        if (d && h >= 0 && m >= 0 && sec >= 0 && t.isValid()) return QDateTime(*d, t);
+    }
     const QString t = s.trimmed();
     for (const QString& f : {kDateTimeFormat, QStringLiteral("yyyy-MM-ddTHH:mm:ss"),
                              QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")}) {
@@ -200,6 +232,12 @@ void Query::refresh() {
         for (int r = 0; r < d->rowCount(); ++r)
             if (d->rowidOf(d->order[size_t(r)]) == oldRowid) { row = r; break; }
     }
+    // A row past the rowids read at the open (the last job, after End): the list is counted
+    // (the reset below tells the rows), and the current row stays where it was.
+    if (row < 0 && oldRow >= d->rowCount()) {
+        d->countKeys(false);
+        d->unannounced = 0;
+    }
     if (row < 0 && !d->order.empty()) row = std::clamp(oldRow, 0, d->rowCount() - 1);
     d->cur = row;
     d->eof = d->bof = d->order.empty();
@@ -213,7 +251,7 @@ void Query::refresh() {
 
 bool Query::isEmpty() const { return d->order.empty(); }
 int Query::recordCount() const {
-    d->finishKeys();
+    d->countKeys();
     return d->rowCount();
 }
 int Query::currentRow() const { return d->cur; }
@@ -221,7 +259,7 @@ int Query::currentRow() const { return d->cur; }
 void Query::setCurrentRow(int row) {
     d->requireOpen();
     if (d->order.empty()) return;
-    if (row >= d->rowCount()) d->finishKeys();
+    if (row >= d->rowCount()) d->countKeys();
     row = std::clamp(row, 0, d->rowCount() - 1);
     if (d->editing() && row != d->cur) post();
     // A row deleted since the open is dropped on the way: the row after it takes its place.
@@ -251,9 +289,9 @@ void Query::next() {
     d->requireOpen();
     if (d->editing()) post();
     int row = d->cur + 1;
-    if (row >= d->rowCount()) d->finishKeys();
+    if (row >= d->rowCount()) d->countKeys();
     d->settle(row);  // the rows after the current one that were deleted meanwhile go first
-    if (row >= d->rowCount()) d->finishKeys();
+    if (row >= d->rowCount()) d->countKeys();
     if (row >= d->rowCount()) {
         d->eof = true;
         return;
@@ -280,7 +318,7 @@ void Query::prior() {
 
 void Query::last() {
     d->requireOpen();
-    d->finishKeys();
+    d->countKeys();
     if (d->order.empty()) { d->eof = d->bof = true; return; }
     setCurrentRow(d->rowCount() - 1);
 }

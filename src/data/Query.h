@@ -9,7 +9,10 @@
 // rowids of its rows in the statement's order (the first thousands read when it opens, the rest
 // a few milliseconds at a time while the event loop turns, or at once when needed) and reads the
 // rows themselves a window at a time as the grid or a walk looks at them (record count, locate,
-// the current row, edit, post, delete and the detail link behave as for a list read whole). A row another desk
+// the current row, edit, post, delete and the detail link behave as for a list read whole). On
+// the file, a list with a closing Order By counts its rows when its length is asked for, and
+// reads the rowids of its last rows from its end (the last row at once, however long the list):
+// the count and both readers see the file as it was when the list opened. A row another desk
 // deleted after the open is dropped from the list when it would be read; a refresh reads the
 // rowids again. Statements whose rows are not a table's own (joins, groups, computed columns)
 // are read whole when they open.
@@ -71,12 +74,9 @@ public:
     void bindNull(const QString& name);
     QStringList parameterNames() const;    // as spelled in the SQL, without ':'
 
-    // Opens "Select <columns> From (<list's statement>)" with the list's parameters: totals
-    // (Count(*), Sum(bSumMoney), ...) over exactly the rows the list holds, computed by the
-    // engine, amounts exact in ten-thousandths. The list need not be open.
-    void openTotalsOf(const Query& list, const QString& columns);
-    // The same for a statement of the caller's over those rows: "%1" in `sql` stands for them
-    // ("(<list's statement>) As ListRows").
+    // Opens a statement of the caller's over exactly the rows `list` holds, with the list's
+    // parameters: "%1" in `sql` stands for them ("(<list's statement>) As ListRows"). The list
+    // need not be open.
     void openOverRowsOf(const Query& list, const QString& sql);
 
     // The engine's plan for the first statement (and, for a list over one table, for reading its
@@ -94,7 +94,7 @@ public:
 
     // --- cursor ---
     bool isEmpty() const;
-    int recordCount() const;     // every row (a long list reads the rest of its rowids first)
+    int recordCount() const;     // every row (a long list counts them, or reads every rowid)
     int currentRow() const;      // -1 when empty or closed
     void setCurrentRow(int row); // moves (posting a pending edit first)
     void first();
@@ -151,10 +151,11 @@ public:
     Windowing windowing() const;
     bool isWindowed() const;     // open with its rows read a window at a time
     // The rows known so far: a long list reads the rest of its rowids a few milliseconds at a
-    // time while the event loop turns (rowsAppended says when), or at once when the record
-    // count, a walk to the end, a sort or a write needs them. A grid paints what is known.
+    // time while the event loop turns (rowsAppended says when), or at once when a sort, a
+    // locate or a write needs them; the record count, a walk to the end and the last row make
+    // every row known (counted) at once. A grid paints what is known.
     int loadedRowCount() const;
-    bool allRowsLoaded() const;
+    bool allRowsLoaded() const;  // every rowid read
 
     // --- editing the current row ---
     bool canModify() const;      // a single-table SELECT whose rows can be written back
@@ -210,6 +211,7 @@ signals:
     void stateChanged(pd::Query::State state);
 
 private:
+    friend class ListSums;  // sums a list's rows within its own reading of the file
     struct Impl;
     std::unique_ptr<Impl> d;
 };

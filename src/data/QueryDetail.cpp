@@ -36,12 +36,11 @@ void Query::Impl::followMaster() {
         return;
     }
     // A master opened on columns without the serial number has no job to follow.
-    const auto found = m.columnIndex.constFind(masterField.toLower());
-    if (found == m.columnIndex.constEnd()) {
+    const int col = m.columns.indexOf(masterField);
+    if (col < 0) {
         q->close();
         return;
     }
-    const int col = *found;
     const Val v = m.current(col);
     Val key = v.type == Val::Null ? Val::ofText(QString()) : v;
     if (key.type != Val::Text && col >= 0) key = Val::ofText(master->text(masterField));

@@ -272,8 +272,7 @@ int Query::fieldSize(int column) const {
 }
 
 int Query::fieldIndex(const QString& field) const {
-    const auto it = d->columnIndex.constFind(field.toLower());
-    return it == d->columnIndex.constEnd() ? -1 : *it;
+    return d->columns.indexOf(field);
 }
 
 QString Query::text(const QString& field) const {

@@ -22,7 +22,7 @@ QStringList Query::queryPlan() {
     explain(t->sql);
     // A long list also reads its rowids by themselves.
     if (t->isSelect && !t->writableTable.isEmpty())
-        explain(QStringLiteral("SELECT %1 FROM (%2) AS pd_list").arg(QLatin1String(sql::kRowidColumn), t->sql));
+        explain(d->keyStatements(*t).keys);
     return plan;
 }
 

@@ -3,15 +3,12 @@
 // table keeps only its rows' rowids, read in the statement's order when it opens, and reads the
 // rows themselves a window at a time as the grid or a walk looks at them: a five-year archive
 // opens without copying 200,000 jobs. A row another desk deleted after the open is dropped from
-// the list when it would be read; a refresh reads the rowids again.
+// the list when it would be read; a refresh reads the rowids again. The rowids themselves are
+// read in QueryKeys.cpp.
 #include "data/Query.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <algorithm>
-#include <limits>
-#include <numeric>
 #include <optional>
 
 #include "data/engine/QueryImpl.h"
@@ -78,6 +75,8 @@ void Query::Impl::describeColumns(engine::Cursor* s, const std::shared_ptr<const
             if (!c.writable) allWritable = false;
             const QString key = c.name.toLower();
             if (!desc->columnIndex.contains(key)) desc->columnIndex.insert(key, int(desc->columns.size()));
+            if (!desc->spelledIndex.contains(c.name))
+                desc->spelledIndex.insert(c.name, desc->columnIndex.value(key));
             desc->columns.push_back(std::move(c));
         }
         desc->table = allWritable ? t.writableTable : QString();
@@ -90,8 +89,7 @@ void Query::Impl::describeColumns(engine::Cursor* s, const std::shared_ptr<const
         dialect().remember(tr, desc);
         known = std::move(desc);
     }
-    columns = known->columns;
-    columnIndex = known->columnIndex;
+    columns.described = known;
     hasRowid = known->hasRowid;
     table = known->table;
     rereadSql = known->rereadSql;
@@ -111,14 +109,21 @@ void Query::Impl::load() {
     dbi().checkInjected(sql);  // the seam sees the text as the program wrote it
     const QStringList& statements = statementTexts();
     if (statements.isEmpty()) fail(QStringLiteral("the statement is empty"));
-    const auto t = translated(statements.first());
-    forgetRows();
+    std::shared_ptr<const sql::Translation> t;
     bool longList = false;
     // A server sends a statement's rows all at once: a list that may be read by windows asks
     // for the first rows only (one more tells that there are more), and its rowids after.
     const uint32_t wholeRows = uint32_t(std::max(0, windowing.wholeRows));
-    bool limited = db.onServer() && !t->writableTable.isEmpty() && windowing.wholeRows >= 0;
-    for (;;) {
+    bool limited = false;
+    bool checked = false;
+    for (bool translate = true;;) {
+        if (translate) {
+            t = translated(statements.first());
+            limited = db.onServer() && !t->writableTable.isEmpty() && windowing.wholeRows >= 0;
+            translate = false;
+        }
+        forgetRows();
+        longList = false;
         Statement st(dbi(), limited ? QStringLiteral("SELECT * FROM (%1) AS pd_first LIMIT %2")
                                           .arg(t->sql)
                                           .arg(qint64(wholeRows) + 1)
@@ -142,6 +147,17 @@ void Query::Impl::load() {
             readRow(st.get(), phys);
             order.push_back(phys);
         }
+        // The translation was made for the schema as this connection last saw it; another desk
+        // may have changed it (upgrading the file) just before the statement ran. Asked while
+        // the statement still holds its lock, where it does, and only when the file changed:
+        // then the rows are read once more, translated for the schema as it is.
+        if (!checked) {
+            checked = true;
+            if (!dialect().stillCurrent(dbi().connection(), dbi().path)) {
+                translate = true;
+                continue;
+            }
+        }
         break;
     }
     openedAs = t;
@@ -151,133 +167,25 @@ void Query::Impl::load() {
     if (longList) readKeys();
 }
 
-// The rowids of every row, in the statement's order; the rows already read stay read where
-// they are the same rows. The first few thousand are read now, enough for the first screens;
-// the rest a few milliseconds at a time while the event loop turns (the grid paints meanwhile),
-// or at once when a walk, the record count or a write needs them.
-void Query::Impl::readKeys() {
-    const QString text = QStringLiteral("SELECT %1 FROM (%2) AS pd_list")
-                             .arg(QLatin1String(sql::kRowidColumn), openedAs->sql);
-    keyReader = dbi().connection().prepare(text, nullptr);
-    keys.clear();
-    try {
-        bindAll(keyReader.get());
-        stepKeys(size_t(std::max({1, windowing.wholeRows, windowing.windowRows})) * 8, 0);
-    } catch (...) {
-        abandonKeys();
-        throw;
-    }
-    slotOf.assign(keys.size(), kNoSlot);
-    slotKey.clear();
-    uint32_t same = 0;
-    while (same < store.rows() && same < keys.size() && keys[same] == store.rowid(same)) ++same;
-    if (same < store.rows()) {
-        // Another desk wrote in between: what was read is read again when looked at.
-        store.reset(store.columns());
-        same = 0;
-    }
-    for (uint32_t i = 0; i < same; ++i) {
-        slotOf[i] = i;
-        slotKey.push_back(i);
-    }
-    order.resize(keys.size());
-    std::iota(order.begin(), order.end(), 0u);
-    lazy = true;
-    unannounced = 0;
-    if (keyReader) {
-        dbi().keyReaders.insert(this, [this] { finishKeys(); });
-        // The window showing the list lays out and paints over the next turns of the event
-        // loop: the first slice waits for them.
-        nextKeySlice(2);
-    }
-}
-
-// A timer rather than a posted call, so that the paints waiting in the event loop come first.
-void Query::Impl::nextKeySlice(int turnsFirst) {
-    QTimer::singleShot(0, q, [this, turnsFirst, generation = keyGeneration] {
-        if (generation != keyGeneration) return;
-        if (turnsFirst > 0) nextKeySlice(turnsFirst - 1);
-        else continueKeys();
-    });
-}
-
-bool Query::Impl::stepKeys(size_t maxRows, qint64 maxNs) {
-    if (!keyReader) return true;
-    QElapsedTimer clock;
-    if (maxNs > 0) clock.start();
-    const size_t before = keys.size();
-    engine::Cursor& reader = *keyReader;
-    for (;;) {
-        bool row = false;
-        try {
-            row = reader.step();
-        } catch (...) {
-            abandonKeys();
-            throw;
-        }
-        if (!row) {
-            abandonKeys();
-            break;
-        }
-        keys.push_back(reader.int64(0));
-        const size_t n = keys.size() - before;
-        if (n >= maxRows) break;
-        if (maxNs > 0 && (n & 1023) == 0 && clock.nsecsElapsed() >= maxNs) break;
-    }
-    const size_t added = keys.size() - before;
-    if (added && lazy) {
-        slotOf.resize(keys.size(), kNoSlot);
-        const size_t from = order.size();
-        order.resize(from + added);
-        std::iota(order.begin() + qsizetype(from), order.end(), uint32_t(before));
-        unannounced += int(added);
-    }
-    return keyReader == nullptr;
-}
-
-void Query::Impl::continueKeys() {
-    if (!keyReader) return;
-    try {
-        // A slice of a few milliseconds: the desk stays responsive while a long list reads on.
-        if (!stepKeys(std::numeric_limits<size_t>::max(), 3'000'000)) {
-            nextKeySlice();
-            return;
-        }
-    } catch (const DbError&) {
-        // The list keeps the rows it has; the next statement reports what is wrong.
-    }
-    finishKeys();
-}
-
-void Query::Impl::finishKeys() {
-    if (keyReader) stepKeys(std::numeric_limits<size_t>::max(), 0);
-    if (unannounced > 0) {
-        const int first = rowCount() - unannounced;
-        unannounced = 0;
-        if (!disabled) emit q->rowsAppended(first, rowCount() - 1);
-    }
-}
-
-void Query::Impl::abandonKeys() {
-    if (!keyReader) return;
-    ++keyGeneration;
-    keyReader.reset();
-    dbi().keyReaders.remove(this);
-}
-
 void Query::Impl::forgetRows() {
     abandonKeys();
     unannounced = 0;
     store.reset(0);
     order.clear();
     columns.clear();
-    columnIndex.clear();
     table.clear();
     rereadSql.clear();
     hasRowid = false;
     lazy = false;
     keys.clear();
     keys.shrink_to_fit();
+    counted = false;
+    total = 0;
+    tail.clear();
+    tail.shrink_to_fit();
+    tailUsable = false;
+    countSql.clear();
+    tailSql.clear();
     slotOf.clear();
     slotOf.shrink_to_fit();
     slotKey.clear();
@@ -289,7 +197,7 @@ void Query::Impl::forgetRows() {
 // --- stored rows ---
 
 Val Query::Impl::valAt(int row, int col) const {
-    if (row >= rowCount() && keyReader) const_cast<Impl*>(this)->finishKeys();
+    if (row >= rowCount() && keyReader) const_cast<Impl*>(this)->countKeys();
     if (row < 0 || row >= rowCount() || col < 0 || col >= int(columns.size())) return {};
     if (row == cur && editing()) return buf[size_t(col)];
     const uint32_t phys = order[size_t(row)];
@@ -334,7 +242,8 @@ void Query::Impl::setStored(uint32_t phys, int col, const Val& v) {
 bool Query::Impl::rereadStored(uint32_t phys) {
     pinned.clear();
     if (!lazy) return reread(phys, store.rowid(phys));
-    return reread(takeSlot(phys), keys[phys]);
+    ensureKey(phys);
+    return reread(takeSlot(phys), keyOf(phys));
 }
 
 // --- a list read a window at a time ---
@@ -369,8 +278,10 @@ void Query::Impl::readWindow(int row) const {
     for (int r = start; r < end; ++r) {
         const uint32_t phys = order[size_t(r)];
         if (phys == kPendingRow || slotOf[phys] != kNoSlot) continue;
+        ensureKey(phys);
+        if (slotOf[phys] != kNoSlot) continue;  // found gone meanwhile
         st.get()->reset();
-        st.get()->bindInt(1, keys[phys]);
+        st.get()->bindInt(1, keyOf(phys));
         if (st.step()) {
             readRow(st.get(), takeSlot(phys));
         } else {

@@ -82,8 +82,15 @@ void DbGrid::Impl::rowsAppended(int first, int last) {
         return;
     }
     model->beginAppend(int(rows.size()), int(rows.size()) + last - first);
-    for (int r = first; r <= last; ++r) rows.push_back(r);
-    rebuildRowOf();
+    // The new rows go at the end, each shown as itself: the rows before stay where they are
+    // (a million rows arrive at once when the list is counted).
+    const int at = int(rows.size());
+    rows.resize(size_t(at + last - first + 1));
+    rowOf.resize(size_t(std::max(0, query ? query->loadedRowCount() : 0)), -1);
+    for (int r = first; r <= last; ++r) {
+        rows[size_t(at + r - first)] = r;
+        if (r < int(rowOf.size())) rowOf[size_t(r)] = at + r - first;
+    }
     model->endAppend();
     main->doItemsLayout();
     fixed->doItemsLayout();
@@ -113,7 +120,9 @@ void DbGrid::Impl::scrolledTo(int value) {
     QScrollBar* bar = main->verticalScrollBar();
     pd::Query* q = query;
     if (value == 0 || value != bar->maximum() || !q || !q->isOpen() || q->allRowsLoaded()) return;
+    const int known = q->loadedRowCount();
     q->recordCount();  // the rows arrive through rowsAppended
+    if (q->loadedRowCount() == known) return;  // every row known already: this is the end
     QTableView* view = main;
     QTimer::singleShot(0, view, [view] { view->scrollToBottom(); });
 }

@@ -119,10 +119,13 @@ void DbNavigator::updateButtons() {
         const bool editing = q->state() == pd::Query::State::Edit ||
                              q->state() == pd::Query::State::Insert;
         const int row = q->currentRow();
-        const int count = q->recordCount();
+        // The rows known so far: a long list still reading its rowids has more after them,
+        // and is not counted for the buttons (at every move of a list of a million jobs).
+        const int count = q->loadedRowCount();
         const bool modify = q->canModify();
         on[int(Button::First)] = on[int(Button::Prior)] = row > 0;
-        on[int(Button::Next)] = on[int(Button::Last)] = row >= 0 && row < count - 1;
+        on[int(Button::Next)] = on[int(Button::Last)] =
+            row >= 0 && (row < count - 1 || !q->allRowsLoaded());
         // As the platform's bar: insert stays offered while a row is edited (that row is
         // posted first), so the staff list can take one name after another.
         on[int(Button::Insert)] = modify;

@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
+#include <thread>
 
 #include "AccountsTests.h"
 #include "Archive.h"
@@ -48,6 +50,7 @@ private slots:
     void openingListsEveryJobWithItsTotals();
     void totalsEqualTheWalkedSums_data();
     void totalsEqualTheWalkedSums();
+    void longListShownBeforeItsTotals();
     void refreshCombinesTheFilters_data();
     void refreshCombinesTheFilters();
     void fieldFiltersActOnTheirOwn();
@@ -132,6 +135,82 @@ void TestBusinessQuery::totalsEqualTheWalkedSums() {
     QCOMPARE(totals.arrearage().units(), (walked.sumMoney - walked.beforePay - walked.pay).units());
     // The list is left on its first job.
     QCOMPARE(list.currentRow(), jobs > 0 ? 0 : -1);
+}
+
+// A long archive is listed before its totals are added up: the panel says so, then shows them
+// to the fen. They are the totals of the jobs as they were when the window opened, although
+// another desk puts a job in and settles one meanwhile; 查询刷新 then counts both.
+void TestBusinessQuery::longListShownBeforeItsTotals() {
+    Desk desk;
+    for (int i = 1; i <= 40; ++i) {
+        pd::test::Job j;
+        j.batchCode = QString::number(200 + i);
+        j.customerCode = QStringLiteral("M001");
+        j.customerName = QStringLiteral("张三");
+        j.acceptedOn = QDate(2026, 3, 1);
+        j.pickedUpAt = pd::test::at(3, 2, 10);
+        j.total = Money::fromUnits(100000 + i * 37);  // parts of a fen
+        j.beforePay = Money::fromUnits(i * 3);
+        j.pay = Money::fromUnits(i % 4 * 10000);
+        pd::test::addArchivedJob(j);
+    }
+    auto totalsNow = [] {
+        pd::Query all(DM->DSDB, QStringLiteral("all"));
+        pd::accounts::openAllJobs(all);
+        return pd::accounts::account(all);
+    };
+    const pd::accounts::ListTotals before = totalsNow();
+    QCOMPARE(before.count, 47);
+    // A long list: 16 rowids read as it opens, the rest while the event loop turns.
+    DM->BusinessMainBAK.setWindowing({2, 2, 8});
+    TfrmZAccFind& w = openedWindow();
+    if (!DM->DSDB.onServer()) {
+        QVERIFY(!w.totalsReady());
+        QCOMPARE(w.labSumMoney->text(), QStringLiteral("总 金 额:统计中..."));
+        QCOMPARE(w.labNum->text(), QStringLiteral("记录数:统计中..."));
+    }
+    QString failure;
+    std::thread otherDesk([&] {
+        try {
+            pd::Database other;
+            other.open(desk.shop.location);
+            other.exec(QStringLiteral(
+                "INSERT INTO BusinessMainBAK (bBatchCode, cCode, bSumMoney, bBeforePay, bPay) "
+                "VALUES ('300', 'M001', 990000, 0, 0);"
+                "UPDATE BusinessMainBAK SET bPay = bSumMoney - bBeforePay WHERE bBatchCode = '201'"));
+        } catch (const pd::DbError& e) {
+            failure = e.message();
+        }
+    });
+    struct Join {
+        std::thread& t;
+        ~Join() { if (t.joinable()) t.join(); }
+    } join{otherDesk};
+    QElapsedTimer waited;
+    waited.start();
+    while (!w.totalsReady() && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QVERIFY(w.totalsReady());
+    QCOMPARE(w.labNum->text(), before.numText());
+    QCOMPARE(w.labSumMoney->text(), before.sumMoneyText());
+    QCOMPARE(w.labBeforePay->text(), before.beforePayText());
+    QCOMPARE(w.labPay->text(), before.payText());
+    QCOMPARE(w.labArrearage->text(), before.arrearageText());
+    QCOMPARE(w.totals().sumMoney.units(), before.sumMoney.units());
+    QCOMPARE(w.settlementAmount().units(), before.stillOwed.units());
+    QCOMPARE(DM->BusinessMainBAK.recordCount(), 47);
+    // On the file the other desk waits until the window's reading of the archive is over.
+    while (!DM->BusinessMainBAK.allRowsLoaded() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    otherDesk.join();
+    QCOMPARE(failure, QString());
+    const pd::accounts::ListTotals after = totalsNow();
+    QCOMPARE(after.count, 48);
+    QVERIFY(after.stillOwed != before.stillOwed);
+    w.sbtnRefreshClick();
+    QCOMPARE(w.totals().count, 48);
+    QCOMPARE(w.labSumMoney->text(), after.sumMoneyText());
+    QCOMPARE(w.settlementAmount().units(), after.stillOwed.units());
+    w.FormClose();
 }
 
 void TestBusinessQuery::refreshCombinesTheFilters_data() {

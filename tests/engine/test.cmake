@@ -1,1 +1,1 @@
-set(TEST_LIBS pd_data)
+set(TEST_LIBS pd_data Threads::Threads)

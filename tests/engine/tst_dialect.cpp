@@ -10,6 +10,32 @@ private slots:
 
     // --- the Jet dialect ---
 
+    // Another desk rebuilds a table (an upgrade makes a number an amount) while this desk has
+    // not looked at the file: the next statement is still translated for the table as it is.
+    void tableRebuiltByAnotherDesk() {
+        if (db->onServer()) QSKIP("a server's tables are upgraded by the desk that connects");
+        exec(QStringLiteral("CREATE TABLE Tally (tCode TEXT(10), tAmount INTEGER);"
+                            "INSERT INTO Tally VALUES ('a', 50000)"));
+        const QString sql = QStringLiteral("Select tCode From Tally Where tAmount>10");
+        q->setSql(sql);
+        q->open();
+        QCOMPARE(q->recordCount(), 1);  // 50000 is more than 10
+        q->close();
+        {
+            Database other;
+            other.open(location);
+            other.exec(QStringLiteral("DROP TABLE Tally; CREATE TABLE Tally (tCode TEXT(10), tAmount MONEY);"
+                                      "INSERT INTO Tally VALUES ('a', 50000)"));
+        }
+        q->setSql(sql);
+        q->open();
+        QCOMPARE(q->recordCount(), 0);  // ￥5.00 is not more than ￥10
+        QCOMPARE(q->fieldKind(0), FieldKind::Text);
+        q->setSql(QStringLiteral("Select * From Tally"));
+        q->open();
+        QCOMPARE(q->money(QStringLiteral("tAmount")), yuan("5"));
+    }
+
     // INSERT ... SELECT without a target list fills the columns of the same names, never by
     // position: the archive has more columns, in another order.
     void insertSelectByName() {

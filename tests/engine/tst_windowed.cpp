@@ -4,6 +4,10 @@
 // eight rows kept) so that every script crosses windows and drops the rows it read before.
 #include "EngineTests.h"
 
+#include <QElapsedTimer>
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using Script = std::function<void(Query& q, QStringList& log)>;
@@ -48,6 +52,13 @@ void walk(Query& q, QStringList& log) {
     QStringList rows;
     for (q.first(); !q.eof(); q.next()) rows << q.text("bBatchCode") + QLatin1Char('=') + q.text("bSumMoney");
     log << QStringLiteral("count %1").arg(q.recordCount()) << rows.join(u' ');
+}
+
+// The list opened again with only 16 rowids read at first, so that most of the rows lie
+// between those read from the start and those read from the end.
+void fewerRowidsFirst(Query& q) {
+    if (q.windowing().wholeRows >= 0) q.setWindowing({2, 2, 8});
+    q.open();
 }
 
 // What the other desk writes while the list is open: after the open for the list read in
@@ -140,6 +151,59 @@ private slots:
                    walk(q, log);
                })
             << none;
+        // The record count and the last row come before the rowids between them are read: the
+        // list counts its rows and reads its last ones from the end.
+        QTest::newRow("the last row first, then back into the rows not yet read")
+            << Script([](Query& q, QStringList& log) {
+                   fewerRowidsFirst(q);
+                   q.last();
+                   log << rowText(q);
+                   q.prior();
+                   q.prior();
+                   log << rowText(q) << QStringLiteral("count %1").arg(q.recordCount());
+                   q.setCurrentRow(33);
+                   log << rowText(q);
+                   walk(q, log);
+                   // Refreshed on its last row, the list stays there.
+                   q.last();
+                   q.refresh();
+                   log << rowText(q);
+               })
+            << none;
+        QTest::newRow("rows painted from both ends, as a grid scrolled to the end paints them")
+            << Script([](Query& q, QStringList& log) {
+                   fewerRowidsFirst(q);
+                   log << QStringLiteral("count %1").arg(q.recordCount());
+                   const int code = q.fieldIndex("bBatchCode");
+                   for (int row : {39, 36, 20, 34, 33, 0, 35, 38})
+                       log << q.textAt(row, code) + u' ' + q.valueAt(row, q.fieldIndex("bPay")).toString();
+                   q.sort(q.fieldIndex("bSumMoney"), false);
+                   log << rowText(q);
+                   walk(q, log);
+               })
+            << none;
+        // Jobs tie in a customer's order: read from both ends, every job is there once, in order.
+        QTest::newRow("an order with ties, from its end")
+            << Script([](Query& q, QStringList& log) {
+                   q.setSql(QStringLiteral("Select * From BusinessMainBAK Order By cCode Desc"));
+                   fewerRowidsFirst(q);
+                   q.last();
+                   log << rowText(q);
+                   // Every rowid read (a locate reads them all): the last row is the same job.
+                   log << QString::number(q.locate("bBatchCode", "J99")) << rowText(q);
+                   q.prior();
+                   log << q.text("cCode") << QStringLiteral("count %1").arg(q.recordCount());
+                   QStringList codes;
+                   QString before = QStringLiteral("~");
+                   for (q.first(); !q.eof(); q.next()) {
+                       codes << q.text("bBatchCode");
+                       if (q.text("cCode") > before) log << QStringLiteral("out of order at ") + codes.last();
+                       before = q.text("cCode");
+                   }
+                   codes.sort();
+                   log << codes.join(u' ');
+               })
+            << none;
         QTest::newRow("rows deleted by another statement between the open and their reading")
             << Script([](Query& q, QStringList& log) {
                    walk(q, log);
@@ -227,6 +291,50 @@ private slots:
         QCOMPARE(q->recordCount(), kJobs - 2);
         QCOMPARE(q->text("bBatchCode"), QStringLiteral("J26"));
         QCOMPARE(q->currentRow(), 23);
+    }
+
+    // Another desk puts jobs in while this desk's list is being read and shown from its end:
+    // the list stays the archive as it was when it opened (its count, its last row, the rows
+    // between), and shows the new jobs once it is refreshed.
+    void theEndWhileAnotherDeskWrites() {
+        openList(*q, {2, 2, 8});  // 16 rowids read at first
+        QVERIFY(q->isWindowed());
+        std::atomic<bool> wrote = false;
+        QString failure;
+        std::thread otherDesk([&] {
+            try {
+                Database other;
+                other.open(location);
+                for (int i = 41; i <= 45; ++i)
+                    other.exec(QStringLiteral("INSERT INTO BusinessMainBAK (bBatchCode, bSumMoney) "
+                                              "VALUES ('J%1', 10000)").arg(i));
+            } catch (const DbError& e) {
+                failure = e.message();
+            }
+            wrote = true;
+        });
+        struct Join {
+            std::thread& t;
+            ~Join() { if (t.joinable()) t.join(); }
+        } join{otherDesk};
+        q->last();
+        QCOMPARE(q->text("bBatchCode"), QStringLiteral("J40"));
+        QCOMPARE(q->recordCount(), kJobs);
+        const int code = q->fieldIndex("bBatchCode");
+        for (int row = kJobs - 1; row >= 0; --row)
+            QCOMPARE(q->textAt(row, code), QStringLiteral("J%1").arg(row + 1, 2, 10, QLatin1Char('0')));
+        // On the file the other desk waits for the list's reading to end; a server lets it
+        // write at once.
+        QElapsedTimer waited;
+        waited.start();
+        while (!wrote && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        otherDesk.join();
+        QCOMPARE(failure, QString());
+        QCOMPARE(q->recordCount(), kJobs);
+        q->refresh();
+        QCOMPARE(q->recordCount(), kJobs + 5);
+        q->last();
+        QCOMPARE(q->text("bBatchCode"), QStringLiteral("J45"));
     }
 
     // The rowids past the first few are read while the event loop turns, and announced once.

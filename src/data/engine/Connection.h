@@ -69,10 +69,18 @@ public:
     // The rows the last statement wrote, and the rowid of the last row it put in.
     virtual int changes() = 0;
     virtual int64_t lastInsertId() = 0;
-    // Changes whenever the tables change (another desk upgrading the database, a table rebuilt).
+    // Changes whenever the tables change (another desk upgrading the database, a table rebuilt),
+    // as far as this connection has seen: a change another desk made since this connection's
+    // last statement may show only once the next statement has run.
     virtual int64_t schemaVersion() = 0;
     // The columns of a table as the database declares them; nullopt when there is no such table.
     virtual std::optional<std::vector<sql::ColumnType>> tableColumns(const QString& table) = 0;
+    // The lower-case names of a table's columns whose values no two rows share (a unique index
+    // of the column alone, or the row key itself); none where the backend does not tell.
+    virtual QStringList uniqueColumns(const QString& table) {
+        Q_UNUSED(table);
+        return {};
+    }
     virtual sqlite3* sqlite() const { return nullptr; }
 };
 

@@ -27,11 +27,31 @@ void Dialect::validate(Connection& h, const QString& path) {
         handle_ = &h;
         path_ = path;
         tables_.clear();
+        unique_.clear();
         translations_.clear();
         moneyParameters_.clear();
         descriptions_.clear();
         schemaVersion_ = version;
     }
+}
+
+bool Dialect::uniqueColumn(Connection& h, const QString& path, const QString& table,
+                           const QString& column) {
+    validate(h, path);
+    const QString key = table.toLower();
+    auto it = unique_.constFind(key);
+    if (it == unique_.constEnd()) {
+        bound(unique_);
+        it = unique_.insert(key, h.uniqueColumns(table));
+    }
+    return it->contains(column.toLower());
+}
+
+bool Dialect::stillCurrent(Connection& h, const QString& path) {
+    const int64_t before = schemaVersion_;
+    const Connection* was = handle_;
+    validate(h, path);
+    return was == &h && before == schemaVersion_;
 }
 
 std::shared_ptr<const Description> Dialect::description(

@@ -50,6 +50,14 @@ public:
     void remember(const std::shared_ptr<const sql::Translation>& t,
                   std::shared_ptr<const Description> description);
 
+    // Whether no two rows of the table share a value of the column (its names in any case).
+    bool uniqueColumn(Connection& db, const QString& path, const QString& table, const QString& column);
+
+    // Whether what was translated is still for the schema the database has (asked after a
+    // statement ran: the schema is checked before a translation only as far as the connection
+    // has seen the file). When it is not, everything is forgotten and false is returned.
+    bool stillCurrent(Connection& db, const QString& path);
+
     // Lets go of what is kept prepared on the connection (before it closes).
     void release();
 
@@ -66,6 +74,7 @@ private:
     QString path_;
     int64_t schemaVersion_ = -1;
     QHash<QString, std::optional<std::vector<sql::ColumnType>>> tables_;  // by lower-case name
+    QHash<QString, QStringList> unique_;  // by lower-case table name
     QHash<QString, ParsedText> parsed_;
     QHash<QString, std::shared_ptr<const sql::Translation>> translations_;
     QHash<QString, std::optional<QSet<QString>>> moneyParameters_;

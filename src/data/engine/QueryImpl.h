@@ -1,7 +1,8 @@
 #pragma once
 // The inside of a Query, shared by its pieces: binding parameters (QueryBinding.cpp), reading
-// rows and describing columns (QueryFields.cpp), writing a row back (QueryEditing.cpp), the
-// master/detail link (QueryDetail.cpp) and the cursor and opening (Query.cpp).
+// rows (QueryRows.cpp) and a long list's rowids (QueryKeys.cpp), fields by name (QueryFields.cpp),
+// writing a row back (QueryEditing.cpp), the master/detail link (QueryDetail.cpp) and the cursor
+// and opening (Query.cpp).
 #include <QHash>
 #include <QSet>
 #include <QPointer>
@@ -86,8 +87,23 @@ struct Query::Impl {
 
     bool open = false;
     State state = State::Inactive;
-    std::vector<Column> columns;
-    QHash<QString, int> columnIndex;  // lower-case name -> column
+    // The open statement's columns: the description the dialect keeps for it, shared (a lookup
+    // that runs all day does not copy its twenty columns at every open).
+    struct Columns {
+        std::shared_ptr<const engine::Description> described;
+        size_t size() const { return described ? described->columns.size() : 0; }
+        bool empty() const { return size() == 0; }
+        const Column& operator[](size_t i) const { return described->columns[i]; }
+        std::vector<Column>::const_iterator begin() const { return all().begin(); }
+        std::vector<Column>::const_iterator end() const { return all().end(); }
+        const std::vector<Column>& all() const {
+            static const std::vector<Column> none;
+            return described ? described->columns : none;
+        }
+        int indexOf(const QString& field) const { return described ? described->indexOf(field) : -1; }
+        void clear() { described.reset(); }
+    };
+    Columns columns;
     // A whole list: every row in `store`, a stored row is a row of the store. A list read a
     // window at a time (`lazy`): a stored row is a key, `store` holds the rows read lately.
     mutable engine::RowStore store;
@@ -104,6 +120,17 @@ struct Query::Impl {
     // lazy: the rowids still being read, a slice at a time between turns of the event loop, and
     // how many of the rows read so far were not yet announced (rowsAppended).
     std::unique_ptr<engine::Cursor> keyReader;
+    // lazy, on the file, a list with a closing order: its rows counted before every rowid is
+    // read (the record count, a scroll to the end), and the rowids of its last rows read from
+    // the end (`tail`, the last row's first) by the same order reversed. Both readers and the
+    // count run while the first reader's statement is still open, so they all read the file as
+    // it was when the list opened, whatever another desk writes meanwhile.
+    bool counted = false;
+    uint32_t total = 0;                     // counted: the rows of the list
+    std::vector<int64_t> tail;              // the rowids of rows total-1, total-2, ...
+    bool tailUsable = false;
+    std::unique_ptr<engine::Cursor> tailReader;
+    QString countSql, tailSql;              // empty: the list cannot be read from its end
     int unannounced = 0;
     int keyGeneration = 0;  // a slice scheduled for an earlier reader finds nothing to do
     QString rereadSql;  // one row of the table by its rowid, in the list's columns
@@ -143,9 +170,9 @@ struct Query::Impl {
     }
     int requireField(const QString& field) const {
         requireOpen();
-        const auto it = columnIndex.constFind(field.toLower());
-        if (it == columnIndex.constEnd()) fail(QStringLiteral("field \"%1\" not found").arg(field));
-        return *it;
+        const int column = columns.indexOf(field);
+        if (column < 0) fail(QStringLiteral("field \"%1\" not found").arg(field));
+        return column;
     }
 
     // --- signals, held back while the controls are disabled ---
@@ -176,6 +203,12 @@ struct Query::Impl {
     void readRow(engine::Cursor* s, uint32_t slot) const;
     void describeColumns(engine::Cursor* s, const std::shared_ptr<const sql::Translation>& t);
     void load();
+    // The statements that read a long list's rowids in its order, count its rows and read its
+    // rowids from its end (empty when it cannot be read so: a server, a list without an order).
+    struct KeyStatements {
+        QString keys, count, tail;
+    };
+    KeyStatements keyStatements(const sql::Translation& t) const;
     void readKeys();
     // Reads rowids until the statement is done, `maxRows` more are read, or `maxNs` have
     // passed (0: no limit); true when every rowid is read.
@@ -183,10 +216,29 @@ struct Query::Impl {
     void continueKeys();
     void nextKeySlice(int turnsFirst = 0);
     void finishKeys();   // reads the rest of the rowids now
+    void announce();     // rowsAppended for the rows not yet announced
+    // Knows how many rows the list has: counted (the rowids of the rows between read when they
+    // are looked at), or every rowid read when the list cannot be counted so.
+    void countKeys(bool announcing = true);
+    // The rowid of a stored row known (read from the start or from the end).
+    void ensureKey(uint32_t phys) const;
+    void readTail(uint32_t downTo);
+    void joinTail();
+    void dropTail();
+    void dropUnreadRows();  // the rows whose rowids no reader gave: gone from the list
+    void appendRows(uint32_t from, uint32_t to);
     void abandonKeys();  // lets the statement go, keeping the rowids read
     void forgetRows();
-    uint32_t storedRows() const { return lazy ? uint32_t(keys.size()) : store.rows(); }
-    int64_t rowidOf(uint32_t phys) const { return lazy ? keys[phys] : store.rowid(phys); }
+    // The stored rows known: the rowids read so far, or the count once it is known.
+    uint32_t knownRows() const {
+        return counted ? std::max(total, uint32_t(keys.size())) : uint32_t(keys.size());
+    }
+    uint32_t storedRows() const { return lazy ? knownRows() : store.rows(); }
+    // A list read by windows: the rowid of a stored row whose rowid is known.
+    int64_t keyOf(uint32_t phys) const {
+        return phys < keys.size() ? keys[phys] : tail[size_t(total - 1 - phys)];
+    }
+    int64_t rowidOf(uint32_t phys) const { return lazy ? keyOf(phys) : store.rowid(phys); }
     // The value of a stored row already read (column of the store, the rowid being column 0).
     Val storedVal(uint32_t phys, int storeCol) const;
     // A stored row for a row just inserted into the table.

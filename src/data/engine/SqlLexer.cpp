@@ -135,6 +135,61 @@ QStringList parameterNames(const QString& sql) {
     return names;
 }
 
+ClosingOrder closingOrder(const QString& statement) {
+    const std::vector<Token> toks = lex(statement);
+    auto isWord = [&](size_t i, const char16_t* w) {
+        return toks[i].type == Tok::Name && toks[i].text.compare(QStringView(w), Qt::CaseInsensitive) == 0;
+    };
+    int depth = 0;
+    size_t orderAt = 0;
+    bool found = false;
+    for (size_t i = 0; i + 1 < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.type == Tok::Op && t.text == u"(") ++depth;
+        if (t.type == Tok::Op && t.text == u")") --depth;
+        if (depth == 0 && isWord(i, u"order") && isWord(i + 1, u"by")) {
+            orderAt = i;
+            found = true;
+        }
+    }
+    ClosingOrder out{statement, {}};
+    if (!found) return out;
+    QStringList terms;
+    depth = 0;
+    int termStart = toks[orderAt + 1].start + toks[orderAt + 1].length;
+    for (size_t i = orderAt + 2; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.type == Tok::Op && t.text == u"(") ++depth;
+        if (t.type == Tok::Op && t.text == u")") --depth;
+        if (depth == 0 && (isWord(i, u"limit") || isWord(i, u"offset"))) return out;
+        if (t.type == Tok::End || (depth == 0 && t.type == Tok::Op && t.text == u",")) {
+            const QString term = statement.mid(termStart, t.start - termStart).trimmed();
+            if (term.isEmpty()) return out;
+            terms << term;
+            termStart = t.start + t.length;
+        }
+    }
+    out.body = statement.left(toks[orderAt].start).trimmed();
+    out.terms = terms;
+    return out;
+}
+
+QStringList reversedOrder(const QStringList& terms) {
+    QStringList out;
+    for (const QString& term : terms) {
+        const std::vector<Token> toks = lex(term);
+        const size_t n = toks.size();  // the last is End
+        const Token* last = n >= 2 ? &toks[n - 2] : nullptr;
+        if (last && last->type == Tok::Name && last->text.compare(u"desc", Qt::CaseInsensitive) == 0)
+            out << term.left(last->start).trimmed() + QStringLiteral(" ASC");
+        else if (last && last->type == Tok::Name && last->text.compare(u"asc", Qt::CaseInsensitive) == 0)
+            out << term.left(last->start).trimmed() + QStringLiteral(" DESC");
+        else
+            out << term + QStringLiteral(" DESC");
+    }
+    return out;
+}
+
 bool isReservedWord(const QString& word) {
     static const QSet<QString> words = {
         "from",   "where",   "group",   "order",  "having", "limit",  "offset", "union",

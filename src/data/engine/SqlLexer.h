@@ -28,6 +28,18 @@ QStringList splitStatements(const QString& sql);
 // Parameter names (":_name" -> "_name") as first spelled, each once regardless of letter case.
 QStringList parameterNames(const QString& sql);
 
+// A statement's closing ORDER BY, the one at its outermost level: the text before it, and its
+// terms as written ("bBatchCode", "bSumMoney Desc"). A statement without one, or whose order
+// is followed by LIMIT (the order then decides which rows there are), gives itself and no terms.
+struct ClosingOrder {
+    QString body;
+    QStringList terms;
+};
+ClosingOrder closingOrder(const QString& statement);
+// The terms the other way round: "bSumMoney Desc" -> "bSumMoney ASC", "bBatchCode" -> "bBatchCode
+// DESC". NULLs come first one way and last the other, as SQLite orders them.
+QStringList reversedOrder(const QStringList& terms);
+
 // A word of the language that can never name a result column without AS.
 bool isReservedWord(const QString& word);
 

@@ -125,6 +125,15 @@ void SqliteConnection::rollback() noexcept {
 }
 
 int64_t SqliteConnection::schemaVersion() {
+    // Reading the schema's version from the file takes a lock of its own when no statement
+    // holds one (a lookup would pay for two). The pager's data version, kept in memory, moves
+    // whenever the file changed (through this connection or another desk's) since it last
+    // looked: while it stands, so does the schema.
+    unsigned dataVersion = 0;
+    const bool haveDataVersion =
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK;
+    if (haveDataVersion && knownSchemaVersion_ >= 0 && dataVersion == dataVersion_)
+        return knownSchemaVersion_;
     int rc = SQLITE_OK;
     if (!schemaVersion_)
         rc = sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT,
@@ -136,6 +145,13 @@ int64_t SqliteConnection::schemaVersion() {
         sqlite3_reset(schemaVersion_);
     }
     if (rc != SQLITE_ROW) fail();
+    // The version read took the data version along (a lock taken for it reads the file's
+    // change counter): what it reads now belongs to this schema version.
+    if (haveDataVersion &&
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK) {
+        dataVersion_ = dataVersion;
+        knownSchemaVersion_ = version;
+    }
     return version;
 }
 
@@ -157,6 +173,36 @@ std::optional<std::vector<sql::ColumnType>> SqliteConnection::tableColumns(const
     }
     sqlite3_finalize(st);
     return cols;
+}
+
+QStringList SqliteConnection::uniqueColumns(const QString& table) {
+    QStringList unique;
+    const QByteArray name = table.toUtf8();
+    auto text = [](sqlite3_stmt* st, int c) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+        return QString::fromUtf8(t ? t : "");
+    };
+    // The row key's own name (INTEGER PRIMARY KEY, as _index is).
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?1) WHERE pk = 1 AND "
+                                "(SELECT count(*) FROM pragma_table_info(?1) WHERE pk > 0) = 1",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW && text(st, 1).compare(u"INTEGER", Qt::CaseInsensitive) == 0)
+            unique << text(st, 0).toLower();
+    }
+    sqlite3_finalize(st);
+    // Unique indexes of one column each (without a condition, which would leave rows out).
+    st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT ii.name FROM pragma_index_list(?1) AS il, "
+                                "pragma_index_info(il.name) AS ii WHERE il.\"unique\" = 1 AND "
+                                "il.partial = 0 AND (SELECT count(*) FROM pragma_index_info(il.name)) = 1",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) unique << text(st, 0).toLower();
+    }
+    sqlite3_finalize(st);
+    return unique;
 }
 
 }  // namespace pd::engine

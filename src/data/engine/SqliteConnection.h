@@ -67,12 +67,16 @@ public:
     int64_t lastInsertId() override { return sqlite3_last_insert_rowid(db_); }
     int64_t schemaVersion() override;
     std::optional<std::vector<sql::ColumnType>> tableColumns(const QString& table) override;
+    QStringList uniqueColumns(const QString& table) override;
     sqlite3* sqlite() const override { return db_; }
 
 private:
     [[noreturn]] void fail() const;
     sqlite3* db_;
     sqlite3_stmt* schemaVersion_ = nullptr;  // "PRAGMA schema_version", kept prepared
+    // The schema version last read, and the pager's data version it was read at.
+    int64_t knownSchemaVersion_ = -1;
+    unsigned dataVersion_ = 0;
     std::unique_ptr<Cursor> begin_, commit_;
 };
 
