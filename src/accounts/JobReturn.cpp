@@ -33,11 +33,14 @@ void execOnTemp(TDM& dm, const QString& sql, const std::function<void(Query&)>& 
 }  // namespace
 
 ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
-    Database::Transaction transaction(dm.DSDB);
     const QString header =
         r.archived ? QStringLiteral("BusinessMainBAK") : QStringLiteral("BusinessMain");
     const QString lines =
         r.archived ? QStringLiteral("BusinessSecBAK") : QStringLiteral("BusinessSec");
+    // The job's row is held, as every operation that changes the job holds it first (a pickup,
+    // an appended or corrected line, a repayment): the job stays as read until the commit.
+    Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
+    dm.DSDB.lockRows(header, QStringLiteral("bBatchCode"), r.batchCode);
 
     Query& q = dm.Temp;
     q.close();
@@ -54,12 +57,13 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
 
     // The money records the return removes stay in the trail, so the day they were taken
     // still counts them when it is closed again.
-    const qint64 entry = audit::record(
-        dm, {audit::kind::kReturn, r.batchCode,
-             r.archived ? QStringLiteral("已取件记录退件") : QStringLiteral("未取件记录退件"),
-             r.archived ? audit::moneyRecordsOf(dm, r.batchCode) : QString(),
-             QStringLiteral("退款:") + refund.toMask()});
-    if (r.archived) audit::keepMoneyRecords(dm, entry, r.batchCode);
+    const audit::Entry entry{
+        audit::kind::kReturn, r.batchCode,
+        r.archived ? QStringLiteral("已取件记录退件") : QStringLiteral("未取件记录退件"),
+        r.archived ? audit::moneyRecordsOf(dm, r.batchCode) : QString(),
+        QStringLiteral("退款:") + refund.toMask()};
+    if (r.archived) audit::keepMoneyRecords(dm, audit::recordKeyed(dm, entry), r.batchCode);
+    else audit::record(dm, entry);
 
     const auto byBatchCode = [&](Query& s) {
         s.bindText(QStringLiteral("_bBatchCode"), r.batchCode);

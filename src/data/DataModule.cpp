@@ -141,11 +141,15 @@ void TDM::rereadShownDatasets() {
     }
 }
 
-void TDM::openPendingLines() {
+void TDM::preparePendingLines() {
     BusinessSec_Temp.close();
     BusinessSec_Temp.setSql(
         QStringLiteral("Select * From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
     BusinessSec_Temp.bindText(QStringLiteral("_bDeskKey"), deskKey());
+}
+
+void TDM::openPendingLines() {
+    preparePendingLines();
     BusinessSec_Temp.open();
 }
 

@@ -118,6 +118,12 @@ void Query::Impl::load() {
     // for the first rows only (one more tells that there are more), and its rowids after.
     const uint32_t wholeRows = uint32_t(std::max(0, windowing.wholeRows));
     bool limited = db.onServer() && !t->writableTable.isEmpty() && windowing.wholeRows >= 0;
+    // A statement told before to have columns of its own (a count, a sum) is read whole at
+    // once, not asked for its first rows and then again for all of them.
+    if (limited) {
+        const std::shared_ptr<const engine::Description> known = dialect().description(t);
+        if (known && known->table.isEmpty()) limited = false;
+    }
     for (;;) {
         Statement st(dbi(), limited ? QStringLiteral("SELECT * FROM (%1) AS pd_first LIMIT %2")
                                           .arg(t->sql)

@@ -111,6 +111,9 @@ struct Query::Impl {
     bool eof = true;
     bool bof = true;
     int rowsAffected = 0;
+    // The last write's count when it is not known yet (sent later on a server): counted when
+    // someone asks, so that a write nobody counts does not wait for the server.
+    std::optional<int64_t> affectedTicket;
     bool hasRowid = false;
     QString table;  // the table the rows are written back to
 

@@ -122,6 +122,8 @@ void upgrade(Database& db, const QString& copyFolder) {
         if (step.version <= version) continue;
         try {
             step.run(db);
+            // A step's writes that wait to go to the server fail here, as the step's.
+            db.sendWaiting();
         } catch (const DbError& e) {
             refuseStep(e);
         }
