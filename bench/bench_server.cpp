@@ -212,7 +212,7 @@ Body commit(const QString& folder, const QDateTime& now) {
         // The shelf is filled again with what the last commit sold, so that the commit's stock
         // re-check never refuses a hundred jobs of the same goods.
         for (const Page::Line& l : page->lines)
-            if (l.code.startsWith(u'C')) dm->UpdateServiceNumber(l.code, l.quantity);
+            if (l.code.startsWith(u'C')) dm->UpdateServiceNumber(l.code, Decimal::whole(l.quantity));
         p.start();
         intake::commitIntake(*dm, page->job, now);
         p.stop();

@@ -48,14 +48,11 @@ const char* const kCounterInUse =
     "Select CfgValue, (Select Count(*) From BusinessMain Where bBatchCode=Config.CfgValue) + "
     "(Select Count(*) From BusinessMainBAK Where bBatchCode=Config.CfgValue) As InUse "
     "From Config Where CfgName=:_CfgName";
-// The desk's stored lines: their count and sum against what the page shows, and the stock they
-// take.
+// The desk's stored lines (their count, sum and stock against what the page shows) with what
+// the shelf of each line's item holds (read after the job's stock was taken from it).
 const char* const kPendingLines =
-    "Select sCode, bNumber, bMoney From BusinessSec_Temp Where bDeskKey=:_bDeskKey Order By _index";
-// The shelf of the desk's lines' items, read after their stock was lowered.
-const char* const kStockLeft =
-    "Select sCode, sNumber From Service Where sCode In (Select sCode From BusinessSec_Temp "
-    "Where bDeskKey=:_bDeskKey)";
+    "Select t.sCode, t.bNumber, t.bMoney, s.sNumber As Shelf From BusinessSec_Temp t Left Join "
+    "Service s On s.sCode=t.sCode Where t.bDeskKey=:_bDeskKey Order By t._index";
 const char* const kNumberPendingLines =
     "Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey";
 const char* const kLinesIntoOpenJob =
@@ -113,82 +110,85 @@ void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
     q.execSql();
 }
 
-// What the desk's stored lines hold: checked against the page, and the stock they take.
+// The stock a job's lines take, item by item: the lines of one item add up (two lines of 3 take
+// 6), codes compare as the database compares them, without regard to case.
 struct ItemTaken {
     QString code;
     Decimal quantity;
 };
 
-// The lines stored for this desk are the lines the page shows, with the total it shows; the
-// stock lines of one item add up (two lines of 3 take 6).
-std::vector<ItemTaken> checkPendingLines(TDM& dm, const IntakeJob& job)
+std::vector<ItemTaken> stockTakenBy(const Query& lines)
 {
-    Query& lines = dm.kept(sql::kPendingLines);
-    lines.bindText("_bDeskKey", dm.deskKey());
-    lines.open();
-    const int stored = lines.recordCount();
-    Money sum = Money::zero();
+    const int codeColumn = lines.fieldIndex(QStringLiteral("sCode"));
+    const int numberColumn = lines.fieldIndex(QStringLiteral("bNumber"));
     std::vector<ItemTaken> taken;
-    for (int row = 0; row < stored; ++row) {
-        lines.setCurrentRow(row);
-        sum += lines.money(QStringLiteral("bMoney"));
-        const QString code = lines.text(QStringLiteral("sCode")).trimmed();
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        const QString code = lines.textAt(row, codeColumn).trimmed();
         if (!stock::isStockItem(code)) continue;
-        const QString number = lines.text(QStringLiteral("bNumber"));
+        const QString number = lines.textAt(row, numberColumn);
         const auto quantity = Decimal::parse(number);
-        if (!quantity) {
-            lines.close();
+        if (!quantity)
             throw ConversionError(
                 QStringLiteral("商品'%1'的数量'%2'不是有效的数字").arg(code, number));
-        }
-        // Codes compare as the database compares them, without regard to case.
         auto same = std::find_if(taken.begin(), taken.end(), [&](const ItemTaken& t) {
             return t.code.compare(code, Qt::CaseInsensitive) == 0;
         });
         if (same == taken.end()) taken.push_back({code, *quantity});
         else same->quantity = same->quantity + *quantity;
     }
-    lines.close();
-    const Query& shown = dm.BusinessSec_Temp;
-    if (!shown.isOpen() || stored != shown.recordCount() || sum != job.total)
-        throw PendingLinesChanged();
-    return taken;
-}
-
-// The job's stock lines lower their items' stock, each item by all its lines together, and the
-// shelf is checked after: another desk may have sold the pieces since the lines were saved. The
-// writes lock the items' rows (in the order of their codes, so that two desks selling the same
-// items never wait on each other crosswise) until the commit ends, so what is read after them
-// stays true; a shelf below nothing refuses the job, and the rollback takes the writes back.
-void lowerStock(TDM& dm, std::vector<ItemTaken> taken)
-{
-    if (taken.empty()) return;
+    // In the order of their codes: two desks selling the same items lock their rows alike and
+    // never wait on each other crosswise.
     std::sort(taken.begin(), taken.end(), [](const ItemTaken& a, const ItemTaken& b) {
         return a.code.compare(b.code, Qt::CaseInsensitive) < 0;
     });
+    return taken;
+}
+
+bool sameStock(const std::vector<ItemTaken>& a, const std::vector<ItemTaken>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ItemTaken& x, const ItemTaken& y) {
+        return x.code.compare(y.code, Qt::CaseInsensitive) == 0 && x.quantity == y.quantity;
+    });
+}
+
+// The job's stock lines lower their items' stock, as the page shows them, and the lines the desk
+// stored are read after, each with its item's shelf, in the same round trip: they must be the
+// lines the page shows, with its total and the same stock (else nothing is written), and no
+// shelf may be left below nothing (another desk may have sold the pieces since the lines were
+// saved). The writes lock the items' rows until the commit ends, so what is read after them
+// stays true; a refusal's rollback takes them back.
+void takeStock(TDM& dm, const IntakeJob& job)
+{
+    const Query& shown = dm.BusinessSec_Temp;
+    if (!shown.isOpen()) throw PendingLinesChanged();
+    const std::vector<ItemTaken> taken = stockTakenBy(shown);
     for (const ItemTaken& item : taken) dm.UpdateServiceNumber(item.code, -item.quantity);
-    Query& shelf = dm.kept(sql::kStockLeft);
-    shelf.bindText("_bDeskKey", dm.deskKey());
-    shelf.open();
-    const int codeColumn = shelf.fieldIndex(QStringLiteral("sCode"));
-    const int numberColumn = shelf.fieldIndex(QStringLiteral("sNumber"));
+    Query& lines = dm.kept(sql::kPendingLines);
+    lines.bindText("_bDeskKey", dm.deskKey());
+    lines.open();
+    const int stored = lines.recordCount();
+    Money sum = Money::zero();
     QString short_;
-    for (int row = 0; row < shelf.recordCount() && short_.isEmpty(); ++row) {
-        const QString code = shelf.textAt(row, codeColumn).trimmed();
-        const bool taking = std::any_of(taken.begin(), taken.end(), [&](const ItemTaken& t) {
-            return t.code.compare(code, Qt::CaseInsensitive) == 0;
-        });
+    for (int row = 0; row < stored; ++row) {
+        lines.setCurrentRow(row);
+        sum += lines.money(QStringLiteral("bMoney"));
         // An item gone from the catalogue has no shelf to check (nor to lower).
-        if (taking && stock::quantityOf(shelf.textAt(row, numberColumn)) < Decimal())
-            short_ = code;
+        if (short_.isEmpty() && stock::isStockItem(lines.text(QStringLiteral("sCode")).trimmed()) &&
+            !lines.isNull(QStringLiteral("Shelf")) &&
+            stock::quantityOf(lines.text(QStringLiteral("Shelf"))) < Decimal())
+            short_ = lines.text(QStringLiteral("sCode")).trimmed();
     }
-    shelf.close();
-    if (!short_.isEmpty()) {
-        // The code as the lines spell it.
-        for (const ItemTaken& t : taken)
-            if (t.code.compare(short_, Qt::CaseInsensitive) == 0) short_ = t.code;
-        throw NotEnoughStock(short_);
+    std::vector<ItemTaken> storedStock;
+    try {
+        storedStock = stockTakenBy(lines);
+    } catch (...) {
+        lines.close();
+        throw;
     }
+    lines.close();
+    if (stored != shown.recordCount() || sum != job.total || !sameStock(taken, storedStock))
+        throw PendingLinesChanged();
+    if (!short_.isEmpty()) throw NotEnoughStock(short_);
 }
 
 // The counter, read with its row held until the commit ends (no other desk takes a number
@@ -347,12 +347,13 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime
     try {
         // The commit holds the rows it depends on, not the shop: the counter's row (every
         // commit takes a number), the rows of the items it sells, and the rows it writes; other
-        // desks' pickups and commits of other goods go on beside it. Its round trips: the lines
-        // (with the BEGIN and the lock), the shelf, the counter, and the writes with the COMMIT.
+        // desks' pickups and commits of other goods go on beside it. Its round trips: the stock
+        // with the lines and their shelves (with the BEGIN and the lock), the counter, and the
+        // writes with the COMMIT.
         Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
         if (!prepaymentWithinTotal(shown.beforePay, shown.total))
             throw PrepaymentOutOfRange(shown.beforePay, shown.total);
-        lowerStock(dm, checkPendingLines(dm, shown));
+        takeStock(dm, shown);
         // The number is taken last, with the counter's advance, so that no other desk can take
         // it between the two and its row is held for as short as can be. A counter that moved
         // since the page showed its number means another desk committed meanwhile: this job

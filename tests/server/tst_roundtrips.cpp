@@ -105,11 +105,11 @@ private slots:
     void eachOperationWaitsOncePerAnswerItNeeds_data() {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<int>("roundTrips");
-        // The lines with the BEGIN and the lock, the shelf, the counter, the writes with the
-        // COMMIT; the receipt laid out meanwhile reads nothing.
+        // The stock taken with the lines and their shelves read after (with the BEGIN and the
+        // lock), the counter, the writes with the COMMIT; the receipt laid out meanwhile reads
+        // nothing.
         QTest::newRow("intake commit of goods off the shelf, paid at once, with a reminder")
-            << "commit goods" << 4;
-        // No stock line: no shelf to look at.
+            << "commit goods" << 3;
         QTest::newRow("intake commit of film to develop") << "commit film" << 3;
         // The job with its row held, the writes with the COMMIT.
         QTest::newRow("pickup paid") << "settle" << 2;

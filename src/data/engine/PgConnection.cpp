@@ -368,8 +368,7 @@ void PgConnection::ensureConnected() {
     if (inTransaction_) lost(QStringLiteral("the connection was closed inside the transaction"));
     // Lost while the desk was idle (the server restarted, a standby took the primary's place):
     // made again before anything is sent, without a word to the clerk.
-    tables_.clear();
-    link_->reconnect();
+    reconnect();
 }
 
 void PgConnection::lost(const QString& why, bool atCommit) {
@@ -430,25 +429,130 @@ bool isRead(const QByteArray& text) {
 }
 }  // namespace
 
+void PgConnection::reconnect() {
+    // A new session knows nothing of the old one's prepared statements, nor need the tables be
+    // the same (a standby promoted).
+    tables_.clear();
+    prepared_.clear();
+    deallocateAll_ = false;
+    link_->reconnect();
+}
+
+QByteArray PgConnection::nameFor(const QByteArray& text) {
+    // A statement the desk runs again and again (every one a kept dataset runs) is prepared
+    // once on the server and then only run: the server reads and plans it once per session.
+    // One run once stays unnamed, so that statements made of values never pile up there.
+    const auto it = names_.constFind(text);
+    if (it != names_.constEnd()) return *it;
+    if (!seenOnce_.contains(text)) {
+        if (seenOnce_.size() > 4096) seenOnce_.clear();
+        seenOnce_.insert(text);
+        return {};
+    }
+    seenOnce_.remove(text);
+    if (names_.size() >= 1024) {
+        // The server forgets them all with the next statements sent.
+        names_.clear();
+        prepared_.clear();
+        deallocateAll_ = true;
+    }
+    const QByteArray name = "pd" + QByteArray::number(++lastName_);
+    names_.insert(text, name);
+    return name;
+}
+
+bool PgConnection::pipeline(const std::vector<const Waiting*>& all, std::vector<PGresult*>& results,
+                            QString* why) {
+    // What goes out, in order: each statement, a named one not prepared on this session yet
+    // preceded by its preparation; first, when the prepared statements are given up, their end.
+    static const Waiting kForgetAll{QByteArray("DEALLOCATE ALL"), {}, {}, 0, {}};
+    struct Sent {
+        const Waiting* w;
+        int statement;  // its index in `all`, -1 for the end of the prepared statements
+        bool prepare;
+    };
+    std::vector<Sent> plan;
+    if (deallocateAll_) plan.push_back({&kForgetAll, -1, false});
+    QSet<QByteArray> preparing;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Waiting& w = *all[i];
+        if (!w.name.isEmpty() && !prepared_.contains(w.name) && !preparing.contains(w.name)) {
+            preparing.insert(w.name);
+            plan.push_back({&w, int(i), true});
+        }
+        plan.push_back({&w, int(i), false});
+    }
+    const auto sendAll = [&](PGconn* c) {
+        if (!PQenterPipelineMode(c)) return false;
+        for (const Sent& s : plan) {
+            const Waiting& w = *s.w;
+            const int n = int(w.values.size());
+            if (s.prepare) {
+                if (!PQsendPrepare(c, w.name.constData(), w.text.constData(), n, nullptr)) return false;
+                continue;
+            }
+            std::vector<const char*> ptrs(w.values.size());
+            for (size_t k = 0; k < w.values.size(); ++k)
+                ptrs[k] = w.isNull[k] ? nullptr : w.values[k].constData();
+            const char* const* values = ptrs.empty() ? nullptr : ptrs.data();
+            const int ok =
+                w.name.isEmpty()
+                    ? PQsendQueryParams(c, w.text.constData(), n, nullptr, values, nullptr, nullptr, 0)
+                    : PQsendQueryPrepared(c, w.name.constData(), n, values, nullptr, nullptr, 0);
+            if (!ok) return false;
+        }
+        return PQpipelineSync(c) == 1;
+    };
+    std::vector<PGresult*> raw;
+    const bool answered = link_->exchangeFlight(sendAll, plan.size(), raw, why);
+    results.assign(all.size(), nullptr);
+    for (size_t k = 0; k < plan.size(); ++k) {
+        const Sent& s = plan[k];
+        PGresult* r = raw[k];
+        const bool ok =
+            r && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK);
+        if (s.statement < 0) {
+            if (ok) deallocateAll_ = false;
+            PQclear(r);
+        } else if (s.prepare) {
+            if (ok) {
+                prepared_.insert(s.w->name);
+                PQclear(r);
+            } else {
+                // Its failure is the statement's own (the run after it was not made).
+                results[size_t(s.statement)] = r;
+            }
+        } else if (!results[size_t(s.statement)]) {
+            results[size_t(s.statement)] = r;
+        } else {
+            PQclear(r);
+        }
+    }
+    return answered;
+}
+
 PGresult* PgConnection::send(const QByteArray& text, const std::vector<QByteArray>& values,
                              const std::vector<char>& isNull, bool params, bool again) {
     ensureConnected();
-    std::vector<const char*> ptrs(values.size());
-    for (size_t i = 0; i < values.size(); ++i) ptrs[i] = isNull[i] ? nullptr : values[i].constData();
-    auto sendIt = [&](PGconn* c) {
-        return params ? PQsendQueryParams(c, text.constData(), int(values.size()), nullptr,
-                                          ptrs.empty() ? nullptr : ptrs.data(), nullptr, nullptr, 0)
-                      : PQsendQuery(c, text.constData());
-    };
     again = again && !inTransaction_;
     QString why;
-    PGresult* r = link_->exchange(sendIt, &why);
+    PGresult* r = nullptr;
+    auto exchange = [&] {
+        if (params) {
+            const Waiting statement{text, values, isNull, 0, nameFor(text)};
+            std::vector<PGresult*> results;
+            pipeline({&statement}, results, &why);
+            r = results.front();
+        } else {
+            r = link_->exchange([&](PGconn* c) { return PQsendQuery(c, text.constData()); }, &why);
+        }
+    };
+    exchange();
     const bool broken = !r || !conn() || PQstatus(conn()) != CONNECTION_OK;
     if (broken && again) {
         PQclear(r);
-        tables_.clear();
-        link_->reconnect();
-        r = link_->exchange(sendIt, &why);
+        reconnect();
+        exchange();
     }
     if (!r) lost(why);
     const ExecStatusType st = PQresultStatus(r);
@@ -456,16 +560,6 @@ PGresult* PgConnection::send(const QByteArray& text, const std::vector<QByteArra
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK && st != PGRES_EMPTY_QUERY) failWith(r);
     return r;
 }
-
-namespace {
-bool sendParams(PGconn* c, const QByteArray& text, const std::vector<QByteArray>& values,
-                const std::vector<char>& isNull) {
-    std::vector<const char*> ptrs(values.size());
-    for (size_t i = 0; i < values.size(); ++i) ptrs[i] = isNull[i] ? nullptr : values[i].constData();
-    return PQsendQueryParams(c, text.constData(), int(values.size()), nullptr,
-                             ptrs.empty() ? nullptr : ptrs.data(), nullptr, nullptr, 0) == 1;
-}
-}  // namespace
 
 PGresult* PgConnection::flight(const Waiting* last, bool committing) {
     // The transaction's first flight carries its BEGIN: nothing of the operation has reached the
@@ -480,10 +574,7 @@ PGresult* PgConnection::flight(const Waiting* last, bool committing) {
     const bool opening = !begun_;
     try {
         if (opening) {
-            if (!link_->healthy()) {
-                tables_.clear();
-                link_->reconnect();
-            }
+            if (!link_->healthy()) reconnect();
         } else if (!link_->up()) {
             lost(QStringLiteral("the connection was closed inside the transaction"));
         }
@@ -493,21 +584,16 @@ PGresult* PgConnection::flight(const Waiting* last, bool committing) {
         begun_ = false;
         throw;
     }
-    static const Waiting kCommit{QByteArray("COMMIT"), {}, {}, 0};
+    const QByteArray commitText("COMMIT");
+    const Waiting kCommit{commitText, {}, {}, 0, committing ? nameFor(commitText) : QByteArray()};
     std::vector<const Waiting*> all;
     all.reserve(waiting_.size() + 2);
     for (const Waiting& w : waiting_) all.push_back(&w);
     if (last) all.push_back(last);
     if (committing) all.push_back(&kCommit);
-    const auto sendAll = [&](PGconn* c) {
-        if (!PQenterPipelineMode(c)) return false;
-        for (const Waiting* w : all)
-            if (!sendParams(c, w->text, w->values, w->isNull)) return false;
-        return PQpipelineSync(c) == 1;
-    };
     std::vector<PGresult*> results;
     QString why;
-    bool answered = link_->exchangeFlight(sendAll, all.size(), results, &why);
+    bool answered = pipeline(all, results, &why);
     auto complete = [&] {
         return answered && conn() && PQstatus(conn()) == CONNECTION_OK &&
                std::all_of(results.begin(), results.end(), [](PGresult* r) { return r != nullptr; });
@@ -515,14 +601,13 @@ PGresult* PgConnection::flight(const Waiting* last, bool committing) {
     if (!complete() && opening && !committing) {
         for (PGresult* r : results) PQclear(r);
         try {
-            tables_.clear();
-            link_->reconnect();
+            reconnect();
         } catch (...) {
             waiting_.clear();
             inTransaction_ = false;
             throw;
         }
-        answered = link_->exchangeFlight(sendAll, all.size(), results, &why);
+        answered = pipeline(all, results, &why);
     }
     begun_ = true;
     const size_t waited = waiting_.size();
@@ -584,7 +669,7 @@ PGresult* PgConnection::run(const QByteArray& text, const std::vector<QByteArray
                             const std::vector<char>& isNull) {
     lastTicket_ = 0;
     if (inTransaction_) {
-        const Waiting statement{text, values, isNull, 0};
+        const Waiting statement{text, values, isNull, 0, nameFor(text)};
         return flight(&statement, false);
     }
     return send(text, values, isNull, true, isRead(text));
@@ -597,7 +682,7 @@ void PgConnection::sendLater(const QByteArray& text, const std::vector<QByteArra
         return;
     }
     lastTicket_ = nextTicket_++;
-    waiting_.push_back({text, values, isNull, lastTicket_});
+    waiting_.push_back({text, values, isNull, lastTicket_, nameFor(text)});
 }
 
 void PgConnection::sendWaiting() {
@@ -636,7 +721,7 @@ void PgConnection::execScript(const QString& sql) {
     const QStringList statements = sql::splitStatements(sql);
     if (inTransaction_ && statements.size() == 1) {
         // One statement goes in the flight of what waits.
-        const Waiting statement{statements.first().toUtf8(), {}, {}, 0};
+        const Waiting statement{statements.first().toUtf8(), {}, {}, 0, {}};
         PQclear(flight(&statement, false));
     } else {
         if (inTransaction_ && failed_) throw *failed_;
@@ -647,6 +732,10 @@ void PgConnection::execScript(const QString& sql) {
     if (sql::changesSchema(statements)) {
         ++schemaVersion_;  // a script may change the tables
         tables_.clear();
+        // And with them what a prepared statement reads: prepared again.
+        names_.clear();
+        prepared_.clear();
+        deallocateAll_ = true;
     }
 }
 
@@ -656,8 +745,9 @@ void PgConnection::begin(Database::Hold hold) {
     waiting_.clear();
     counted_.clear();
     lastTicket_ = 0;
-    waiting_.push_back({QByteArray("BEGIN"), {}, {}, 0});
-    waiting_.push_back({QByteArray(hold == Database::Hold::Rows ? kSharedShopLock : kShopLock), {}, {}, 0});
+    for (const QByteArray text : {QByteArray("BEGIN"),
+                                  QByteArray(hold == Database::Hold::Rows ? kSharedShopLock : kShopLock)})
+        waiting_.push_back({text, {}, {}, 0, nameFor(text)});
     opening_ = waiting_.size();
     begun_ = false;
     inTransaction_ = true;

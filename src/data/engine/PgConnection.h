@@ -12,6 +12,7 @@
 // server in one flight (libpq's pipeline mode) with the next statement that needs one, or with
 // the COMMIT. A failure among them is thrown there, the transaction rolled back as before.
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -120,13 +121,22 @@ private:
     // connection when the first one breaks on the way (outside a transaction only).
     pg_result* send(const QByteArray& text, const std::vector<QByteArray>& values,
                     const std::vector<char>& isNull, bool params, bool again);
-    // A statement waiting to go to the server; `ticket` names its count (0: nobody asks).
+    // A statement going to the server; `ticket` names its count (0: nobody asks), `name` the
+    // server's prepared statement it runs as (empty: read and planned as it comes).
     struct Waiting {
         QByteArray text;
         std::vector<QByteArray> values;
         std::vector<char> isNull;
         int64_t ticket = 0;
+        QByteArray name;
     };
+    // Sends `all` in one pipelined exchange (preparing what is named and not prepared yet on
+    // this session) and reads every answer: `results` gets one per statement, as
+    // PgLink::exchangeFlight says.
+    bool pipeline(const std::vector<const Waiting*>& all, std::vector<pg_result*>& results,
+                  QString* why);
+    QByteArray nameFor(const QByteArray& text);
+    void reconnect();
     // Sends what waits, then `last` (its result returned, the caller's) and the COMMIT when
     // `committing`, in one flight, and reads every answer.
     pg_result* flight(const Waiting* last, bool committing);
@@ -146,6 +156,13 @@ private:
     int64_t schemaVersion_ = 0;
     unsigned citextOid_ = 0;
     QHash<unsigned, TableInfo> tables_;
+    // The server's prepared statements: by text, the names given; those prepared on the
+    // session now; texts run once so far; whether the server is to forget them all first.
+    QHash<QByteArray, QByteArray> names_;
+    QSet<QByteArray> prepared_;
+    QSet<QByteArray> seenOnce_;
+    int64_t lastName_ = 0;
+    bool deallocateAll_ = false;
 };
 
 }  // namespace pd::engine
