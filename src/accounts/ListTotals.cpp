@@ -35,7 +35,8 @@ ListTotals account(Query& list) {
     totals.beforePay = sums.money(QStringLiteral("BeforePay"));
     totals.pay = sums.money(QStringLiteral("Pay"));
     totals.stillOwed = sums.money(QStringLiteral("StillOwed"));
-    if (list.recordCount() > 0 && list.currentRow() != 0) {
+    // The first row, without waiting for every rowid of a long list: the count is the totals'.
+    if (!list.isEmpty() && list.currentRow() != 0) {
         const ControlsSuspended suspended(list);
         list.setCurrentRow(0);
     }

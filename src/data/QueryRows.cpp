@@ -164,14 +164,33 @@ void Query::Impl::load() {
 void Query::Impl::readKeys() {
     const QString text = QStringLiteral("SELECT %1 FROM (%2) AS pd_list")
                              .arg(QLatin1String(sql::kRowidColumn), openedAs->sql);
-    keyReader = dbi().connection().prepare(text, nullptr);
+    const size_t firstKeys = size_t(std::max({1, windowing.wholeRows, windowing.windowRows})) * 8;
     keys.clear();
-    try {
-        bindAll(keyReader.get());
-        stepKeys(size_t(std::max({1, windowing.wholeRows, windowing.windowRows})) * 8, 0);
-    } catch (...) {
-        abandonKeys();
-        throw;
+    keysRead.clear();
+    if (db.onServer()) {
+        // A server sends a statement's rows all at once: the first rowids are asked for by
+        // themselves, and all of them by a statement of their own once the event loop turns,
+        // which passes over those read (another desk's changes in between leave no row out
+        // and none twice; a row gone is dropped when it is read, as on the file).
+        {
+            Statement first(dbi(), text + QStringLiteral(" LIMIT %1").arg(qint64(firstKeys)));
+            bindAll(first.get());
+            while (first.step()) keys.push_back(first.get()->int64(0));
+        }
+        if (keys.size() == firstKeys) {
+            keysRead = QSet<int64_t>(keys.begin(), keys.end());
+            keyReader = dbi().connection().prepare(text, nullptr);
+            bindAll(keyReader.get());
+        }
+    } else {
+        keyReader = dbi().connection().prepare(text, nullptr);
+        try {
+            bindAll(keyReader.get());
+            stepKeys(firstKeys, 0);
+        } catch (...) {
+            abandonKeys();
+            throw;
+        }
     }
     slotOf.assign(keys.size(), kNoSlot);
     slotKey.clear();
@@ -225,7 +244,9 @@ bool Query::Impl::stepKeys(size_t maxRows, qint64 maxNs) {
             abandonKeys();
             break;
         }
-        keys.push_back(reader.int64(0));
+        const int64_t rowid = reader.int64(0);
+        if (!keysRead.isEmpty() && keysRead.remove(rowid)) continue;
+        keys.push_back(rowid);
         const size_t n = keys.size() - before;
         if (n >= maxRows) break;
         if (maxNs > 0 && (n & 1023) == 0 && clock.nsecsElapsed() >= maxNs) break;
@@ -265,6 +286,7 @@ void Query::Impl::finishKeys() {
 }
 
 void Query::Impl::abandonKeys() {
+    keysRead.clear();
     if (!keyReader) return;
     ++keyGeneration;
     keyReader.reset();

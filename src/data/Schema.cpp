@@ -510,6 +510,12 @@ QString takingsIndexScript() {
         "aSumMoney);\n");
 }
 
+QString everyIndexScript() {
+    return indexAndLineTriggerScript() + auditIndexScript() + pendingLinesByDeskScript() +
+           searchIndexScript() + noticeIndexScript() + operatorCodeIndexScript() +
+           serialNumberOrderIndexScript() + takingsIndexScript();
+}
+
 QString createScript() {
     QString sql;
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));

@@ -64,6 +64,10 @@ QString serverTableDefinition(const QString& table);
 QString serverFinishedMarkTriggerScript();
 // The CREATE INDEX statements of a script of the file, as the server takes them.
 QString serverIndexScript(const QString& fileScript);
+// The scripts that make every index of the schema (with other statements among them, which
+// serverIndexScript leaves out), and on a server every index made again as it makes them now.
+QString everyIndexScript();
+QString serverIndexesWithRowKeyScript();
 // the indexes and triggers of the customers' and items' search keys (SearchKeys.h), on the
 // file and on a server.
 QString searchKeysScript();

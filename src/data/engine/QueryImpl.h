@@ -104,6 +104,8 @@ struct Query::Impl {
     // lazy: the rowids still being read, a slice at a time between turns of the event loop, and
     // how many of the rows read so far were not yet announced (rowsAppended).
     std::unique_ptr<engine::Cursor> keyReader;
+    // On a server: the rowids read at the opening, which the reader of all of them passes over.
+    QSet<int64_t> keysRead;
     int unannounced = 0;
     int keyGeneration = 0;  // a slice scheduled for an earlier reader finds nothing to do
     QString rereadSql;  // one row of the table by its rowid, in the list's columns

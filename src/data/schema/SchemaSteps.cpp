@@ -30,6 +30,7 @@ const std::vector<Step>& steps() {
         {10, "jobs listed by serial number as numbers", step10SerialNumberOrder},
         {11, "the index the takings of a range of days are summed by", step11TakingsIndex},
         {12, "a server's amounts refuse what is no whole ten-thousandth", step12ServerMoneyColumns},
+        {13, "a server's indexes carry the row key, as the file's carry the rowid", step13ServerIndexesWithRowKey},
     };
     return all;
 }

@@ -55,6 +55,7 @@ void step09StockWithDecimals(Database& db);
 void step10SerialNumberOrder(Database& db);
 void step11TakingsIndex(Database& db);
 void step12ServerMoneyColumns(Database& db);
+void step13ServerIndexesWithRowKey(Database& db);
 
 }  // namespace schema
 }  // namespace pd
