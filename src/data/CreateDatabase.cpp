@@ -344,6 +344,39 @@ QString addDemoJobs(Database& db) {
     return next;
 }
 
+// The desks' role named by `--desk-role=NAME`, else the program's; empty (after saying why) when
+// the name cannot serve.
+QString deskRoleOf(const QStringList& arguments) {
+    QString role = schema::kDeskRole;
+    for (const QString& a : arguments)
+        if (a.startsWith(QLatin1String("--desk-role="))) role = a.mid(12).trimmed();
+    if (!schema::isRoleName(role)) {
+        say(QStringLiteral("收银台登录的名字“%1”不能用: 只能由小写字母、数字和下划线组成，以字母或下划线"
+                           "开头，最长63个字符。数据库没有建立。")
+                .arg(role));
+        return QString();
+    }
+    return role;
+}
+
+// Whether the server has the desks' role, or this login may make it; when neither, says what the
+// server's administrator runs first. Nothing is made either way.
+bool deskRoleCanBeHad(Database& db, const QString& role, bool& exists) {
+    Query q(db, QStringLiteral("Roles"));
+    q.setSql(QStringLiteral("Select (Select Count(*) From pg_roles Where rolname = :_role) As There, "
+                            "(Select Count(*) From pg_roles Where rolname = current_user And "
+                            "(rolcreaterole Or rolsuper)) As Maker"));
+    q.bindText(QStringLiteral("_role"), role);
+    q.open();
+    exists = q.integer(QStringLiteral("There")) > 0;
+    if (exists || q.integer(QStringLiteral("Maker")) > 0) return true;
+    say(QStringLiteral("服务器上还没有收银台的登录 %1，这个登录也无权建立它。请服务器管理员先运行:\n"
+                       "    runuser -u postgres -- createuser --pwprompt %1\n"
+                       "再运行一次。数据库没有建立。")
+            .arg(role));
+    return false;
+}
+
 void writeDemoSettings(const QString& iniPath) {
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.setValue(QStringLiteral("ShopName"), QStringLiteral("示范彩扩冲印店"));
@@ -367,6 +400,8 @@ int runCreateDatabase(const QStringList& arguments) {
                 .arg(QDir::toNativeSeparators(path)));
         return 2;
     }
+    const QString deskRole = onServer ? deskRoleOf(arguments) : QString();
+    if (onServer && deskRole.isEmpty()) return 2;
     Supervisor supervisor;
     if (!askSupervisor(supervisor)) return 3;
     Supervisor clerk;
@@ -374,12 +409,15 @@ int runCreateDatabase(const QStringList& arguments) {
     if (demo && !demoClerk(supervisor, clerk, clerkPasswordMadeUp)) return 3;
 
     bool created = false;
+    bool roleWasThere = true;
     QString nextBatchCode = QString::fromLatin1(kFirstBatchCode);
     try {
         Database db;
         db.create(path);
         created = true;
-        schema::create(db, settings.databasePassword, QString::fromLatin1(kFirstBatchCode));
+        if (onServer && !deskRoleCanBeHad(db, deskRole, roleWasThere)) return 4;
+        schema::create(db, settings.databasePassword, QString::fromLatin1(kFirstBatchCode),
+                       onServer ? deskRole : schema::kDeskRole);
         Database::Transaction transaction(db);
         addOperator(db, supervisor);
         if (demo) {
@@ -413,6 +451,15 @@ int runCreateDatabase(const QStringList& arguments) {
                                  demo ? QStringLiteral("，含示范数据和 4 笔未取的收件") : QString())
                             .toLocal8Bit()
                             .constData());
+    if (onServer)
+        std::printf("%s\n", (QStringLiteral("收银台的登录: %1 (只能读写数据，不能改动表)。各收银台的 "
+                                             "photodesk.ini 用它连接: user=%1").arg(deskRole) +
+                             (roleWasThere ? QString()
+                                           : QStringLiteral("。它是刚建立的，还没有密码: 请服务器管理员运行 "
+                                                            "runuser -u postgres -- psql -c '\\password %1'")
+                                                 .arg(deskRole)))
+                                .toLocal8Bit()
+                                .constData());
     // A password made up here is told once, to the person making the shop: nowhere else has it.
     if (demo)
         std::printf("%s\n", (QStringLiteral("营业员: %1").arg(clerk.user) +

@@ -284,9 +284,9 @@ void UpgradeTest::latestStepsRunOnEitherEngine() {
     shop.addOperator("wang", "pw", "王五", "05", 3);
     shop.addItem("C001", "相纸", "米", pd::test::samePrice(Money::fromYuan(3)), 5, true);
     {
-        pd::Database::Transaction transaction(shop.dm->DSDB);
+        pd::Database::Transaction transaction(shop.owner());
         for (const pd::schema::Step& step : pd::schema::steps())
-            if (step.version >= 6) step.run(shop.dm->DSDB);
+            if (step.version >= 6) step.run(shop.owner());
         transaction.commit();
     }
     QCOMPARE(shop.field("Operation", "oUserName", "wang", "oCode"), QStringLiteral("05"));

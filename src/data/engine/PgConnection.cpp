@@ -416,6 +416,11 @@ void PgConnection::failWith(PGresult* res) {
         state == QLatin1String("40001"))
         throw DbError::fromEngine(SQLITE_BUSY, engine);
     if (state == QLatin1String("53100")) throw DbError::fromEngine(SQLITE_FULL, engine);
+    // A desk's login may read and write rows, nothing more (an upgrade of the tables is the
+    // owner's).
+    if (state == QLatin1String("42501"))
+        throw DbError(QStringLiteral("数据库服务器不允许本收银台的登录做这项操作(权限不足)。"), engine,
+                      DbError::Cause::Refused);
     if (state.startsWith(QLatin1String("08"))) lost(engine);
     throw DbError::fromEngine(SQLITE_ERROR, engine);
 }

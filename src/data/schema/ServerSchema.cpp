@@ -252,6 +252,32 @@ QString serverSerialNumberTriggerScript() { return serialTriggers(); }
 
 QString serverMoneyDomainScript() { return QString::fromLatin1(kMoneyDomain); }
 
+QString serverDeskRoleScript(const QString& role) {
+    // `role` is a plain name (isRoleName): written into the statements as it is. The role is
+    // made when the server has none of that name (another shop's desks may have one already);
+    // two desks' programs making shops at once both find it made.
+    QString sql = QStringLiteral(
+        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+        "CREATE ROLE %1 LOGIN; END IF; "
+        "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;\n"
+        // The shop's database opens to its owner and the desks only.
+        "DO $$ BEGIN EXECUTE format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database()); "
+        "EXECUTE format('GRANT CONNECT ON DATABASE %I TO %1', current_database()); END $$;\n"
+        "REVOKE CREATE ON SCHEMA public FROM PUBLIC;\n"
+        "GRANT USAGE ON SCHEMA public TO %1;\n"
+        // Rows, the sequences of the row keys, the functions the statements call; the version
+        // is only read (an upgrade is the owner's).
+        "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1;\n"
+        "REVOKE INSERT, UPDATE, DELETE ON pd_schema FROM %1;\n"
+        "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1;\n"
+        "GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA public TO %1;\n"
+        // What the owner's upgrades make later is the desks' to use as well.
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1;\n"
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE, SELECT ON SEQUENCES TO %1;\n"
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT EXECUTE ON FUNCTIONS TO %1;\n");
+    return sql.arg(role);
+}
+
 QString serverCreateScript() {
     QString sql = QString::fromUtf8(kFunctions) + serverMoneyDomainScript() +
                   serverQuantityFunctionsScript();
