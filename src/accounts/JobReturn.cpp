@@ -50,11 +50,14 @@ void execOnTemp(TDM& dm, const QString& sql, const std::function<void(Query&)>& 
 }  // namespace
 
 ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
-    Database::Transaction transaction(dm.DSDB);
     const QString header =
         r.archived ? QStringLiteral("BusinessMainBAK") : QStringLiteral("BusinessMain");
     const QString lines =
         r.archived ? QStringLiteral("BusinessSecBAK") : QStringLiteral("BusinessSec");
+    // The job's row is held, as every operation that changes the job holds it first (a pickup,
+    // an appended or corrected line, a repayment): the job stays as read until the commit.
+    Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
+    dm.DSDB.lockRows(header, QStringLiteral("bBatchCode"), r.batchCode);
 
     Query& q = dm.Temp;
     q.close();
@@ -83,7 +86,7 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
     QString refundText = QStringLiteral("退款:") + refund.toMask();
     if (!payment::otherThanCash(kept).isZero())
         refundText += QStringLiteral(" (%1)").arg(payment::text(kept));
-    const qint64 entry = audit::record(
+    const qint64 entry = audit::recordKeyed(
         dm, {audit::kind::kReturn, r.batchCode,
              r.archived ? QStringLiteral("已取件记录退件") : QStringLiteral("未取件记录退件"),
              audit::moneyRecordsOf(dm, r.batchCode), refundText});

@@ -30,7 +30,10 @@ Money toFen(Money amount) {
 }
 
 RepaymentOutcome repay(TDM& dm, const Repayment& r) {
-    Database::Transaction transaction(dm.DSDB);
+    // The job's row is held, as every operation that changes an archived job holds it first
+    // (another repayment, a return): the amount owed stays as read until the commit.
+    Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
+    dm.DSDB.lockRows(QStringLiteral("BusinessMainBAK"), QStringLiteral("bBatchCode"), r.batchCode);
 
     Query& q = dm.Temp;
     q.close();
@@ -44,17 +47,14 @@ RepaymentOutcome repay(TDM& dm, const Repayment& r) {
         return RepaymentOutcome::NotOwing;
     }
     const Money owed = owedBy(q);
+    // The pickup moment the job had before, kept in its memo.
+    const QString pickedUpAt = q.text(QStringLiteral("bGetTime_"));
     q.close();
     if (owed != r.owed) return RepaymentOutcome::Changed;
     const payment::Parts parts = r.meansTaken();
     payment::checkAddsUp(parts, owed);
     payment::checkStillOffered(dm.DSDB, parts);
 
-    // The pickup moment the job had before, kept in its memo.
-    const QString pickedUpAt =
-        dm.GetFieldValue(QStringLiteral("BusinessMainBAK"), QStringLiteral("bBatchCode"),
-                         r.batchCode, QStringLiteral("bGetTime_"));
-    q.close();
     q.setSql(
         QStringLiteral("Update BusinessMainBAK Set bPay=bSumMoney-bBeforePay, oCode_=:_oCode_, "
                        "bGetTime_=:_bGetTime_, bMemo=bMemo+:_bMemo, bIfOpenNation=:_bIfOpenNation, "

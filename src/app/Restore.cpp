@@ -112,8 +112,11 @@ std::optional<Refusal> refuseRestore(Database& db, const QString& databasePasswo
     // A server's database is restored with the server's own tool, while no desk uses it: the
     // program cannot swap a file in for it.
     if (db.onServer())
-        return Refusal{QStringLiteral("数据库在服务器上,不能在这里恢复。请由管理员在所有电脑都退出本系统后,"
-                                      "用 pg_restore 把“Bak”文件夹中的备份恢复到服务器上(见 README)。"),
+        return Refusal{QStringLiteral("数据库在服务器上,不能在这里恢复。\n"
+                                      "服务器自己的备份是持续归档(WAL 归档加上每晚的基础备份):"
+                                      "管理员可以把数据库恢复到任意时刻,例如误操作之前的那一分钟。\n"
+                                      "各收银台每小时的备份在“Bak”文件夹中,请由管理员在所有电脑都退出本系统后,"
+                                      "用 pg_restore 恢复到服务器上。两种做法见 README 中服务器一节。"),
                        QString()};
     const backup::CopyCheck check = backup::checkCopy(copyPath, databasePassword);
     if (!check.ok())

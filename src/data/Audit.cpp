@@ -22,9 +22,14 @@ QStringList kinds() {
             kReleaseDesk};
 }
 
-qint64 record(TDM& dm, const Entry& e) { return record(dm, e, dm.operatorCode, dm.operatorName); }
+void record(TDM& dm, const Entry& e) { record(dm, e, dm.operatorCode, dm.operatorName); }
 
-qint64 record(TDM& dm, const Entry& e, const QString& operatorCode, const QString& operatorName) {
+qint64 recordKeyed(TDM& dm, const Entry& e) {
+    record(dm, e);
+    return dm.DSDB.lastInsertId();
+}
+
+void record(TDM& dm, const Entry& e, const QString& operatorCode, const QString& operatorName) {
     Query q(dm.DSDB, QStringLiteral("Audit"));
     q.setSql(QStringLiteral(
         "Insert Into Audit(auTime, oCode, oName, auKind, auKey, auWhat, auOld, auNew, auAllowedBy) "
@@ -40,15 +45,12 @@ qint64 record(TDM& dm, const Entry& e, const QString& operatorCode, const QStrin
     q.bindText(QStringLiteral("_auNew"), e.newValue);
     q.bindText(QStringLiteral("_auAllowedBy"), e.allowedBy);
     q.execSql();
-    return dm.DSDB.lastInsertId();
 }
 
-qint64 recordAndLog(TDM& dm, const Entry& e) {
-    return recordAndLog(dm, e, dm.operatorCode, dm.operatorName);
-}
+void recordAndLog(TDM& dm, const Entry& e) { recordAndLog(dm, e, dm.operatorCode, dm.operatorName); }
 
-qint64 recordAndLog(TDM& dm, const Entry& e, const QString& operatorCode,
-                    const QString& operatorName) {
+void recordAndLog(TDM& dm, const Entry& e, const QString& operatorCode,
+                  const QString& operatorName) {
     // The log first: it keeps the line even when the database cannot take the row.
     QString line = e.key;
     if (!e.what.isEmpty()) line += QStringLiteral(": ") + e.what;
@@ -57,7 +59,7 @@ qint64 recordAndLog(TDM& dm, const Entry& e, const QString& operatorCode,
                line + QStringLiteral(" (") + operatorName + QLatin1Char(' ') + operatorCode +
                    QLatin1Char(')'),
                operatorCode);
-    return record(dm, e, operatorCode, operatorName);
+    record(dm, e, operatorCode, operatorName);
 }
 
 namespace {

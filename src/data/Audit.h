@@ -57,17 +57,20 @@ struct Entry {
 };
 
 // Writes one row: the moment on the program's clock and the operator logged in at `dm`. Inside
-// the caller's transaction when one is open. Returns the row's _index. DbError on failure.
-qint64 record(TDM& dm, const Entry& entry);
+// the caller's transaction when one is open (on a server it goes with the operation's next
+// statement). DbError on failure.
+void record(TDM& dm, const Entry& entry);
+// The same, returning the row's _index, for an operation that writes rows under it (asking for
+// it is a round trip of its own on a server).
+qint64 recordKeyed(TDM& dm, const Entry& entry);
 // The same for a change made by someone not logged in at `dm` (a restore, from the program
 // before it started again or from the command line).
-qint64 record(TDM& dm, const Entry& entry, const QString& operatorCode,
-              const QString& operatorName);
+void record(TDM& dm, const Entry& entry, const QString& operatorCode, const QString& operatorName);
 // The same, and first a line in photodesk.log: for changes of the database file itself (backups
 // and restores), which the log keeps even when the file is replaced or cannot take the row.
-qint64 recordAndLog(TDM& dm, const Entry& entry);
-qint64 recordAndLog(TDM& dm, const Entry& entry, const QString& operatorCode,
-                    const QString& operatorName);
+void recordAndLog(TDM& dm, const Entry& entry);
+void recordAndLog(TDM& dm, const Entry& entry, const QString& operatorCode,
+                  const QString& operatorName);
 
 // The money records of a job in ZAcc, as one line each ("2026-03-17 10:30 取件 ￥35.00 01", a
 // means other than cash after it: "... 01 微信"), for the audit row of a return that removes

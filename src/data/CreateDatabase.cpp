@@ -327,6 +327,39 @@ QString addDemoJobs(Database& db) {
     return next;
 }
 
+// The desks' role named by `--desk-role=NAME`, else the program's; empty (after saying why) when
+// the name cannot serve.
+QString deskRoleOf(const QStringList& arguments) {
+    QString role = schema::kDeskRole;
+    for (const QString& a : arguments)
+        if (a.startsWith(QLatin1String("--desk-role="))) role = a.mid(12).trimmed();
+    if (!schema::isRoleName(role)) {
+        say(QStringLiteral("收银台登录的名字“%1”不能用: 只能由小写字母、数字和下划线组成，以字母或下划线"
+                           "开头，最长63个字符。数据库没有建立。")
+                .arg(role));
+        return QString();
+    }
+    return role;
+}
+
+// Whether the server has the desks' role, or this login may make it; when neither, says what the
+// server's administrator runs first. Nothing is made either way.
+bool deskRoleCanBeHad(Database& db, const QString& role, bool& exists) {
+    Query q(db, QStringLiteral("Roles"));
+    q.setSql(QStringLiteral("Select (Select Count(*) From pg_roles Where rolname = :_role) As There, "
+                            "(Select Count(*) From pg_roles Where rolname = current_user And "
+                            "(rolcreaterole Or rolsuper)) As Maker"));
+    q.bindText(QStringLiteral("_role"), role);
+    q.open();
+    exists = q.integer(QStringLiteral("There")) > 0;
+    if (exists || q.integer(QStringLiteral("Maker")) > 0) return true;
+    say(QStringLiteral("服务器上还没有收银台的登录 %1，这个登录也无权建立它。请服务器管理员先运行:\n"
+                       "    runuser -u postgres -- createuser --pwprompt %1\n"
+                       "再运行一次。数据库没有建立。")
+            .arg(role));
+    return false;
+}
+
 }  // namespace
 
 QString supervisorRefusal(const NewSupervisor& s) {
@@ -349,7 +382,8 @@ ShopDetails demoShopDetails() {
 QString createShop(const QString& location, const QString& databasePassword,
                    const NewSupervisor& supervisor, bool demo,
                    const std::optional<ShopDetails>& details,
-                   const std::optional<NewSupervisor>& clerk) {
+                   const std::optional<NewSupervisor>& clerk, const QString& deskRole,
+                   bool* deskRoleWasThere) {
     const bool onServer = Database::isServer(location);
     bool created = false;
     QString nextBatchCode = QString::fromLatin1(kFirstBatchCode);
@@ -357,7 +391,11 @@ QString createShop(const QString& location, const QString& databasePassword,
         Database db;
         db.create(location);
         created = true;
-        schema::create(db, databasePassword, QString::fromLatin1(kFirstBatchCode));
+        bool roleWasThere = true;
+        if (onServer && !deskRoleCanBeHad(db, deskRole, roleWasThere))
+            throw DbError(QStringLiteral("服务器上没有收银台的登录 %1").arg(deskRole));
+        if (deskRoleWasThere) *deskRoleWasThere = roleWasThere;
+        schema::create(db, databasePassword, QString::fromLatin1(kFirstBatchCode), deskRole);
         Database::Transaction transaction(db);
         addOperator(db, {supervisor.user.trimmed(), supervisor.password});
         if (demo) {
@@ -391,6 +429,8 @@ int runCreateDatabase(const QStringList& arguments) {
                 .arg(QDir::toNativeSeparators(path)));
         return 2;
     }
+    const QString deskRole = onServer ? deskRoleOf(arguments) : QString();
+    if (onServer && deskRole.isEmpty()) return 2;
     NewSupervisor supervisor;
     if (!askSupervisor(supervisor)) return 3;
     NewSupervisor clerk;
@@ -403,9 +443,11 @@ int runCreateDatabase(const QStringList& arguments) {
     if (demo && !ShopDetails::fromIni(here.filePath(Settings::fileName())).found)
         details = demoShopDetails();
     QString nextBatchCode;
+    bool roleWasThere = true;
     try {
         nextBatchCode = createShop(path, settings.databasePassword, supervisor, demo, details,
-                                   demo ? std::optional<NewSupervisor>(clerk) : std::nullopt);
+                                   demo ? std::optional<NewSupervisor>(clerk) : std::nullopt,
+                                   onServer ? deskRole : schema::kDeskRole, &roleWasThere);
     } catch (const DbError& e) {
         say(QStringLiteral("数据库没有建立: %1").arg(e.message()));
         // The person at the terminal sets the server up: libpq's or the engine's own reason
@@ -422,6 +464,15 @@ int runCreateDatabase(const QStringList& arguments) {
                                  demo ? QStringLiteral("，含示范数据和 4 笔未取的收件") : QString())
                             .toLocal8Bit()
                             .constData());
+    if (onServer)
+        std::printf("%s\n", (QStringLiteral("收银台的登录: %1 (只能读写数据，不能改动表)。各收银台的 "
+                                             "photodesk.ini 用它连接: user=%1").arg(deskRole) +
+                             (roleWasThere ? QString()
+                                           : QStringLiteral("。它是刚建立的，还没有密码: 请服务器管理员运行 "
+                                                            "runuser -u postgres -- psql -c '\\password %1'")
+                                                 .arg(deskRole)))
+                                .toLocal8Bit()
+                                .constData());
     // A password made up here is told once, to the person making the shop: nowhere else has it.
     if (demo)
         std::printf("%s\n", (QStringLiteral("营业员: %1").arg(clerk.user) +

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "data/Schema.h"
 #include "data/ShopDetails.h"
 
 namespace pd {
@@ -29,15 +30,19 @@ ShopDetails demoShopDetails();
 // database that holds no shop) with `databasePassword` (may be empty): the tables, the
 // supervisor, the demo data when `demo`, and `details` (none: the first opening takes them from
 // the settings file, see ShopDetails), and the demo's clerk (an ordinary operator) when given.
-// The demo shop holds a few open jobs to practise pickup on. Returns the next serial number.
+// On a server the desks get the role `deskRole` (see schema::create; DbError when the server
+// has none and this login may not make it; `deskRoleWasThere` says whether it had one). The
+// demo shop holds a few open jobs to practise pickup on. Returns the next serial number.
 // DbError on failure, with no file left behind.
 QString createShop(const QString& location, const QString& databasePassword,
                    const NewSupervisor& supervisor, bool demo,
                    const std::optional<ShopDetails>& details,
-                   const std::optional<NewSupervisor>& clerk = std::nullopt);
+                   const std::optional<NewSupervisor>& clerk = std::nullopt,
+                   const QString& deskRole = schema::kDeskRole, bool* deskRoleWasThere = nullptr);
 
-// `photodesk --create-database [--demo]`: makes DSDB.mdb in the working directory.
-// Returns the process exit code.
+// `photodesk --create-database [--demo] [--desk-role=NAME]`: makes DSDB.mdb in the working
+// directory, or the tables in the server's database photodesk.ini names, with the role the
+// desks log in with there (photodesk_desk unless named). Returns the process exit code.
 int runCreateDatabase(const QStringList& arguments);
 
 }  // namespace pd

@@ -254,11 +254,15 @@ bool TDM::rereadShop() noexcept {
     }
 }
 
-void TDM::openPendingLines() {
+void TDM::preparePendingLines() {
     BusinessSec_Temp.close();
     BusinessSec_Temp.setSql(
         QStringLiteral("Select * From BusinessSec_Temp Where bDeskKey=:_bDeskKey"));
     BusinessSec_Temp.bindText(QStringLiteral("_bDeskKey"), deskKey());
+}
+
+void TDM::openPendingLines() {
+    preparePendingLines();
     BusinessSec_Temp.open();
 }
 

@@ -137,8 +137,9 @@ public:
 
     // --- this desk's pending lines (BusinessSec_Temp) ---
     const QString& deskKey() const { return desk.key(); }
-    // Opens BusinessSec_Temp on this desk's pending lines.
+    // Opens BusinessSec_Temp on this desk's pending lines; prepare sets it to them, closed.
     void openPendingLines();
+    void preparePendingLines();
 
     // Operator passwords (argon2id hashes).
     static QString hashPassword(const QString& plain);

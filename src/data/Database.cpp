@@ -452,11 +452,18 @@ void Database::lockRows(const QString& table, const QString& column, const QStri
         throw DbError(DbError::causeText(DbError::Cause::Internal),
                       QStringLiteral("no such column to lock: %1.%2").arg(table, column),
                       DbError::Cause::Internal);
+    // Nobody reads its row: it goes with the operation's next statement, which then sees the
+    // row as the desk that held it before left it.
     Statement st(*d, QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :value FOR UPDATE").arg(t, c));
     st.get()->bind(1, engine::Val::ofText(value));
-    while (st.step()) {
-    }
+    st.get()->runUnread();
 }
+
+void Database::sendWaiting() {
+    if (d->conn) d->conn->sendWaiting();
+}
+
+qint64 Database::roundTrips() const { return d->conn ? d->conn->roundTrips() : 0; }
 
 qint64 Database::lastInsertId() const { return d->connection().lastInsertId(); }
 bool Database::inTransaction() const { return d->conn && d->conn->inTransaction(); }
@@ -466,8 +473,9 @@ void Database::exec(const QString& sql) {
     if (!d->writeRefusal.isEmpty()) throw refusedWrite();
     d->checkInjected(sql);
     d->finishReaders();
-    // A script may change the tables: statements are prepared afresh afterwards.
-    d->clearCaches();
+    // A script may change the tables: statements are prepared afresh afterwards. One that only
+    // reads and writes rows leaves the prepared statements as they are.
+    if (sql::changesSchema(d->statementsOf(sql))) d->clearCaches();
     c.execScript(sql);
 }
 
@@ -582,7 +590,7 @@ void Database::setBusyWaitHook(BusyWaitHook hook) { busyWaitHook() = std::move(h
 
 // --- Transaction ---
 
-Database::Transaction::Transaction(Database& db) : db_(db) {
+Database::Transaction::Transaction(Database& db, Hold hold) : db_(db) {
     if (db.d->conn && db.d->conn->inTransaction())
         throw DbError(DbError::causeText(DbError::Cause::Internal),
                       QStringLiteral("a transaction was begun inside another"),
@@ -591,7 +599,7 @@ Database::Transaction::Transaction(Database& db) : db_(db) {
     engine::Connection& c = db.d->connection();
     if (!db.d->writeRefusal.isEmpty()) throw db.refusedWrite();
     db.d->checkInjected(QStringLiteral("BEGIN IMMEDIATE"));
-    c.begin();
+    c.begin(hold);
 }
 
 Database::Transaction::~Transaction() {

@@ -83,12 +83,31 @@ public:
     // must be our schema's.
     void lockRows(const QString& table, const QString& column, const QString& value);
 
+    // What an operation's transaction holds against the other desks until it ends. On the file
+    // every transaction holds the whole file's write lock, whatever it asks for.
+    enum class Hold {
+        // The whole shop (the server's shop-wide lock taken alone): one such operation at a
+        // time, none beside it, so that every re-check it makes holds until it commits. For the
+        // operations over many rows or the whole books (the day close, a monthly settlement,
+        // the purge, a change of the counter, the schema).
+        Shop,
+        // Only the rows the operation depends on: it locks them itself before it reads them
+        // again (lockRows, the counter's row in readCounter), and what it writes is locked by
+        // the writing. Such operations run beside each other; the shop-wide lock is held
+        // shared, so that they still wait for an operation holding the shop and it for them.
+        Rows,
+    };
+
     // All or nothing: rolls back in the destructor unless commit() was called. A transaction
     // begun while another is still open on the connection is refused with DbError: an
     // operation that needs another's writes calls them inside its own transaction.
+    // On a server nothing is sent at the beginning: the BEGIN and the lock go with the
+    // operation's first statement, and a write whose answer nobody reads (an INSERT, UPDATE or
+    // DELETE run with execSql) goes with the next statement that needs an answer, or with the
+    // COMMIT; its failure is thrown there and rolls the whole operation back as it would have.
     class Transaction {
     public:
-        explicit Transaction(Database& db);
+        explicit Transaction(Database& db, Hold hold = Hold::Shop);
         ~Transaction();
         void commit();
         Transaction(const Transaction&) = delete;
@@ -98,6 +117,13 @@ public:
         Database& db_;
         bool done_ = false;
     };
+
+    // Sends the statements of the transaction that wait to be sent (see Transaction), so that
+    // their failure is thrown here rather than with a later statement. Nothing on the file.
+    void sendWaiting();
+    // Test seam: how many times this connection has waited for the server's answer (a round
+    // trip each); 0 on the file.
+    qint64 roundTrips() const;
 
     // Runs after a transaction was rolled back (the data module re-reads what the windows show,
     // so none keeps rows that were never stored). Must not throw.

@@ -9,13 +9,16 @@ namespace pd::outbox {
 
 namespace {
 
-// Runs one statement on a dataset of its own; returns the rows it wrote.
-int run(Database& db, const QString& sql, const std::function<void(Query&)>& bind) {
+// Runs one statement on a dataset of its own; returns the rows it wrote, or (`counted` false)
+// nothing, so that inside an operation it goes to the server with the operation's next
+// statement instead of on its own.
+int run(Database& db, const QString& sql, const std::function<void(Query&)>& bind,
+        bool counted = true) {
     Query q(db, QStringLiteral("Notice"));
     q.setSql(sql);
     bind(q);
     q.execSql();
-    return q.rowsAffected();
+    return counted ? q.rowsAffected() : 0;
 }
 
 // The waits between tries, in seconds: the first within half a minute, then less often.
@@ -68,16 +71,17 @@ qint64 queue(Database& db, const NewNotice& n, const QDateTime& now) {
     return db.lastInsertId();
 }
 
-int cancelQueuedOfJob(Database& db, const QString& batchCode, const QString& reason) {
-    return run(db,
-               QStringLiteral("Update Notice Set nState=:_nState, nLastError=:_nLastError Where "
-                              "bBatchCode=:_bBatchCode And nState=:_queued"),
-               [&](Query& q) {
-                   q.bindText(QStringLiteral("_nState"), kCancelled);
-                   q.bindText(QStringLiteral("_nLastError"), reason);
-                   q.bindText(QStringLiteral("_bBatchCode"), batchCode);
-                   q.bindText(QStringLiteral("_queued"), kQueued);
-               });
+void cancelQueuedOfJob(Database& db, const QString& batchCode, const QString& reason) {
+    run(db,
+        QStringLiteral("Update Notice Set nState=:_nState, nLastError=:_nLastError Where "
+                       "bBatchCode=:_bBatchCode And nState=:_queued"),
+        [&](Query& q) {
+            q.bindText(QStringLiteral("_nState"), kCancelled);
+            q.bindText(QStringLiteral("_nLastError"), reason);
+            q.bindText(QStringLiteral("_bBatchCode"), batchCode);
+            q.bindText(QStringLiteral("_queued"), kQueued);
+        },
+        false);
 }
 
 bool cancelQueued(Database& db, qint64 id, const QString& reason) {

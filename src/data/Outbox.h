@@ -55,8 +55,8 @@ qint64 queue(Database& db, const NewNotice& notice, const QDateTime& now);
 
 // Inside the caller's transaction (the pickup's, the return's, a clerk's cancel): every notice
 // of the job not yet taken for sending is cancelled, `reason` kept with it. One being sent at
-// this moment is out of the desk's hands already. Returns how many were cancelled.
-int cancelQueuedOfJob(Database& db, const QString& batchCode, const QString& reason);
+// this moment is out of the desk's hands already.
+void cancelQueuedOfJob(Database& db, const QString& batchCode, const QString& reason);
 // The same for one notice; false when it was not waiting (sent, being sent, ended).
 bool cancelQueued(Database& db, qint64 id, const QString& reason);
 

@@ -202,19 +202,28 @@ void Query::execSql() {
     // text before it has written anything.
     std::vector<std::shared_ptr<const sql::Translation>> translated;
     for (const QString& statement : statements) translated.push_back(d->translated(statement));
-    int affected = 0;
+    d->affectedTicket.reset();
+    d->rowsAffected = 0;
     for (const auto& t : translated) {
         Statement st(d->dbi(), t->sql);
         if (!st.get()) continue;
         d->bindAll(st.get());
         while (st.step()) {
         }
-        affected = d->dbi().connection().changes();
+        engine::Connection& c = d->dbi().connection();
+        d->affectedTicket = c.changesLater();
+        if (!d->affectedTicket) d->rowsAffected = c.changes();
     }
-    d->rowsAffected = affected;
 }
 
-int Query::rowsAffected() const { return d->rowsAffected; }
+int Query::rowsAffected() const {
+    if (d->affectedTicket) {
+        const int64_t ticket = *d->affectedTicket;
+        d->affectedTicket.reset();
+        d->rowsAffected = d->dbi().connection().changesOf(ticket);
+    }
+    return d->rowsAffected;
+}
 
 void Query::refresh() {
     d->requireOpen();

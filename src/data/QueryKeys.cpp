@@ -61,14 +61,33 @@ void Query::Impl::readKeys() {
     const KeyStatements k = keyStatements(*openedAs);
     countSql = k.count;
     tailSql = k.tail;
-    keyReader = dbi().connection().prepare(k.keys, nullptr);
+    const size_t firstKeys = size_t(std::max({1, windowing.wholeRows, windowing.windowRows})) * 8;
     keys.clear();
-    try {
-        bindAll(keyReader.get());
-        stepKeys(size_t(std::max({1, windowing.wholeRows, windowing.windowRows})) * 8, 0);
-    } catch (...) {
-        abandonKeys();
-        throw;
+    keysRead.clear();
+    if (db.onServer()) {
+        // A server sends a statement's rows all at once: the first rowids are asked for by
+        // themselves, and all of them by a statement of their own once the event loop turns,
+        // which passes over those read (another desk's changes in between leave no row out
+        // and none twice; a row gone is dropped when it is read, as on the file).
+        {
+            Statement first(dbi(), k.keys + QStringLiteral(" LIMIT %1").arg(qint64(firstKeys)));
+            bindAll(first.get());
+            while (first.step()) keys.push_back(first.get()->int64(0));
+        }
+        if (keys.size() == firstKeys) {
+            keysRead = QSet<int64_t>(keys.begin(), keys.end());
+            keyReader = dbi().connection().prepare(k.keys, nullptr);
+            bindAll(keyReader.get());
+        }
+    } else {
+        keyReader = dbi().connection().prepare(k.keys, nullptr);
+        try {
+            bindAll(keyReader.get());
+            stepKeys(firstKeys, 0);
+        } catch (...) {
+            abandonKeys();
+            throw;
+        }
     }
     slotOf.assign(keys.size(), kNoSlot);
     slotKey.clear();
@@ -135,6 +154,7 @@ bool Query::Impl::stepKeys(size_t maxRows, qint64 maxNs) {
             break;
         }
         const int64_t id = reader.int64(0);
+        if (!keysRead.isEmpty() && keysRead.remove(id)) continue;
         if (!tail.empty() && keys.size() == total - tail.size()) {
             // Met the rows read from the end: the next row from the start is their first.
             if (id == tail.back()) {
@@ -277,6 +297,7 @@ void Query::Impl::dropUnreadRows() {
 }
 
 void Query::Impl::abandonKeys() {
+    keysRead.clear();
     tailReader.reset();
     if (!keyReader) return;
     ++keyGeneration;

@@ -120,6 +120,12 @@ void Query::Impl::load() {
         if (translate) {
             t = translated(statements.first());
             limited = db.onServer() && !t->writableTable.isEmpty() && windowing.wholeRows >= 0;
+            // A statement told before to have columns of its own (a count, a sum) is read whole
+            // at once, not asked for its first rows and then again for all of them.
+            if (limited) {
+                const std::shared_ptr<const engine::Description> known = dialect().description(t);
+                if (known && known->table.isEmpty()) limited = false;
+            }
             translate = false;
         }
         forgetRows();

@@ -514,6 +514,12 @@ QString takingsIndexScript() {
         "aMethod, oCode, aSumMoney);\n");
 }
 
+QString everyIndexScript() {
+    return indexAndLineTriggerScript() + auditIndexScript() + pendingLinesByDeskScript() +
+           searchIndexScript() + noticeIndexScript() + operatorCodeIndexScript() +
+           serialNumberOrderIndexScript() + takingsIndexScript();
+}
+
 QString createScript() {
     QString sql;
     for (const Table& t : tables()) sql += tableDefinition(QLatin1String(t.name));
@@ -531,12 +537,28 @@ QString createScript() {
     return sql;
 }
 
-void create(Database& db, const QString& databasePassword, const QString& firstBatchCode) {
+bool isRoleName(const QString& name) {
+    if (name.isEmpty() || name.size() > 63) return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool letter = (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && !(i > 0 && c >= u'0' && c <= u'9')) return false;
+    }
+    return true;
+}
+
+void create(Database& db, const QString& databasePassword, const QString& firstBatchCode,
+            const QString& deskRole) {
     const QString passwordHash =
         databasePassword.isEmpty() ? QString() : passwords::hash(databasePassword);
+    if (db.onServer() && !isRoleName(deskRole))
+        throw DbError(QStringLiteral("收银台登录的名字“%1”不能用: 只能由小写字母、数字和下划线组成，"
+                                     "以字母或下划线开头，最长63个字符。")
+                          .arg(deskRole));
     Database::Transaction transaction(db);
     if (db.onServer()) {
         db.exec(serverCreateScript());
+        db.exec(serverDeskRoleScript(deskRole));
     } else {
         db.exec(createScript());
         // A new file has every step already: it starts at the current version.

@@ -66,6 +66,10 @@ QString serverColumnDefinition(const QString& table, const QString& column);
 QString serverFinishedMarkTriggerScript();
 // The CREATE INDEX statements of a script of the file, as the server takes them.
 QString serverIndexScript(const QString& fileScript);
+// The scripts that make every index of the schema (with other statements among them, which
+// serverIndexScript leaves out), and on a server every index made again as it makes them now.
+QString everyIndexScript();
+QString serverIndexesWithRowKeyScript();
 // the indexes and triggers of the customers' and items' search keys (SearchKeys.h), on the
 // file and on a server.
 QString searchKeysScript();
@@ -77,11 +81,23 @@ QString serialNumberOrderIndexScript();
 // the index the takings of a range of days are summed by (the day close, the business charts).
 QString takingsIndexScript();
 
+// The role the desks log in with on a server, unless the shop names another.
+inline const QString kDeskRole = QStringLiteral("photodesk_desk");
+// A role's name as the program takes it: a lower-case letter or '_', then up to 62 of them or
+// digits (PostgreSQL's plain names, nothing to quote).
+bool isRoleName(const QString& name);
+
 // Writes the tables, triggers, the `_batchcode` row and the `_dbpassword` row (the hash of
 // `databasePassword`, or an empty value for none) into a new database, marked with the current
-// schema version (schema/SchemaSteps.h).
+// schema version (schema/SchemaSteps.h). On a server the tables are the connecting login's (the
+// database's owner), and `deskRole` (made when the server has no such role, which takes the
+// owner's right to make roles) gets the rights the desks use and no more: reading and writing
+// rows, the row keys' sequences, the functions; no change of a table, no other database.
 void create(Database& db, const QString& databasePassword,
-            const QString& firstBatchCode = QStringLiteral("1"));
+            const QString& firstBatchCode = QStringLiteral("1"),
+            const QString& deskRole = kDeskRole);
+// The script of those rights (ServerSchema.cpp), for a role of isRoleName.
+QString serverDeskRoleScript(const QString& deskRole);
 
 }  // namespace schema
 }  // namespace pd

@@ -41,16 +41,21 @@ const char* const kInsertMoneyRecord =
 const char* const kInsertReminder =
     "Insert Into Hint(  bBatchCode,  cCode,  cName,  bAcceptTime,  bGetTime,  bSumMoney) "
     "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney) ";
-const char* const kNumberInOpenJobs =
-    "Select bBatchCode From BusinessMain Where bBatchCode=:_bBatchCode";
-const char* const kNumberInArchive =
-    "Select bBatchCode From BusinessMainBAK Where bBatchCode=:_bBatchCode";
-const char* const kPendingTotals =
-    "Select Count(*) As Lines, Sum(bMoney) As SumMoney From BusinessSec_Temp "
-    "Where bDeskKey=:_bDeskKey";
-const char* const kPendingStock =
-    "Select sCode, bNumber From BusinessSec_Temp Where bDeskKey=:_bDeskKey Order By _index";
-const char* const kStockOnHand = "Select sNumber From Service Where sCode=:_sCode";
+// Open and archived jobs in one statement: of one moment, so that a job settled meanwhile (moved
+// from the one table to the other) is found in either.
+const char* const kNumberInUse =
+    "Select (Select Count(*) From BusinessMain Where bBatchCode=:_bBatchCode) + "
+    "(Select Count(*) From BusinessMainBAK Where bBatchCode=:_bBatchCode) As InUse";
+// The counter and whether its number is in use already, read together once its row is held.
+const char* const kCounterInUse =
+    "Select CfgValue, (Select Count(*) From BusinessMain Where bBatchCode=Config.CfgValue) + "
+    "(Select Count(*) From BusinessMainBAK Where bBatchCode=Config.CfgValue) As InUse "
+    "From Config Where CfgName=:_CfgName";
+// The desk's stored lines (their count, sum and stock against what the page shows) with what
+// the shelf of each line's item holds (read after the job's stock was taken from it).
+const char* const kPendingLines =
+    "Select t.sCode, t.bNumber, t.bMoney, s.sNumber As Shelf From BusinessSec_Temp t Left Join "
+    "Service s On s.sCode=t.sCode Where t.bDeskKey=:_bDeskKey Order By t._index";
 const char* const kNumberPendingLines =
     "Update BusinessSec_Temp Set bBatchCode=:_bBatchCode Where bDeskKey=:_bDeskKey";
 const char* const kLinesIntoOpenJob =
@@ -108,65 +113,110 @@ void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
     q.execSql();
 }
 
-// The job's stock lines lower their items' stock. Checked again under the commit's lock, each
-// item against the shelf with every line of it in the job added up (two lines of 3 do not pass
-// a shelf of 5): another desk may have sold the pieces since the lines were saved.
-void lowerStock(TDM& dm)
+// The stock a job's lines take, item by item: the lines of one item add up (two lines of 3 take
+// 6), codes compare as the database compares them, without regard to case.
+struct ItemTaken {
+    QString code;
+    Decimal quantity;
+};
+
+std::vector<ItemTaken> stockTakenBy(const Query& lines)
 {
-    // Read first, then written: the lines' dataset is closed before the stock statements run.
-    struct ItemTaken {
-        QString code;
-        Decimal quantity;
-    };
-    std::vector<ItemTaken> taken;
-    Query& lines = dm.kept(sql::kPendingStock);
-    lines.bindText("_bDeskKey", dm.deskKey());
-    lines.open();
     const int codeColumn = lines.fieldIndex(QStringLiteral("sCode"));
     const int numberColumn = lines.fieldIndex(QStringLiteral("bNumber"));
+    std::vector<ItemTaken> taken;
     for (int row = 0; row < lines.recordCount(); ++row) {
         const QString code = lines.textAt(row, codeColumn).trimmed();
         if (!stock::isStockItem(code)) continue;
         const QString number = lines.textAt(row, numberColumn);
         const auto quantity = Decimal::parse(number);
-        if (!quantity) {
-            lines.close();
+        if (!quantity)
             throw ConversionError(
                 QStringLiteral("商品'%1'的数量'%2'不是有效的数字").arg(code, number));
-        }
-        // Codes compare as the database compares them, without regard to case.
         auto same = std::find_if(taken.begin(), taken.end(), [&](const ItemTaken& t) {
             return t.code.compare(code, Qt::CaseInsensitive) == 0;
         });
         if (same == taken.end()) taken.push_back({code, *quantity});
         else same->quantity = same->quantity + *quantity;
     }
-    lines.close();
-    for (const ItemTaken& item : taken) {
-        Query& shelf = dm.kept(sql::kStockOnHand);
-        shelf.bindText("_sCode", item.code);
-        shelf.open();
-        // An item gone from the catalogue has no shelf to check (nor to lower).
-        const bool short_ = !shelf.isEmpty() &&
-                            stock::quantityOf(shelf.text(QStringLiteral("sNumber"))) < item.quantity;
-        shelf.close();
-        if (short_) throw NotEnoughStock(item.code);
-    }
-    for (const ItemTaken& item : taken) dm.UpdateServiceNumber(item.code, -item.quantity);
+    // In the order of their codes: two desks selling the same items lock their rows alike and
+    // never wait on each other crosswise.
+    std::sort(taken.begin(), taken.end(), [](const ItemTaken& a, const ItemTaken& b) {
+        return a.code.compare(b.code, Qt::CaseInsensitive) < 0;
+    });
+    return taken;
 }
 
-// The lines stored for this desk are the lines the page shows, with the total it shows.
-void checkPendingLines(TDM& dm, const IntakeJob& job)
+bool sameStock(const std::vector<ItemTaken>& a, const std::vector<ItemTaken>& b)
 {
-    Query& q = dm.kept(sql::kPendingTotals);
-    q.bindText("_bDeskKey", dm.deskKey());
-    q.open();
-    const qint64 stored = q.integer("Lines");
-    const Money sum = q.money("SumMoney");
-    q.close();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ItemTaken& x, const ItemTaken& y) {
+        return x.code.compare(y.code, Qt::CaseInsensitive) == 0 && x.quantity == y.quantity;
+    });
+}
+
+// The job's stock lines lower their items' stock, as the page shows them, and the lines the desk
+// stored are read after, each with its item's shelf, in the same round trip: they must be the
+// lines the page shows, with its total and the same stock (else nothing is written), and no
+// shelf may be left below nothing (another desk may have sold the pieces since the lines were
+// saved). The writes lock the items' rows until the commit ends, so what is read after them
+// stays true; a refusal's rollback takes them back.
+void takeStock(TDM& dm, const IntakeJob& job)
+{
     const Query& shown = dm.BusinessSec_Temp;
-    if (!shown.isOpen() || stored != shown.recordCount() || sum != job.total)
+    if (!shown.isOpen()) throw PendingLinesChanged();
+    const std::vector<ItemTaken> taken = stockTakenBy(shown);
+    for (const ItemTaken& item : taken) dm.UpdateServiceNumber(item.code, -item.quantity);
+    Query& lines = dm.kept(sql::kPendingLines);
+    lines.bindText("_bDeskKey", dm.deskKey());
+    lines.open();
+    const int stored = lines.recordCount();
+    Money sum = Money::zero();
+    QString short_;
+    for (int row = 0; row < stored; ++row) {
+        lines.setCurrentRow(row);
+        sum += lines.money(QStringLiteral("bMoney"));
+        // An item gone from the catalogue has no shelf to check (nor to lower).
+        if (short_.isEmpty() && stock::isStockItem(lines.text(QStringLiteral("sCode")).trimmed()) &&
+            !lines.isNull(QStringLiteral("Shelf")) &&
+            stock::quantityOf(lines.text(QStringLiteral("Shelf"))) < Decimal())
+            short_ = lines.text(QStringLiteral("sCode")).trimmed();
+    }
+    std::vector<ItemTaken> storedStock;
+    try {
+        storedStock = stockTakenBy(lines);
+    } catch (...) {
+        lines.close();
+        throw;
+    }
+    lines.close();
+    if (stored != shown.recordCount() || sum != job.total || !sameStock(taken, storedStock))
         throw PendingLinesChanged();
+    if (!short_.isEmpty()) throw NotEnoughStock(short_);
+}
+
+// The counter, read with its row held until the commit ends (no other desk takes a number
+// meanwhile), and whether the number the job takes is in use already.
+struct CounterRead {
+    QString counter;  // trimmed; empty when there is no counter row
+    bool numberInUse = false;
+};
+
+CounterRead readCounter(TDM& dm, const QString& shownNumber)
+{
+    dm.DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
+    Query& q = dm.kept(sql::kCounterInUse);
+    q.bindText("_CfgName", QStringLiteral("_batchcode"));
+    q.open();
+    CounterRead read;
+    const QString stored = q.isEmpty() ? QString() : q.text(QStringLiteral("CfgValue"));
+    read.counter = stored.trimmed();
+    read.numberInUse = !q.isEmpty() && q.integer(QStringLiteral("InUse")) > 0;
+    q.close();
+    // Without a counter the page's own number is taken; a counter stored with blanks around it
+    // is asked about as the number the job takes.
+    if (read.counter.isEmpty() || read.counter != stored)
+        read.numberInUse = serialNumberInUse(dm, read.counter.isEmpty() ? shownNumber : read.counter);
+    return read;
 }
 
 void insertReminder(TDM& dm, const IntakeJob& job, const QDateTime& now, const QDateTime& due)
@@ -201,9 +251,8 @@ void moveLines(TDM& dm, const IntakeJob& job)
     Query& clear = dm.kept(sql::kClearPendingLines);
     clear.bindText("_bDeskKey", dm.deskKey());
     clear.execSql();
-    // Opened and closed again: the pending dataset stays closed for the next job.
-    dm.openPendingLines();
-    dm.BusinessSec_Temp.close();
+    // The pending dataset stays closed for the next job, set to this desk's lines.
+    dm.preparePendingLines();
 }
 
 void reopenPending(TDM& dm)
@@ -268,15 +317,12 @@ SerialNumberTaken::SerialNumberTaken(const QString& batchCode)
 bool serialNumberInUse(TDM& dm, const QString& batchCode)
 {
     dm.Temp.close();
-    for (const char* text : {sql::kNumberInOpenJobs, sql::kNumberInArchive}) {
-        Query& q = dm.kept(text);
-        q.bindText("_bBatchCode", batchCode);
-        q.open();
-        const bool found = !q.isEmpty();
-        q.close();
-        if (found) return true;
-    }
-    return false;
+    Query& q = dm.kept(sql::kNumberInUse);
+    q.bindText("_bBatchCode", batchCode);
+    q.open();
+    const bool found = q.integer(QStringLiteral("InUse")) > 0;
+    q.close();
+    return found;
 }
 
 QString moneyKindCode(MoneyKind kind) {
@@ -332,31 +378,35 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime
     IntakeCommitResult result;
     const bool pendingWasOpen = dm.BusinessSec_Temp.isOpen();
     try {
-        Database::Transaction transaction(dm.DSDB);
-        // The number is taken here, with the counter's advance, so that no other desk can take
-        // it between the two. A counter that moved since the page showed its number means
-        // another desk committed meanwhile: this job takes the number the counter holds now.
+        // The commit holds the rows it depends on, not the shop: the counter's row (every
+        // commit takes a number), the rows of the items it sells, and the rows it writes; other
+        // desks' pickups and commits of other goods go on beside it. Its round trips: the stock
+        // with the lines and their shelves (with the BEGIN and the lock), the counter, and the
+        // writes with the COMMIT.
+        Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
+        if (!prepaymentWithinTotal(shown.beforePay, shown.total))
+            throw PrepaymentOutOfRange(shown.beforePay, shown.total);
+        takeStock(dm, shown);
+        // The number is taken last, with the counter's advance, so that no other desk can take
+        // it between the two and its row is held for as short as can be. A counter that moved
+        // since the page showed its number means another desk committed meanwhile: this job
+        // takes the number the counter holds now.
         IntakeJob job = shown;
-        const QString counter = dm.GetBatchCode().trimmed();
-        if (!counter.isEmpty() && counter != shown.batchCode) {
-            job.batchCode = counter;
+        const CounterRead counter = readCounter(dm, shown.batchCode);
+        if (!counter.counter.isEmpty() && counter.counter != shown.batchCode) {
+            job.batchCode = counter.counter;
             result.counterMoved = true;
         }
         // A number set by hand to one that is taken is refused, nothing written.
-        if (serialNumberInUse(dm, job.batchCode)) throw SerialNumberTaken(job.batchCode);
-        // A counter that cannot advance stops the commit before anything is written. The counter
-        // is read once, under the transaction's lock: no other desk moves it meanwhile.
-        const QString next = counter.isEmpty() ? QString() : TDM::batchCodeAfter(counter);
-        checkPendingLines(dm, job);
-        if (!prepaymentWithinTotal(job.beforePay, job.total))
-            throw PrepaymentOutOfRange(job.beforePay, job.total);
+        if (counter.numberInUse) throw SerialNumberTaken(job.batchCode);
+        // A counter that cannot advance stops the commit before anything is written.
+        const QString next = counter.counter.isEmpty() ? QString() : TDM::batchCodeAfter(counter.counter);
         payment::Parts parts = job.meansTaken();
         payment::checkAddsUp(parts, job.takenNow());
         payment::checkStillOffered(dm.DSDB, parts);
         result.batchCode = job.batchCode;
 
         insertHeader(dm, job, now);
-        lowerStock(dm);
         MoneyRecord record{job.batchCode, now, Money(), job.operatorCode, job.customerCode,
                            job.invoice == QLatin1String("1"), job.invoice == QLatin1String("2"),
                            MoneyKind::Prepayment};

@@ -119,7 +119,9 @@ StockInResult raiseFound(TDM& dm, const std::optional<StockedItem>& found,
 
 StockInResult raiseStockByCode(TDM& dm, const QString& code, const StockArrival& arrival) {
     if (arrival.quantity.isZero()) return {StockInOutcome::NothingToAdd, {}};
-    Database::Transaction transaction(dm.DSDB);
+    // The item's row is held before it is read: its stock stays as read until the commit.
+    Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
+    dm.DSDB.lockRows(QStringLiteral("Service"), QStringLiteral("sCode"), code);
     const StockInResult result = raiseFound(dm, itemByCode(dm, code), arrival);
     transaction.commit();
     return result;
@@ -127,7 +129,8 @@ StockInResult raiseStockByCode(TDM& dm, const QString& code, const StockArrival&
 
 StockInResult raiseStockOfRow(TDM& dm, qint64 index, const StockArrival& arrival) {
     if (arrival.quantity.isZero()) return {StockInOutcome::NothingToAdd, {}};
-    Database::Transaction transaction(dm.DSDB);
+    Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
+    dm.DSDB.lockRows(QStringLiteral("Service"), QStringLiteral("_index"), QString::number(index));
     // Deleted at another desk meanwhile: no stock for an item that is gone.
     const StockInResult result = raiseFound(dm, itemByIndex(dm, index), arrival);
     transaction.commit();

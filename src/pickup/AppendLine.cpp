@@ -12,7 +12,12 @@ AppendResult appendJobLine(const NewLine& l) {
     const bool stockItem = stock::isStockItem(l.itemCode);
     const Money money = lineMoney(l.price, l.quantity, l.express, l.surchargePercent);
 
-    Database::Transaction transaction(DM->DSDB);
+    // The job's row is held, as by every operation that changes the job (a pickup, a return,
+    // a correction), and the item's before its shelf is read: the job and the shelf stay as
+    // read until the commit, while other desks work on other jobs.
+    Database::Transaction transaction(DM->DSDB, Database::Hold::Rows);
+    DM->DSDB.lockRows(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), l.batchCode.trimmed());
+    if (stockItem) DM->DSDB.lockRows(QStringLiteral("Service"), QStringLiteral("sCode"), l.itemCode.trimmed());
     // Collected or returned meanwhile at another desk: its lines are gone with it.
     if (!isOpenJob(l.batchCode)) {
         result.outcome = AppendOutcome::JobGone;

@@ -11,26 +11,29 @@ CorrectionResult correctLineQuantity(const LineCorrection& c) {
     CorrectionResult result;
     const bool stockItem = stock::isStockItem(c.itemCode);
 
-    Database::Transaction transaction(DM->DSDB);
-    if (!isOpenJob(c.batchCode)) {
-        result.outcome = CorrectionOutcome::JobGone;
-        return result;
-    }
-    // The shelf as it stands now: whole pieces unless the item allows decimals.
-    const std::optional<stock::Shelf> shelf =
-        stockItem ? stock::shelf(*DM, c.itemCode) : std::nullopt;
-    if (stockItem && !stock::quantityFits(c.newQuantity, shelf && shelf->decimalQuantities)) {
-        result.outcome = CorrectionOutcome::NotWholePieces;
-        return result;
-    }
+    // The job's row is held, as by every operation that changes the job, and the item's before
+    // its shelf is read: both stay as read until the commit.
+    Database::Transaction transaction(DM->DSDB, Database::Hold::Rows);
+    DM->DSDB.lockRows(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), c.batchCode.trimmed());
+    if (stockItem) DM->DSDB.lockRows(QStringLiteral("Service"), QStringLiteral("sCode"), c.itemCode.trimmed());
+    // The job and its line in one statement: no row when the job is no longer open, a row
+    // without a line when the line was removed meanwhile.
     Query& q = DM->Temp;
     q.close();
     q.setSql(QStringLiteral(
-        "Select * From BusinessSec Where _index=:_index And bBatchCode=:_bBatchCode"));
+        "Select m.bBatchCode As JobCode, l.sCode, l.bNumber, l.bMoney, l.bPrice, l.bPress "
+        "From BusinessMain m Left Join BusinessSec l On l.bBatchCode=m.bBatchCode And "
+        "l._index=:_index Where m.bBatchCode=:_bBatchCode"));
     q.bindInt(QStringLiteral("_index"), c.lineKey);
-    q.bindText(QStringLiteral("_bBatchCode"), c.batchCode);
+    q.bindText(QStringLiteral("_bBatchCode"), c.batchCode.trimmed());
     q.open();
-    const bool asShown = !q.isEmpty() && q.text(QStringLiteral("bNumber")) == c.quantityShown &&
+    if (c.batchCode.trimmed().isEmpty() || q.isEmpty()) {
+        q.close();
+        result.outcome = CorrectionOutcome::JobGone;
+        return result;
+    }
+    const bool asShown = !q.isNull(QStringLiteral("sCode")) &&
+                         q.text(QStringLiteral("bNumber")) == c.quantityShown &&
                          q.money(QStringLiteral("bMoney")) == c.moneyShown &&
                          q.text(QStringLiteral("sCode")) == c.itemCode;
     const Money price = asShown ? q.money(QStringLiteral("bPrice")) : Money();
@@ -38,6 +41,13 @@ CorrectionResult correctLineQuantity(const LineCorrection& c) {
     const std::optional<Decimal> oldQuantity =
         asShown ? Decimal::parse(q.text(QStringLiteral("bNumber"))) : std::nullopt;
     q.close();
+    // The shelf as it stands now: whole pieces unless the item allows decimals.
+    const std::optional<stock::Shelf> shelf =
+        stockItem ? stock::shelf(*DM, c.itemCode) : std::nullopt;
+    if (stockItem && !stock::quantityFits(c.newQuantity, shelf && shelf->decimalQuantities)) {
+        result.outcome = CorrectionOutcome::NotWholePieces;
+        return result;
+    }
     if (!asShown) {
         result.outcome = CorrectionOutcome::LineChanged;
         return result;

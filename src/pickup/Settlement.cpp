@@ -42,13 +42,21 @@ void execOnTemp(const QString& sql, const std::function<void(Query&)>& bind) {
 }  // namespace
 
 SettleOutcome settleJob(const Settlement& s) {
-    Database::Transaction transaction(DM->DSDB);
+    // The pickup holds the job's row, not the shop: every operation that changes an open job
+    // (another pickup, a return, an appended or corrected line) holds that row first, so the
+    // job stays as read here until the commit; pickups of other jobs and commits go on beside
+    // it. Two round trips: the job read with its row held (with the BEGIN and the lock), the
+    // writes with the COMMIT.
+    Database::Transaction transaction(DM->DSDB, Database::Hold::Rows);
+    DM->DSDB.lockRows(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), s.batchCode);
 
     // Checked inside the transaction, right before the writes: a job returned meanwhile must not
     // be archived, recorded or counted.
     Query& q = DM->Temp;
     q.close();
-    q.setSql("Select * From BusinessMain Where bBatchCode=:_bBatchCode");
+    q.setSql("Select bSumMoney, bBeforePay, cIfChalkItUp, (Select Count(*) From BusinessSec l "
+             "Where l.bBatchCode=BusinessMain.bBatchCode) As Lines From BusinessMain "
+             "Where bBatchCode=:_bBatchCode");
     q.bindText("_bBatchCode", s.batchCode);
     q.open();
     if (q.isEmpty()) {
@@ -59,14 +67,9 @@ SettleOutcome settleJob(const Settlement& s) {
     // money asked and the slip would no longer be this job's.
     const bool asShown = q.money("bSumMoney") == s.jobTotal &&
                          q.money("bBeforePay") == s.beforePayShown &&
-                         q.flag("cIfChalkItUp") == s.creditShown;
+                         q.flag("cIfChalkItUp") == s.creditShown && q.integer("Lines") == s.linesShown;
     q.close();
-    q.setSql("Select Count(*) As Lines From BusinessSec Where bBatchCode=:_bBatchCode");
-    q.bindText("_bBatchCode", s.batchCode);
-    q.open();
-    const bool sameLines = q.integer("Lines") == s.linesShown;
-    q.close();
-    if (!asShown || !sameLines) return SettleOutcome::Changed;
+    if (!asShown) return SettleOutcome::Changed;
     const payment::Parts parts = partsOf(s);
     if (moneyTaken(s)) payment::checkAddsUp(parts, s.amountDue);
     payment::checkStillOffered(DM->DSDB, parts);

@@ -313,7 +313,7 @@ void SearchTest::lookups() {
 void SearchTest::stepKeysTheRowsThere() {
     ShopFixture shop;
     fillShop(shop);
-    pd::Database& db = shop.dm->DSDB;
+    pd::Database& db = shop.owner();
     // A database of the version before: no keys, no triggers, no indexes of them.
     if (db.onServer()) {
         db.exec(QStringLiteral(

@@ -180,13 +180,15 @@ void ServicesTest::counterMovesOnlyUnderTheShopsLock() {
     pd::Database::setBusyWaitHook([](int) { return false; });
     {
         pd::Database::Transaction holding(other);
+        // Its lock goes with its first statement.
+        other.sendWaiting();
         for (const auto& write : std::vector<std::function<void()>>{
                  [&] { dm.SetBatchCode(QStringLiteral("9")); }, [&] { dm.UpdateBatchCode(); }}) {
             try {
                 write();
                 QFAIL("the counter was written past another desk's lock");
             } catch (const DbError& e) {
-                QCOMPARE(e.cause(), DbError::Cause::Busy);
+                QVERIFY2(e.cause() == DbError::Cause::Busy, qPrintable(e.message() + e.detail()));
             }
         }
         holding.commit();

@@ -289,9 +289,9 @@ void UpgradeTest::latestStepsRunOnEitherEngine() {
     shop.addOperator("wang", "pw", "王五", "05", 3);
     shop.addItem("C001", "相纸", "米", pd::test::samePrice(Money::fromYuan(3)), 5, true);
     {
-        pd::Database::Transaction transaction(shop.dm->DSDB);
+        pd::Database::Transaction transaction(shop.owner());
         for (const pd::schema::Step& step : pd::schema::steps())
-            if (step.version >= 6) step.run(shop.dm->DSDB);
+            if (step.version >= 6) step.run(shop.owner());
         transaction.commit();
     }
     QCOMPARE(shop.field("Operation", "oUserName", "wang", "oCode"), QStringLiteral("05"));
@@ -339,11 +339,12 @@ void UpgradeTest::moneyRecordsOfAnOldFileWereCash() {
 void UpgradeTest::paymentMeansStepOnEitherEngine() {
     pd::test::ShopFixture shop;
     pd::Database& db = shop.dm->DSDB;
-    // The database as the version before the means left it.
-    shop.exec("DROP INDEX ZAcc_by_day_kind_means");
+    // The database as the version before the means left it (its tables changed by the owner:
+    // on a server the desks may not).
+    shop.owner().exec("DROP INDEX ZAcc_by_day_kind_means");
     for (const char* table : {"ZAcc", "AuditMoney"})
-        shop.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN aMethod").arg(QLatin1String(table)));
-    shop.exec("CREATE INDEX ZAcc_by_day_kind ON ZAcc (aDate, aOnAccount, aKind, oCode, aSumMoney)");
+        shop.owner().exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN aMethod").arg(QLatin1String(table)));
+    shop.owner().exec("CREATE INDEX ZAcc_by_day_kind ON ZAcc (aDate, aOnAccount, aKind, oCode, aSumMoney)");
     shop.exec("DELETE FROM Config WHERE CfgName='pay_means'");
     shop.exec("INSERT INTO ZAcc (aBatchCode, aDate, aSumMoney, oCode, aKind, aOnAccount) VALUES "
               "('1', '2026-03-17', 100000, '01', 'pickup', 0), "
@@ -351,8 +352,8 @@ void UpgradeTest::paymentMeansStepOnEitherEngine() {
     shop.exec("INSERT INTO AuditMoney (auIndex, aBatchCode, aDate, aSumMoney, oCode, aKind, "
               "aOnAccount) VALUES (1, '3', '2026-03-17', 50000, '01', 'pickup', 0)");
     for (int run = 0; run < 2; ++run) {
-        pd::Database::Transaction transaction(db);
-        pd::schema::step13PaymentMeans(db);
+        pd::Database::Transaction transaction(shop.owner());
+        pd::schema::step13PaymentMeans(shop.owner());
         transaction.commit();
         QCOMPARE(shop.field("ZAcc", "aBatchCode", "1", "aMethod"), QStringLiteral("现金"));
         QCOMPARE(shop.field("ZAcc", "aBatchCode", "2", "aMethod"), QString(""));

@@ -280,6 +280,8 @@ private slots:
         try {
             Database::Transaction t(*db);
             addOpenJob(QStringLiteral("2"), "1", "0");
+            // The operation has reached the server (its BEGIN and first write go together).
+            db->sendWaiting();
             Query kill(admin, QStringLiteral("kill"));
             kill.setSql(QStringLiteral("Select pg_terminate_backend(pid) AS gone From pg_stat_activity "
                                        "Where datname = current_database() And pid <> pg_backend_pid()"));
@@ -310,6 +312,8 @@ private slots:
         {
             Database::Transaction t(*db);
             db->lockRows(QStringLiteral("config"), QStringLiteral("cfgname"), QStringLiteral("_batchcode"));
+            // Held from the operation's next statement on, which goes with the lock.
+            db->sendWaiting();
             try {
                 other.exec(grab);
                 QFAIL("the other desk took the counter's row");

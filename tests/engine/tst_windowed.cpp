@@ -356,6 +356,29 @@ private slots:
         QCOMPARE(q->recordCount(), kJobs);
     }
 
+    // On a server the first rowids are read at the opening and all of them after, by a
+    // statement of their own: another desk's changes in between leave no job out and none
+    // twice, and a job gone is dropped.
+    void restOfTheRowidsMeetsAnotherDesksChanges() {
+        if (!pd::test::onTestServer()) QSKIP("the server's own: its rowids are read in two statements");
+        openList(*q, kTiny);
+        QVERIFY(!q->allRowsLoaded());
+        Database other;
+        other.open(location);
+        other.exec(QStringLiteral("DELETE FROM BusinessMainBAK WHERE bBatchCode IN ('J05', 'J35'); "
+                                  "INSERT INTO BusinessMainBAK (bBatchCode) VALUES ('J00')"));
+        QStringList seen;
+        for (q->first(); !q->eof(); q->next()) seen << q->text("bBatchCode");
+        QStringList expected;
+        for (int i = 1; i <= kJobs; ++i)
+            if (i != 5 && i != 35) expected << QStringLiteral("J%1").arg(i, 2, 10, QLatin1Char('0'));
+        // The job put in meanwhile is there too.
+        expected << QStringLiteral("J00");
+        QCOMPARE(seen.size() - QSet<QString>(seen.begin(), seen.end()).size(), 0);
+        QSet<QString> rest(seen.begin(), seen.end());
+        QCOMPARE(rest, QSet<QString>(expected.begin(), expected.end()));
+    }
+
     // Only the rowids are kept for a long list: a list over the archive reads its rows by
     // windows and keeps no more than it was told to.
     void readsOnlyWhatIsLookedAt() {

@@ -318,14 +318,15 @@ private slots:
         DM->settings.notices = bothChannels();
         s.addMember("M001", "张三", "zhang@example.com", "");
         s.addOpenJob("1001", "M001", "张三");
-        s.shop.exec(pd::test::onTestServer()
-                        ? QStringLiteral("DROP TABLE Finished; DROP TABLE Notice; "
-                                         "DROP FUNCTION businessmain_mark_goes CASCADE; "
-                                         "DROP FUNCTION businessmainbak_mark_goes CASCADE;")
-                        : QStringLiteral("DROP TABLE Finished; DROP TABLE Notice;"));
+        pd::Database& owner = s.shop.owner();
+        owner.exec(pd::test::onTestServer()
+                       ? QStringLiteral("DROP TABLE Finished; DROP TABLE Notice; "
+                                        "DROP FUNCTION businessmain_mark_goes CASCADE; "
+                                        "DROP FUNCTION businessmainbak_mark_goes CASCADE;")
+                       : QStringLiteral("DROP TABLE Finished; DROP TABLE Notice;"));
         for (int run = 0; run < 2; ++run) {
-            pd::Database::Transaction step(DM->DSDB);
-            pd::schema::step06FinishedJobsAndNotices(DM->DSDB);
+            pd::Database::Transaction step(owner);
+            pd::schema::step06FinishedJobsAndNotices(owner);
             step.commit();
         }
         QCOMPARE(s.finish("1001").outcome, pd::notices::FinishOutcome::Marked);

@@ -7,16 +7,20 @@
 // connections refused at once (the server's machine answering for a server that is gone), for
 // a test that need not wait for each one's time limit. moveOn() leaves the connections made so
 // far silent for good and passes new ones: a standby that took the place of a primary that
-// vanished, as the desk meets it.
+// vanished, as the desk meets it. With a delay, every piece passed on arrives that much later
+// (each way), as over a shop's network (the benchmark of many desks).
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <deque>
 #include <condition_variable>
 #include <fcntl.h>
 #include <libpq-fe.h>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -31,7 +35,7 @@ class LinkProxy {
 public:
     // Between 127.0.0.1 and the server of the libpq URL `server` (a Unix socket's folder as its
     // host, as scripts/pg-server gives it).
-    explicit LinkProxy(const QString& server) {
+    explicit LinkProxy(const QString& server, std::chrono::microseconds delay = {}) : delay_(delay) {
         PQconninfoOption* opts = PQconninfoParse(server.toUtf8().constData(), nullptr);
         QString host, port = QStringLiteral("5432");
         for (PQconninfoOption* o = opts; o && o->keyword; ++o) {
@@ -47,7 +51,7 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
         if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(listener_, 16) != 0 ||
+            ::listen(listener_, 64) != 0 ||
             ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0 || ::pipe(wake_) != 0)
             throw std::runtime_error("the link proxy cannot listen");
         port_ = ntohs(a.sin_port);
@@ -93,10 +97,17 @@ public:
 
 private:
     enum class Command { None, Cut, CutAndRefuse, MoveOn, Heal, Stop };
+    using Clock = std::chrono::steady_clock;
+    // Pieces on their way when the link has a delay: when each may go on, and what it is.
+    struct Piece {
+        Clock::time_point due;
+        QByteArray bytes;
+    };
     struct Pair {
         int desk;
         int server;  // -1: taken while cut, never passed on
         bool silent = false;
+        std::deque<Piece> toServer, toDesk;
     };
 
     void command(Command c) {
@@ -118,17 +129,47 @@ private:
         return -1;
     }
 
-    // Passes what `from` has to `to`; false at its end or an error.
-    static bool pass(int from, int to) {
-        char buf[65536];
-        const ssize_t n = ::read(from, buf, sizeof buf);
-        if (n <= 0) return false;
+    static bool writeAll(int to, const char* buf, ssize_t n) {
         for (ssize_t off = 0; off < n;) {
             const ssize_t w = ::write(to, buf + off, size_t(n - off));
             if (w <= 0) return false;
             off += w;
         }
         return true;
+    }
+
+    // Passes what `from` has to `to`, or (with a delay) into `later`; false at its end or an
+    // error.
+    bool pass(int from, int to, std::deque<Piece>& later) const {
+        char buf[65536];
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        if (n <= 0) return false;
+        if (delay_.count() > 0) {
+            later.push_back({Clock::now() + delay_, QByteArray(buf, int(n))});
+            return true;
+        }
+        return writeAll(to, buf, n);
+    }
+
+    // Sends on the delayed pieces that are due; false when a write fails.
+    static bool sendDue(std::deque<Piece>& later, int to, Clock::time_point now) {
+        while (!later.empty() && later.front().due <= now) {
+            if (!writeAll(to, later.front().bytes.constData(), later.front().bytes.size())) return false;
+            later.pop_front();
+        }
+        return true;
+    }
+
+    // How long the poll may wait: until the first delayed piece is due, or for ever.
+    int pollTimeout() const {
+        if (cut_) return -1;
+        std::optional<Clock::time_point> first;
+        for (const Pair& p : pairs_)
+            for (const std::deque<Piece>* q : {&p.toServer, &p.toDesk})
+                if (!q->empty() && (!first || q->front().due < *first)) first = q->front().due;
+        if (!first) return -1;
+        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(*first - Clock::now());
+        return wait.count() <= 0 ? 0 : int((wait.count() + 999) / 1000);
     }
 
     void closeAll() {
@@ -147,7 +188,7 @@ private:
                     fds.push_back({p.silent ? -1 : p.desk, POLLIN, 0});
                     fds.push_back({p.silent ? -1 : p.server, POLLIN, 0});
                 }
-            if (::poll(fds.data(), nfds_t(fds.size()), -1) < 0 && errno != EINTR) break;
+            if (::poll(fds.data(), nfds_t(fds.size()), pollTimeout()) < 0 && errno != EINTR) break;
             std::unique_lock lock(m_);
             if (fds[0].revents) {
                 char b;
@@ -181,24 +222,28 @@ private:
                     kept.push_back(p);
                     continue;
                 }
+                Pair& moving = pairs_[i];
                 bool up = p.server >= 0;
-                if (up && fds[2 + 2 * i].revents) up = pass(p.desk, p.server);
-                if (up && fds[3 + 2 * i].revents) up = pass(p.server, p.desk);
+                if (up && fds[2 + 2 * i].revents) up = pass(p.desk, p.server, moving.toServer);
+                if (up && fds[3 + 2 * i].revents) up = pass(p.server, p.desk, moving.toDesk);
+                const Clock::time_point now = Clock::now();
+                if (up) up = sendDue(moving.toServer, p.server, now) && sendDue(moving.toDesk, p.desk, now);
                 if (up) {
-                    kept.push_back(p);
+                    kept.push_back(std::move(moving));
                 } else {
                     ::close(p.desk);
                     if (p.server >= 0) ::close(p.server);
                 }
             }
             // Pairs taken in this turn were not polled yet.
-            for (size_t i = (fds.size() - 2) / 2; i < pairs_.size(); ++i) kept.push_back(pairs_[i]);
-            pairs_ = kept;
+            for (size_t i = (fds.size() - 2) / 2; i < pairs_.size(); ++i) kept.push_back(std::move(pairs_[i]));
+            pairs_ = std::move(kept);
         }
         closeAll();
     }
 
     QByteArray socketPath_;
+    std::chrono::microseconds delay_;
     int listener_ = -1;
     int port_ = 0;
     int wake_[2] = {-1, -1};

@@ -58,6 +58,14 @@ inline QString shopLocation(const QString& file) {
     return QStringLiteral("postgresql:///") + name + (q >= 0 ? server.mid(q) : QString());
 }
 
+// The same database as the desks' login sees it (schema::create grants the desks' role its
+// rights): the test server's URL names its owner, `user=photodesk`.
+inline QString asDesk(const QString& location) {
+    QString url = location;
+    url.replace(QStringLiteral("user=photodesk"), QStringLiteral("user=photodesk_desk"));
+    return url;
+}
+
 }  // namespace pd::test
 
 // A test of what only the embedded file has (its own functions and affinities, the file on disk)

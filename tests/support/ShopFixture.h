@@ -95,7 +95,9 @@ struct ShopFixture {
             if (!ini.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write ini");
             QByteArray text = "[General]\n";
             if (!databasePassword.isEmpty()) text += "DatabasePassword=" + databasePassword.toUtf8() + "\n";
-            if (onTestServer()) text += "Database=\"" + location.toUtf8() + "\"\n";
+            // The desks log in with the role made for them, as in a shop: every window works
+            // with the rights it has.
+            if (onTestServer()) text += "Database=\"" + asDesk(location).toUtf8() + "\"\n";
             ini.write(text);
             ini.close();
             Settings::restrictToOwner(ini.fileName());
@@ -104,6 +106,7 @@ struct ShopFixture {
     }
 
     ~ShopFixture() {
+        owner_.reset();
         dm.reset();
         QDir::setCurrent(previousDir);
         clock::useSystem();
@@ -112,6 +115,18 @@ struct ShopFixture {
     ShopFixture& operator=(const ShopFixture&) = delete;
 
     TDM& data() { return *dm; }
+    // The shop's database as its owner opens it: on the test server the desks log in with a
+    // role that may not change a table, so a test that puts the tables back as an earlier
+    // version had them (and runs the steps that bring them up to date) does so here. On the
+    // file, the desk's own connection.
+    Database& owner() {
+        if (!onTestServer()) return dm->DSDB;
+        if (!owner_) {
+            owner_ = std::make_unique<Database>();
+            owner_->open(location);
+        }
+        return *owner_;
+    }
     QString path(const QString& name) const { return dir.filePath(name); }
 
     void addCustomer(const QString& code, const QString& name,
@@ -229,6 +244,9 @@ struct ShopFixture {
 
     // Runs a statement written by the test (no parameters).
     void exec(const QString& sql) { dm->DSDB.exec(sql); }
+
+private:
+    std::unique_ptr<Database> owner_;
 };
 
 }  // namespace pd::test

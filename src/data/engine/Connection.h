@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/Database.h"
 #include "data/engine/RowStore.h"
 #include "data/engine/SqlTranslate.h"
 
@@ -39,6 +40,12 @@ public:
     virtual void bind(int i, const Val& v) = 0;
     // Steps once: true for a row, false when done; DbError on failure.
     virtual bool step() = 0;
+    // Runs a statement whose rows nobody reads (a SELECT ... FOR UPDATE that only locks): a
+    // server sends it inside a transaction with the next statement that needs an answer.
+    virtual void runUnread() {
+        while (step()) {
+        }
+    }
     // Ready to run again, with nothing bound.
     virtual void reset() = 0;
     virtual int columnCount() = 0;
@@ -61,14 +68,27 @@ public:
     // Runs a script of statements without parameters.
     virtual void execScript(const QString& sql) = 0;
     virtual bool inTransaction() const = 0;
-    // The transaction of a desk operation: taken with the write lock at once on SQLite.
-    virtual void begin() = 0;
+    // The transaction of a desk operation: taken with the write lock at once on SQLite; on a
+    // server holding the shop or only the rows the operation locks (Database::Hold).
+    virtual void begin(Database::Hold hold) = 0;
     virtual void commit() = 0;
     // Never throws: a connection gone has rolled back by itself.
     virtual void rollback() noexcept = 0;
     // The rows the last statement wrote, and the rowid of the last row it put in.
     virtual int changes() = 0;
     virtual int64_t lastInsertId() = 0;
+    // When the last statement's count is not known yet (a server sends a write whose answer
+    // nobody waits for with the next statement that needs one): a ticket for changesOf(), which
+    // sends what waits and counts. Empty when changes() knows it now.
+    virtual std::optional<int64_t> changesLater() { return std::nullopt; }
+    virtual int changesOf(int64_t ticket) {
+        (void)ticket;
+        return changes();
+    }
+    // Sends the statements waiting to be sent, their failure thrown here.
+    virtual void sendWaiting() {}
+    // How many times the desk has waited for the server's answer (a test's count).
+    virtual int64_t roundTrips() const { return 0; }
     // Changes whenever the tables change (another desk upgrading the database, a table rebuilt),
     // as far as this connection has seen: a change another desk made since this connection's
     // last statement may show only once the next statement has run.

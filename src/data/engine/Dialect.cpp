@@ -134,7 +134,9 @@ std::optional<QSet<QString>> Dialect::moneyParameters(Connection& db, const QStr
             names += translate(db, path, statement, unbound)->moneyParams;
         result = names;
     } catch (const DbError&) {
-        // Not readable yet (or refused): the statement's execution will say why.
+        // Not readable now (or refused): the statement's execution will say why, and the
+        // question is asked again next time.
+        return result;
     }
     bound(moneyParameters_);
     moneyParameters_.insert(text, result);

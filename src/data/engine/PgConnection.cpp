@@ -1,6 +1,7 @@
 #include "data/engine/PgConnection.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -9,6 +10,7 @@
 #include "data/DbError.h"
 #include "data/FieldKind.h"
 #include "data/Schema.h"
+#include "data/engine/SqlLexer.h"
 
 namespace pd::engine {
 namespace {
@@ -17,8 +19,10 @@ namespace {
 constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
               kFloat8 = 701, kNumeric = 1700;
 
-// The shop's write lock: one desk's operation at a time writes, as on the embedded file.
-constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(1346654027)";
+// The shop's lock: held alone by an operation that holds the whole shop (one at a time, as on
+// the embedded file), shared by those that lock their rows themselves.
+constexpr const char* kShopLock = "SELECT pg_advisory_xact_lock(1346654027)";
+constexpr const char* kSharedShopLock = "SELECT pg_advisory_xact_lock_shared(1346654027)";
 
 bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isWord(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -29,10 +33,14 @@ struct Numbered {
     QString text;
     QString tail;
     QStringList keys, spelled;
+    // An INSERT, UPDATE or DELETE without RETURNING: nobody reads an answer but its count.
+    bool writesOnly = false;
 };
 
 Numbered number(const QString& sql) {
     Numbered out;
+    QString firstWord;
+    bool returning = false;
     const qsizetype n = sql.size();
     QString& t = out.text;
     t.reserve(n + 8);
@@ -89,11 +97,22 @@ Numbered number(const QString& sql) {
         } else if (c == u';') {
             out.tail = sql.mid(i + 1).trimmed();
             break;
+        } else if (isWordStart(c)) {
+            qsizetype j = i + 1;
+            while (j < n && isWord(sql[j])) ++j;
+            const QString word = sql.mid(i, j - i);
+            if (firstWord.isEmpty()) firstWord = word.toLower();
+            if (word.compare(QLatin1String("returning"), Qt::CaseInsensitive) == 0) returning = true;
+            t += word;
+            i = j;
         } else {
             t += c;
             ++i;
         }
     }
+    out.writesOnly = !returning && (firstWord == QLatin1String("insert") ||
+                                    firstWord == QLatin1String("update") ||
+                                    firstWord == QLatin1String("delete"));
     return out;
 }
 
@@ -105,8 +124,10 @@ QString textOf(const PGresult* res, int row, int col) {
 
 // --- PgCursor ---
 
-PgCursor::PgCursor(PgConnection& c, QString text, QStringList keys, QStringList spelled)
-    : c_(c), text_(std::move(text)), keys_(std::move(keys)), spelled_(std::move(spelled)) {
+PgCursor::PgCursor(PgConnection& c, QString text, QStringList keys, QStringList spelled,
+                   bool writesOnly)
+    : c_(c), text_(std::move(text)), keys_(std::move(keys)), spelled_(std::move(spelled)),
+      writesOnly_(writesOnly) {
     utf8_ = text_.toUtf8();
     values_.resize(size_t(keys_.size()));
     isNull_.assign(size_t(keys_.size()), 1);
@@ -136,7 +157,7 @@ void PgCursor::reset() {
     isNull_.assign(isNull_.size(), 1);
 }
 
-void PgCursor::run() {
+void PgCursor::setClock() {
     // The program's clock, not the server's: Date() and Now() are the desk's own moment.
     for (size_t k = 0; k < size_t(keys_.size()); ++k) {
         const QString& key = keys_[qsizetype(k)];
@@ -150,8 +171,20 @@ void PgCursor::run() {
         else if (key == QLatin1String("__pd_time"))
             values_[k] = now.toString(QStringLiteral("HH:mm:ss")).toLatin1();
     }
+}
+
+void PgCursor::run(bool unread) {
+    setClock();
     PQclear(res_);
     res_ = nullptr;
+    if ((unread || writesOnly_) && c_.inTransaction()) {
+        // Nobody waits for its answer: it goes with the next statement that needs one.
+        c_.sendLater(utf8_, values_, isNull_);
+        ran_ = true;
+        row_ = -1;
+        rows_ = 0;
+        return;
+    }
     res_ = c_.run(utf8_, values_, isNull_);
     ran_ = true;
     row_ = -1;
@@ -195,6 +228,10 @@ void PgCursor::describe() {
         names_[size_t(i)] = name;
         origins_[size_t(i)] = o;
     }
+}
+
+void PgCursor::runUnread() {
+    if (!ran_) run(true);
 }
 
 bool PgCursor::step() {
@@ -323,10 +360,6 @@ PgConnection::PgConnection(const QString& url) {
 
 PgConnection::~PgConnection() = default;
 
-void PgConnection::simple(const char* sql, bool again) {
-    PQclear(send(sql, {}, {}, false, again));
-}
-
 void PgConnection::ensureConnected() {
     // Inside an operation a connection gone shows at its next statement: only before one starts
     // is what the server sent meanwhile read first.
@@ -335,12 +368,15 @@ void PgConnection::ensureConnected() {
     if (inTransaction_) lost(QStringLiteral("the connection was closed inside the transaction"));
     // Lost while the desk was idle (the server restarted, a standby took the primary's place):
     // made again before anything is sent, without a word to the clerk.
-    tables_.clear();
-    link_->reconnect();
+    reconnect();
 }
 
 void PgConnection::lost(const QString& why, bool atCommit) {
     inTransaction_ = false;
+    failed_.reset();
+    begun_ = false;
+    waiting_.clear();
+    opening_ = 0;
     throw DbError(atCommit ? lostAtCommitText() : lostConnectionText(), why, DbError::Cause::DiskError);
 }
 
@@ -380,6 +416,11 @@ void PgConnection::failWith(PGresult* res) {
         state == QLatin1String("40001"))
         throw DbError::fromEngine(SQLITE_BUSY, engine);
     if (state == QLatin1String("53100")) throw DbError::fromEngine(SQLITE_FULL, engine);
+    // A desk's login may read and write rows, nothing more (an upgrade of the tables is the
+    // owner's).
+    if (state == QLatin1String("42501"))
+        throw DbError(QStringLiteral("数据库服务器不允许本收银台的登录做这项操作(权限不足)。"), engine,
+                      DbError::Cause::Refused);
     if (state.startsWith(QLatin1String("08"))) lost(engine);
     throw DbError::fromEngine(SQLITE_ERROR, engine);
 }
@@ -393,25 +434,130 @@ bool isRead(const QByteArray& text) {
 }
 }  // namespace
 
+void PgConnection::reconnect() {
+    // A new session knows nothing of the old one's prepared statements, nor need the tables be
+    // the same (a standby promoted).
+    tables_.clear();
+    prepared_.clear();
+    deallocateAll_ = false;
+    link_->reconnect();
+}
+
+QByteArray PgConnection::nameFor(const QByteArray& text) {
+    // A statement the desk runs again and again (every one a kept dataset runs) is prepared
+    // once on the server and then only run: the server reads and plans it once per session.
+    // One run once stays unnamed, so that statements made of values never pile up there.
+    const auto it = names_.constFind(text);
+    if (it != names_.constEnd()) return *it;
+    if (!seenOnce_.contains(text)) {
+        if (seenOnce_.size() > 4096) seenOnce_.clear();
+        seenOnce_.insert(text);
+        return {};
+    }
+    seenOnce_.remove(text);
+    if (names_.size() >= 1024) {
+        // The server forgets them all with the next statements sent.
+        names_.clear();
+        prepared_.clear();
+        deallocateAll_ = true;
+    }
+    const QByteArray name = "pd" + QByteArray::number(++lastName_);
+    names_.insert(text, name);
+    return name;
+}
+
+bool PgConnection::pipeline(const std::vector<const Waiting*>& all, std::vector<PGresult*>& results,
+                            QString* why) {
+    // What goes out, in order: each statement, a named one not prepared on this session yet
+    // preceded by its preparation; first, when the prepared statements are given up, their end.
+    static const Waiting kForgetAll{QByteArray("DEALLOCATE ALL"), {}, {}, 0, {}};
+    struct Sent {
+        const Waiting* w;
+        int statement;  // its index in `all`, -1 for the end of the prepared statements
+        bool prepare;
+    };
+    std::vector<Sent> plan;
+    if (deallocateAll_) plan.push_back({&kForgetAll, -1, false});
+    QSet<QByteArray> preparing;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Waiting& w = *all[i];
+        if (!w.name.isEmpty() && !prepared_.contains(w.name) && !preparing.contains(w.name)) {
+            preparing.insert(w.name);
+            plan.push_back({&w, int(i), true});
+        }
+        plan.push_back({&w, int(i), false});
+    }
+    const auto sendAll = [&](PGconn* c) {
+        if (!PQenterPipelineMode(c)) return false;
+        for (const Sent& s : plan) {
+            const Waiting& w = *s.w;
+            const int n = int(w.values.size());
+            if (s.prepare) {
+                if (!PQsendPrepare(c, w.name.constData(), w.text.constData(), n, nullptr)) return false;
+                continue;
+            }
+            std::vector<const char*> ptrs(w.values.size());
+            for (size_t k = 0; k < w.values.size(); ++k)
+                ptrs[k] = w.isNull[k] ? nullptr : w.values[k].constData();
+            const char* const* values = ptrs.empty() ? nullptr : ptrs.data();
+            const int ok =
+                w.name.isEmpty()
+                    ? PQsendQueryParams(c, w.text.constData(), n, nullptr, values, nullptr, nullptr, 0)
+                    : PQsendQueryPrepared(c, w.name.constData(), n, values, nullptr, nullptr, 0);
+            if (!ok) return false;
+        }
+        return PQpipelineSync(c) == 1;
+    };
+    std::vector<PGresult*> raw;
+    const bool answered = link_->exchangeFlight(sendAll, plan.size(), raw, why);
+    results.assign(all.size(), nullptr);
+    for (size_t k = 0; k < plan.size(); ++k) {
+        const Sent& s = plan[k];
+        PGresult* r = raw[k];
+        const bool ok =
+            r && (PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK);
+        if (s.statement < 0) {
+            if (ok) deallocateAll_ = false;
+            PQclear(r);
+        } else if (s.prepare) {
+            if (ok) {
+                prepared_.insert(s.w->name);
+                PQclear(r);
+            } else {
+                // Its failure is the statement's own (the run after it was not made).
+                results[size_t(s.statement)] = r;
+            }
+        } else if (!results[size_t(s.statement)]) {
+            results[size_t(s.statement)] = r;
+        } else {
+            PQclear(r);
+        }
+    }
+    return answered;
+}
+
 PGresult* PgConnection::send(const QByteArray& text, const std::vector<QByteArray>& values,
                              const std::vector<char>& isNull, bool params, bool again) {
     ensureConnected();
-    std::vector<const char*> ptrs(values.size());
-    for (size_t i = 0; i < values.size(); ++i) ptrs[i] = isNull[i] ? nullptr : values[i].constData();
-    auto sendIt = [&](PGconn* c) {
-        return params ? PQsendQueryParams(c, text.constData(), int(values.size()), nullptr,
-                                          ptrs.empty() ? nullptr : ptrs.data(), nullptr, nullptr, 0)
-                      : PQsendQuery(c, text.constData());
-    };
     again = again && !inTransaction_;
     QString why;
-    PGresult* r = link_->exchange(sendIt, &why);
+    PGresult* r = nullptr;
+    auto exchange = [&] {
+        if (params) {
+            const Waiting statement{text, values, isNull, 0, nameFor(text)};
+            std::vector<PGresult*> results;
+            pipeline({&statement}, results, &why);
+            r = results.front();
+        } else {
+            r = link_->exchange([&](PGconn* c) { return PQsendQuery(c, text.constData()); }, &why);
+        }
+    };
+    exchange();
     const bool broken = !r || !conn() || PQstatus(conn()) != CONNECTION_OK;
     if (broken && again) {
         PQclear(r);
-        tables_.clear();
-        link_->reconnect();
-        r = link_->exchange(sendIt, &why);
+        reconnect();
+        exchange();
     }
     if (!r) lost(why);
     const ExecStatusType st = PQresultStatus(r);
@@ -420,58 +566,226 @@ PGresult* PgConnection::send(const QByteArray& text, const std::vector<QByteArra
     return r;
 }
 
+PGresult* PgConnection::flight(const Waiting* last, bool committing) {
+    // The transaction's first flight carries its BEGIN: nothing of the operation has reached the
+    // server yet, so a connection found lost (the server restarted, a standby promoted) is made
+    // again without a word, and one that breaks on the way is tried once more on a new one,
+    // since the server rolled it back with the session. After it, a lost connection is the
+    // operation's end.
+    // A transaction the server refused a statement of is over: whatever runs in it now (a
+    // caller that caught the failure and went on) meets the same failure, not the server's
+    // "transaction is aborted".
+    if (failed_) throw *failed_;
+    const bool opening = !begun_;
+    try {
+        if (opening) {
+            if (!link_->healthy()) reconnect();
+        } else if (!link_->up()) {
+            lost(QStringLiteral("the connection was closed inside the transaction"));
+        }
+    } catch (...) {
+        waiting_.clear();
+        inTransaction_ = false;
+        begun_ = false;
+        throw;
+    }
+    const QByteArray commitText("COMMIT");
+    const Waiting kCommit{commitText, {}, {}, 0, committing ? nameFor(commitText) : QByteArray()};
+    std::vector<const Waiting*> all;
+    all.reserve(waiting_.size() + 2);
+    for (const Waiting& w : waiting_) all.push_back(&w);
+    if (last) all.push_back(last);
+    if (committing) all.push_back(&kCommit);
+    std::vector<PGresult*> results;
+    QString why;
+    bool answered = pipeline(all, results, &why);
+    auto complete = [&] {
+        return answered && conn() && PQstatus(conn()) == CONNECTION_OK &&
+               std::all_of(results.begin(), results.end(), [](PGresult* r) { return r != nullptr; });
+    };
+    if (!complete() && opening && !committing) {
+        for (PGresult* r : results) PQclear(r);
+        try {
+            reconnect();
+        } catch (...) {
+            waiting_.clear();
+            inTransaction_ = false;
+            throw;
+        }
+        answered = pipeline(all, results, &why);
+    }
+    begun_ = true;
+    const size_t waited = waiting_.size();
+    PGresult* firstError = nullptr;
+    bool commitAnswered = false;
+    for (size_t i = 0; i < results.size(); ++i) {
+        PGresult* r = results[i];
+        if (!r) continue;
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
+            if (i < waited && waiting_[i].ticket) {
+                const char* affected = PQcmdTuples(r);
+                counted_.insert(waiting_[i].ticket, affected && *affected ? atoi(affected) : 0);
+            }
+            if (committing && i + 1 == results.size()) commitAnswered = true;
+        } else if (st != PGRES_PIPELINE_ABORTED && !firstError) {
+            firstError = r;
+            results[i] = nullptr;
+        }
+    }
+    PGresult* mine = last && waited < results.size() ? results[waited] : nullptr;
+    if (mine && PQresultStatus(mine) != PGRES_TUPLES_OK && PQresultStatus(mine) != PGRES_COMMAND_OK &&
+        PQresultStatus(mine) != PGRES_EMPTY_QUERY)
+        mine = nullptr;
+    for (PGresult* r : results)
+        if (r != mine) PQclear(r);
+    waiting_.clear();
+    opening_ = 0;
+    const bool broken = !conn() || PQstatus(conn()) != CONNECTION_OK || !answered;
+    if (broken) {
+        PQclear(mine);
+        const QString engine =
+            firstError ? QString::fromUtf8(PQresultErrorMessage(firstError)).trimmed() : why;
+        // The COMMIT went out and no answer came back: stored or not, the server alone knows.
+        const bool unknown = committing && !firstError && !commitAnswered;
+        PQclear(firstError);
+        lost(engine.isEmpty() ? why : engine, unknown);
+    }
+    if (firstError) {
+        PQclear(mine);
+        // The statements after the failure were not run, the COMMIT among them: the server
+        // holds the failed transaction until the rollback.
+        try {
+            failWith(firstError);
+        } catch (const DbError& e) {
+            if (inTransaction_) failed_ = e;
+            throw;
+        }
+    }
+    if (committing) {
+        inTransaction_ = false;
+        begun_ = false;
+        counted_.clear();
+    }
+    return mine;
+}
+
 PGresult* PgConnection::run(const QByteArray& text, const std::vector<QByteArray>& values,
                             const std::vector<char>& isNull) {
+    lastTicket_ = 0;
+    if (inTransaction_) {
+        const Waiting statement{text, values, isNull, 0, nameFor(text)};
+        return flight(&statement, false);
+    }
     return send(text, values, isNull, true, isRead(text));
+}
+
+void PgConnection::sendLater(const QByteArray& text, const std::vector<QByteArray>& values,
+                             const std::vector<char>& isNull) {
+    if (!inTransaction_) {
+        PQclear(run(text, values, isNull));
+        return;
+    }
+    lastTicket_ = nextTicket_++;
+    waiting_.push_back({text, values, isNull, lastTicket_, nameFor(text)});
+}
+
+void PgConnection::sendWaiting() {
+    if (!inTransaction_ || (begun_ && waiting_.empty())) return;
+    PQclear(flight(nullptr, false));
+}
+
+std::optional<int64_t> PgConnection::changesLater() {
+    if (lastTicket_ == 0) return std::nullopt;
+    return lastTicket_;
+}
+
+int PgConnection::changesOf(int64_t ticket) {
+    if (ticket == 0) return changes_;
+    const bool waits = std::any_of(waiting_.begin(), waiting_.end(),
+                                   [&](const Waiting& w) { return w.ticket == ticket; });
+    if (waits) sendWaiting();
+    return counted_.value(ticket, 0);
+}
+
+int PgConnection::changes() {
+    if (lastTicket_ != 0) return changesOf(lastTicket_);
+    return changes_;
 }
 
 std::unique_ptr<Cursor> PgConnection::prepare(const QString& sql, QString* tail) {
     Numbered n = number(sql);
     if (tail) *tail = n.tail;
     if (n.text.trimmed().isEmpty()) return nullptr;
-    return std::make_unique<PgCursor>(*this, std::move(n.text), std::move(n.keys), std::move(n.spelled));
+    return std::make_unique<PgCursor>(*this, std::move(n.text), std::move(n.keys),
+                                      std::move(n.spelled), n.writesOnly);
 }
 
 void PgConnection::execScript(const QString& sql) {
-    PQclear(send(sql.toUtf8(), {}, {}, false, false));
-    ++schemaVersion_;  // a script may change the tables
-    tables_.clear();
+    lastTicket_ = 0;
+    const QStringList statements = sql::splitStatements(sql);
+    if (inTransaction_ && statements.size() == 1) {
+        // One statement goes in the flight of what waits.
+        const Waiting statement{statements.first().toUtf8(), {}, {}, 0, {}};
+        PQclear(flight(&statement, false));
+    } else {
+        if (inTransaction_ && failed_) throw *failed_;
+        // A script of several statements goes on its own, after what waits.
+        if (inTransaction_ && (!begun_ || !waiting_.empty())) PQclear(flight(nullptr, false));
+        PQclear(send(sql.toUtf8(), {}, {}, false, false));
+    }
+    if (sql::changesSchema(statements)) {
+        ++schemaVersion_;  // a script may change the tables
+        tables_.clear();
+        // And with them what a prepared statement reads: prepared again.
+        names_.clear();
+        prepared_.clear();
+        deallocateAll_ = true;
+    }
 }
 
-void PgConnection::begin() {
-    // An operation that finds the connection lost at its very start has sent nothing yet.
-    simple("BEGIN", true);
+void PgConnection::begin(Database::Hold hold) {
+    // Nothing is sent yet: the BEGIN and the lock go with the operation's first statement.
+    failed_.reset();
+    waiting_.clear();
+    counted_.clear();
+    lastTicket_ = 0;
+    for (const QByteArray text : {QByteArray("BEGIN"),
+                                  QByteArray(hold == Database::Hold::Rows ? kSharedShopLock : kShopLock)})
+        waiting_.push_back({text, {}, {}, 0, nameFor(text)});
+    opening_ = waiting_.size();
+    begun_ = false;
     inTransaction_ = true;
-    try {
-        simple(kWriteLock);
-    } catch (...) {
-        rollback();
-        throw;
-    }
 }
 
 void PgConnection::commit() {
-    if (!link_->healthy()) lost(QStringLiteral("the connection was closed inside the transaction"));
-    QString why;
-    PGresult* r = link_->exchange([](PGconn* c) { return PQsendQuery(c, "COMMIT"); }, &why);
-    inTransaction_ = false;
-    // COMMIT went out and no answer came back: the server may have stored the operation or not.
-    if (!r) lost(why, true);
-    if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-        if (!conn() || PQstatus(conn()) != CONNECTION_OK) {
-            const QString engine = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-            PQclear(r);
-            lost(engine, true);
-        }
-        failWith(r);
+    if (!inTransaction_) return;
+    if (!begun_ && waiting_.size() == opening_) {
+        // Nothing was read or written: there is nothing to commit, nor to send.
+        waiting_.clear();
+        opening_ = 0;
+        inTransaction_ = false;
+        return;
     }
-    PQclear(r);
+    // The COMMIT never goes in the transaction's first flight: a connection that died while the
+    // desk was idle shows only when no answer comes, and a first flight without the COMMIT can
+    // then be sent again on a new connection; with it, the operation might be stored twice.
+    if (!begun_) PQclear(flight(nullptr, false));
+    PQclear(flight(nullptr, true));
 }
 
 void PgConnection::rollback() noexcept {
     if (!inTransaction_) return;
     inTransaction_ = false;
-    if (!conn() || PQstatus(conn()) != CONNECTION_OK) return;
+    failed_.reset();
+    waiting_.clear();
+    opening_ = 0;
+    counted_.clear();
+    lastTicket_ = 0;
+    const bool begun = begun_;
+    begun_ = false;
+    // Nothing of it reached the server: nothing to take back.
+    if (!begun || !conn() || PQstatus(conn()) != CONNECTION_OK) return;
     QString why;
     PQclear(link_->exchange([](PGconn* c) { return PQsendQuery(c, "ROLLBACK"); }, &why));
 }

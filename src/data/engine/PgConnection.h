@@ -3,12 +3,20 @@
 // the program's named parameters (":name", "?1"), numbered for the server ($1) when prepared; a
 // statement's rows are read whole when it runs (the server sends them at once), so a statement
 // left open between turns of the event loop never holds the connection. Every transaction of a
-// desk operation first takes the shop's write lock (an advisory lock), so operations of several
-// desks follow one another as on the embedded file, and each one's re-checks hold.
+// desk operation first takes the shop's lock (an advisory lock): alone, so that operations
+// holding the shop follow one another as on the embedded file and each one's re-checks hold, or
+// shared, by operations that lock the rows they depend on themselves (Database::Hold).
+//
+// Inside a transaction the desk waits for the server only when it needs an answer: the BEGIN
+// and the lock, and every write whose answer nobody reads, wait in the connection and go to the
+// server in one flight (libpq's pipeline mode) with the next statement that needs one, or with
+// the COMMIT. A failure among them is thrown there, the transaction rolled back as before.
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 
+#include "data/DbError.h"
 #include "data/engine/Connection.h"
 #include "data/engine/PgLink.h"
 
@@ -21,12 +29,13 @@ class PgConnection;
 
 class PgCursor final : public Cursor {
 public:
-    PgCursor(PgConnection& c, QString text, QStringList keys, QStringList spelled);
+    PgCursor(PgConnection& c, QString text, QStringList keys, QStringList spelled, bool writesOnly);
     ~PgCursor() override;
     const QStringList& parameterKeys() override { return keys_; }
     QString parameterSpelling(int i) override { return spelled_.value(i - 1); }
     void bind(int i, const Val& v) override;
     bool step() override;
+    void runUnread() override;
     void reset() override;
     int columnCount() override;
     QString columnName(int i) override;
@@ -36,7 +45,8 @@ public:
     void readRow(RowStore& store, RowStore::RowRef r, int from, int to, int n) override;
 
 private:
-    void run();
+    void run(bool unread = false);
+    void setClock();
     void describe();
     PgConnection& c_;
     QString text_;
@@ -47,6 +57,7 @@ private:
     pg_result* res_ = nullptr;
     int row_ = -1, rows_ = 0;
     bool ran_ = false;
+    bool writesOnly_ = false;  // an INSERT, UPDATE or DELETE without RETURNING
     // Per column: how a value is read (0 text, 1 integer, 2 real, 3 flag, 4 numeric).
     std::vector<unsigned char> kinds_;
     std::vector<QString> names_;
@@ -64,11 +75,15 @@ public:
     std::unique_ptr<Cursor> prepare(const QString& sql, QString* tail) override;
     void execScript(const QString& sql) override;
     bool inTransaction() const override { return inTransaction_; }
-    void begin() override;
+    void begin(Database::Hold hold) override;
     void commit() override;
     void rollback() noexcept override;
-    int changes() override { return changes_; }
+    int changes() override;
     int64_t lastInsertId() override;
+    std::optional<int64_t> changesLater() override;
+    int changesOf(int64_t ticket) override;
+    void sendWaiting() override;
+    int64_t roundTrips() const override { return link_->roundTrips(); }
     int64_t schemaVersion() override { return schemaVersion_; }
     std::optional<std::vector<sql::ColumnType>> tableColumns(const QString& table) override;
 
@@ -78,6 +93,10 @@ public:
     // more on a new one, since it changed nothing. Inside a transaction a lost connection fails
     // the operation with the lost-connection message.
     pg_result* run(const QByteArray& text, const std::vector<QByteArray>& values,
+                   const std::vector<char>& isNull);
+    // Inside a transaction: keeps a statement whose answer nobody reads, to go to the server
+    // with the next one that needs an answer (or the COMMIT). Outside one it runs now.
+    void sendLater(const QByteArray& text, const std::vector<QByteArray>& values,
                    const std::vector<char>& isNull);
     // The table and column of a result column (by the table's oid and the column's number).
     struct TableInfo {
@@ -102,14 +121,48 @@ private:
     // connection when the first one breaks on the way (outside a transaction only).
     pg_result* send(const QByteArray& text, const std::vector<QByteArray>& values,
                     const std::vector<char>& isNull, bool params, bool again);
-    void simple(const char* sql, bool again = false);
+    // A statement going to the server; `ticket` names its count (0: nobody asks), `name` the
+    // server's prepared statement it runs as (empty: read and planned as it comes).
+    struct Waiting {
+        QByteArray text;
+        std::vector<QByteArray> values;
+        std::vector<char> isNull;
+        int64_t ticket = 0;
+        QByteArray name;
+    };
+    // Sends `all` in one pipelined exchange (preparing what is named and not prepared yet on
+    // this session) and reads every answer: `results` gets one per statement, as
+    // PgLink::exchangeFlight says.
+    bool pipeline(const std::vector<const Waiting*>& all, std::vector<pg_result*>& results,
+                  QString* why);
+    QByteArray nameFor(const QByteArray& text);
+    void reconnect();
+    // Sends what waits, then `last` (its result returned, the caller's) and the COMMIT when
+    // `committing`, in one flight, and reads every answer.
+    pg_result* flight(const Waiting* last, bool committing);
     pg_conn* conn() const { return link_->conn(); }
     std::unique_ptr<PgLink> link_;
     bool inTransaction_ = false;
+    // Has anything of the transaction (its BEGIN) gone to the server yet?
+    bool begun_ = false;
+    std::vector<Waiting> waiting_;
+    std::optional<DbError> failed_;  // the failure that ended the transaction on the server
+    size_t opening_ = 0;  // of them, the BEGIN and the lock
+    // The counts of writes sent later, by ticket, in the transaction; the last statement's.
+    QHash<int64_t, int> counted_;
+    int64_t nextTicket_ = 1;
+    int64_t lastTicket_ = 0;  // the last statement's, when it waits or was sent in a flight
     int changes_ = 0;
     int64_t schemaVersion_ = 0;
     unsigned citextOid_ = 0;
     QHash<unsigned, TableInfo> tables_;
+    // The server's prepared statements: by text, the names given; those prepared on the
+    // session now; texts run once so far; whether the server is to forget them all first.
+    QHash<QByteArray, QByteArray> names_;
+    QSet<QByteArray> prepared_;
+    QSet<QByteArray> seenOnce_;
+    int64_t lastName_ = 0;
+    bool deallocateAll_ = false;
 };
 
 }  // namespace pd::engine

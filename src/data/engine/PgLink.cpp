@@ -31,30 +31,41 @@ bool readable(PGconn* c, int ms) {
     }
 }
 
-// The answer to what was sent on `c`: every result until the last, as PQexec keeps it. Waits
-// for input at most `silenceMs` at a time; when none came, `keepWaiting()` decides. Null when it
-// said no (the answer is left unread).
+// The next result on `c`, null at the end of a statement's results. Waits for input at most
+// `silenceMs` at a time; when none came, `keepWaiting()` decides: `gaveUp` is set when it said
+// no (the answer is left unread).
+PGresult* nextResult(PGconn* c, int silenceMs, const std::function<bool()>& keepWaiting,
+                     bool& gaveUp) {
+    while (PQisBusy(c)) {
+        if (!readable(c, silenceMs)) {
+            if (keepWaiting()) continue;
+            gaveUp = true;
+            return nullptr;
+        }
+        if (!PQconsumeInput(c)) break;  // the broken connection's error comes as a result
+    }
+    return PQgetResult(c);
+}
+
+bool endsReading(PGconn* c, const PGresult* r) {
+    const ExecStatusType st = PQresultStatus(r);
+    return st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH ||
+           PQstatus(c) == CONNECTION_BAD;
+}
+
+// The answer to what was sent on `c`: every result until the last, as PQexec keeps it. Null
+// when the wait was given up (see nextResult).
 PGresult* answer(PGconn* c, int silenceMs, const std::function<bool()>& keepWaiting) {
     PGresult* last = nullptr;
-    for (;;) {
-        while (PQisBusy(c)) {
-            if (!readable(c, silenceMs)) {
-                if (keepWaiting()) continue;
-                PQclear(last);
-                return nullptr;
-            }
-            if (!PQconsumeInput(c)) break;  // the broken connection's error comes as a result
-        }
-        PGresult* r = PQgetResult(c);
-        if (!r) break;
+    bool gaveUp = false;
+    while (PGresult* r = nextResult(c, silenceMs, keepWaiting, gaveUp)) {
         PQclear(last);
         last = r;
-        const ExecStatusType st = PQresultStatus(r);
-        if (st == PGRES_COPY_IN || st == PGRES_COPY_OUT || st == PGRES_COPY_BOTH ||
-            PQstatus(c) == CONNECTION_BAD)
-            break;
+        if (endsReading(c, r)) break;
     }
-    return last;
+    if (!gaveUp) return last;
+    PQclear(last);
+    return nullptr;
 }
 
 // The desk has no terminal to show the server's notices on; the server's log keeps them.
@@ -182,6 +193,7 @@ PGresult* PgLink::exchange(const std::function<int(PGconn*)>& send, QString* why
         if (why) *why = QStringLiteral("not connected");
         return nullptr;
     }
+    ++roundTrips_;
     if (!send(conn_)) return PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
     QString reason;
     PGresult* r = answer(conn_, limits_.silenceMs(), [&] { return serverStillWorking(&reason); });
@@ -190,6 +202,66 @@ PGresult* PgLink::exchange(const std::function<int(PGconn*)>& send, QString* why
     PQfinish(conn_);
     conn_ = nullptr;
     return nullptr;
+}
+
+bool PgLink::exchangeFlight(const std::function<bool(PGconn*)>& send, size_t count,
+                            std::vector<PGresult*>& results, QString* why) {
+    results.assign(count, nullptr);
+    if (!conn_) {
+        if (why) *why = QStringLiteral("not connected");
+        return false;
+    }
+    ++roundTrips_;
+    const bool sent = send(conn_);
+    QString reason;
+    bool gaveUp = false;
+    const auto keepWaiting = [&] { return serverStillWorking(&reason); };
+    // What was sent is read whole, up to the sync: an error aborts the statements after it,
+    // each answering "aborted" until the sync.
+    bool broken = !sent;
+    for (size_t i = 0; i < count && !broken; ++i) {
+        while (PGresult* r = nextResult(conn_, limits_.silenceMs(), keepWaiting, gaveUp)) {
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {  // fewer answers than statements
+                PQclear(r);
+                broken = true;
+                break;
+            }
+            PQclear(results[i]);
+            results[i] = r;
+            if (endsReading(conn_, r)) {
+                broken = true;
+                break;
+            }
+        }
+        if (gaveUp) break;
+    }
+    if (!broken && !gaveUp) {
+        PGresult* sync = nextResult(conn_, limits_.silenceMs(), keepWaiting, gaveUp);
+        if (sync && PQresultStatus(sync) != PGRES_PIPELINE_SYNC) broken = true;
+        PQclear(sync);
+    }
+    if (gaveUp) {
+        for (PGresult*& r : results) {
+            PQclear(r);
+            r = nullptr;
+        }
+        if (why) *why = reason;
+        PQfinish(conn_);
+        conn_ = nullptr;
+        return false;
+    }
+    if (broken) {
+        if (why) *why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        // A link that still stands but answered out of turn cannot be trusted with the next
+        // operation: it is made again then.
+        if (PQstatus(conn_) == CONNECTION_OK) {
+            PQfinish(conn_);
+            conn_ = nullptr;
+        }
+        return true;
+    }
+    PQexitPipelineMode(conn_);
+    return true;
 }
 
 bool PgLink::serverStillWorking(QString* why) const {

@@ -10,6 +10,7 @@
 // link up when it is not (or cannot be reached).
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -73,6 +74,15 @@ public:
     // the server no longer works on the statement, or cannot be reached): the connection is
     // closed then, and `why` says what happened.
     pg_result* exchange(const std::function<int(pg_conn*)>& send, QString* why);
+    // A flight of `count` statements in pipeline mode: `send` enters pipeline mode and sends
+    // them with a sync after the last (false when it could not), and their answers are waited
+    // for as exchange() waits: `results` gets each statement's last result in order, the
+    // caller's to clear; one whose answer never came (the connection broke) is null. False, all
+    // of them null, when the desk gave the link up (closed then; `why` says what happened).
+    bool exchangeFlight(const std::function<bool(pg_conn*)>& send, size_t count,
+                        std::vector<pg_result*>& results, QString* why);
+    // How many answers the desk has waited for on this link: one round trip each.
+    int64_t roundTrips() const { return roundTrips_; }
 
 private:
     pg_conn* open() const;
@@ -83,6 +93,7 @@ private:
     pg_conn* conn_ = nullptr;
     QByteArray backendStart_;  // with the backend's process id, names this session on the server
     int backendPid_ = 0;
+    int64_t roundTrips_ = 0;
 };
 
 }  // namespace pd::engine

@@ -131,6 +131,8 @@ struct Query::Impl {
     bool tailUsable = false;
     std::unique_ptr<engine::Cursor> tailReader;
     QString countSql, tailSql;              // empty: the list cannot be read from its end
+    // On a server: the rowids read at the opening, which the reader of all of them passes over.
+    QSet<int64_t> keysRead;
     int unannounced = 0;
     int keyGeneration = 0;  // a slice scheduled for an earlier reader finds nothing to do
     QString rereadSql;  // one row of the table by its rowid, in the list's columns
@@ -138,6 +140,9 @@ struct Query::Impl {
     bool eof = true;
     bool bof = true;
     int rowsAffected = 0;
+    // The last write's count when it is not known yet (sent later on a server): counted when
+    // someone asks, so that a write nobody counts does not wait for the server.
+    std::optional<int64_t> affectedTicket;
     bool hasRowid = false;
     QString table;  // the table the rows are written back to
 

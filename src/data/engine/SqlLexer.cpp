@@ -122,6 +122,18 @@ QStringList splitStatements(const QString& sql) {
     return out;
 }
 
+bool changesSchema(const QStringList& statements) {
+    for (const QString& statement : statements) {
+        const std::vector<Token> toks = lex(statement);
+        const Token& first = toks.front();
+        if (first.type != Tok::Name) return true;
+        const QString word = first.text.toLower();
+        if (word != u"select" && word != u"insert" && word != u"update" && word != u"delete")
+            return true;
+    }
+    return false;
+}
+
 QStringList parameterNames(const QString& sql) {
     QStringList names;
     QSet<QString> seen;

@@ -25,6 +25,11 @@ std::vector<Token> lex(const QString& sql);
 // trimmed; empty statements are left out.
 QStringList splitStatements(const QString& sql);
 
+// Can a script of these statements change the tables (anything but SELECT, INSERT, UPDATE and
+// DELETE: CREATE, ALTER, DROP, a PRAGMA, ...)? Prepared statements and what the engine knows of
+// the tables are kept across a script that cannot.
+bool changesSchema(const QStringList& statements);
+
 // Parameter names (":_name" -> "_name") as first spelled, each once regardless of letter case.
 QStringList parameterNames(const QString& sql);
 

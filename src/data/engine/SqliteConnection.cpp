@@ -103,7 +103,8 @@ void SqliteConnection::execScript(const QString& sql) {
     }
 }
 
-void SqliteConnection::begin() {
+void SqliteConnection::begin(Database::Hold) {
+    // The file has one lock to write with: the whole file, whatever the operation holds.
     if (!begin_) begin_ = prepare(QStringLiteral("BEGIN IMMEDIATE"), nullptr);
     begin_->step();
     begin_->reset();

@@ -60,7 +60,7 @@ public:
     std::unique_ptr<Cursor> prepare(const QString& sql, QString* tail) override;
     void execScript(const QString& sql) override;
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
-    void begin() override;
+    void begin(Database::Hold hold) override;
     void commit() override;
     void rollback() noexcept override;
     int changes() override { return sqlite3_changes(db_); }

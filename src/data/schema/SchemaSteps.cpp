@@ -31,6 +31,7 @@ const std::vector<Step>& steps() {
         {11, "the index the takings of a range of days are summed by", step11TakingsIndex},
         {12, "a server's amounts refuse what is no whole ten-thousandth", step12ServerMoneyColumns},
         {13, "the means of each payment: cash, WeChat, Alipay, a bank card ...", step13PaymentMeans},
+        {14, "a server's indexes carry the row key, as the file's carry the rowid", step14ServerIndexesWithRowKey},
     };
     return all;
 }
@@ -83,6 +84,17 @@ void copyBeforeUpgrade(Database& db, const QString& folder, int version) {
                QStringLiteral("版本 %1 的数据库更新前已备份到 %2").arg(version).arg(path));
 }
 
+// May this login change the server's tables (their owner, or a role it is a member of)? The
+// desks' role may not: the first desk of a new version to open would find it out half-way.
+bool mayChangeTables(Database& db) {
+    Query q(db, QStringLiteral("Owner"));
+    q.setSql(QStringLiteral("Select Count(*) As n From pg_tables Where schemaname = current_schema() "
+                            "And tablename = 'pd_schema' And pg_has_role(current_user, tableowner, "
+                            "'USAGE')"));
+    q.open();
+    return q.integer(QStringLiteral("n")) > 0;
+}
+
 }  // namespace
 
 void upgrade(Database& db, const QString& copyFolder) {
@@ -102,6 +114,13 @@ void upgrade(Database& db, const QString& copyFolder) {
     int version = fileVersion(db);
     if (version > current) refuseNewer(version);
     if (version == current) return;
+    if (db.onServer() && !mayChangeTables(db))
+        throw DbError(QStringLiteral("数据库“%1”需要更新到新的格式 (版本 %2 到 %3)，但收银台的登录不能改动表，"
+                                     "数据库没有改动。请管理员用数据库所有者的登录 (photodesk.ini 中的地址写 "
+                                     "user=所有者) 在一台收银台上启动一次本程序，由它完成更新，各收银台再照常启动。")
+                          .arg(shownName(db))
+                          .arg(version)
+                          .arg(current));
     // A step that converts what it finds may be wrong about a server's rows in a way only the
     // shop notices later: the server's database as it was is kept first.
     if (db.onServer() && !copyFolder.isEmpty()) {
@@ -123,6 +142,8 @@ void upgrade(Database& db, const QString& copyFolder) {
         if (step.version <= version) continue;
         try {
             step.run(db);
+            // A step's writes that wait to go to the server fail here, as the step's.
+            db.sendWaiting();
         } catch (const DbError& e) {
             refuseStep(e);
         }

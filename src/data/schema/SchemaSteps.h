@@ -56,6 +56,7 @@ void step10SerialNumberOrder(Database& db);
 void step11TakingsIndex(Database& db);
 void step12ServerMoneyColumns(Database& db);
 void step13PaymentMeans(Database& db);
+void step14ServerIndexesWithRowKey(Database& db);
 
 }  // namespace schema
 }  // namespace pd
