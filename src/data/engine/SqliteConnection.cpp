@@ -112,6 +112,11 @@ void SqliteConnection::begin(Database::Hold) {
 
 void SqliteConnection::commit() {
     if (!commit_) commit_ = prepare(QStringLiteral("COMMIT"), nullptr);
+    // The schema as this transaction leaves it, read while its write lock keeps every other desk
+    // out (no lock of its own, nothing read from the disk). The transaction's own writes move the
+    // pager's data version: learnt again after the COMMIT, it spares the next statement a lock
+    // taken only to find that the schema stands. Another desk's change after ours moves it again.
+    const int64_t version = sqlite3_get_autocommit(db_) == 0 ? schemaVersion() : -1;
     try {
         commit_->step();
     } catch (...) {
@@ -119,6 +124,12 @@ void SqliteConnection::commit() {
         throw;
     }
     commit_->reset();
+    unsigned dataVersion = 0;
+    if (version >= 0 &&
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &dataVersion) == SQLITE_OK) {
+        dataVersion_ = dataVersion;
+        knownSchemaVersion_ = version;
+    }
 }
 
 void SqliteConnection::rollback() noexcept {
