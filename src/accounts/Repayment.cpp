@@ -1,9 +1,9 @@
 #include "accounts/Repayment.h"
 
 #include "accounts/ListTotals.h"
+#include "books/MoneyRecord.h"
 #include "data/Audit.h"
 #include "data/DataModule.h"
-#include "intake/IntakeCommit.h"
 
 namespace pd::accounts {
 
@@ -68,9 +68,9 @@ RepaymentOutcome repay(TDM& dm, const Repayment& r) {
     q.execSql();
     q.close();
 
-    intake::writeMoneyRecords(dm,
-                              {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
-                               r.invoiceN, r.invoiceA, intake::MoneyKind::Repayment},
+    books::writeMoneyRecords(dm,
+                             {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
+                               r.invoiceN, r.invoiceA, books::MoneyKind::Repayment},
                               parts);
     audit::record(dm,
                   {audit::kind::kRepayment, r.batchCode, QStringLiteral("原取件时间:") + pickedUpAt,

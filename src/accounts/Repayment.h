@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include "books/Payment.h"
+#include "books/Takings.h"
 #include "data/Money.h"
-#include "data/Payment.h"
-#include "data/Takings.h"
 
 namespace pd {
 class TDM;
@@ -27,7 +27,7 @@ struct Repayment {
     QDateTime repaidAt;
     bool invoiceN = false;  // invoice choice "1"
     bool invoiceA = false;  // invoice choice "2"
-    // How it was paid (data/Payment.h: the parts as kept, summing to `owed`, one money record
+    // How it was paid (books/Payment.h: the parts as kept, summing to `owed`, one money record
     // each). Empty: all of it in cash.
     payment::Parts means;
     payment::Parts meansTaken() const;

@@ -17,10 +17,11 @@
 #include "accounts/ZAccReport.h"
 #include "data/DataModule.h"
 #include "data/ListSums.h"
-#include "pickup/Reprint.h"
 #include "report/PageSource.h"
+#include "slips/Reprint.h"
 #include "ui/CodeEdit.h"
 #include "ui/Colors.h"
+#include "ui/DateEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Dialogs.h"
@@ -30,7 +31,6 @@
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
 #include "ui/PaymentChoice.h"
-#include "ui/DateEdit.h"
 
 namespace pd::accounts {
 
@@ -480,7 +480,7 @@ void TfrmZAccFind::sbtnRefreshClick() {
 
 void TfrmZAccFind::sbtnReprintClick() {
     const int row = dxdbgBusinessMainBAK->currentRow();
-    pickup::reprintJobSlip(
+    slips::reprintJobSlip(
         row < 0 ? QString()
                 : dxdbgBusinessMainBAK->value(row, QStringLiteral("bBatchCode")).toString(),
         this);

@@ -23,20 +23,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "books/Pricing.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "intake/AcceptPageShared.h"
-#include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PickupTime.h"
 #include "intake/PickupTimePictures.h"
-#include "intake/Pricing.h"
 #include "intake/TfrmModifyBatchCode.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectCustomer.h"
 #include "intake/TfrmSelectService.h"
 #include "operators/SupervisorCheck.h"
 #include "report/Report.h"
+#include "slips/AcceptReceipt.h"
 #include "ui/ButtonEdit.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
@@ -529,9 +529,9 @@ void AcceptPage::setMemoColumnWidth(int width)
                                          std::max(width, 60));
 }
 
-AcceptReceipt& AcceptPage::receipt()
+slips::AcceptReceipt& AcceptPage::receipt()
 {
-    if (!receipt_) receipt_ = std::make_unique<AcceptReceipt>(*DM, &DM->BusinessSec_Temp);
+    if (!receipt_) receipt_ = std::make_unique<slips::AcceptReceipt>(*DM, &DM->BusinessSec_Temp);
     return *receipt_;
 }
 

@@ -31,9 +31,12 @@ class PaymentChoice;
 class SpinEdit;
 }  // namespace pd::ui
 
+namespace pd::slips {
+class AcceptReceipt;
+}
+
 namespace pd::intake {
 
-class AcceptReceipt;
 struct IntakeJob;
 
 class AcceptPage : public QWidget {
@@ -142,7 +145,7 @@ public:
     void bbtnAcceptClick();
 
     // The receipt as the commit lays it out (for tests and fine tuning).
-    AcceptReceipt& receipt();
+    slips::AcceptReceipt& receipt();
 
     // After the business data was cleared: the job being assembled (its pending lines, total and
     // customer) is dropped and the page starts afresh.
@@ -215,7 +218,7 @@ private:
     // Enter.
     QString shownCustomerCode_;
     QString lookedUpItemCode_;
-    std::unique_ptr<AcceptReceipt> receipt_;
+    std::unique_ptr<slips::AcceptReceipt> receipt_;
 };
 
 }  // namespace pd::intake

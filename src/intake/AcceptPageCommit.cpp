@@ -16,10 +16,10 @@
 #include "data/DataModule.h"
 #include "data/Log.h"
 #include "intake/AcceptPageShared.h"
-#include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"
 #include "report/Report.h"
+#include "slips/AcceptReceipt.h"
 #include "ui/ButtonEdit.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
@@ -249,7 +249,7 @@ void AcceptPage::bbtnAcceptClick()
     job.syName = fcbSY_->currentText();
     job.operatorCode = DM->operatorCode;
 
-    AcceptReceiptValues slip;
+    slips::AcceptReceiptValues slip;
     slip.batchCode = batchCode;
     slip.customerCode = job.customerCode;
     slip.customerName = job.customerName;

@@ -2,10 +2,10 @@
 
 #include <limits>
 
+#include "books/Stock.h"
 #include "data/Audit.h"
 #include "data/DataModule.h"
 #include "data/Money.h"
-#include "data/Stock.h"
 
 namespace pd::masterdata {
 

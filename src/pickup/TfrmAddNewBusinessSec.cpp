@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "books/Pricing.h"
+#include "books/Stock.h"
 #include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/DateText.h"
 #include "data/Search.h"
-#include "data/Stock.h"
-#include "intake/Pricing.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectService.h"
 #include "operators/SupervisorCheck.h"
@@ -207,7 +207,7 @@ bool TfrmAddNewBusinessSec::edtSCodeEnter(bool otherwiseSearch) {
     fedtSName->setText(temp.text(QStringLiteral("sName")));
     fedtSNumber->setText(temp.text(QStringLiteral("sNumber")));
     fedtSUnit->setText(temp.text(QStringLiteral("sUnit")));
-    QString price = temp.text(intake::priceColumnFor(priceType_));
+    QString price = temp.text(books::priceColumnFor(priceType_));
     if (price.trimmed().isEmpty()) price = QStringLiteral("0");
     fedtSPrice->setText(price);
     setDecimalQuantity(temp.flag(QStringLiteral("sDecimal")));
@@ -306,7 +306,7 @@ bool TfrmAddNewBusinessSec::saveLine() {
     };
     AppendResult result;
     try {
-        result = appendJobLine(line);
+        result = appendJobLine(*DM, line);
     } catch (const ConversionError&) {
         ui.information(QStringLiteral("单价乘以数量的金额太大,超出允许的范围,请重新输入!"), this);
         edtBNumber->setFocus();

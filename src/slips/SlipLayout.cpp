@@ -1,13 +1,13 @@
-#include "intake/SlipLayout.h"
+#include "slips/SlipLayout.h"
 
 #include <QStringList>
 #include <numeric>
 
-#include "intake/AcceptReceipt.h"
 #include "report/Report.h"
 #include "report/TextMetrics.h"
+#include "slips/AcceptReceipt.h"
 
-namespace pd::intake {
+namespace pd::slips {
 
 using report::Align;
 using report::Band;
@@ -278,4 +278,4 @@ double addContinuationHead(report::Report& report, const SlipPaper& paper, const
     return who.next + used;
 }
 
-}  // namespace pd::intake
+}  // namespace pd::slips

@@ -1,13 +1,13 @@
-#include "pickup/GetReceipt.h"
+#include "slips/GetReceipt.h"
 
 #include "data/DataModule.h"
-#include "intake/AcceptReceipt.h"
-#include "intake/SlipLayout.h"
 #include "report/Report.h"
+#include "slips/AcceptReceipt.h"
+#include "slips/SlipLayout.h"
 
-namespace pd::pickup {
+namespace pd::slips {
 
-using namespace pd::intake;
+using namespace pd::slips;
 using report::Align;
 using report::SystemField;
 
@@ -106,4 +106,4 @@ report::Document GetReceipt::layout(const GetReceiptValues& v) {
     return rep.layout();
 }
 
-}  // namespace pd::pickup
+}  // namespace pd::slips

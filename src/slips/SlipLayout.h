@@ -15,7 +15,7 @@ class Element;
 class Report;
 }  // namespace pd::report
 
-namespace pd::intake {
+namespace pd::slips {
 
 struct SlipPaper {
     int width = 100;  // mm: 58 or 80 (thermal roll) or 100 (sheets)
@@ -120,4 +120,4 @@ double addContinuationHead(report::Report& report, const SlipPaper& paper, const
 // a longer name is printed once, on the first page, and the card number stands for it after.
 QString continuationName(const SlipPaper& paper, const QString& nameText);
 
-}  // namespace pd::intake
+}  // namespace pd::slips

@@ -1,12 +1,12 @@
-#include "pickup/LackOfReceipt.h"
+#include "slips/LackOfReceipt.h"
 
 #include "data/DataModule.h"
-#include "intake/SlipLayout.h"
 #include "report/Report.h"
+#include "slips/SlipLayout.h"
 
-namespace pd::pickup {
+namespace pd::slips {
 
-using namespace pd::intake;
+using namespace pd::slips;
 using report::Align;
 using report::SystemField;
 
@@ -138,4 +138,4 @@ report::Document LackOfReceipt::layout(const LackOfReceiptValues& v) {
     return rep.layout();
 }
 
-}  // namespace pd::pickup
+}  // namespace pd::slips

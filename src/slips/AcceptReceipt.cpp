@@ -1,4 +1,4 @@
-#include "intake/AcceptReceipt.h"
+#include "slips/AcceptReceipt.h"
 
 #include <QColor>
 #include <QFont>
@@ -6,10 +6,10 @@
 #include <QPainter>
 
 #include "data/DataModule.h"
-#include "intake/SlipLayout.h"
 #include "report/Report.h"
+#include "slips/SlipLayout.h"
 
-namespace pd::intake {
+namespace pd::slips {
 
 QImage shopLogoPicture()
 {
@@ -144,4 +144,4 @@ report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
     return rep.layout();
 }
 
-}  // namespace pd::intake
+}  // namespace pd::slips
