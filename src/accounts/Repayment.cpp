@@ -23,12 +23,6 @@ const char* const kArrearsListSql =
     "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And (bSumMoney>bBeforePay+bPay) "
     "Order By bBatchCode";
 
-Money toFen(Money amount) {
-    const int64_t units = amount.units();
-    const int64_t fen = (units >= 0 ? units + 50 : units - 50) / 100;
-    return Money::fromUnits(fen * 100);
-}
-
 RepaymentOutcome repay(TDM& dm, const Repayment& r) {
     // The job's row is held, as every operation that changes an archived job holds it first
     // (another repayment, a return): the amount owed stays as read until the commit.

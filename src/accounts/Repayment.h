@@ -16,9 +16,6 @@ namespace pd::accounts {
 // The list of the window: every archived job of a non-credit customer that still owes money.
 extern const char* const kArrearsListSql;
 
-// An amount as the desk counts cash: to the fen, halves away from zero, as "￥0.00" shows it.
-Money toFen(Money amount);
-
 struct Repayment {
     QString batchCode;     // dbedtBBatchCode
     QString customerCode;  // trimmed dbedtCCode

@@ -174,7 +174,7 @@ void TfrmReturnMoney::FormClose() {
 Money TfrmReturnMoney::owedShown() const {
     Query* list = dxdbgBusinessMainBAK->query();
     if (!list || !list->isOpen() || list->currentRow() < 0) return Money();
-    return toFen(owedBy(*list));
+    return owedBy(*list).roundedToFen();  // as the desk counts cash, and "￥0.00" shows it
 }
 
 void TfrmReturnMoney::showOwed() {

@@ -33,11 +33,21 @@ class SpinEdit;
 
 namespace pd::slips {
 class AcceptReceipt;
+struct AcceptReceiptValues;
+}  // namespace pd::slips
+
+namespace pd::report {
+class Document;
+}
+
+namespace pd::payment {
+struct Payment;
 }
 
 namespace pd::intake {
 
 struct IntakeJob;
+struct IntakeCommitResult;
 
 class AcceptPage : public QWidget {
     Q_OBJECT
@@ -185,6 +195,23 @@ private:
     // The pending lines and the total as this desk's lines are stored now.
     void showStoredPendingLines();
     void resetForNextJob();
+    // The commit's steps. The pending lines posted and there to be taken in (false after the
+    // message: none, or read again after a lost connection for the clerk to check).
+    bool pendingLinesReady();
+    // What the page holds of the job besides its money and serial number.
+    void describeJob(IntakeJob& job) const;
+    // The intake slip of the job as it is about to be stored.
+    slips::AcceptReceiptValues slipOf(const IntakeJob& job, pd::Money cash,
+                                      const std::optional<payment::Payment>& paid,
+                                      bool inCash) const;
+    // Writes the job, its slip laid out into `document` at the receipt step; nullopt (after the
+    // refusal is told as the page tells it) when nothing was stored.
+    std::optional<IntakeCommitResult> commitShownJob(const IntakeJob& job,
+                                                     slips::AcceptReceiptValues& slip,
+                                                     report::Document& document);
+    // The job is stored: its slip delivered, the lists told, the page ready for the next job.
+    void finishCommittedJob(const IntakeJob& job, const IntakeCommitResult& result,
+                            const report::Document& document);
     void reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure);
     void showTotal();
     pd::Money cashHandedOver() const;

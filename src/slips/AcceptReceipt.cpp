@@ -33,13 +33,6 @@ void QRDBText4Print(QString& text)
     if (text == QLatin1String("0")) text = QStringLiteral("X");
 }
 
-namespace {
-
-QString masked(Money amount) { return amount.toMask(); }
-QString masked(const std::optional<Money>& amount) { return amount ? amount->toMask() : QString(); }
-
-}  // namespace
-
 AcceptReceipt::AcceptReceipt(TDM& dm, Query* lines) : dm_(dm), lines_(lines) {}
 
 AcceptReceipt::~AcceptReceipt() = default;

@@ -7,15 +7,8 @@
 
 namespace pd::slips {
 
-using namespace pd::slips;
 using report::Align;
 using report::SystemField;
-
-namespace {
-
-QString masked(const std::optional<Money>& amount) { return amount ? amount->toMask() : QString(); }
-
-}  // namespace
 
 GetReceipt::GetReceipt(TDM& dm, Query* jobLines) : dm_(dm), lines_(jobLines) {}
 

@@ -6,7 +6,6 @@
 
 namespace pd::slips {
 
-using namespace pd::slips;
 using report::Align;
 using report::SystemField;
 

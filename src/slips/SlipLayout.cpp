@@ -14,6 +14,8 @@ using report::Band;
 using report::Element;
 using report::SystemField;
 
+QString masked(const std::optional<Money>& amount) { return amount ? amount->toMask() : QString(); }
+
 SlipPaper SlipPaper::forWidth(int widthMm) {
     SlipPaper paper;
     switch (widthMm) {

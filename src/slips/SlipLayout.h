@@ -8,6 +8,9 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "data/Money.h"
 
 namespace pd::report {
 class Band;
@@ -32,6 +35,10 @@ struct SlipPaper {
     // jobs on sheets keep their totals with their last line.
     void applyTo(report::Report& report, double sheetLength) const;
 };
+
+// An amount as the slips print it ("￥1,234.50"); nothing for one not known (the cash and the
+// change of a reprinted slip, which are not stored).
+QString masked(const std::optional<Money>& amount);
 
 // Type sizes and the height of one line of body type.
 constexpr double kBodyType = 8;
