@@ -82,15 +82,7 @@ TfrmReturnMoney::TfrmReturnMoney(QWidget* parent) : QDialog(parent) {
     fields->addWidget(cbP, 1, 5);
     top->addWidget(pnlFind);
 
-    dxdbgBusinessMainBAK = new ui::DbGrid(this);
-    dxdbgBusinessMainBAK->setObjectName(QStringLiteral("dxdbgBusinessMainBAK"));
-    dxdbgBusinessMainBAK->setKeyField(QStringLiteral("bBatchCode"));
-    dxdbgBusinessMainBAK->setReadOnly(true);
-    dxdbgBusinessMainBAK->setRowSelect(true);
-    dxdbgBusinessMainBAK->setSortingEnabled(true);
-    dxdbgBusinessMainBAK->setBands(jobBands());
-    dxdbgBusinessMainBAK->setBandHeaderVisible(false);
-    dxdbgBusinessMainBAK->setColumns(archivedJobColumns());
+    dxdbgBusinessMainBAK = makeJobGrid(this, "dxdbgBusinessMainBAK", archivedJobColumns());
     dxdbgBusinessMainBAK->setMinimumSize(860, 360);
     top->addWidget(dxdbgBusinessMainBAK, 1);
 

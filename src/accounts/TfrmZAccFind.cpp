@@ -247,15 +247,7 @@ void TfrmZAccFind::buildFilterPanel() {
 }
 
 void TfrmZAccFind::buildLists() {
-    dxdbgBusinessMainBAK = new ui::DbGrid(this);
-    dxdbgBusinessMainBAK->setObjectName(QStringLiteral("dxdbgBusinessMainBAK"));
-    dxdbgBusinessMainBAK->setKeyField(QStringLiteral("bBatchCode"));
-    dxdbgBusinessMainBAK->setReadOnly(true);
-    dxdbgBusinessMainBAK->setRowSelect(true);
-    dxdbgBusinessMainBAK->setSortingEnabled(true);
-    dxdbgBusinessMainBAK->setBands(jobBands());
-    dxdbgBusinessMainBAK->setBandHeaderVisible(false);
-    dxdbgBusinessMainBAK->setColumns(businessQueryColumns());
+    dxdbgBusinessMainBAK = makeJobGrid(this, "dxdbgBusinessMainBAK", businessQueryColumns());
     dxdbgBusinessMainBAK->setRowColorHook([](const ui::DbGrid& grid, int row) -> QColor {
         // The comparison leaves the prepayment out: a prepaid job shows here even when
         // prepayment and payment together cover it.

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "books/PriceOverride.h"
 #include "data/Money.h"
-#include "intake/PriceOverride.h"
 
 class QCheckBox;
 class QComboBox;
@@ -238,7 +238,7 @@ private:
     bool decimalQuantity_ = false;
     bool freePrice_ = false;
     qint64 pressPercent_ = 0;
-    std::optional<PriceOverride> priceOverride_;  // of the item in the panel
+    std::optional<books::PriceOverride> priceOverride_;  // of the item in the panel
     bool followsBatchCodeDialog_ = false;
     // The code of the customer whose name and price type are shown ("" for a walk-in customer),
     // and the item code whose name, stock and price are shown: what the fields meant at the last

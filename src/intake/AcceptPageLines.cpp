@@ -311,8 +311,8 @@ void AcceptPage::SaveToSecTemp()
         // The line and the override's audit row stand or fall together.
         Database::Transaction transaction(DM->DSDB);
         savePendingLine(*DM, line);
-        recordPriceOverride(*DM, priceOverride_, edtBBatchCode->text().trimmed(), code,
-                            fedtSName->text(), *price);
+        books::recordPriceOverride(*DM, priceOverride_, edtBBatchCode->text().trimmed(), code,
+                                   fedtSName->text(), *price);
         transaction.commit();
     } else {
         savePendingLine(*DM, line);
@@ -407,7 +407,7 @@ void AcceptPage::sbtnModifyPriceClick()
     const auto allowedBy = operators::approvePriceOverride(freePrice_, this);
     if (!allowedBy) return;
     if (auto price = TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text())) {
-        noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
+        books::noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
         fedtSPrice->setText(*price);
     }
 }

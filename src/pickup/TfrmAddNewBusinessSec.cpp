@@ -233,7 +233,7 @@ void TfrmAddNewBusinessSec::sbtnModifyPriceClick() {
     const auto allowedBy = operators::approvePriceOverride(sModifyPrice_, this);
     if (!allowedBy) return;
     if (auto price = intake::TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text())) {
-        intake::noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
+        books::noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
         fedtSPrice->setText(*price);
     }
 }
@@ -301,8 +301,8 @@ bool TfrmAddNewBusinessSec::saveLine() {
                 pd::dateText(clock::today()) + QStringLiteral("追加!");
     // A price overridden for the line: its audit row stands or falls with the line.
     line.alongside = [&] {
-        intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
-                                    *price);
+        books::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
+                                   *price);
     };
     AppendResult result;
     try {

@@ -109,14 +109,8 @@ report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
     rep.setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
     rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.shop.address);
     rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.shop.telephone);
-    rep.setLabel(QStringLiteral("qrlabBatchCode"), number);
-    rep.setLabel(QStringLiteral("qrBarcode"), v.batchCode);
-    rep.setLabel(QStringLiteral("qrlabReprint"), v.reprintMark);
-    rep.setLabel(QStringLiteral("qrlabCustomerCode"), code);
-    rep.setLabel(QStringLiteral("qrlabCustomerName"), name);
-    rep.setLabel(QStringLiteral("phBatchCode"), number);
-    rep.setLabel(QStringLiteral("phCustomerCode"), code);
-    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(SlipPaper::forWidth(builtFor_), name));
+    setHeadLabels(rep, SlipPaper::forWidth(builtFor_), QString(),
+                  {number, v.batchCode, v.reprintMark, code, name});
     rep.setLabel(QStringLiteral("qrlabGetTime"), QStringLiteral("取件:") + v.pickupTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney"), QStringLiteral("合计:") + masked(v.total));
     rep.setLabel(QStringLiteral("qrlabBeforePay"),

@@ -72,14 +72,8 @@ report::Document GetReceipt::layout(const GetReceiptValues& v) {
     rep.setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
     rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.shop.address);
     rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.shop.telephone);
-    rep.setLabel(QStringLiteral("qrlabBatchCode_G"), number);
-    rep.setLabel(QStringLiteral("qrBarcode_G"), v.batchCode);
-    rep.setLabel(QStringLiteral("qrlabReprint_G"), v.reprintMark);
-    rep.setLabel(QStringLiteral("qrlabCustomerCode_G"), code);
-    rep.setLabel(QStringLiteral("qrlabCustomerName_G"), name);
-    rep.setLabel(QStringLiteral("phBatchCode"), number);
-    rep.setLabel(QStringLiteral("phCustomerCode"), code);
-    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(SlipPaper::forWidth(builtFor_), name));
+    setHeadLabels(rep, SlipPaper::forWidth(builtFor_), QStringLiteral("_G"),
+                  {number, v.batchCode, v.reprintMark, code, name});
     rep.setLabel(QStringLiteral("qrlabAcceptDateTime_G"),
                  QStringLiteral("收件:") + v.acceptDate + QLatin1Char(' ') + v.acceptTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney_G"), QStringLiteral("合计:") + v.total.toMask());

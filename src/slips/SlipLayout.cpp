@@ -253,6 +253,18 @@ QString continuationName(const SlipPaper& paper, const QString& nameText) {
     return report::textWidthMm(nameText, kBodyType, false) <= room.width() ? nameText : QString();
 }
 
+void setHeadLabels(report::Report& rep, const SlipPaper& paper, const QString& suffix,
+                   const SlipHeadTexts& head) {
+    rep.setLabel(QStringLiteral("qrlabBatchCode") + suffix, head.number);
+    rep.setLabel(QStringLiteral("qrBarcode") + suffix, head.barcode);
+    rep.setLabel(QStringLiteral("qrlabReprint") + suffix, head.reprint);
+    rep.setLabel(QStringLiteral("qrlabCustomerCode") + suffix, head.customerCode);
+    rep.setLabel(QStringLiteral("qrlabCustomerName") + suffix, head.customerName);
+    rep.setLabel(QStringLiteral("phBatchCode"), head.number);
+    rep.setLabel(QStringLiteral("phCustomerCode"), head.customerCode);
+    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(paper, head.customerName));
+}
+
 double addContinuationHead(report::Report& report, const SlipPaper& paper, const QString& prefix,
                            const QList<ColumnHead>& heads) {
     Band& band = report.pageHeaderBand();

@@ -123,6 +123,20 @@ double addTotals(report::Band& summary, const SlipPaper& paper, const TotalsName
 // "phCustomerName", and the heads' own names after it).
 double addContinuationHead(report::Report& report, const SlipPaper& paper, const QString& prefix,
                            const QList<ColumnHead>& heads);
+// The texts of a slip's head that the header of its later pages repeats, as the slip words them.
+struct SlipHeadTexts {
+    QString number;    // "NO.…"
+    QString barcode;   // the serial number the barcode holds
+    QString reprint;   // "补打 …", or empty
+    QString customerCode;
+    QString customerName;
+};
+// Sets them on the head (labels "qrlabBatchCode", "qrBarcode", "qrlabReprint",
+// "qrlabCustomerCode", "qrlabCustomerName", each followed by `suffix`: the pickup slip's "_G",
+// the unpaid-balance slip's "_") and on the continuation header ("phBatchCode",
+// "phCustomerCode", "phCustomerName", the name as continuationName has it).
+void setHeadLabels(report::Report& report, const SlipPaper& paper, const QString& suffix,
+                   const SlipHeadTexts& head);
 // What that header says of the customer's name ("姓名:…"): the name when it fits its one line;
 // a longer name is printed once, on the first page, and the card number stands for it after.
 QString continuationName(const SlipPaper& paper, const QString& nameText);
