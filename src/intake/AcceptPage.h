@@ -13,6 +13,7 @@ class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -172,6 +173,12 @@ protected:
 
 private:
     void buildControls();
+    QWidget* buildCustomerPanel();
+    QWidget* buildItemPanel();
+    QWidget* buildPendingGrid();
+    QLayout* buildMoneyPanels();
+    QWidget* buildHintPanel();
+    void setTabChain();
     void connectHandlers();
     void showBatchCodeIfBlank();
     // The customer whose card number is typed; when there is none (and `otherwiseSearch`), the

@@ -134,6 +134,11 @@ signals:
 
 private:
     void buildControls();
+    void buildJobFields();
+    void buildLinesGrid();
+    void buildMoneyControls();
+    void layOutPage();
+    void connectHandlers();
     void setMoneyControlsFromCreditFlag();
     // labPayState for the job shown (empty when none).
     void showPayState(Money total);
