@@ -78,7 +78,7 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
     q.bindText(QStringLiteral("_CName"), customerName);
     q.bindMoney(QStringLiteral("_pMoney"), result.amount);
     q.bindDate(QStringLiteral("_pDate"), s.settledAt.date());
-    q.bindText(QStringLiteral("_pTime"), s.settledAt.time().toString(QStringLiteral("HH:mm")));
+    q.bindText(QStringLiteral("_pTime"), timeText(s.settledAt.time()));
     q.bindText(QStringLiteral("_oCode"), s.operatorCode);
     q.execSql();
     q.close();
