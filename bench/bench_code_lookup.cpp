@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "books/Pricing.h"
 #include "data/DataModule.h"
-#include "intake/Pricing.h"
 #include "support/Harness.h"
 #include "support/Raw.h"
 
@@ -66,7 +66,7 @@ void lookUpItem(TDM& dm, const QString& code, const QString& priceType, Seen& se
     seen.text(q.text(QStringLiteral("sName")));
     seen.text(q.text(QStringLiteral("sNumber")));
     seen.text(q.text(QStringLiteral("sUnit")));
-    seen.text(q.text(intake::priceColumnFor(priceType)));
+    seen.text(q.text(books::priceColumnFor(priceType)));
     seen.numbers += q.flag(QStringLiteral("sDecimal"));
     seen.numbers += q.flag(QStringLiteral("sModifyPrice"));
     seen.numbers += q.integer(QStringLiteral("sPress"));

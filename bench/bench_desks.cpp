@@ -32,6 +32,7 @@
 #include "DeskWork.h"
 #include "Invariants.h"
 #include "Ledger.h"
+#include "books/Pricing.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Schema.h"
@@ -39,7 +40,6 @@
 #include "data/engine/PgConnection.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"
-#include "intake/Pricing.h"
 #include "pickup/Settlement.h"
 #include "support/LinkProxy.h"
 
@@ -144,7 +144,7 @@ struct Desk {
         line.quantityText = quantity;
         line.unit = QString::fromUtf8(item.unit);
         line.price = yuan(item.price);
-        line.amount = pd::intake::lineAmount(line.price, *pd::Decimal::parse(quantity), false, 20);
+        line.amount = pd::books::lineAmount(line.price, *pd::Decimal::parse(quantity), false, 20);
         pd::intake::savePendingLine(dm, line);
         ++lines;
         ++linesOfJob;
@@ -193,7 +193,7 @@ struct Desk {
         settlement.beforePayShown = s.beforePay;
         settlement.linesShown = s.lines;
         const auto began = std::chrono::steady_clock::now();
-        const pd::pickup::SettleOutcome outcome = pd::pickup::settleJob(settlement);
+        const pd::pickup::SettleOutcome outcome = pd::pickup::settleJob(*pd::DM, settlement);
         settleUs.push_back(std::chrono::duration_cast<std::chrono::microseconds>(
                                std::chrono::steady_clock::now() - began)
                                .count());

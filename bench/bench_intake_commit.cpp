@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "books/MoneyRecord.h"
 #include "data/DataModule.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PickupTime.h"
@@ -215,7 +216,7 @@ struct RawCommit {
           shelf(db, "SELECT sNumber FROM Service WHERE sCode=?"),
           header(db, paid ? intake::sql::kInsertArchivedJob : intake::sql::kInsertOpenJob),
           stock(db, "UPDATE Service SET sNumber=Coalesce(sNumber,0)+? WHERE sCode=?"),
-          money(db, intake::sql::kInsertMoneyRecord),
+          money(db, books::sql::kInsertMoneyRecord),
           spending(db, "UPDATE Customer SET cAddUpMoney=Coalesce(cAddUpMoney,0)+? WHERE cCode=?"),
           reminder(db, intake::sql::kInsertReminder),
           renumber(db, "UPDATE BusinessSec_Temp SET bBatchCode=? WHERE bDeskKey=?"),

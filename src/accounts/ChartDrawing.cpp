@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/DateText.h"
+
 namespace pd::accounts {
 
 namespace {
@@ -115,7 +117,7 @@ QString chartTitle(const ChartFigures& f) {
 QString barText(const ChartFigures& f, const ChartBar& bar) {
     const QString caption =
         f.view == ChartView::DailyTakings || f.view == ChartView::DailyJobs
-            ? bar.date.toString(QStringLiteral("yyyy-MM-dd"))
+            ? pd::dateText(bar.date)
             : bar.caption;
     return caption + QStringLiteral("  ") + amountText(f, bar);
 }

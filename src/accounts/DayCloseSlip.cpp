@@ -3,18 +3,18 @@
 #include <vector>
 
 #include "data/DateText.h"
-#include "intake/AcceptReceipt.h"
-#include "intake/SlipLayout.h"
 #include "report/Report.h"
+#include "slips/AcceptReceipt.h"
+#include "slips/SlipLayout.h"
 
 namespace pd::accounts {
 
-using intake::kBodyType;
-using intake::kLine;
-using intake::kTotalLine;
-using intake::kTotalType;
-using intake::whole;
-using intake::wrapping;
+using slips::kBodyType;
+using slips::kLine;
+using slips::kTotalLine;
+using slips::kTotalType;
+using slips::whole;
+using slips::wrapping;
 using report::Align;
 
 QString differenceWord(Money difference) {
@@ -41,7 +41,7 @@ QString records(const DayFigure& f) { return QStringLiteral("%1笔").arg(f.recor
 }  // namespace
 
 report::Document dayCloseSlip(const DayCloseSlipValues& v) {
-    const intake::SlipPaper paper = intake::SlipPaper::forWidth(v.paperWidth);
+    const slips::SlipPaper paper = slips::SlipPaper::forWidth(v.paperWidth);
     const double w = paper.content();
     const bool narrow = paper.narrow();
     report::Report rep(QStringLiteral("qrepDayClose"));
@@ -50,7 +50,7 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     // The top as on the other slips: the logo and the shop's name, then what the slip is.
     report::Band& title = rep.titleBand();
     const QRectF logo = narrow ? QRectF(0, 0, 10, 6.25) : QRectF(0, 0, 16, 10);
-    title.addPicture(QStringLiteral("qrImgKodak"), logo, intake::shopLogoPicture());
+    title.addPicture(QStringLiteral("qrImgKodak"), logo, slips::shopLogoPicture());
     wrapping(title.addText(QStringLiteral("qrlabShopName"),
                            {logo.right() + 2, narrow ? 0.0 : 1.0, w - logo.right() - 2,
                             narrow ? 6.25 : 8.0},
@@ -61,7 +61,7 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
           narrow ? 12 : 13, true)
         .setAlign(Align::Center);
     y += 7.5;
-    const intake::PairRects day = intake::pairRects(paper, y);
+    const slips::PairRects day = slips::pairRects(paper, y);
     whole(title.addText(QStringLiteral("qrlabDay"), day.left,
                         QStringLiteral("日期:") + pd::dateText(v.day)),
           kBodyType, true);
@@ -193,7 +193,7 @@ report::Document dayCloseSlip(const DayCloseSlipValues& v) {
     figures({of("qrlabCreditBooked", "月结客户记账:", f.creditBooked),
              of("qrlabLeftOwing", "欠款未收:", f.leftOwing)});
     rule(QStringLiteral("QRShape4"));
-    const intake::PairRects closed = intake::pairRects(paper, y);
+    const slips::PairRects closed = slips::pairRects(paper, y);
     whole(summary.addText(QStringLiteral("qrlabClosedBy"), closed.left,
                           QStringLiteral("结帐:") + v.closedBy));
     whole(summary.addText(QStringLiteral("qrlabClosedAt"), closed.right,

@@ -98,4 +98,18 @@ std::vector<GridColumn> jobLineColumns() {
     };
 }
 
+ui::DbGrid* makeJobGrid(QWidget* parent, const char* objectName,
+                        const std::vector<ui::GridColumn>& columns) {
+    auto* grid = new ui::DbGrid(parent);
+    grid->setObjectName(QString::fromLatin1(objectName));
+    grid->setKeyField(QStringLiteral("bBatchCode"));
+    grid->setReadOnly(true);
+    grid->setRowSelect(true);
+    grid->setSortingEnabled(true);
+    grid->setBands(jobBands());
+    grid->setBandHeaderVisible(false);
+    grid->setColumns(columns);
+    return grid;
+}
+
 }  // namespace pd::accounts

@@ -22,6 +22,11 @@ std::vector<ui::GridColumn> businessQueryColumns();
 // "收件日期", "时间", "取件时间", "总金额", "预付款", "操作员代号", "备注".
 std::vector<ui::GridColumn> openJobColumns();
 
+// A read-only grid of jobs keyed by their serial number, a row selected whole, sorted by a click
+// on a head, in the two bands.
+ui::DbGrid* makeJobGrid(QWidget* parent, const char* objectName,
+                        const std::vector<ui::GridColumn>& columns);
+
 // A job's lines: "流水号", "商品代号", "商品名称", "数量", "单位", "单价", "金额", "加急",
 // "备注".
 std::vector<ui::GridColumn> jobLineColumns();

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "books/MoneyRecord.h"
 #include "data/Audit.h"
 #include "data/DataModule.h"
 #include "data/Outbox.h"
-#include "intake/IntakeCommit.h"
+#include "data/TempStatement.h"
 
 namespace pd::accounts {
 
@@ -35,19 +36,6 @@ Money archivedJobRefund(const Query& archivedJob) {
         archivedJob.money(QStringLiteral("bBeforePay")) + archivedJob.money(QStringLiteral("bPay"));
     return std::min(taken, archivedJob.money(QStringLiteral("bSumMoney")));
 }
-
-namespace {
-
-void execOnTemp(TDM& dm, const QString& sql, const std::function<void(Query&)>& bind) {
-    Query& q = dm.Temp;
-    q.close();
-    q.setSql(sql);
-    bind(q);
-    q.execSql();
-    q.close();
-}
-
-}  // namespace
 
 ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
     const QString header =
@@ -89,8 +77,8 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
     const qint64 entry = audit::recordKeyed(
         dm, {audit::kind::kReturn, r.batchCode,
              r.archived ? QStringLiteral("已取件记录退件") : QStringLiteral("未取件记录退件"),
-             audit::moneyRecordsOf(dm, r.batchCode), refundText});
-    audit::keepMoneyRecords(dm, entry, r.batchCode);
+             books::moneyRecordsOf(dm, r.batchCode), refundText});
+    books::keepMoneyRecords(dm, entry, r.batchCode);
 
     const auto byBatchCode = [&](Query& s) {
         s.bindText(QStringLiteral("_bBatchCode"), r.batchCode);
@@ -129,11 +117,11 @@ ReturnOutcome returnJob(TDM& dm, const JobReturn& r) {
     execOnTemp(dm,
                QStringLiteral("Delete From ZAcc Where aBatchCode=:_aBatchCode And aKind<>'refund'"),
                [&](Query& s) { s.bindText(QStringLiteral("_aBatchCode"), r.batchCode); });
-    intake::MoneyRecord record{r.batchCode, r.returnedAt, Money(), r.operatorCode, customerCode,
-                               false, false, intake::MoneyKind::Refund};
+    books::MoneyRecord record{r.batchCode, r.returnedAt, Money(), r.operatorCode, customerCode,
+                              false, false, books::MoneyKind::Refund};
     payment::Parts out;
     for (const payment::Part& p : kept) out.push_back({p.means, -p.amount});
-    intake::writeMoneyRecords(dm, record, out, /*otherMeansOnly*/ true);
+    books::writeMoneyRecords(dm, record, out, /*otherMeansOnly*/ true);
 
     transaction.commit();
     return ReturnOutcome::Returned;

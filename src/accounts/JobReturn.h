@@ -4,10 +4,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include "books/Payment.h"
+#include "books/Takings.h"
 #include "data/DbError.h"
 #include "data/Money.h"
-#include "data/Payment.h"
-#include "data/Takings.h"
 
 namespace pd {
 class Query;
@@ -33,7 +33,7 @@ struct JobReturn {
     Money refund;           // what the desk showed
     QString operatorCode;
     QDateTime returnedAt;
-    // How the refund goes back (data/Payment.h), summing to `refund`. Empty: all of it in cash.
+    // How the refund goes back (books/Payment.h), summing to `refund`. Empty: all of it in cash.
     payment::Parts refundMeans;
     payment::Parts meansPaidBack() const;
 };

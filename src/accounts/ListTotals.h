@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "books/Payment.h"
 #include "data/Money.h"
-#include "data/Payment.h"
 
 namespace pd {
 class ListSums;
@@ -53,7 +53,7 @@ ListTotals account(Query& list);
 void toFirstRow(Query& list);
 
 // The money the listed jobs took (their prepayments and payments) by the means it came: cash
-// first, then each means other than cash as the jobs' money records say (data/Payment.h), and
+// first, then each means other than cash as the jobs' money records say (books/Payment.h), and
 // "月结" for what monthly settlements paid of credit customers' jobs (a settlement is the
 // customer's, of many jobs: the day close tells its means). Means of nothing are left out.
 payment::Parts takingsByMeans(Query& list);

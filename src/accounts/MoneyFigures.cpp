@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "books/Payment.h"
 #include "data/Database.h"
-#include "data/Payment.h"
 #include "data/Query.h"
 
 namespace pd::accounts {

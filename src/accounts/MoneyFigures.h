@@ -21,7 +21,7 @@
 //    a day closed again after it no longer lists the job as left owing.
 // Takings = the money taken (the first six, by every means) less the refunds.
 //
-// The means (data/Payment.h): each means other than cash, with its payments and its refunds
+// The means (books/Payment.h): each means other than cash, with its payments and its refunds
 // (their number and amounts), from the money records of that means (the journal and those a
 // return removed, none booked to an account), whatever their kind. The cash expected in the
 // drawer is the takings less what came (and went) by those means: what no record of another

@@ -1,10 +1,10 @@
 #include "accounts/MonthlySettlement.h"
 
 #include "accounts/ReopenList.h"
+#include "books/MoneyRecord.h"
 #include "data/Audit.h"
 #include "data/DataModule.h"
 #include "data/DateText.h"
-#include "intake/IntakeCommit.h"
 
 namespace pd::accounts {
 
@@ -78,13 +78,13 @@ MonthlyResult settleMonth(TDM& dm, const MonthlySettlement& s) {
     q.bindText(QStringLiteral("_CName"), customerName);
     q.bindMoney(QStringLiteral("_pMoney"), result.amount);
     q.bindDate(QStringLiteral("_pDate"), s.settledAt.date());
-    q.bindText(QStringLiteral("_pTime"), s.settledAt.time().toString(QStringLiteral("HH:mm")));
+    q.bindText(QStringLiteral("_pTime"), timeText(s.settledAt.time()));
     q.bindText(QStringLiteral("_oCode"), s.operatorCode);
     q.execSql();
     q.close();
-    intake::writeMoneyRecords(dm,
-                              {QString(), s.settledAt, Money(), s.operatorCode,
-                               s.range.customerCode, false, false, intake::MoneyKind::Monthly},
+    books::writeMoneyRecords(dm,
+                             {QString(), s.settledAt, Money(), s.operatorCode,
+                               s.range.customerCode, false, false, books::MoneyKind::Monthly},
                               parts, /*otherMeansOnly*/ true);
 
     q.setSql(

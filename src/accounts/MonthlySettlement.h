@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include "books/Payment.h"
+#include "books/Takings.h"
 #include "data/Money.h"
-#include "data/Payment.h"
-#include "data/Takings.h"
 
 namespace pd {
 class Query;
@@ -33,7 +33,7 @@ struct MonthlySettlement {
     Money amountAsked;     // what the operator agreed to: Σ still owed over the list shown
     QString operatorCode;  // who settles
     QDateTime settledAt;
-    // How it was paid (data/Payment.h: the parts as kept, summing to amountAsked). Empty: all of
+    // How it was paid (books/Payment.h: the parts as kept, summing to amountAsked). Empty: all of
     // it in cash.
     payment::Parts means;
 };

@@ -1,9 +1,9 @@
 #include "accounts/Repayment.h"
 
 #include "accounts/ListTotals.h"
+#include "books/MoneyRecord.h"
 #include "data/Audit.h"
 #include "data/DataModule.h"
-#include "intake/IntakeCommit.h"
 
 namespace pd::accounts {
 
@@ -22,12 +22,6 @@ Takings takingsOf(const Repayment& repayment) {
 const char* const kArrearsListSql =
     "Select * From BusinessMainBAK Where (cIfChalkItUp=False) And (bSumMoney>bBeforePay+bPay) "
     "Order By bBatchCode";
-
-Money toFen(Money amount) {
-    const int64_t units = amount.units();
-    const int64_t fen = (units >= 0 ? units + 50 : units - 50) / 100;
-    return Money::fromUnits(fen * 100);
-}
 
 RepaymentOutcome repay(TDM& dm, const Repayment& r) {
     // The job's row is held, as every operation that changes an archived job holds it first
@@ -68,9 +62,9 @@ RepaymentOutcome repay(TDM& dm, const Repayment& r) {
     q.execSql();
     q.close();
 
-    intake::writeMoneyRecords(dm,
-                              {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
-                               r.invoiceN, r.invoiceA, intake::MoneyKind::Repayment},
+    books::writeMoneyRecords(dm,
+                             {r.batchCode, r.repaidAt, owed, r.operatorCode, r.customerCode,
+                               r.invoiceN, r.invoiceA, books::MoneyKind::Repayment},
                               parts);
     audit::record(dm,
                   {audit::kind::kRepayment, r.batchCode, QStringLiteral("原取件时间:") + pickedUpAt,

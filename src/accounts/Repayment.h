@@ -3,9 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include "books/Payment.h"
+#include "books/Takings.h"
 #include "data/Money.h"
-#include "data/Payment.h"
-#include "data/Takings.h"
 
 namespace pd {
 class TDM;
@@ -16,9 +16,6 @@ namespace pd::accounts {
 // The list of the window: every archived job of a non-credit customer that still owes money.
 extern const char* const kArrearsListSql;
 
-// An amount as the desk counts cash: to the fen, halves away from zero, as "￥0.00" shows it.
-Money toFen(Money amount);
-
 struct Repayment {
     QString batchCode;     // dbedtBBatchCode
     QString customerCode;  // trimmed dbedtCCode
@@ -27,7 +24,7 @@ struct Repayment {
     QDateTime repaidAt;
     bool invoiceN = false;  // invoice choice "1"
     bool invoiceA = false;  // invoice choice "2"
-    // How it was paid (data/Payment.h: the parts as kept, summing to `owed`, one money record
+    // How it was paid (books/Payment.h: the parts as kept, summing to `owed`, one money record
     // each). Empty: all of it in cash.
     payment::Parts means;
     payment::Parts meansTaken() const;

@@ -48,20 +48,6 @@ QToolButton* makeViewButton(QWidget* parent, const char* objectName, const QStri
     return button;
 }
 
-ui::DbGrid* makeGrid(QWidget* parent, const char* objectName,
-                     const std::vector<ui::GridColumn>& columns) {
-    auto* grid = new ui::DbGrid(parent);
-    grid->setObjectName(QString::fromLatin1(objectName));
-    grid->setKeyField(QStringLiteral("bBatchCode"));
-    grid->setReadOnly(true);
-    grid->setRowSelect(true);
-    grid->setSortingEnabled(true);
-    grid->setBands(jobBands());
-    grid->setBandHeaderVisible(false);
-    grid->setColumns(columns);
-    return grid;
-}
-
 }  // namespace
 
 TfrmReturnBusiness::TfrmReturnBusiness(QWidget* parent) : QDialog(parent) {
@@ -102,9 +88,9 @@ TfrmReturnBusiness::TfrmReturnBusiness(QWidget* parent) : QDialog(parent) {
     top->addLayout(viewRow);
 
     // The two lists lie in the same place; the active view's is the one in front.
-    dxdbgBusinessMain = makeGrid(this, "dxdbgBusinessMain", openJobColumns());
+    dxdbgBusinessMain = makeJobGrid(this, "dxdbgBusinessMain", openJobColumns());
     dxdbgBusinessMain->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dxdbgBusinessMainBAK = makeGrid(this, "dxdbgBusinessMainBAK", archivedJobColumns());
+    dxdbgBusinessMainBAK = makeJobGrid(this, "dxdbgBusinessMainBAK", archivedJobColumns());
     grids_ = new QStackedLayout;
     grids_->addWidget(dxdbgBusinessMain);
     grids_->addWidget(dxdbgBusinessMainBAK);

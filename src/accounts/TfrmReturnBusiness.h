@@ -3,8 +3,8 @@
 // in and collected) is chosen and taken back out of the business with its lines.
 #include <QDialog>
 
+#include "books/Payment.h"
 #include "data/Money.h"
-#include "data/Payment.h"
 
 class QButtonGroup;
 class QKeyEvent;

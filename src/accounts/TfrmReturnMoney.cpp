@@ -82,15 +82,7 @@ TfrmReturnMoney::TfrmReturnMoney(QWidget* parent) : QDialog(parent) {
     fields->addWidget(cbP, 1, 5);
     top->addWidget(pnlFind);
 
-    dxdbgBusinessMainBAK = new ui::DbGrid(this);
-    dxdbgBusinessMainBAK->setObjectName(QStringLiteral("dxdbgBusinessMainBAK"));
-    dxdbgBusinessMainBAK->setKeyField(QStringLiteral("bBatchCode"));
-    dxdbgBusinessMainBAK->setReadOnly(true);
-    dxdbgBusinessMainBAK->setRowSelect(true);
-    dxdbgBusinessMainBAK->setSortingEnabled(true);
-    dxdbgBusinessMainBAK->setBands(jobBands());
-    dxdbgBusinessMainBAK->setBandHeaderVisible(false);
-    dxdbgBusinessMainBAK->setColumns(archivedJobColumns());
+    dxdbgBusinessMainBAK = makeJobGrid(this, "dxdbgBusinessMainBAK", archivedJobColumns());
     dxdbgBusinessMainBAK->setMinimumSize(860, 360);
     top->addWidget(dxdbgBusinessMainBAK, 1);
 
@@ -174,7 +166,7 @@ void TfrmReturnMoney::FormClose() {
 Money TfrmReturnMoney::owedShown() const {
     Query* list = dxdbgBusinessMainBAK->query();
     if (!list || !list->isOpen() || list->currentRow() < 0) return Money();
-    return toFen(owedBy(*list));
+    return owedBy(*list).roundedToFen();  // as the desk counts cash, and "￥0.00" shows it
 }
 
 void TfrmReturnMoney::showOwed() {

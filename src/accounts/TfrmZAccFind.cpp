@@ -17,10 +17,11 @@
 #include "accounts/ZAccReport.h"
 #include "data/DataModule.h"
 #include "data/ListSums.h"
-#include "pickup/Reprint.h"
 #include "report/PageSource.h"
+#include "slips/Reprint.h"
 #include "ui/CodeEdit.h"
 #include "ui/Colors.h"
+#include "ui/DateEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Dialogs.h"
@@ -30,7 +31,6 @@
 #include "ui/Interaction.h"
 #include "ui/KeyFilters.h"
 #include "ui/PaymentChoice.h"
-#include "ui/DateEdit.h"
 
 namespace pd::accounts {
 
@@ -247,15 +247,7 @@ void TfrmZAccFind::buildFilterPanel() {
 }
 
 void TfrmZAccFind::buildLists() {
-    dxdbgBusinessMainBAK = new ui::DbGrid(this);
-    dxdbgBusinessMainBAK->setObjectName(QStringLiteral("dxdbgBusinessMainBAK"));
-    dxdbgBusinessMainBAK->setKeyField(QStringLiteral("bBatchCode"));
-    dxdbgBusinessMainBAK->setReadOnly(true);
-    dxdbgBusinessMainBAK->setRowSelect(true);
-    dxdbgBusinessMainBAK->setSortingEnabled(true);
-    dxdbgBusinessMainBAK->setBands(jobBands());
-    dxdbgBusinessMainBAK->setBandHeaderVisible(false);
-    dxdbgBusinessMainBAK->setColumns(businessQueryColumns());
+    dxdbgBusinessMainBAK = makeJobGrid(this, "dxdbgBusinessMainBAK", businessQueryColumns());
     dxdbgBusinessMainBAK->setRowColorHook([](const ui::DbGrid& grid, int row) -> QColor {
         // The comparison leaves the prepayment out: a prepaid job shows here even when
         // prepayment and payment together cover it.
@@ -480,7 +472,7 @@ void TfrmZAccFind::sbtnRefreshClick() {
 
 void TfrmZAccFind::sbtnReprintClick() {
     const int row = dxdbgBusinessMainBAK->currentRow();
-    pickup::reprintJobSlip(
+    slips::reprintJobSlip(
         row < 0 ? QString()
                 : dxdbgBusinessMainBAK->value(row, QStringLiteral("bBatchCode")).toString(),
         this);

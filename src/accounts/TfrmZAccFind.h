@@ -71,7 +71,7 @@ public:
     QPushButton* sbtnRefresh = nullptr;
     QPushButton* bbtnPrint = nullptr;
     QPushButton* bbtnPay = nullptr;
-    QPushButton* sbtnReprint = nullptr;  // "补打单据" (pickup/Reprint.h)
+    QPushButton* sbtnReprint = nullptr;  // "补打单据" (slips/Reprint.h)
     QGroupBox* gbDelete = nullptr;  // "删除取件日期以前:"
     pd::ui::DateEdit* dedtDeleteDate = nullptr;
     QPushButton* sbtnDelete = nullptr;

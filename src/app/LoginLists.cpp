@@ -1,7 +1,7 @@
 #include "app/LoginLists.h"
 
+#include "books/Payment.h"
 #include "data/DataModule.h"
-#include "data/Payment.h"
 #include "intake/PickupTime.h"
 
 namespace pd::app {

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/DeskRelease.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
-#include "data/DeskRelease.h"
 #include "ui/DialogFrame.h"
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"

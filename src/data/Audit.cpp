@@ -7,7 +7,6 @@
 #include "data/DataModule.h"
 #include "data/Log.h"
 #include "data/Money.h"
-#include "data/Payment.h"
 #include "data/Query.h"
 
 namespace pd::audit {
@@ -60,53 +59,6 @@ void recordAndLog(TDM& dm, const Entry& e, const QString& operatorCode,
                    QLatin1Char(')'),
                operatorCode);
     record(dm, e, operatorCode, operatorName);
-}
-
-namespace {
-
-QString kindText(const QString& code) {
-    if (code == QLatin1String("intake")) return QStringLiteral("收件");
-    if (code == QLatin1String("pickup")) return QStringLiteral("取件");
-    if (code == QLatin1String("repayment")) return QStringLiteral("还款");
-    if (code == QLatin1String("prepayment")) return QStringLiteral("预付");
-    return QStringLiteral("收款");
-}
-
-}  // namespace
-
-QString moneyRecordsOf(TDM& dm, const QString& batchCode) {
-    Query q(dm.DSDB, QStringLiteral("Audit"));
-    q.setSql(
-        QStringLiteral("Select aDate, aTime, aSumMoney, oCode, aKind, aOnAccount, aMethod From "
-                       "ZAcc Where aBatchCode=:_aBatchCode And aKind<>'refund' Order By aDate, "
-                       "aTime"));
-    q.bindText(QStringLiteral("_aBatchCode"), batchCode);
-    q.open();
-    QStringList lines;
-    for (q.first(); !q.eof(); q.next()) {
-        QString line = q.text(QStringLiteral("aDate")) + QLatin1Char(' ') +
-                       q.text(QStringLiteral("aTime")) + QLatin1Char(' ') +
-                       kindText(q.text(QStringLiteral("aKind"))) + QLatin1Char(' ') +
-                       q.money(QStringLiteral("aSumMoney")).toMask() + QLatin1Char(' ') +
-                       q.text(QStringLiteral("oCode"));
-        if (q.flag(QStringLiteral("aOnAccount")))
-            line += QStringLiteral(" (记账)");
-        else if (!payment::isCash(q.text(QStringLiteral("aMethod"))))
-            line += QLatin1Char(' ') + q.text(QStringLiteral("aMethod"));
-        lines << line;
-    }
-    return lines.join(QStringLiteral("; "));
-}
-
-void keepMoneyRecords(TDM& dm, qint64 auditIndex, const QString& batchCode) {
-    Query q(dm.DSDB, QStringLiteral("Audit"));
-    q.setSql(QStringLiteral(
-        "Insert Into AuditMoney Select :_auIndex AS auIndex, aBatchCode, aDate, aTime, aSumMoney, "
-        "oCode, cCode, aIfOpenNation, aIfOpenArea, aKind, aOnAccount, aMethod From ZAcc "
-        "Where aBatchCode=:_aBatchCode And aKind<>'refund'"));
-    q.bindInt(QStringLiteral("_auIndex"), auditIndex);
-    q.bindText(QStringLiteral("_aBatchCode"), batchCode);
-    q.execSql();
 }
 
 namespace {

@@ -72,14 +72,6 @@ void recordAndLog(TDM& dm, const Entry& entry);
 void recordAndLog(TDM& dm, const Entry& entry, const QString& operatorCode,
                   const QString& operatorName);
 
-// The money records of a job in ZAcc, as one line each ("2026-03-17 10:30 取件 ￥35.00 01", a
-// means other than cash after it: "... 01 微信"), for the audit row of a return that removes
-// them. The refunds of an earlier job of the same number are not the job's.
-QString moneyRecordsOf(TDM& dm, const QString& batchCode);
-// Copies the job's money records into AuditMoney under the audit row `auditIndex`, before a
-// return deletes them: a day closed again still counts the money taken that day.
-void keepMoneyRecords(TDM& dm, qint64 auditIndex, const QString& batchCode);
-
 // The rows whose deletion or change the trail records whichever window does it: deleting a
 // customer, an item, an operator or a reminder; adding an operator or changing one's grade or
 // password. Installs the hooks on the data module's datasets (Query::whilePosting/whileDeleting).

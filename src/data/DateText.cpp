@@ -36,6 +36,16 @@ QString dateText(const QDate& d) {
     return s;
 }
 
+QString timeText(const QTime& t) {
+    if (!t.isValid()) return QString();
+    QString s(5, Qt::Uninitialized);
+    QChar* out = s.data();
+    putDigits(out, t.hour(), 2);
+    *out++ = u':';
+    putDigits(out, t.minute(), 2);
+    return s;
+}
+
 QString dateTimeText(const QDateTime& dt) {
     const QDate d = dt.date();
     if (d.year() < 1 || d.year() > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));

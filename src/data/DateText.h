@@ -13,6 +13,8 @@ namespace pd {
 // "2026-03-07"; "2026-03-07 09:05:00". Digits in the C locale, whatever the desk's language.
 QString dateText(const QDate& date);
 QString dateTimeText(const QDateTime& dateTime);
+// "09:05": the time of day as the tables keep it beside a date (bAcceptTime, aTime, pTime).
+QString timeText(const QTime& time);
 
 struct TypedDate {
     enum class Kind {

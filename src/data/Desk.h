@@ -9,7 +9,7 @@
 // it ran on this computer and its process is no more. A desk whose heartbeat is old (its
 // computer asleep, its network paused, its clock behind) is silent, not gone: it may come back,
 // and no line typed at it is deleted while it may. Its row and lines stay until it closes
-// itself or a supervisor releases them (DeskRelease.h, in the window 收银台). A desk that finds
+// itself or a supervisor releases them (app/DeskRelease.h, in the window 收银台). A desk that finds
 // its row gone registers again under its key and carries on with its lines.
 #include <QDateTime>
 #include <QString>

@@ -36,7 +36,7 @@ void fnTime(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, pd::clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    resultText(ctx, pd::dateTimeText(pd::clock::now()));
 }
 
 // Year/Month/Day of a "YYYY-MM-DD[ HH:MM:SS]" text; NULL for an empty or malformed value.

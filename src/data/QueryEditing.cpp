@@ -445,7 +445,7 @@ void Query::setDateTime(const QString& field, const QDateTime& value) {
     } else if (col.kind == FieldKind::Date) {
         d->put(c, Val::ofText(pd::dateText(value.date())));
     } else if (col.kind == FieldKind::TimeText) {
-        d->put(c, Val::ofText(value.time().toString(QStringLiteral("HH:mm"))));
+        d->put(c, Val::ofText(timeText(value.time())));
     } else if (col.kind == FieldKind::DateTime || isTextKind(col.kind) || col.kind == FieldKind::Unknown) {
         d->put(c, Val::ofText(value.toString(kDateTimeFormat)));
     } else {
@@ -481,7 +481,7 @@ void Query::setValue(const QString& field, const QVariant& value) {
     case QMetaType::Float: setDouble(field, value.toDouble()); break;
     case QMetaType::QDate: setDate(field, value.toDate()); break;
     case QMetaType::QDateTime: setDateTime(field, value.toDateTime()); break;
-    case QMetaType::QTime: setText(field, value.toTime().toString(QStringLiteral("HH:mm"))); break;
+    case QMetaType::QTime: setText(field, timeText(value.toTime())); break;
     default: setText(field, value.toString()); break;
     }
 }

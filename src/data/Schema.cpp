@@ -5,7 +5,7 @@
 #include "data/Database.h"
 #include "data/DbError.h"
 #include "data/Passwords.h"
-#include "data/Payment.h"
+#include "data/schema/MeansList.h"
 #include "data/schema/SchemaSteps.h"
 
 namespace pd::schema {
@@ -49,7 +49,7 @@ const QList<Column>& moneyRecordColumns() {
         // whether it was booked to a credit customer's monthly account instead of paid: the
         // day close counts cash by these.
         {"aKind", "TEXT(12)"},      {"aOnAccount", "FLAG"},
-        // How the money came or went (data/Payment.h): 现金, 微信, ...; '' for a booking to a
+        // How the money came or went (books/Payment.h): 现金, 微信, ...; '' for a booking to a
         // monthly account, which no money came by. Last, where a step adds it to an older file.
         {"aMethod", "TEXT(20)"},
     };

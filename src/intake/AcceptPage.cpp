@@ -23,20 +23,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "books/Pricing.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "intake/AcceptPageShared.h"
-#include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PickupTime.h"
 #include "intake/PickupTimePictures.h"
-#include "intake/Pricing.h"
 #include "intake/TfrmModifyBatchCode.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectCustomer.h"
 #include "intake/TfrmSelectService.h"
 #include "operators/SupervisorCheck.h"
 #include "report/Report.h"
+#include "slips/AcceptReceipt.h"
 #include "ui/ButtonEdit.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
@@ -104,8 +104,20 @@ void AcceptPage::buildControls()
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
     outer->setSpacing(4);
+    outer->addWidget(buildCustomerPanel());
+    outer->addWidget(buildItemPanel());
+    outer->addWidget(buildPendingGrid(), 1);
+    // Bottom: money, payment and reminders.
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(buildMoneyPanels(), 3);
+    bottom->addWidget(buildHintPanel(), 2);
+    outer->addLayout(bottom);
+    setTabChain();
+}
 
-    // Customer panel.
+// The customer: card number, name, price type, and the serial number of the job.
+QWidget* AcceptPage::buildCustomerPanel()
+{
     pnlCustomerInfo = panel("pnlCustomerInfo", this);
     edtCCode = new ui::ButtonEdit(pnlCustomerInfo);
     edtCCode->setObjectName("edtCCode");
@@ -136,9 +148,12 @@ void AcceptPage::buildControls()
         g->setColumnStretch(5, 2);
         g->setColumnStretch(7, 2);
     }
-    outer->addWidget(pnlCustomerInfo);
+    return pnlCustomerInfo;
+}
 
-    // Item panel.
+// The item being added: code, name, stock, quantity, unit, price, express, save and reprice.
+QWidget* AcceptPage::buildItemPanel()
+{
     pnlServiceInfo = panel("pnlServiceInfo", this);
     edtSCode = new ui::ButtonEdit(pnlServiceInfo);
     edtSCode->setObjectName("edtSCode");
@@ -200,9 +215,12 @@ void AcceptPage::buildControls()
         g->setColumnStretch(5, 1);
         g->setColumnStretch(7, 2);
     }
-    outer->addWidget(pnlServiceInfo);
+    return pnlServiceInfo;
+}
 
-    // Pending lines.
+// The job's pending lines.
+QWidget* AcceptPage::buildPendingGrid()
+{
     dxDBGBusinessSecTemp = new ui::DbGrid(this);
     dxDBGBusinessSecTemp->setObjectName("dxDBGBusinessSecTemp");
     using ui::ColumnKind;
@@ -235,10 +253,12 @@ void AcceptPage::buildControls()
     dxDBGBusinessSecTemp->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dxDBGBusinessSecTemp->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     if (DM) dxDBGBusinessSecTemp->setQuery(&DM->BusinessSec_Temp);
-    outer->addWidget(dxDBGBusinessSecTemp, 1);
+    return dxDBGBusinessSecTemp;
+}
 
-    // Bottom: money, payment and reminders.
-    auto* bottom = new QHBoxLayout;
+// The pickup time, total, prepayment and staff; under them the money taken now and its means.
+QLayout* AcceptPage::buildMoneyPanels()
+{
     auto* left = new QVBoxLayout;
 
     pnlMoney = panel("pnlMoney", this);
@@ -337,8 +357,12 @@ void AcceptPage::buildControls()
     for (QWidget* w : {static_cast<QWidget*>(labGetMoney), static_cast<QWidget*>(edtGetMoney),
                        static_cast<QWidget*>(labChange), static_cast<QWidget*>(edtChange)})
         w->setEnabled(false);
-    bottom->addLayout(left, 3);
+    return left;
+}
 
+// The reminder box and list, and the commit button.
+QWidget* AcceptPage::buildHintPanel()
+{
     pnlHint = panel("pnlHint", this);
     chkBHint = new QCheckBox(QStringLiteral("提示取件."), pnlHint);
     chkBHint->setObjectName("chkBHint");
@@ -367,9 +391,11 @@ void AcceptPage::buildControls()
         g->addWidget(lbHint, 0, 1, 2, 1);
         g->setColumnStretch(1, 1);
     }
-    bottom->addWidget(pnlHint, 2);
-    outer->addLayout(bottom);
+    return pnlHint;
+}
 
+void AcceptPage::setTabChain()
+{
     // Keyboard order of the front desk: customer, item, quantity, then the commit controls. The
     // prepayment (no tab stop, Ctrl+Y) leads on to the four staff lists.
     setTabOrder(edtCCode, edtSCode);
@@ -529,9 +555,9 @@ void AcceptPage::setMemoColumnWidth(int width)
                                          std::max(width, 60));
 }
 
-AcceptReceipt& AcceptPage::receipt()
+slips::AcceptReceipt& AcceptPage::receipt()
 {
-    if (!receipt_) receipt_ = std::make_unique<AcceptReceipt>(*DM, &DM->BusinessSec_Temp);
+    if (!receipt_) receipt_ = std::make_unique<slips::AcceptReceipt>(*DM, &DM->BusinessSec_Temp);
     return *receipt_;
 }
 

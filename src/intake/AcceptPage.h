@@ -5,14 +5,15 @@
 #include <memory>
 #include <optional>
 
+#include "books/PriceOverride.h"
 #include "data/Money.h"
-#include "intake/PriceOverride.h"
 
 class QCheckBox;
 class QComboBox;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -31,10 +32,23 @@ class PaymentChoice;
 class SpinEdit;
 }  // namespace pd::ui
 
+namespace pd::slips {
+class AcceptReceipt;
+struct AcceptReceiptValues;
+}  // namespace pd::slips
+
+namespace pd::report {
+class Document;
+}
+
+namespace pd::payment {
+struct Payment;
+}
+
 namespace pd::intake {
 
-class AcceptReceipt;
 struct IntakeJob;
+struct IntakeCommitResult;
 
 class AcceptPage : public QWidget {
     Q_OBJECT
@@ -142,7 +156,7 @@ public:
     void bbtnAcceptClick();
 
     // The receipt as the commit lays it out (for tests and fine tuning).
-    AcceptReceipt& receipt();
+    slips::AcceptReceipt& receipt();
 
     // After the business data was cleared: the job being assembled (its pending lines, total and
     // customer) is dropped and the page starts afresh.
@@ -159,6 +173,12 @@ protected:
 
 private:
     void buildControls();
+    QWidget* buildCustomerPanel();
+    QWidget* buildItemPanel();
+    QWidget* buildPendingGrid();
+    QLayout* buildMoneyPanels();
+    QWidget* buildHintPanel();
+    void setTabChain();
     void connectHandlers();
     void showBatchCodeIfBlank();
     // The customer whose card number is typed; when there is none (and `otherwiseSearch`), the
@@ -182,6 +202,23 @@ private:
     // The pending lines and the total as this desk's lines are stored now.
     void showStoredPendingLines();
     void resetForNextJob();
+    // The commit's steps. The pending lines posted and there to be taken in (false after the
+    // message: none, or read again after a lost connection for the clerk to check).
+    bool pendingLinesReady();
+    // What the page holds of the job besides its money and serial number.
+    void describeJob(IntakeJob& job) const;
+    // The intake slip of the job as it is about to be stored.
+    slips::AcceptReceiptValues slipOf(const IntakeJob& job, pd::Money cash,
+                                      const std::optional<payment::Payment>& paid,
+                                      bool inCash) const;
+    // Writes the job, its slip laid out into `document` at the receipt step; nullopt (after the
+    // refusal is told as the page tells it) when nothing was stored.
+    std::optional<IntakeCommitResult> commitShownJob(const IntakeJob& job,
+                                                     slips::AcceptReceiptValues& slip,
+                                                     report::Document& document);
+    // The job is stored: its slip delivered, the lists told, the page ready for the next job.
+    void finishCommittedJob(const IntakeJob& job, const IntakeCommitResult& result,
+                            const report::Document& document);
     void reportReceiptNotShown(const QString& batchCode, std::exception_ptr failure);
     void showTotal();
     pd::Money cashHandedOver() const;
@@ -208,14 +245,14 @@ private:
     bool decimalQuantity_ = false;
     bool freePrice_ = false;
     qint64 pressPercent_ = 0;
-    std::optional<PriceOverride> priceOverride_;  // of the item in the panel
+    std::optional<books::PriceOverride> priceOverride_;  // of the item in the panel
     bool followsBatchCodeDialog_ = false;
     // The code of the customer whose name and price type are shown ("" for a walk-in customer),
     // and the item code whose name, stock and price are shown: what the fields meant at the last
     // Enter.
     QString shownCustomerCode_;
     QString lookedUpItemCode_;
-    std::unique_ptr<AcceptReceipt> receipt_;
+    std::unique_ptr<slips::AcceptReceipt> receipt_;
 };
 
 }  // namespace pd::intake

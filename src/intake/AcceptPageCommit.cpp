@@ -16,10 +16,10 @@
 #include "data/DataModule.h"
 #include "data/Log.h"
 #include "intake/AcceptPageShared.h"
-#include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"
 #include "report/Report.h"
+#include "slips/AcceptReceipt.h"
 #include "ui/ButtonEdit.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
@@ -174,26 +174,7 @@ bool AcceptPage::cbPKeyDown(QKeyEvent& event)
 
 void AcceptPage::bbtnAcceptClick()
 {
-    Query& pending = DM->BusinessSec_Temp;
-    // A remark still being typed in the grid belongs to the job.
-    if (QWidget* focus = QApplication::focusWidget(); focus && dxDBGBusinessSecTemp->isAncestorOf(focus))
-        bbtnAccept->setFocus();
-    if (pending.isOpen() && pending.state() != Query::State::Browse) pending.post();
-    if (!pending.isOpen()) {
-        // The list could not be read again after a lost connection: what the database holds for
-        // this desk is shown, and the clerk checks it before the job is taken in.
-        showStoredPendingLines();
-        if (!pending.isEmpty()) {
-            info(QStringLiteral("表格已重新显示本收银台保存在数据库中的商品记录,请核对后再按收件!"), this);
-            return;
-        }
-    }
-
-    if (pending.isEmpty()) {
-        info(QStringLiteral("商品列表为空,请输入!"), this);
-        edtSCode->setFocus();
-        return;
-    }
+    if (!pendingLinesReady()) return;
     if (!customerCodeConfirmed()) return;
     if (cbBGetTime->currentText().trimmed().isEmpty()) {
         info(QStringLiteral("取件时间不能为空,请选择!"), this);
@@ -235,8 +216,43 @@ void AcceptPage::bbtnAcceptClick()
         edtBBatchCode->setFocus();
         return;
     }
-
     job.batchCode = batchCode;
+    describeJob(job);
+
+    slips::AcceptReceiptValues slip = slipOf(job, cash, paid, inCash);
+    if (collectNow) edtChange->setValue(*slip.change);
+
+    report::Document document;
+    const std::optional<IntakeCommitResult> result = commitShownJob(job, slip, document);
+    if (result) finishCommittedJob(job, *result, document);
+}
+
+bool AcceptPage::pendingLinesReady()
+{
+    Query& pending = DM->BusinessSec_Temp;
+    // A remark still being typed in the grid belongs to the job.
+    if (QWidget* focus = QApplication::focusWidget(); focus && dxDBGBusinessSecTemp->isAncestorOf(focus))
+        bbtnAccept->setFocus();
+    if (pending.isOpen() && pending.state() != Query::State::Browse) pending.post();
+    if (!pending.isOpen()) {
+        // The list could not be read again after a lost connection: what the database holds for
+        // this desk is shown, and the clerk checks it before the job is taken in.
+        showStoredPendingLines();
+        if (!pending.isEmpty()) {
+            info(QStringLiteral("表格已重新显示本收银台保存在数据库中的商品记录,请核对后再按收件!"), this);
+            return false;
+        }
+    }
+    if (pending.isEmpty()) {
+        info(QStringLiteral("商品列表为空,请输入!"), this);
+        edtSCode->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void AcceptPage::describeJob(IntakeJob& job) const
+{
     job.customerCode = edtCCode->text().trimmed();
     job.customerName = fedtCName->text().trimmed();
     job.priceType = fedtCPriceType->text().trimmed();
@@ -248,9 +264,15 @@ void AcceptPage::bbtnAcceptClick()
     job.dnName = fcbDN_->currentText();
     job.syName = fcbSY_->currentText();
     job.operatorCode = DM->operatorCode;
+}
 
-    AcceptReceiptValues slip;
-    slip.batchCode = batchCode;
+slips::AcceptReceiptValues AcceptPage::slipOf(const IntakeJob& job, Money cash,
+                                              const std::optional<payment::Payment>& paid,
+                                              bool inCash) const
+{
+    const bool collectNow = job.collectNow;
+    slips::AcceptReceiptValues slip;
+    slip.batchCode = job.batchCode;
     slip.customerCode = job.customerCode;
     slip.customerName = job.customerName;
     slip.pickupTime = job.pickupTime;
@@ -267,20 +289,23 @@ void AcceptPage::bbtnAcceptClick()
         slip.cash = (payment::sum(paid->handed) - job.beforePay).roundedToFen();
         slip.change = paid->change();
     }
-    if (collectNow) edtChange->setValue(*slip.change);
     if (paid) slip.means = paid->text();
     slip.operatorName = DM->operatorName;
     slip.cjName = job.cjName;
     slip.jfName = job.jfName;
     slip.dnName = job.dnName;
     slip.syName = job.syName;
+    return slip;
+}
 
+std::optional<IntakeCommitResult> AcceptPage::commitShownJob(const IntakeJob& job,
+                                                             slips::AcceptReceiptValues& slip,
+                                                             report::Document& document)
+{
     // The slip is laid out while the job is written but shown only once it is stored, so a
     // printed number always belongs to a job in the database.
-    report::Document document;
-    IntakeCommitResult result;
     try {
-        result = commitIntake(*DM, job, clock::now(), [&](const QString& stored) {
+        return commitIntake(*DM, job, clock::now(), [&](const QString& stored) {
             slip.batchCode = stored;
             document = receipt().layout(slip);
         });
@@ -289,29 +314,28 @@ void AcceptPage::bbtnAcceptClick()
         edtBBatchCode->setText(e.batchCode());
         info(e.message(), this);
         edtBBatchCode->setFocus();
-        return;
     } catch (const PendingLinesChanged& e) {
         info(e.message(), this);
         showStoredPendingLines();
-        return;
     } catch (const PrepaymentOutOfRange& e) {
         info(e.message(), this);
         focusPrepayment();
-        return;
     } catch (const NotEnoughStock& e) {
         // The lines stay on the desk: the clerk corrects the quantity or removes the line.
         info(e.message(), this);
-        return;
     } catch (const payment::PaymentRefused& e) {
         // A means another desk's supervisor took off the list, or a split for another amount.
         payMeans->refused(e);
-        return;
     } catch (const std::exception& e) {
         // Nothing of the job was stored; its lines are still on the desk to be committed again.
-        ui::showFailure(kCommitFailed, e, this, QStringLiteral("保存收件 %1").arg(batchCode));
-        return;
+        ui::showFailure(kCommitFailed, e, this, QStringLiteral("保存收件 %1").arg(job.batchCode));
     }
+    return std::nullopt;
+}
 
+void AcceptPage::finishCommittedJob(const IntakeJob& job, const IntakeCommitResult& result,
+                                    const report::Document& document)
+{
     // The job is stored: whatever becomes of its slip, the lists learn of it and the desk is
     // made ready for the next customer (a next job must not add to this one's total).
     std::exception_ptr previewFailed;
@@ -321,10 +345,10 @@ void AcceptPage::bbtnAcceptClick()
         previewFailed = std::current_exception();
     }
     if (result.reminderTime) lbHint->addItem(result.reminderEntry);
-    if (!collectNow) emit openJobAdded(result.batchCode, edtCCode->text(), fedtCName->text());
+    if (!job.collectNow) emit openJobAdded(result.batchCode, edtCCode->text(), fedtCName->text());
     resetAfterCommit();
     if (result.counterMoved)
-        info(QStringLiteral("流水号") + quoted(batchCode)
+        info(QStringLiteral("流水号") + quoted(job.batchCode)
                  + QStringLiteral("已被其它收银台使用,这张收件单的流水号是")
                  + quoted(result.batchCode) + QStringLiteral("。"),
              this);

@@ -13,13 +13,13 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "books/Pricing.h"
+#include "books/Stock.h"
 #include "data/DataModule.h"
 #include "data/Search.h"
-#include "data/Stock.h"
 #include "intake/AcceptPageShared.h"
 #include "intake/PendingLines.h"
 #include "intake/PickupTime.h"
-#include "intake/Pricing.h"
 #include "intake/TfrmModifyBatchCode.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectCustomer.h"
@@ -186,7 +186,7 @@ bool AcceptPage::lookUpItem(bool otherwiseSearch)
     const QString name = q.text("sName");
     const QString stock = q.text("sNumber");
     const QString unit = q.text("sUnit");
-    const QString price = q.text(priceColumnFor(fedtCPriceType->text()));
+    const QString price = q.text(books::priceColumnFor(fedtCPriceType->text()));
     const bool decimal = q.flag("sDecimal");
     const bool free = q.flag("sModifyPrice");
     const qint64 percent = q.integer("sPress");
@@ -284,7 +284,7 @@ void AcceptPage::SaveToSecTemp()
     // total never wraps round into a negative one.
     Money amount, newTotal;
     try {
-        amount = lineAmount(*price, *quantity, chkSPress->isChecked(), pressPercent_);
+        amount = books::lineAmount(*price, *quantity, chkSPress->isChecked(), pressPercent_);
     } catch (const ConversionError&) {
         info(QStringLiteral("单价乘以数量的金额太大,超出允许的范围,请重新输入!"), this);
         edtBNumber->setFocus();
@@ -311,8 +311,8 @@ void AcceptPage::SaveToSecTemp()
         // The line and the override's audit row stand or fall together.
         Database::Transaction transaction(DM->DSDB);
         savePendingLine(*DM, line);
-        recordPriceOverride(*DM, priceOverride_, edtBBatchCode->text().trimmed(), code,
-                            fedtSName->text(), *price);
+        books::recordPriceOverride(*DM, priceOverride_, edtBBatchCode->text().trimmed(), code,
+                                   fedtSName->text(), *price);
         transaction.commit();
     } else {
         savePendingLine(*DM, line);
@@ -407,7 +407,7 @@ void AcceptPage::sbtnModifyPriceClick()
     const auto allowedBy = operators::approvePriceOverride(freePrice_, this);
     if (!allowedBy) return;
     if (auto price = TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text())) {
-        noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
+        books::noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
         fedtSPrice->setText(*price);
     }
 }

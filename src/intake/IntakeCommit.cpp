@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "books/MoneyRecord.h"
+#include "books/Stock.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
-#include "data/Stock.h"
+#include "data/DateText.h"
 #include "intake/PendingLines.h"
 #include "intake/PickupTime.h"
 
@@ -34,10 +36,6 @@ const char* const kInsertArchivedJob =
     "Values(:_bBatchcode,:_cCode,:_cName,:_cPriceType,:_cDiscount,:_cIfChalkItUp,:_bAcceptDate,"
     ":_bAcceptTime,:_bGetTime,:_bSumMoney,:_bBeforePay,:_oCode,:_bHint,:_oCode_,:_bGetTime_,"
     ":_bPay,:_bIfOpenNation,:_bIfOpenArea,:_cjname,:_jfname,:_dnname,:_syname)";
-const char* const kInsertMoneyRecord =
-    "Insert Into ZAcc(  aBatchCode,  aDate,  aTime,  aSumMoney,  oCode,  cCode,  aIfOpenNation,  "
-    "aIfOpenArea,  aKind,  aOnAccount,  aMethod) Values(:_aBatchCode,:_aDate,:_aTime,:_aSumMoney,"
-    ":_oCode,:_cCode,:_aIfOpenNation,:_aIfOpenArea,:_aKind,:_aOnAccount,:_aMethod)";
 const char* const kInsertReminder =
     "Insert Into Hint(  bBatchCode,  cCode,  cName,  bAcceptTime,  bGetTime,  bSumMoney) "
     "Values(:_bBatchCode,:_cCode,:_cName,:_bAcceptTime,:_bGetTime,:_bSumMoney) ";
@@ -70,15 +68,6 @@ const char* const kClearPendingLines = "Delete From BusinessSec_Temp Where bDesk
 // Every statement of the commit runs on a dataset kept for its text (TDM::kept): the commit
 // runs all day, and none of them reads its parameters and translation again.
 namespace {
-
-// "HH:mm", as QTime::toString gives it, without the formatter (at every commit).
-QString timeText(const QTime& t)
-{
-    if (!t.isValid()) return QString();
-    const QChar text[5] = {QChar(u'0' + t.hour() / 10), QChar(u'0' + t.hour() % 10), QChar(u':'),
-                           QChar(u'0' + t.minute() / 10), QChar(u'0' + t.minute() % 10)};
-    return QString(text, 5);
-}
 
 void insertHeader(TDM& dm, const IntakeJob& job, const QDateTime& now)
 {
@@ -325,53 +314,6 @@ bool serialNumberInUse(TDM& dm, const QString& batchCode)
     return found;
 }
 
-QString moneyKindCode(MoneyKind kind) {
-    switch (kind) {
-        case MoneyKind::Intake:
-            return QStringLiteral("intake");
-        case MoneyKind::Pickup:
-            return QStringLiteral("pickup");
-        case MoneyKind::Repayment:
-            return QStringLiteral("repayment");
-        case MoneyKind::Prepayment:
-            return QStringLiteral("prepayment");
-        case MoneyKind::Monthly:
-            return QStringLiteral("monthly");
-        case MoneyKind::Refund:
-            return QStringLiteral("refund");
-    }
-    return QString();
-}
-
-void writeMoneyRecord(TDM& dm, const MoneyRecord& record)
-{
-    dm.Temp.close();
-    Query& q = dm.kept(sql::kInsertMoneyRecord);
-    q.bindText("_aBatchCode", record.batchCode);
-    q.bindDate("_aDate", record.takenAt.date());
-    q.bindText("_aTime", timeText(record.takenAt.time()));
-    q.bindMoney("_aSumMoney", record.amount);
-    q.bindText("_oCode", record.operatorCode);
-    q.bindText("_cCode", record.customerCode);
-    q.bindFlag("_aIfOpenNation", record.invoiceN);
-    q.bindFlag("_aIfOpenArea", record.invoiceA);
-    q.bindText("_aKind", moneyKindCode(record.kind));
-    q.bindFlag("_aOnAccount", record.onAccount);
-    // A booking to a monthly account came by no means at all.
-    q.bindText("_aMethod", record.onAccount ? QString() : record.method.trimmed());
-    q.execSql();
-}
-
-void writeMoneyRecords(TDM& dm, MoneyRecord base, const payment::Parts& parts, bool otherMeansOnly)
-{
-    for (const payment::Part& part : parts) {
-        if (part.amount.isZero() || (otherMeansOnly && payment::isCash(part.means))) continue;
-        base.amount = part.amount;
-        base.method = payment::isCash(part.means) ? payment::cash() : part.means.trimmed();
-        writeMoneyRecord(dm, base);
-    }
-}
-
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime& now,
                                 const std::function<void(const QString& batchCode)>& atReceipt)
 {
@@ -407,26 +349,26 @@ IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& shown, const QDateTime
         result.batchCode = job.batchCode;
 
         insertHeader(dm, job, now);
-        MoneyRecord record{job.batchCode, now, Money(), job.operatorCode, job.customerCode,
-                           job.invoice == QLatin1String("1"), job.invoice == QLatin1String("2"),
-                           MoneyKind::Prepayment};
+        books::MoneyRecord record{job.batchCode, now, Money(), job.operatorCode, job.customerCode,
+                                  job.invoice == QLatin1String("1"),
+                                  job.invoice == QLatin1String("2"), books::MoneyKind::Prepayment};
         // The prepayment is paid by the first parts; bBeforePay keeps its whole amount, a record
         // the part of it that came by another means than cash.
         const payment::Parts prepaid = payment::takeFrom(parts, job.beforePay);
-        writeMoneyRecords(dm, record, prepaid, /*otherMeansOnly*/ true);
+        books::writeMoneyRecords(dm, record, prepaid, /*otherMeansOnly*/ true);
         if (job.collectNow) {
             // What is taken now: the total less the prepayment (which the day close counts as
             // a prepayment of its own), also for a credit customer, whose job goes to the
             // monthly account (bPay 0), not into the till. A prepayment of the whole total
             // leaves no money to record. The customer has spent the whole total.
             const Money due = job.amountDue();
-            record.kind = MoneyKind::Intake;
+            record.kind = books::MoneyKind::Intake;
             if (!due.isZero() && job.creditCustomer) {
                 record.amount = due;
                 record.onAccount = true;
-                writeMoneyRecord(dm, record);
+                books::writeMoneyRecord(dm, record);
             } else if (!due.isZero()) {
-                writeMoneyRecords(dm, record, parts);
+                books::writeMoneyRecords(dm, record, parts);
             }
             dm.UpdateCustomerAddUpMoney(job.customerCode, job.total);
         }

@@ -6,10 +6,10 @@
 #include <functional>
 #include <optional>
 
+#include "books/Payment.h"
+#include "books/Takings.h"
 #include "data/DbError.h"
 #include "data/Money.h"
-#include "data/Payment.h"
-#include "data/Takings.h"
 
 namespace pd {
 class TDM;
@@ -35,7 +35,7 @@ struct IntakeJob {
     // The money the counter takes with the job now: the prepayment, and the rest when it is paid
     // at once (a credit customer's rest goes to the monthly account).
     Money takenNow() const;
-    // How that money was paid: each means with what it paid, in the desk's order (data/Payment.h:
+    // How that money was paid: each means with what it paid, in the desk's order (books/Payment.h:
     // the parts as kept, the change given back). Empty: all of it in cash.
     payment::Parts means;
     // The parts, cash for all when none were given.
@@ -112,40 +112,10 @@ private:
 IntakeCommitResult commitIntake(TDM& dm, const IntakeJob& job, const QDateTime& now,
                                 const std::function<void(const QString& batchCode)>& atReceipt = {});
 
-// Which desk operation took a payment, as ZAcc.aKind keeps it ("intake", "pickup",
-// "repayment"); records older than the column have an empty kind. The part of a prepayment, a
-// monthly settlement or a refund that went by a means other than cash has a record of its own
-// ("prepayment", "monthly", "refund": see data/Payment.h).
-enum class MoneyKind { Intake, Pickup, Repayment, Prepayment, Monthly, Refund };
-QString moneyKindCode(MoneyKind kind);
-
-// One row of the money-received journal ZAcc, written for every payment the desk takes.
-struct MoneyRecord {
-    QString batchCode;
-    QDateTime takenAt;
-    Money amount;
-    QString operatorCode;
-    QString customerCode;  // trimmed; empty for a walk-in customer
-    bool invoiceN = false;  // invoice choice "1"
-    bool invoiceA = false;  // invoice choice "2"
-    MoneyKind kind = MoneyKind::Intake;
-    // Booked to a credit customer's monthly account, not paid: no cash came over the counter.
-    bool onAccount = false;
-    // How the money came (data/Payment.h); '' for a booking to a monthly account.
-    QString method = payment::cash();
-};
-void writeMoneyRecord(TDM& dm, const MoneyRecord& record);
-// One record of `base` for each part (its means and amount), parts of nothing left out; with
-// `otherMeansOnly` the cash parts are left out too (money whose whole amount is kept elsewhere:
-// a prepayment, a monthly settlement, a refund).
-void writeMoneyRecords(TDM& dm, MoneyRecord base, const payment::Parts& parts,
-                       bool otherMeansOnly = false);
-
 // The SQL of the commit, kept where tests and the page can see them.
 namespace sql {
 extern const char* const kInsertOpenJob;
 extern const char* const kInsertArchivedJob;
-extern const char* const kInsertMoneyRecord;
 extern const char* const kInsertReminder;
 }  // namespace sql
 

@@ -2,10 +2,11 @@
 
 #include <limits>
 
+#include "books/Stock.h"
 #include "data/Audit.h"
 #include "data/DataModule.h"
+#include "data/DateText.h"
 #include "data/Money.h"
-#include "data/Stock.h"
 
 namespace pd::masterdata {
 
@@ -81,7 +82,7 @@ StockedItem raise(TDM& dm, const StockedItem& found, const StockArrival& arrival
     temp.bindText(QStringLiteral("_siName"), found.name);
     bindQuantity(temp, QStringLiteral("_siNumber"), arrival.quantity);
     temp.bindDate(QStringLiteral("_siDate"), arrival.at.date());
-    temp.bindText(QStringLiteral("_siTime"), arrival.at.time().toString(QStringLiteral("HH:mm")));
+    temp.bindText(QStringLiteral("_siTime"), timeText(arrival.at.time()));
     temp.bindText(QStringLiteral("_oiCode"), arrival.operatorCode);
     temp.bindText(QStringLiteral("_siMemo"), QString());
     temp.execSql();

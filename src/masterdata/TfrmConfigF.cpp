@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "books/Payment.h"
 #include "data/DataModule.h"
-#include "data/Payment.h"
 #include "masterdata/WindowParts.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"

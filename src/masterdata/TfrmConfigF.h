@@ -41,7 +41,7 @@ public:
         const char* caption;
     };
     static const StaffList kLists[5];
-    // The list of the means of payment (data/Payment.h).
+    // The list of the means of payment (books/Payment.h).
     static constexpr int kMeansList = 4;
 
     // --- controls ---

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "books/Categories.h"
 #include "data/DataModule.h"
 #include "data/Search.h"
 #include "masterdata/CodeCheck.h"
@@ -34,19 +35,7 @@ const QString kAllCustomers = QStringLiteral("Select * From Customer Order By cC
 const CodeRule kCardNumber{QStringLiteral("Customer"), QStringLiteral("cCode"),
                            QStringLiteral("卡号")};
 
-// The type box's items and the price type each one lists.
-const QStringList kTypeItems{QStringLiteral("门市"),    QStringLiteral("会员"),
-                             QStringLiteral("行业"),    QStringLiteral("门市VIP"),
-                             QStringLiteral("会员VIP"), QStringLiteral("行业VIP")};
-
 }  // namespace
-
-const QStringList& TfrmCustomerManage::priceTypes() {
-    static const QStringList types{QStringLiteral("门市价"),    QStringLiteral("会员价"),
-                                   QStringLiteral("行业价"),    QStringLiteral("门市VIP价"),
-                                   QStringLiteral("会员VIP价"), QStringLiteral("行业VIP价")};
-    return types;
-}
 
 TfrmCustomerManage::TfrmCustomerManage(QWidget* parent) : QDialog(parent) {
     initDataWindow(*this, QStringLiteral("TfrmCustomerManage"), QStringLiteral("会员客户管理"));
@@ -75,7 +64,7 @@ QWidget* TfrmCustomerManage::buildEditPage() {
     dbeCName = textEdit(page, "dbeCName", 50);
     dbeCCompany = textEdit(page, "dbeCCompany", 100);
     dbcCPriceType = named(new ui::DbComboBox(page), "dbcCPriceType");
-    dbcCPriceType->setItems(priceTypes());
+    dbcCPriceType->setItems(books::priceTypes());
     dbeCAddress = textEdit(page, "dbeCAddress", 100);
     dbeCPostCode = textEdit(page, "dbeCPostCode", 10);
     dbeCTelephone = textEdit(page, "dbeCTelephone", 30);
@@ -134,7 +123,7 @@ QWidget* TfrmCustomerManage::buildTablePage() {
     auto* page = named(new QWidget(pcCustomer), "tsCustomerTable");
     cbCCode = ui::makeSearchBox(page, "cbCCode", {}, [this] { cbCCodeKeyPress(cbCCode); });
     cbCName = ui::makeSearchBox(page, "cbCName", {}, [this] { cbCCodeKeyPress(cbCName); });
-    cbCType = ui::makeSearchBox(page, "cbCType", kTypeItems);
+    cbCType = ui::makeSearchBox(page, "cbCType", books::customerTypeItems());
     bbtnExportExcel = plainButton(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
     bbtnShowNowBirthdayCustomer =
         plainButton(page, "bbtnShowNowBirthdayCustomer", QStringLiteral("显示今天生日的客户"));
@@ -173,7 +162,7 @@ QWidget* TfrmCustomerManage::buildTablePage() {
         column("卡号", "cCode", 20).upper().inBand(0).withWidth(90),
         column("姓名", "cName", 50).inBand(0).withWidth(90),
         column("工作单位", "cCompany", 100).withWidth(140),
-        column("价格类型", "cPriceType", 0, ColumnKind::PickList).items(priceTypes()),
+        column("价格类型", "cPriceType", 0, ColumnKind::PickList).items(books::priceTypes()),
         column("联系电话", "cTelephone", 30),
         column("生日", "cBirthday", 0, ColumnKind::Date),
         column("累计金额", "cAddUpMoney", 0, ColumnKind::Money).right(),
@@ -270,7 +259,7 @@ void TfrmCustomerManage::cbCTypeChange() {
         return;
     }
     reload(QStringLiteral("Select * From Customer Where cPriceType=:_cPriceType Order By cCode"),
-           QStringLiteral("_cPriceType"), priceTypes().at(item));
+           QStringLiteral("_cPriceType"), books::priceTypeOfItem(item));
 }
 
 void TfrmCustomerManage::bbtnShowNowBirthdayCustomerClick() {

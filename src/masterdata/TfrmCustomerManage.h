@@ -42,9 +42,6 @@ public:
     void openQuery();
     void FormClose();
 
-    // The six price types, in the order of the drop-down list.
-    static const QStringList& priceTypes();
-
     // --- pages ---
     QTabWidget* pcCustomer = nullptr;
     QWidget* tsCustomerManage = nullptr;

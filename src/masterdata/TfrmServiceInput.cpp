@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "books/Stock.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Search.h"
@@ -138,10 +139,6 @@ bool TfrmServiceInput::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool TfrmServiceInput::isStockCode(const QString& trimmedCode) {
-    return trimmedCode.startsWith(QLatin1Char('C'), Qt::CaseInsensitive);
-}
-
 void TfrmServiceInput::showItem(const QString& name, const QString& stock, const QString& unit,
                                 const QString& minStock) {
     edtSName->setText(name);
@@ -162,7 +159,7 @@ bool TfrmServiceInput::edtSCodeEnter(bool otherwiseSearch) {
     const QString code = edtSCode->text().trimmed();
     if (code.isEmpty()) return false;
     Query& temp = DM->Temp;
-    if (isStockCode(code)) {
+    if (stock::isStockItem(code)) {
         temp.close();
         temp.setSql(QStringLiteral(
             "Select sCode, sName, sNumber, sUnit, sMinNumber From Service Where sCode=:_sCode"));
@@ -191,7 +188,7 @@ bool TfrmServiceInput::edtSCodeEnter(bool otherwiseSearch) {
         }
     }
     // The code of an item of another category: not taken in here.
-    if (!isStockCode(code) && DM->RecIfExist(QStringLiteral("Service"), QStringLiteral("sCode"), code))
+    if (!stock::isStockItem(code) && DM->RecIfExist(QStringLiteral("Service"), QStringLiteral("sCode"), code))
         return false;
     ui::Interaction::instance().information(noSuchItemMessage(code), this);
     return false;
@@ -212,7 +209,7 @@ void TfrmServiceInput::bbtnOKClick() {
         edtSCode->setFocus();
         return;
     }
-    if (!isStockCode(code)) {
+    if (!stock::isStockItem(code)) {
         // Initials typed but not yet looked up: the item they name is shown (or the picker offers
         // several) before anything is added.
         if (search::lookUp(DM->DSDB, search::itemLookups(code, true))) {

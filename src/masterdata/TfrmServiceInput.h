@@ -61,8 +61,6 @@ protected:
 private:
     // The item picker over the stock items, or over what `only` finds.
     void openPicker(const pd::search::Search* only);
-    // A stock item's code: its first letter is "C".
-    static bool isStockCode(const QString& trimmedCode);
     void showItem(const QString& name, const QString& stock, const QString& unit,
                   const QString& minStock);
 

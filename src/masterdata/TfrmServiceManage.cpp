@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "books/Categories.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Search.h"
@@ -37,12 +38,6 @@ namespace {
 const QString kAllItems = QStringLiteral("Select * From Service");
 const CodeRule kItemCode{QStringLiteral("Service"), QStringLiteral("sCode"),
                          QStringLiteral("代号")};
-
-// The type box's items and the category letter each one lists.
-const QStringList kTypeItems{QStringLiteral("普通胶卷"), QStringLiteral("数码冲印"),
-                             QStringLiteral("反转片"), QStringLiteral("商品零售"),
-                             QStringLiteral("制作服务")};
-const QString kTypeLetters = QStringLiteral("TDRCS");
 
 // The price columns a restricted operator may not change.
 const char* const kPriceFields[] = {"sNormalPrice",    "sMemberPrice",    "sTradePrice",
@@ -242,7 +237,7 @@ QWidget* TfrmServiceManage::buildTablePage() {
                        QStringLiteral("证照"), QStringLiteral("120"), QStringLiteral("135"),
                        QStringLiteral("反转"), QStringLiteral("放大"), QStringLiteral("全景")},
                       [this] { cbSCodeKeyPress(cbSName); });
-    cbSType = ui::makeSearchBox(page, "cbSType", kTypeItems);
+    cbSType = ui::makeSearchBox(page, "cbSType", books::itemCategoryItems());
     bbtnExportExcel = plainButton(page, "bbtnExportExcel", QStringLiteral("输出到Excel..."));
 
     auto* search = new QHBoxLayout;
@@ -383,8 +378,7 @@ void TfrmServiceManage::cbSCodeKeyPress(QComboBox* box) {
 
 void TfrmServiceManage::cbSTypeChange() {
     const int item = ui::chosenItem(*cbSType);
-    const QString pattern =
-        item < 0 ? QStringLiteral("%%") : QString(kTypeLetters.at(item)) + QLatin1Char('%');
+    const QString pattern = books::codePatternOfItem(item);
     reload(QStringLiteral("Select * From Service Where sCode Like :_sCode Order By sCode"),
            QStringLiteral("_sCode"), pattern);
 }

@@ -7,6 +7,10 @@
 
 #include "data/Money.h"
 
+namespace pd {
+class TDM;
+}
+
 namespace pd::pickup {
 
 struct NewLine {
@@ -36,8 +40,8 @@ struct AppendResult {
     Money jobTotal;  // the job's new total when Appended
 };
 
-// Writes the line through DM->Temp, with its row in the audit trail. An engine error (or an
+// Writes the line through dm.Temp, with its row in the audit trail. An engine error (or an
 // amount beyond what can be stored) rolls everything back and is thrown on (DbError).
-AppendResult appendJobLine(const NewLine& line);
+AppendResult appendJobLine(TDM& dm, const NewLine& line);
 
 }  // namespace pd::pickup

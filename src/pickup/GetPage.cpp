@@ -20,17 +20,17 @@
 #include "data/DataModule.h"
 #include "data/Log.h"
 #include "pickup/GetPageShared.h"
-#include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
-#include "pickup/LackOfReceipt.h"
 #include "pickup/LineCorrection.h"
 #include "pickup/PaymentMode.h"
-#include "pickup/Reprint.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
 #include "report/Document.h"
+#include "slips/GetReceipt.h"
+#include "slips/LackOfReceipt.h"
+#include "slips/Reprint.h"
 #include "ui/Colors.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
@@ -121,17 +121,17 @@ QString GetPage::shownBatchCode() const {
 
 void GetPage::makeReceiptsForDataModule() {
     if (receiptsFor_ == DM && qrepGet_) return;
-    qrepGet_ = std::make_unique<GetReceipt>(*DM, &DM->BusinessSec);
-    qrepLackOf_ = std::make_unique<LackOfReceipt>(*DM, &DM->BusinessSec);
+    qrepGet_ = std::make_unique<slips::GetReceipt>(*DM, &DM->BusinessSec);
+    qrepLackOf_ = std::make_unique<slips::LackOfReceipt>(*DM, &DM->BusinessSec);
     receiptsFor_ = DM;
 }
 
-GetReceipt& GetPage::qrepGet() {
+slips::GetReceipt& GetPage::qrepGet() {
     makeReceiptsForDataModule();
     return *qrepGet_;
 }
 
-LackOfReceipt& GetPage::qrepLackOf() {
+slips::LackOfReceipt& GetPage::qrepLackOf() {
     makeReceiptsForDataModule();
     return *qrepLackOf_;
 }
@@ -205,7 +205,7 @@ void GetPage::showPayState(Money total) {
 
 void GetPage::reprintShownJob() {
     const QString batchCode = shownBatchCode();
-    reprintJobSlip(batchCode, this);
+    slips::reprintJobSlip(batchCode, this);
 }
 
 void GetPage::fcbCCodeChange() {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "books/Payment.h"
+#include "books/Takings.h"
 #include "data/Money.h"
-#include "data/Payment.h"
-#include "data/Takings.h"
 #include "report/Document.h"
 
 class QCheckBox;
@@ -27,10 +27,13 @@ class FlatEdit;
 class PaymentChoice;
 }  // namespace pd::ui
 
-namespace pd::pickup {
-
+namespace pd::slips {
 class GetReceipt;
 class LackOfReceipt;
+}  // namespace pd::slips
+
+namespace pd::pickup {
+
 struct Settlement;
 
 class GetPage : public QWidget {
@@ -122,8 +125,8 @@ public:
     static constexpr unsigned kZeroQuantityColor = 14466754;
 
     // The two slips, made on first use over DM->BusinessSec.
-    GetReceipt& qrepGet();
-    LackOfReceipt& qrepLackOf();
+    slips::GetReceipt& qrepGet();
+    slips::LackOfReceipt& qrepLackOf();
 
 signals:
     // A job settled: its reminder line leaves the intake page's list.
@@ -131,6 +134,11 @@ signals:
 
 private:
     void buildControls();
+    void buildJobFields();
+    void buildLinesGrid();
+    void buildMoneyControls();
+    void layOutPage();
+    void connectHandlers();
     void setMoneyControlsFromCreditFlag();
     // labPayState for the job shown (empty when none).
     void showPayState(Money total);
@@ -176,8 +184,8 @@ private:
     QString shownJob_;
     Money beforePay_;
     TDM* receiptsFor_ = nullptr;  // the data module the slips were made over
-    std::unique_ptr<GetReceipt> qrepGet_;
-    std::unique_ptr<LackOfReceipt> qrepLackOf_;
+    std::unique_ptr<slips::GetReceipt> qrepGet_;
+    std::unique_ptr<slips::LackOfReceipt> qrepLackOf_;
 };
 
 }  // namespace pd::pickup

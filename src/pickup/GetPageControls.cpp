@@ -21,15 +21,15 @@
 #include "data/DataModule.h"
 #include "data/Log.h"
 #include "pickup/GetPageShared.h"
-#include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
-#include "pickup/LackOfReceipt.h"
 #include "pickup/LineCorrection.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
 #include "report/Document.h"
+#include "slips/GetReceipt.h"
+#include "slips/LackOfReceipt.h"
 #include "ui/Colors.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
@@ -73,6 +73,16 @@ private:
 }  // namespace
 
 void GetPage::buildControls() {
+    buildJobFields();
+    buildLinesGrid();
+    buildMoneyControls();
+    layOutPage();
+    connectHandlers();
+}
+
+// The job looked up: its serial number, customer, staff lists and the fields of its header, and
+// the buttons over its lines.
+void GetPage::buildJobFields() {
     auto combo = [&](QComboBox*& box, const char* name, bool tabStop) {
         box = new QComboBox(this);
         box->setObjectName(name);
@@ -128,7 +138,10 @@ void GetPage::buildControls() {
     sbtnReprint->setToolTip(QStringLiteral("补打这笔收件的单据(快捷键:Ctrl+R)"));
     sbtnReprint->setAutoDefault(false);
     sbtnReprint->setFocusPolicy(Qt::NoFocus);
+}
 
+// The job's lines; a line corrected to nothing stands out.
+void GetPage::buildLinesGrid() {
     dxDBGBusinessSec = new ui::DbGrid(this);
     dxDBGBusinessSec->setObjectName("dxDBGBusinessSec");
     dxDBGBusinessSec->setKeyField(QStringLiteral("_index"));
@@ -182,7 +195,11 @@ void GetPage::buildControls() {
         return QColor();
     });
     if (DM) dxDBGBusinessSec->setQuery(&DM->BusinessSec);
+}
 
+// The money taken at pickup: the amount, the cash and change, the means, the invoice and the
+// button that settles.
+void GetPage::buildMoneyControls() {
     chkAllowGetMoney_ = new QCheckBox(QStringLiteral("可以立即进行收银"), this);
     chkAllowGetMoney_->setObjectName("chkAllowGetMoney_");
     chkAllowGetMoney_->setToolTip(QStringLiteral("快捷键(Ctrl+M)"));
@@ -204,8 +221,10 @@ void GetPage::buildControls() {
     bbtnGet->setToolTip(QStringLiteral("保存收件记录,并打印单据(快捷键:Ctrl+P)"));
     bbtnGet->setAutoDefault(false);
     ui::EnterClicksButton::install(bbtnGet);
+}
 
-    // --- layout: lookup and header on top, the lines, the money at the bottom ---
+// Lookup and header on top, the lines, the money at the bottom.
+void GetPage::layOutPage() {
     auto* top = new QGridLayout;
     int r = 0;
     top->addWidget(label(QStringLiteral("流 水 号:"), this), r, 0);
@@ -277,8 +296,9 @@ void GetPage::buildControls() {
     setTabOrder(cbBatchCode, edtGetMoney_);
     setTabOrder(edtGetMoney_, payMeans_->cbMeans);
     setTabOrder(payMeans_->cbMeans, bbtnGet);
+}
 
-    // --- handlers ---
+void GetPage::connectHandlers() {
     connect(cbBatchCode, &QComboBox::activated, this, ui::guarded([this] { cbBatchCodeChange(); }));
     connect(fcbCCode, &QComboBox::activated, this, ui::guarded([this] { fcbCCodeChange(); }));
     connect(fcbCName, &QComboBox::activated, this, ui::guarded([this] { fcbCNameChange(); }));

@@ -16,21 +16,21 @@
 #include <functional>
 #include <optional>
 
+#include "books/Stock.h"
 #include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/Log.h"
-#include "data/Stock.h"
 #include "pickup/GetPageShared.h"
-#include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
-#include "pickup/LackOfReceipt.h"
 #include "pickup/LineCorrection.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
 #include "report/Document.h"
+#include "slips/GetReceipt.h"
+#include "slips/LackOfReceipt.h"
 #include "ui/Colors.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
@@ -65,7 +65,7 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
     if (!lines.isOpen() || lines.isEmpty() || lines.currentRow() < 0) return;
     const QString batchCode = shownBatchCode();
     if (batchCode.isEmpty()) return;
-    if (!isOpenJob(batchCode)) {
+    if (!isOpenJob(*DM, batchCode)) {
         dropStaleJob(batchCode);
         return;
     }
@@ -98,7 +98,7 @@ void GetPage::dxDBGBusinessSecColumnClick(int column) {
     correction.newQuantity = *quantity;
     CorrectionResult result;
     try {
-        result = correctLineQuantity(correction);
+        result = correctLineQuantity(*DM, correction);
     } catch (const ConversionError&) {
         Interaction::instance().information(
             QStringLiteral("单价乘以数量的金额太大,超出允许的范围,请重新输入!"), this);
@@ -155,7 +155,7 @@ void GetPage::correctQuantityFromKeyboard() {
 void GetPage::sbtnAddNewBussinessSecClick() {
     const QString batchCode = shownBatchCode();
     if (batchCode.isEmpty()) return;
-    if (!isOpenJob(batchCode)) {
+    if (!isOpenJob(*DM, batchCode)) {
         dropStaleJob(batchCode);
         return;
     }
@@ -165,7 +165,7 @@ void GetPage::sbtnAddNewBussinessSecClick() {
     Interaction::instance().execModal(dialog);
     dialog.onLineSaved = nullptr;
     // Returned while the dialog was open: the dialog saved nothing, the page says why.
-    if (!isOpenJob(batchCode)) dropStaleJob(batchCode);
+    if (!isOpenJob(*DM, batchCode)) dropStaleJob(batchCode);
 }
 
 void GetPage::lineAppended(Money newTotal) {

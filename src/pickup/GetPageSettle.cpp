@@ -21,16 +21,16 @@
 #include "data/DataModule.h"
 #include "data/Log.h"
 #include "pickup/GetPageShared.h"
-#include "pickup/PaymentMode.h"
-#include "pickup/GetReceipt.h"
 #include "pickup/JobLines.h"
-#include "pickup/LackOfReceipt.h"
 #include "pickup/LineCorrection.h"
+#include "pickup/PaymentMode.h"
 #include "pickup/ScannedJob.h"
 #include "pickup/Settlement.h"
 #include "pickup/TfrmAddNewBusinessSec.h"
 #include "pickup/TfrmModifyServiceNumber.h"
 #include "report/Document.h"
+#include "slips/GetReceipt.h"
+#include "slips/LackOfReceipt.h"
 #include "ui/Colors.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
@@ -132,7 +132,7 @@ void GetPage::bbtnGetClick() {
         cbBatchCode->setFocus();
         return;
     }
-    if (!isOpenJob(shownBatchCode())) {
+    if (!isOpenJob(*DM, shownBatchCode())) {
         dropStaleJob(shownBatchCode());
         return;
     }
@@ -193,7 +193,7 @@ GetPage::PickupSlips GetPage::layoutSlips(bool leftOwing,
     const bool collectNow = chkAllowGetMoney_->isChecked();
     if (Interaction::instance().message(MsgKind::Information, QStringLiteral("是否打印单据?"),
                                         Buttons::YesNo, this) == Answer::Yes) {
-        GetReceiptValues v;
+        slips::GetReceiptValues v;
         v.batchCode = batchCode;
         v.customerCode = fcbCCode->currentText().trimmed();
         v.customerName = fcbCName->currentText().trimmed();
@@ -216,7 +216,7 @@ GetPage::PickupSlips GetPage::layoutSlips(bool leftOwing,
         slips.pickup = qrepGet().layout(v);
     }
     if (leftOwing) {
-        LackOfReceiptValues v;
+        slips::LackOfReceiptValues v;
         v.batchCode = batchCode;
         v.customerCode = fcbCCode->currentText();
         v.customerName = fcbCName->currentText();
@@ -259,7 +259,7 @@ Settlement GetPage::settlementShown(bool leftOwing,
 bool GetPage::settle(const Settlement& s) {
     SettleOutcome outcome;
     try {
-        outcome = settleJob(s);
+        outcome = settleJob(*DM, s);
     } catch (const payment::PaymentRefused& e) {
         // A means another desk's supervisor took off the list, or a split for another amount.
         payMeans_->refused(e);

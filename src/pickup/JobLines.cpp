@@ -1,12 +1,12 @@
 #include "pickup/JobLines.h"
 
+#include "books/Pricing.h"
 #include "data/DataModule.h"
-#include "intake/Pricing.h"
 
 namespace pd::pickup {
 
-qint64 expressSurchargeFor(const QString& itemCode) {
-    const QString text = DM->GetFieldValue("Service", "sCode", itemCode, "sPress");
+qint64 expressSurchargeFor(TDM& dm, const QString& itemCode) {
+    const QString text = dm.GetFieldValue("Service", "sCode", itemCode, "sPress");
     if (text == QLatin1String("***")) return 20;
     bool ok = false;
     const qint64 percent = text.trimmed().toLongLong(&ok);
@@ -14,11 +14,11 @@ qint64 expressSurchargeFor(const QString& itemCode) {
 }
 
 Money lineMoney(Money price, const Decimal& quantity, bool express, qint64 surchargePercent) {
-    return intake::lineAmount(price, quantity, express, surchargePercent);
+    return books::lineAmount(price, quantity, express, surchargePercent);
 }
 
-Money sumOfJobLines(const QString& batchCode) {
-    Query& q = DM->Temp;
+Money sumOfJobLines(TDM& dm, const QString& batchCode) {
+    Query& q = dm.Temp;
     q.close();
     q.setSql("Select Sum(bMoney) As SumMoney From BusinessSec Where bBatchCode=:_bBatchCode");
     q.bindText("_bBatchCode", batchCode);
@@ -28,8 +28,8 @@ Money sumOfJobLines(const QString& batchCode) {
     return sum;
 }
 
-void writeJobTotal(const QString& batchCode, Money total) {
-    Query& q = DM->Temp;
+void writeJobTotal(TDM& dm, const QString& batchCode, Money total) {
+    Query& q = dm.Temp;
     q.close();
     q.setSql("Update BusinessMain Set bSumMoney=:_bSumMoney Where bBatchCode=:_bBatchCode");
     q.bindMoney("_bSumMoney", total);
@@ -38,15 +38,15 @@ void writeJobTotal(const QString& batchCode, Money total) {
     q.close();
 }
 
-Money recomputeJobTotal(const QString& batchCode) {
-    const Money total = sumOfJobLines(batchCode);
-    writeJobTotal(batchCode, total);
+Money recomputeJobTotal(TDM& dm, const QString& batchCode) {
+    const Money total = sumOfJobLines(dm, batchCode);
+    writeJobTotal(dm, batchCode, total);
     return total;
 }
 
-bool isOpenJob(const QString& batchCode) {
+bool isOpenJob(TDM& dm, const QString& batchCode) {
     if (batchCode.trimmed().isEmpty()) return false;
-    return DM->RecIfExist("BusinessMain", "bBatchCode", batchCode.trimmed());
+    return dm.RecIfExist("BusinessMain", "bBatchCode", batchCode.trimmed());
 }
 
 QString staleJobMessage(const QString& batchCode) {

@@ -1,24 +1,24 @@
 #include "pickup/LineCorrection.h"
 
+#include "books/Stock.h"
 #include "data/Audit.h"
 #include "data/DataModule.h"
-#include "data/Stock.h"
 #include "pickup/JobLines.h"
 
 namespace pd::pickup {
 
-CorrectionResult correctLineQuantity(const LineCorrection& c) {
+CorrectionResult correctLineQuantity(TDM& dm, const LineCorrection& c) {
     CorrectionResult result;
     const bool stockItem = stock::isStockItem(c.itemCode);
 
     // The job's row is held, as by every operation that changes the job, and the item's before
     // its shelf is read: both stay as read until the commit.
-    Database::Transaction transaction(DM->DSDB, Database::Hold::Rows);
-    DM->DSDB.lockRows(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), c.batchCode.trimmed());
-    if (stockItem) DM->DSDB.lockRows(QStringLiteral("Service"), QStringLiteral("sCode"), c.itemCode.trimmed());
+    Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
+    dm.DSDB.lockRows(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), c.batchCode.trimmed());
+    if (stockItem) dm.DSDB.lockRows(QStringLiteral("Service"), QStringLiteral("sCode"), c.itemCode.trimmed());
     // The job and its line in one statement: no row when the job is no longer open, a row
     // without a line when the line was removed meanwhile.
-    Query& q = DM->Temp;
+    Query& q = dm.Temp;
     q.close();
     q.setSql(QStringLiteral(
         "Select m.bBatchCode As JobCode, l.sCode, l.bNumber, l.bMoney, l.bPrice, l.bPress "
@@ -43,7 +43,7 @@ CorrectionResult correctLineQuantity(const LineCorrection& c) {
     q.close();
     // The shelf as it stands now: whole pieces unless the item allows decimals.
     const std::optional<stock::Shelf> shelf =
-        stockItem ? stock::shelf(*DM, c.itemCode) : std::nullopt;
+        stockItem ? stock::shelf(dm, c.itemCode) : std::nullopt;
     if (stockItem && !stock::quantityFits(c.newQuantity, shelf && shelf->decimalQuantities)) {
         result.outcome = CorrectionOutcome::NotWholePieces;
         return result;
@@ -63,7 +63,7 @@ CorrectionResult correctLineQuantity(const LineCorrection& c) {
         }
     }
 
-    const qint64 surcharge = express ? expressSurchargeFor(c.itemCode) : 0;
+    const qint64 surcharge = express ? expressSurchargeFor(dm, c.itemCode) : 0;
     const Money money = lineMoney(price, c.newQuantity, express, surcharge);
     q.close();
     q.setSql(QStringLiteral(
@@ -73,12 +73,12 @@ CorrectionResult correctLineQuantity(const LineCorrection& c) {
     q.bindInt(QStringLiteral("_index"), c.lineKey);
     q.execSql();
     q.close();
-    if (!taken.isZero()) DM->UpdateServiceNumber(c.itemCode.trimmed(), -taken);
-    result.jobTotal = recomputeJobTotal(c.batchCode);
-    audit::record(*DM, {audit::kind::kQuantity, c.batchCode, c.itemCode + QLatin1Char(' ') + c.itemName,
-                        QStringLiteral("数量:") + c.quantityShown,
-                        QStringLiteral("数量:") + c.newQuantity.toString() +
-                            QStringLiteral(" 合计:") + result.jobTotal.toMask()});
+    if (!taken.isZero()) dm.UpdateServiceNumber(c.itemCode.trimmed(), -taken);
+    result.jobTotal = recomputeJobTotal(dm, c.batchCode);
+    audit::record(dm, {audit::kind::kQuantity, c.batchCode, c.itemCode + QLatin1Char(' ') + c.itemName,
+                       QStringLiteral("数量:") + c.quantityShown,
+                       QStringLiteral("数量:") + c.newQuantity.toString() +
+                           QStringLiteral(" 合计:") + result.jobTotal.toMask()});
     transaction.commit();
     return result;
 }

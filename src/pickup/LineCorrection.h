@@ -6,6 +6,10 @@
 
 #include "data/Money.h"
 
+namespace pd {
+class TDM;
+}
+
 namespace pd::pickup {
 
 // The line as the page shows it, and the quantity typed.
@@ -32,9 +36,9 @@ struct CorrectionResult {
     Money jobTotal;  // the job's new total when Corrected
 };
 
-// The correction, written through DM->Temp with its row in the audit trail. The money is
+// The correction, written through dm.Temp with its row in the audit trail. The money is
 // price x quantity (with the item's express surcharge for an express line); an engine error
 // rolls everything back and is thrown on (DbError).
-CorrectionResult correctLineQuantity(const LineCorrection& correction);
+CorrectionResult correctLineQuantity(TDM& dm, const LineCorrection& correction);
 
 }  // namespace pd::pickup

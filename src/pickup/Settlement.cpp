@@ -2,9 +2,10 @@
 
 #include <functional>
 
+#include "books/MoneyRecord.h"
 #include "data/DataModule.h"
 #include "data/Outbox.h"
-#include "intake/IntakeCommit.h"
+#include "data/TempStatement.h"
 
 namespace pd::pickup {
 
@@ -28,31 +29,18 @@ Takings takingsOf(const Settlement& s) {
     return t;
 }
 
-namespace {
-
-void execOnTemp(const QString& sql, const std::function<void(Query&)>& bind) {
-    Query& q = DM->Temp;
-    q.close();
-    q.setSql(sql);
-    bind(q);
-    q.execSql();
-    q.close();
-}
-
-}  // namespace
-
-SettleOutcome settleJob(const Settlement& s) {
+SettleOutcome settleJob(TDM& dm, const Settlement& s) {
     // The pickup holds the job's row, not the shop: every operation that changes an open job
     // (another pickup, a return, an appended or corrected line) holds that row first, so the
     // job stays as read here until the commit; pickups of other jobs and commits go on beside
     // it. Two round trips: the job read with its row held (with the BEGIN and the lock), the
     // writes with the COMMIT.
-    Database::Transaction transaction(DM->DSDB, Database::Hold::Rows);
-    DM->DSDB.lockRows(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), s.batchCode);
+    Database::Transaction transaction(dm.DSDB, Database::Hold::Rows);
+    dm.DSDB.lockRows(QStringLiteral("BusinessMain"), QStringLiteral("bBatchCode"), s.batchCode);
 
     // Checked inside the transaction, right before the writes: a job returned meanwhile must not
     // be archived, recorded or counted.
-    Query& q = DM->Temp;
+    Query& q = dm.Temp;
     q.close();
     q.setSql("Select bSumMoney, bBeforePay, cIfChalkItUp, (Select Count(*) From BusinessSec l "
              "Where l.bBatchCode=BusinessMain.bBatchCode) As Lines From BusinessMain "
@@ -72,16 +60,18 @@ SettleOutcome settleJob(const Settlement& s) {
     if (!asShown) return SettleOutcome::Changed;
     const payment::Parts parts = partsOf(s);
     if (moneyTaken(s)) payment::checkAddsUp(parts, s.amountDue);
-    payment::checkStillOffered(DM->DSDB, parts);
+    payment::checkStillOffered(dm.DSDB, parts);
 
     const auto byBatchCode = [&](Query& q) { q.bindText("_bBatchCode", s.batchCode); };
 
     execOnTemp(
+        dm,
         "Insert Into BusinessMainBAK Select bBatchCode,cCode,cName,cPriceType,cDiscount,"
         "cIfChalkItUp,bAcceptDate,bAcceptTime,bGetTime,bSumMoney,bBeforePay,oCode,bMemo,bHint,"
         "cjname,jfname,dnname,syname From BusinessMain Where bBatchCode=:_bBatchCode",
         byBatchCode);
     execOnTemp(
+        dm,
         "Update BusinessMainBAK Set oCode_=:_oCode_ , bGetTime_=:_bGetTime_ , bPay=:_bPay , "
         "bIfOpenNation=:_bIfOpenNation , bIfOpenArea=:_bIfOpenArea, cjname=:_cjname, "
         "jfname=:_jfname, dnname=:_dnname, syname=:_syname Where bBatchCode=:_bBatchCode",
@@ -98,24 +88,25 @@ SettleOutcome settleJob(const Settlement& s) {
             q.bindText("_bBatchCode", s.batchCode);
         });
     execOnTemp(
+        dm,
         "Insert Into BusinessSecBAK Select bBatchCode,sCode,sName,bNumber,sUnit,bPrice,bMoney,"
         "bPress,bMemo From BusinessSec Where bBatchCode=:_bBatchCode",
         byBatchCode);
-    execOnTemp("Delete From BusinessMain Where bBatchCode=:_bBatchCode", byBatchCode);
-    execOnTemp("Delete From Hint Where bBatchCode=:_bBatchCode", byBatchCode);
+    execOnTemp(dm, "Delete From BusinessMain Where bBatchCode=:_bBatchCode", byBatchCode);
+    execOnTemp(dm, "Delete From Hint Where bBatchCode=:_bBatchCode", byBatchCode);
     // The customer has the photos: a ready notice not sent yet would come after the fact.
-    outbox::cancelQueuedOfJob(DM->DSDB, s.batchCode, QStringLiteral("已取件,不再通知"));
+    outbox::cancelQueuedOfJob(dm.DSDB, s.batchCode, QStringLiteral("已取件,不再通知"));
 
-    const intake::MoneyRecord record{s.batchCode,   s.pickedUpAt, s.amountDue,
-                                     s.operatorCode, s.customerCode, s.invoiceN,
-                                     s.invoiceA,     intake::MoneyKind::Pickup, s.onAccount};
+    const books::MoneyRecord record{s.batchCode,   s.pickedUpAt,   s.amountDue,
+                                    s.operatorCode, s.customerCode, s.invoiceN,
+                                    s.invoiceA,     books::MoneyKind::Pickup, s.onAccount};
     // A job prepaid in full still has its record of the pickup, of nothing.
     if (!s.leftOwing && (s.onAccount || s.amountDue.isZero()))
-        intake::writeMoneyRecord(*DM, record);
+        books::writeMoneyRecord(dm, record);
     else if (!s.leftOwing)
-        intake::writeMoneyRecords(*DM, record, parts);
+        books::writeMoneyRecords(dm, record, parts);
 
-    DM->UpdateCustomerAddUpMoney(s.customerCode, s.jobTotal);
+    dm.UpdateCustomerAddUpMoney(s.customerCode, s.jobTotal);
 
     transaction.commit();
     return SettleOutcome::Settled;

@@ -6,9 +6,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include "books/Payment.h"
+#include "books/Takings.h"
 #include "data/Money.h"
-#include "data/Payment.h"
-#include "data/Takings.h"
+
+namespace pd {
+class TDM;
+}
 
 namespace pd::pickup {
 
@@ -26,7 +30,7 @@ struct Settlement {
     bool leftOwing = false;  // no money record: the money is repaid later
     // A credit customer's job handed out on account: its money record is no cash.
     bool onAccount = false;
-    // How the amount due was paid, when it was (data/Payment.h: the parts as kept, summing to
+    // How the amount due was paid, when it was (books/Payment.h: the parts as kept, summing to
     // amountDue, one money record each). Empty: all of it in cash.
     payment::Parts means;
     // The job as the page shows it: the settlement goes through only while it is still so.
@@ -45,11 +49,11 @@ enum class SettleOutcome {
 // owing or handed out on a monthly account.
 Takings takingsOf(const Settlement& s);
 
-// Writes the settlement through DM->Temp in one transaction, after checking inside it that the
+// Writes the settlement through dm.Temp in one transaction, after checking inside it that the
 // job is still open and as the page shows it. Parts that do not add up to the amount due
 // (payment::PartsDoNotAddUp) or a means taken off the list meanwhile (payment::MeansWithdrawn)
 // are refused, nothing written; an engine error rolls everything back and is thrown on
 // (DbError).
-SettleOutcome settleJob(const Settlement& s);
+SettleOutcome settleJob(TDM& dm, const Settlement& s);
 
 }  // namespace pd::pickup

@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "books/Pricing.h"
+#include "books/Stock.h"
 #include "data/Audit.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "data/DateText.h"
 #include "data/Search.h"
-#include "data/Stock.h"
-#include "intake/Pricing.h"
 #include "intake/TfrmModifyPrice.h"
 #include "intake/TfrmSelectService.h"
 #include "operators/SupervisorCheck.h"
@@ -207,7 +207,7 @@ bool TfrmAddNewBusinessSec::edtSCodeEnter(bool otherwiseSearch) {
     fedtSName->setText(temp.text(QStringLiteral("sName")));
     fedtSNumber->setText(temp.text(QStringLiteral("sNumber")));
     fedtSUnit->setText(temp.text(QStringLiteral("sUnit")));
-    QString price = temp.text(intake::priceColumnFor(priceType_));
+    QString price = temp.text(books::priceColumnFor(priceType_));
     if (price.trimmed().isEmpty()) price = QStringLiteral("0");
     fedtSPrice->setText(price);
     setDecimalQuantity(temp.flag(QStringLiteral("sDecimal")));
@@ -233,7 +233,7 @@ void TfrmAddNewBusinessSec::sbtnModifyPriceClick() {
     const auto allowedBy = operators::approvePriceOverride(sModifyPrice_, this);
     if (!allowedBy) return;
     if (auto price = intake::TfrmModifyPrice::ask(fedtSName->text(), fedtSPrice->text())) {
-        intake::noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
+        books::noteOverride(priceOverride_, fedtSPrice->text(), *allowedBy);
         fedtSPrice->setText(*price);
     }
 }
@@ -301,12 +301,12 @@ bool TfrmAddNewBusinessSec::saveLine() {
                 pd::dateText(clock::today()) + QStringLiteral("追加!");
     // A price overridden for the line: its audit row stands or falls with the line.
     line.alongside = [&] {
-        intake::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
-                                    *price);
+        books::recordPriceOverride(*DM, priceOverride_, batchCode_, trimmedCode, fedtSName->text(),
+                                   *price);
     };
     AppendResult result;
     try {
-        result = appendJobLine(line);
+        result = appendJobLine(*DM, line);
     } catch (const ConversionError&) {
         ui.information(QStringLiteral("单价乘以数量的金额太大,超出允许的范围,请重新输入!"), this);
         edtBNumber->setFocus();

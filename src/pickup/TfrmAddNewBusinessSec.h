@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "books/PriceOverride.h"
 #include "data/Money.h"
-#include "intake/PriceOverride.h"
 
 class QCheckBox;
 class QLabel;
@@ -85,7 +85,7 @@ private:
     QString priceType_;
     bool sDecimal_ = false;
     bool sModifyPrice_ = false;
-    std::optional<intake::PriceOverride> priceOverride_;  // of the item being appended
+    std::optional<books::PriceOverride> priceOverride_;  // of the item being appended
     qint64 sPress_ = 0;
     QString lookedUpCode_;  // the code whose name, stock and price are shown
     pd::ui::KeyFilter* quantityFilter_ = nullptr;

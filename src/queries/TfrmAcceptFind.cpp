@@ -9,9 +9,9 @@
 
 #include "data/Clock.h"
 #include "data/DataModule.h"
-#include "pickup/Reprint.h"
-#include "ui/DateEdit.h"
 #include "queries/QueryWindow.h"
+#include "slips/Reprint.h"
+#include "ui/DateEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
@@ -190,7 +190,7 @@ bool TfrmAcceptFind::edtBatchCodeKeyPress(QKeyEvent& key) {
 
 void TfrmAcceptFind::sbtnReprintClick() {
     const int row = dxdbgBusinessMain->currentRow();
-    pickup::reprintJobSlip(row < 0 ? QString()
+    slips::reprintJobSlip(row < 0 ? QString()
                                    : dxdbgBusinessMain->value(row, QStringLiteral("bBatchCode")).toString(),
                            this);
 }

@@ -36,7 +36,7 @@ public:
     // Enter locates the job typed; other keys pass the serial-number rule (Backspace, ".",
     // digits). True when the key is consumed.
     bool edtBatchCodeKeyPress(QKeyEvent& key);
-    // "补打单据": the slip of the job chosen in the list, printed again (pickup/Reprint.h).
+    // "补打单据": the slip of the job chosen in the list, printed again (slips/Reprint.h).
     void sbtnReprintClick();
 
     QLineEdit* edtBatchCode = nullptr;

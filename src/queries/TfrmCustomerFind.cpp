@@ -9,7 +9,7 @@
 #include "data/DataModule.h"
 #include "data/Search.h"
 #include "queries/QueryWindow.h"
-#include "queries/SearchBoxes.h"
+#include "books/Categories.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
@@ -76,7 +76,7 @@ TfrmCustomerFind::TfrmCustomerFind(QWidget* parent) : QDialog(parent) {
     edtCName = makeField(this, "edtCName");
     for (QLineEdit* field : {edtCCode, edtCName})
         ui::searchOnEnterAndTyping(field, [this, field] { edtCCodeKeyPress(*field); });
-    cbCType = ui::makeSearchBox(this, "cbCType", customerTypeItems());
+    cbCType = ui::makeSearchBox(this, "cbCType", books::customerTypeItems());
     connect(cbCType, &QComboBox::currentTextChanged, this,
             ui::guarded([this] { cbCTypeChange(); }));
     // Enter in the type box only confirms its text (the change has filtered already).
@@ -134,7 +134,7 @@ void TfrmCustomerFind::edtCCodeKeyPress(QLineEdit& field) {
 
 void TfrmCustomerFind::cbCTypeChange() {
     if (!DM) return;
-    const QString priceType = priceTypeOfItem(ui::chosenItem(*cbCType));
+    const QString priceType = books::priceTypeOfItem(ui::chosenItem(*cbCType));
     if (priceType.isEmpty()) {
         reopen(DM->Customer, kEveryCustomer);
         return;

@@ -9,7 +9,7 @@
 #include "data/DataModule.h"
 #include "data/Search.h"
 #include "queries/QueryWindow.h"
-#include "queries/SearchBoxes.h"
+#include "books/Categories.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
 #include "ui/HandlerGuard.h"
@@ -88,7 +88,7 @@ TfrmServiceFind::TfrmServiceFind(QWidget* parent) : QDialog(parent) {
         [this] { cbSCodeKeyPress(*cbSCode); });
     cbSName = ui::makeSearchBox(this, "cbSName", nameSuggestions(),
                                 [this] { cbSCodeKeyPress(*cbSName); });
-    cbSType = ui::makeSearchBox(this, "cbSType", itemCategoryItems());
+    cbSType = ui::makeSearchBox(this, "cbSType", books::itemCategoryItems());
     connect(cbSType, &QComboBox::currentTextChanged, this,
             ui::guarded([this] { cbSTypeChange(); }));
     ui::KeyHandler::install(cbSType->lineEdit(), [](QKeyEvent& key) { return ui::isEnter(key); });
@@ -144,7 +144,7 @@ void TfrmServiceFind::cbSCodeKeyPress(QComboBox& box) {
 
 void TfrmServiceFind::cbSTypeChange() {
     if (!DM) return;
-    const QString pattern = codePatternOfItem(ui::chosenItem(*cbSType));
+    const QString pattern = books::codePatternOfItem(ui::chosenItem(*cbSType));
     reopen(DM->Service, kItemsByCode,
            [&](Query& q) { q.bindText(QStringLiteral("_sCode"), pattern); });
 }

@@ -15,17 +15,23 @@ pd::Money roundedToFen(pd::Money amount) { return amount.roundedToFen(); }
 
 namespace {
 
+// An amount as typed or pasted, without the currency signs and the thousands' commas the desk
+// shows (the one reading of a typed amount, for the validator and for the value).
+QString withoutCurrencySigns(const QString& text) {
+    QString plain = text.trimmed();
+    plain.remove(QChar(0xFFE5));  // ￥ (full width)
+    plain.remove(QChar(0x00A5));  // ¥
+    plain.remove(QLatin1Char(','));
+    return plain;
+}
+
 // An amount too large for the books is refused as it is typed or pasted, never wrapped or cut
 // later. Any other text stands as typed: the window reports what is not an amount.
 class AmountValidator final : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        QString plain = input.trimmed();
-        plain.remove(QChar(0xFFE5));  // ￥ (full width)
-        plain.remove(QChar(0x00A5));  // ¥
-        plain.remove(QLatin1Char(','));
-        plain = plain.trimmed();
+        QString plain = withoutCurrencySigns(input).trimmed();
         if (plain.endsWith(QLatin1Char('.'))) plain.chop(1);
         static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]*)?$"));
         if (!number.match(plain).hasMatch()) return Acceptable;
@@ -64,10 +70,7 @@ CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 std::optional<pd::Money> CurrencyEdit::parseText(const QString& text) {
-    QString plain = text.trimmed();
-    plain.remove(QChar(0xFFE5));  // ￥ (full width)
-    plain.remove(QChar(0x00A5));  // ¥
-    plain.remove(QLatin1Char(','));
+    const QString plain = withoutCurrencySigns(text);
     if (plain.trimmed().isEmpty()) return std::nullopt;
     return pd::Money::parse(plain);
 }

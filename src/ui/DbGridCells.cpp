@@ -51,9 +51,9 @@ QString DbGrid::Impl::textOf(int queryRow, int column) const {
         const QVariant v = q->valueAt(queryRow, f);
         if (v.isNull()) return {};
         if (v.metaType().id() == QMetaType::QDateTime)
-            return v.toDateTime().time().toString(QStringLiteral("HH:mm"));
+            return timeText(v.toDateTime().time());
         if (v.metaType().id() == QMetaType::QTime)
-            return v.toTime().toString(QStringLiteral("HH:mm"));
+            return timeText(v.toTime());
         const QString t = q->textAt(queryRow, f);
         // A date-time text "yyyy-MM-dd hh:nn:ss" shows its hours and minutes.
         if (t.size() >= 16 && t[10] == QLatin1Char(' ')) return t.mid(11, 5);

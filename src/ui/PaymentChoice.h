@@ -5,7 +5,7 @@
 // between several means (TfrmSplitPayment). While a split stands the list shows "分开付款" and
 // the parts in its hint; choosing a means in the list again drops the split.
 //
-// The list is the shop's (data/Payment.h), read again whenever the clerk comes to it, so a
+// The list is the shop's (books/Payment.h), read again whenever the clerk comes to it, so a
 // means another desk's supervisor added shows up; one taken off meanwhile is refused by the
 // operation itself.
 #include <QString>
@@ -13,8 +13,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "books/Payment.h"
 #include "data/Money.h"
-#include "data/Payment.h"
 
 class QComboBox;
 class QLabel;

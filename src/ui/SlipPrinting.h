@@ -6,8 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "books/Takings.h"
 #include "data/Settings.h"
-#include "data/Takings.h"
 #include "report/Document.h"
 
 class QWidget;

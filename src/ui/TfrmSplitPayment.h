@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "books/Payment.h"
 #include "data/Money.h"
-#include "data/Payment.h"
 
 class QGridLayout;
 class QLabel;

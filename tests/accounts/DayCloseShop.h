@@ -127,7 +127,7 @@ struct DayCloseShop {
         // The job as the pickup page shows it: one line, K001 the credit customer.
         s.linesShown = 1;
         s.creditShown = s.customerCode == QLatin1String("K001");
-        if (pd::pickup::settleJob(s) != pd::pickup::SettleOutcome::Settled)
+        if (pd::pickup::settleJob(*pd::DM, s) != pd::pickup::SettleOutcome::Settled)
             throw std::runtime_error("pickup of the fixture refused");
     }
 

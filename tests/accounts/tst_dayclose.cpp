@@ -10,9 +10,9 @@
 #include "accounts/DayClose.h"
 #include "accounts/DayCloseSlip.h"
 #include "accounts/TfrmDayClose.h"
-#include "data/Payment.h"
-#include "intake/SlipLayout.h"
+#include "books/Payment.h"
 #include "report/TextMetrics.h"
+#include "slips/SlipLayout.h"
 #include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
@@ -345,7 +345,7 @@ void TestDayClose::slipStaysOnItsPaper() {
     v.closedBy = QStringLiteral("欧阳店长");
     v.closedAt = at(kDay, 18);
     const pd::report::Document slip = pd::accounts::dayCloseSlip(v);
-    const pd::intake::SlipPaper paper = pd::intake::SlipPaper::forWidth(width);
+    const pd::slips::SlipPaper paper = pd::slips::SlipPaper::forWidth(width);
     QCOMPARE(slip.pageCount(), 1);
     QCOMPARE(slip.pageSize.width(), double(width));
     // On sheets the slip keeps to the desk's 100 x 100 mm sheet, every figure on it.

@@ -15,7 +15,7 @@
 #include "accounts/TfrmReturnMoney.h"
 #include "accounts/TfrmZAccFind.h"
 #include "accounts/ZAccReport.h"
-#include "intake/IntakeCommit.h"
+#include "books/MoneyRecord.h"
 #include "pickup/Settlement.h"
 #include "support/PaymentScript.h"
 #include "ui/CodeEdit.h"
@@ -63,7 +63,7 @@ void paidJob(const char* batchCode, const QString& parts) {
         const QStringList pair = item.split(u':');
         s.means.push_back({pair[0], *Money::parse(pair[1])});
     }
-    if (pd::pickup::settleJob(s) != pd::pickup::SettleOutcome::Settled)
+    if (pd::pickup::settleJob(*pd::DM, s) != pd::pickup::SettleOutcome::Settled)
         throw std::runtime_error("the fixture's pickup was refused");
 }
 
@@ -78,9 +78,9 @@ void jobsToReturn() {
     open.total = yuan("30");
     open.beforePay = yuan("10");
     pd::test::addOpenJob(open);
-    pd::intake::writeMoneyRecord(*DM, {"303", pd::clock::now(), yuan("10"), "02", "", false, false,
-                                       pd::intake::MoneyKind::Prepayment, false,
-                                       QStringLiteral("支付宝")});
+    pd::books::writeMoneyRecord(*DM, {"303", pd::clock::now(), yuan("10"), "02", "", false, false,
+                                      pd::books::MoneyKind::Prepayment, false,
+                                      QStringLiteral("支付宝")});
 }
 
 // The standard archive's money records of today are older than their kind and means: ￥130.00
@@ -230,10 +230,10 @@ private slots:
     // 5 by Alipay, the monthly settlement that paid 107, the rest cash.
     void businessQueryShowsTakingsByMeans() {
         Desk desk;
-        pd::intake::writeMoneyRecord(*DM, {"103", QDateTime(QDate(2026, 3, 5), QTime(9, 0)),
-                                           yuan("5"), "04", "V001", false, false,
-                                           pd::intake::MoneyKind::Prepayment, false,
-                                           QStringLiteral("支付宝")});
+        pd::books::writeMoneyRecord(*DM, {"103", QDateTime(QDate(2026, 3, 5), QTime(9, 0)),
+                                          yuan("5"), "04", "V001", false, false,
+                                          pd::books::MoneyKind::Prepayment, false,
+                                          QStringLiteral("支付宝")});
         auto& w = pd::ui::forms::get<pd::accounts::TfrmZAccFind>();
         w.openQuery();
         const QString expected = QStringLiteral("收款方式: 现金￥90.00  支付宝￥5.00  月结￥30.00");

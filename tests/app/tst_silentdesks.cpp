@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "Shell.h"
+#include "app/DeskRelease.h"
 #include "app/TfrmDesks.h"
 #include "data/Audit.h"
-#include "data/DeskRelease.h"
 #include "data/Desk.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"

@@ -114,7 +114,7 @@ struct AuditShop {
         s.linesShown = 1;
         s.creditShown = onAccount;
         if (onAccount) s.customerCode = QStringLiteral("K001");
-        pd::pickup::settleJob(s);
+        pd::pickup::settleJob(*pd::DM, s);
     }
     pd::pickup::GetPage& pickupPageOn100() {
         auto& page = pd::ui::forms::get<pd::pickup::GetPage>();

@@ -2,7 +2,7 @@
 // counts: what is refused, the change that comes out of the cash, and the records that are kept.
 #include <QtTest>
 
-#include "data/Payment.h"
+#include "books/Payment.h"
 
 using pd::Money;
 using pd::payment::Part;

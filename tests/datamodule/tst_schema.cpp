@@ -4,8 +4,8 @@
 
 #include <QtTest>
 
+#include "books/Payment.h"
 #include "data/DataModule.h"
-#include "data/Payment.h"
 #include "data/Schema.h"
 #include "support/ShopFixture.h"
 

@@ -4,6 +4,7 @@
 // freshly made database holding one open job, one archived job and their lines.
 #include <QtTest>
 
+#include "books/MoneyRecord.h"
 #include "data/DataModule.h"
 #include "data/Query.h"
 #include "intake/IntakeCommit.h"
@@ -148,7 +149,7 @@ void StatementsTest::runsAsWritten_data() {
 
     // The intake's statements and the money record every desk operation writes, as the program
     // holds them: a copy here would go on passing after the program's had changed.
-    const QString zacc = QString::fromUtf8(pd::intake::sql::kInsertMoneyRecord);
+    const QString zacc = QString::fromUtf8(pd::books::sql::kInsertMoneyRecord);
 
     QTest::newRow("login log at closing")
         << "Insert Into UseLog(oCode,  oName,  lDate,  lLoginTime, lLogoutTime) "

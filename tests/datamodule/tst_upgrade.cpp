@@ -11,13 +11,13 @@
 
 #include "SchemaV0.h"
 #include "accounts/DayClose.h"
+#include "books/MoneyRecord.h"
+#include "books/Payment.h"
 #include "data/DataModule.h"
-#include "data/Payment.h"
 #include "data/engine/DatabaseImpl.h"
-#include "intake/IntakeCommit.h"
 #include "data/schema/SchemaSteps.h"
-#include "support/ShopFixture.h"
 #include "support/Server.h"
+#include "support/ShopFixture.h"
 
 using pd::DbError;
 using pd::Money;
@@ -321,9 +321,9 @@ void UpgradeTest::moneyRecordsOfAnOldFileWereCash() {
     QCOMPARE(pd::payment::offeredMeans(dm.DSDB), (QStringList{"现金", "微信", "支付宝", "银行卡"}));
 
     const QDate day(2026, 3, 17);
-    pd::intake::writeMoneyRecord(dm, {"1002", QDateTime(day, QTime(11, 0)), Money::fromYuan(25),
-                                      "01", "C001", false, false, pd::intake::MoneyKind::Repayment,
-                                      false, QStringLiteral("微信")});
+    pd::books::writeMoneyRecord(dm, {"1002", QDateTime(day, QTime(11, 0)), Money::fromYuan(25),
+                                     "01", "C001", false, false, pd::books::MoneyKind::Repayment,
+                                     false, QStringLiteral("微信")});
     const pd::accounts::DayFigures f = pd::accounts::dayFigures(dm, day, QString());
     QCOMPARE(f.unclassified.amount, *Money::parse(u"47.5"));  // the old records, in cash
     QCOMPARE(f.repayments.amount, Money::fromYuan(25));
@@ -361,10 +361,10 @@ void UpgradeTest::paymentMeansStepOnEitherEngine() {
         QCOMPARE(pd::payment::offeredMeans(db), (QStringList{"现金", "微信", "支付宝", "银行卡"}));
     }
     // The money of the day, by its means, as the day close counts it.
-    pd::intake::writeMoneyRecord(*shop.dm, {"4", QDateTime(QDate(2026, 3, 17), QTime(12, 0)),
-                                            Money::fromYuan(8), "01", "", false, false,
-                                            pd::intake::MoneyKind::Pickup, false,
-                                            QStringLiteral("支付宝")});
+    pd::books::writeMoneyRecord(*shop.dm, {"4", QDateTime(QDate(2026, 3, 17), QTime(12, 0)),
+                                           Money::fromYuan(8), "01", "", false, false,
+                                           pd::books::MoneyKind::Pickup, false,
+                                           QStringLiteral("支付宝")});
     const pd::accounts::DayFigures f = pd::accounts::dayFigures(*shop.dm, QDate(2026, 3, 17), "01");
     QCOMPARE(f.pickupsPaid.amount, Money::fromYuan(23));
     QCOMPARE(f.creditBooked.amount, Money::fromYuan(20));

@@ -150,6 +150,12 @@ private slots:
         QTest::newRow("just below half a fen down") << "0.6249" << "0.62";
         QTest::newRow("less than half a fen is nothing") << "0.0049" << "0";
         QTest::newRow("whole fen unchanged") << "12.34" << "12.34";
+        // The amount owed that the repayment shows: the largest amount the books hold rounds to
+        // its fen without passing the range.
+        QTest::newRow("the largest amount to its fen") << "922337203685477.5807"
+                                                       << "922337203685477.58";
+        QTest::newRow("the least amount to its fen") << "-922337203685477.5808"
+                                                     << "-922337203685477.58";
     }
     void roundedToFen() {
         QFETCH(QString, amount);

@@ -9,16 +9,16 @@
 
 #include "data/DataModule.h"
 #include "intake/AcceptPage.h"
+#include "report/Report.h"
+#include "slips/AcceptReceipt.h"
 #include "support/ShopFixture.h"
 #include "ui/ButtonEdit.h"
 #include "ui/CurrencyEdit.h"
+#include "ui/DbGrid.h"
 #include "ui/FlatEdit.h"
 #include "ui/Forms.h"
 #include "ui/ScriptedInteraction.h"
 #include "ui/SpinEdit.h"
-#include "intake/AcceptReceipt.h"
-#include "report/Report.h"
-#include "ui/DbGrid.h"
 
 using pd::DM;
 

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "IntakeTests.h"
+#include "books/Pricing.h"
 #include "data/Money.h"
 #include "intake/PickupTime.h"
-#include "intake/Pricing.h"
 
 using pd::Decimal;
 using pd::Money;
@@ -31,7 +31,7 @@ private slots:
     {
         QFETCH(QString, priceType);
         QFETCH(QString, column);
-        QCOMPARE(pd::intake::priceColumnFor(priceType), column);
+        QCOMPARE(pd::books::priceColumnFor(priceType), column);
     }
 
     void lineAmount_data()
@@ -57,8 +57,8 @@ private slots:
         QFETCH(bool, express);
         QFETCH(int, percent);
         QFETCH(qint64, units);
-        const Money amount = pd::intake::lineAmount(*Money::parse(price), *Decimal::parse(quantity),
-                                                    express, percent);
+        const Money amount = pd::books::lineAmount(*Money::parse(price), *Decimal::parse(quantity),
+                                                   express, percent);
         QCOMPARE(amount.units(), units);
     }
 

@@ -80,7 +80,7 @@ struct NoticeShop {
         settle.operatorCode = QStringLiteral("01");
         settle.pickedUpAt = pd::clock::now();
         settle.pay = settle.amountDue = settle.jobTotal = pd::Money::fromYuan(20);
-        if (pd::pickup::settleJob(settle) != pd::pickup::SettleOutcome::Settled)
+        if (pd::pickup::settleJob(*pd::DM, settle) != pd::pickup::SettleOutcome::Settled)
             throw std::runtime_error("the job was not handed out");
     }
     // The open job taken back (退件处理).

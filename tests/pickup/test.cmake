@@ -1,1 +1,1 @@
-set(TEST_LIBS pd_accounts)
+set(TEST_LIBS pd_accounts pd_pickup)

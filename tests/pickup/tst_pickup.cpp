@@ -284,7 +284,7 @@ void TestPickup::reprintAndCorrectionFromTheKeyboard() {
         return p.handleCtrlKey(&e);
     };
     QVERIFY(ctrl(Qt::Key_R));  // no job shown: the clerk is told to choose one
-    QCOMPARE(desk.ui.lastMessage().text, pd::pickup::reprintNothingChosenMessage());
+    QCOMPARE(desk.ui.lastMessage().text, pd::slips::reprintNothingChosenMessage());
     desk.show(0);
     QVERIFY(ctrl(Qt::Key_R));
     QCOMPARE(desk.previews.size(), size_t(1));

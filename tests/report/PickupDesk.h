@@ -50,7 +50,7 @@ inline void handOut(const pd::test::OpenJob& job, const QString& operatorCode, b
     s.beforePayShown = job.beforePay;
     s.creditShown = job.credit;
     s.linesShown = int(job.lines.size());
-    QCOMPARE(pd::pickup::settleJob(s), pd::pickup::SettleOutcome::Settled);
+    QCOMPARE(pd::pickup::settleJob(*pd::DM, s), pd::pickup::SettleOutcome::Settled);
 }
 
 struct PickupDesk {

@@ -7,20 +7,20 @@
 
 #include "PickupDesk.h"
 #include "ReportTests.h"
+#include "accounts/TfrmZAccFind.h"
 #include "data/Query.h"
 #include "intake/Desk.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"
-#include "pickup/Reprint.h"
 #include "pickup/Settlement.h"
-#include "accounts/TfrmZAccFind.h"
 #include "queries/TfrmAcceptFind.h"
+#include "slips/Reprint.h"
+#include "ui/CurrencyEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
-#include "ui/CurrencyEdit.h"
 #include "ui/SlipPrinting.h"
 
-Q_DECLARE_METATYPE(pd::pickup::ReprintKind)
+Q_DECLARE_METATYPE(pd::slips::ReprintKind)
 
 using pd::DM;
 using pd::Money;
@@ -136,9 +136,9 @@ void TestSlipDelivery::slipGoesStraightToTheNamedPrinter() {
 void TestSlipDelivery::reprintChoosesTheSlipByHowTheJobStands_data() {
     QTest::addColumn<QString>("stands");
     QTest::addColumn<QString>("report");
-    QTest::addColumn<pd::pickup::ReprintKind>("kind");
+    QTest::addColumn<pd::slips::ReprintKind>("kind");
     QTest::addColumn<QStringList>("checks");  // element=text pairs the slip must show
-    using K = pd::pickup::ReprintKind;
+    using K = pd::slips::ReprintKind;
     QTest::newRow("open job: the intake slip with its pickup time")
         << "open" << "qrepAccept" << K::Intake
         << QStringList{"qrlabGetTime=取件:一小时", "qrlabGetMoney=", "qrlabOperation=开票:店长",
@@ -164,7 +164,7 @@ void TestSlipDelivery::reprintChoosesTheSlipByHowTheJobStands_data() {
 void TestSlipDelivery::reprintChoosesTheSlipByHowTheJobStands() {
     QFETCH(QString, stands);
     QFETCH(QString, report);
-    QFETCH(pd::pickup::ReprintKind, kind);
+    QFETCH(pd::slips::ReprintKind, kind);
     QFETCH(QStringList, checks);
     pd::test::ShopFixture shop;
     pd::ui::ScriptedInteraction ui;
@@ -196,12 +196,12 @@ void TestSlipDelivery::reprintChoosesTheSlipByHowTheJobStands() {
             handOut(job, QStringLiteral("03"), stands == QLatin1String("paid"), handedOut);
     }
 
-    std::vector<pd::pickup::ReprintRecord> records;
-    pd::pickup::setReprintRecorder([&](const pd::pickup::ReprintRecord& r) { records.push_back(r); });
+    std::vector<pd::slips::ReprintRecord> records;
+    pd::slips::setReprintRecorder([&](const pd::slips::ReprintRecord& r) { records.push_back(r); });
     const QDateTime reprintAt(QDate(2026, 3, 20), QTime(15, 45));
     pd::clock::setFixed(reprintAt);
-    pd::pickup::reprintJobSlip(QStringLiteral(" 801 "));
-    pd::pickup::setReprintRecorder(nullptr);
+    pd::slips::reprintJobSlip(QStringLiteral(" 801 "));
+    pd::slips::setReprintRecorder(nullptr);
 
     QVERIFY(ui.printed.empty());
     QCOMPARE(ui.previewCount, 1);
@@ -223,9 +223,9 @@ void TestSlipDelivery::reprintChoosesTheSlipByHowTheJobStands() {
 void TestSlipDelivery::reprintOfNoJobSaysSo_data() {
     QTest::addColumn<QString>("batchCode");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing chosen") << "  " << pd::pickup::reprintNothingChosenMessage();
-    QTest::newRow("no such job") << "999" << pd::pickup::reprintNoJobMessage("999");
-    QTest::newRow("a returned job") << "801" << pd::pickup::reprintNoJobMessage("801");
+    QTest::newRow("nothing chosen") << "  " << pd::slips::reprintNothingChosenMessage();
+    QTest::newRow("no such job") << "999" << pd::slips::reprintNoJobMessage("999");
+    QTest::newRow("a returned job") << "801" << pd::slips::reprintNoJobMessage("801");
 }
 
 void TestSlipDelivery::reprintOfNoJobSaysSo() {
@@ -235,7 +235,7 @@ void TestSlipDelivery::reprintOfNoJobSaysSo() {
     pd::ui::ScriptedInteraction ui;
     shop.exec(QStringLiteral("INSERT INTO ReturnMain (bBatchCode, cCode, cName, bSumMoney) "
                              "VALUES ('801', 'M001', '张三', 350000)"));
-    pd::pickup::reprintJobSlip(batchCode);
+    pd::slips::reprintJobSlip(batchCode);
     QCOMPARE(ui.messageTexts(), QStringList{message});
     QCOMPARE(ui.previewCount, 0);
 }
@@ -248,7 +248,7 @@ void TestSlipDelivery::openJobsQueryReprintsTheChosenJob() {
     window.openQuery();
     // Nothing listed today: nothing to reprint.
     window.sbtnReprint->click();
-    QCOMPARE(ui.messageTexts(), QStringList{pd::pickup::reprintNothingChosenMessage()});
+    QCOMPARE(ui.messageTexts(), QStringList{pd::slips::reprintNothingChosenMessage()});
 
     pd::test::addOpenJob(report_test::job35(QStringLiteral("801"), "M001", "张三"));
     pd::test::addOpenJob(report_test::job35(QStringLiteral("802"), "M001", "张三"));

@@ -17,10 +17,10 @@
 #include "data/Clock.h"
 #include "data/Settings.h"
 #include "intake/Desk.h"
-#include "pickup/Reprint.h"
 #include "printer/EscPos.h"
 #include "printer/PrinterAddress.h"
 #include "report/Document.h"
+#include "slips/Reprint.h"
 #include "support/FakeReceiptPrinter.h"
 #include "support/PaymentScript.h"
 #include "ui/CurrencyEdit.h"
@@ -185,10 +185,10 @@ void TestReceiptPrinter::printedPictureIsTheSlipOfThePaper() {
     useReceiptPrinter(printer, width);
     jobThatIs(stands);
     pd::clock::setFixed(kReprintAt);
-    const auto expected = pd::pickup::reprintOf(*DM, QStringLiteral("801"), kReprintAt);
+    const auto expected = pd::slips::reprintOf(*DM, QStringLiteral("801"), kReprintAt);
     QVERIFY(expected);
 
-    pd::pickup::reprintJobSlip(QStringLiteral("801"));
+    pd::slips::reprintJobSlip(QStringLiteral("801"));
     QCOMPARE(ui.messageTexts(), QStringList());
     QCOMPARE(ui.previewCount, 0);
     QVERIFY(printer.waitForVisits(1));
@@ -401,7 +401,7 @@ void TestReceiptPrinter::printerThatCannotPrintLeavesTheJobStored() {
     useReceiptPrinter(*printer);
     desk.ui.clearRecords();
     const int visit = printer->visitCount();
-    pd::pickup::reprintJobSlip(QStringLiteral("1"));
+    pd::slips::reprintJobSlip(QStringLiteral("1"));
     QCOMPARE(desk.texts(), QStringList());
     QVERIFY(printer->waitForVisits(visit + 1));
     const pd::test::Printout again = readPrintout(printer->visit(visit));
@@ -427,7 +427,7 @@ void TestReceiptPrinter::serialLineAtItsSpeed() {
     DM->settings.receiptBaud = baud;
     DM->settings.receiptWidth = 58;
     jobThatIs(QStringLiteral("open"));
-    pd::pickup::reprintJobSlip(QStringLiteral("801"));
+    pd::slips::reprintJobSlip(QStringLiteral("801"));
     if (!prints) {
         QCOMPARE(ui.messageTexts().size(), 1);
         QVERIFY2(ui.lastMessage().text.contains(QStringLiteral("ReceiptBaud=12345")),

@@ -14,13 +14,13 @@
 #include "ReportTests.h"
 #include "data/DataModule.h"
 #include "data/Settings.h"
-#include "intake/AcceptReceipt.h"
-#include "intake/SlipLayout.h"
-#include "pickup/GetReceipt.h"
-#include "pickup/LackOfReceipt.h"
 #include "pickup/OpenJobs.h"
 #include "report/Document.h"
 #include "report/TextMetrics.h"
+#include "slips/AcceptReceipt.h"
+#include "slips/GetReceipt.h"
+#include "slips/LackOfReceipt.h"
+#include "slips/SlipLayout.h"
 #include "support/ShopFixture.h"
 
 using pd::DM;
@@ -93,8 +93,8 @@ struct SlipShop {
         DM->settings.receiptWidth = width;
         const Money total = pd::test::totalOf(job);
         if (slip == QLatin1String("intake")) {
-            pd::intake::AcceptReceipt receipt(*DM, &DM->BusinessSec);
-            pd::intake::AcceptReceiptValues v;
+            pd::slips::AcceptReceipt receipt(*DM, &DM->BusinessSec);
+            pd::slips::AcceptReceiptValues v;
             v.batchCode = kSerial;
             v.customerCode = job.customerCode;
             v.customerName = job.customerName;
@@ -105,8 +105,8 @@ struct SlipShop {
             return receipt.layout(v);
         }
         if (slip == QLatin1String("pickup")) {
-            pd::pickup::GetReceipt receipt(*DM, &DM->BusinessSec);
-            pd::pickup::GetReceiptValues v;
+            pd::slips::GetReceipt receipt(*DM, &DM->BusinessSec);
+            pd::slips::GetReceiptValues v;
             v.batchCode = kSerial;
             v.customerCode = job.customerCode;
             v.customerName = job.customerName;
@@ -121,8 +121,8 @@ struct SlipShop {
             v.operatorName = QStringLiteral("小王");
             return receipt.layout(v);
         }
-        pd::pickup::LackOfReceipt receipt(*DM, &DM->BusinessSec);
-        pd::pickup::LackOfReceiptValues v;
+        pd::slips::LackOfReceipt receipt(*DM, &DM->BusinessSec);
+        pd::slips::LackOfReceiptValues v;
         v.batchCode = kSerial;
         v.customerCode = job.customerCode;
         v.customerName = job.customerName;
@@ -183,7 +183,7 @@ void TestSlips::slipStaysOnItsPaper() {
     SlipShop shop(3);
     const Document doc = shop.layout(slip, width);
     const SlipNames names = namesOf(slip);
-    const pd::intake::SlipPaper paper = pd::intake::SlipPaper::forWidth(width);
+    const pd::slips::SlipPaper paper = pd::slips::SlipPaper::forWidth(width);
     QCOMPARE(doc.name, names.report);
     QCOMPARE(doc.pageSize.width(), double(width));
     if (paper.roll())
@@ -263,7 +263,7 @@ void TestSlips::longJobKeepsItsHeaderAndTotals() {
     QFETCH(QString, slip);
     QFETCH(int, width);
     const SlipNames names = namesOf(slip);
-    const bool roll = pd::intake::SlipPaper::forWidth(width).roll();
+    const bool roll = pd::slips::SlipPaper::forWidth(width).roll();
     // From a long job down to a short one: somewhere the totals no longer fit after the last
     // line of a page.
     SlipShop shop(16);

@@ -116,7 +116,8 @@ struct Desk {
         s.pay = s.amountDue = Money::fromYuan(10);
         s.linesShown = 1;
         ++next;
-        if (pd::pickup::settleJob(s) == pd::pickup::SettleOutcome::Settled) settled << batchCode;
+        if (pd::pickup::settleJob(*pd::DM, s) == pd::pickup::SettleOutcome::Settled)
+            settled << batchCode;
     }
 };
 

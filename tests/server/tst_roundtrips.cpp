@@ -10,7 +10,6 @@
 #include "accounts/Repayment.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
-#include "intake/AcceptReceipt.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"
 #include "masterdata/StockIn.h"
@@ -18,6 +17,7 @@
 #include "pickup/LineCorrection.h"
 #include "pickup/Settlement.h"
 #include "report/Document.h"
+#include "slips/AcceptReceipt.h"
 #include "support/ShopFixture.h"
 
 using pd::DM;
@@ -158,9 +158,9 @@ private:
             pd::intake::IntakeJob job = s.job(Money::zero(), goods);
             job.reminder = goods;
             return [job] {
-                pd::intake::AcceptReceipt receipt(*DM, &DM->BusinessSec_Temp);
+                pd::slips::AcceptReceipt receipt(*DM, &DM->BusinessSec_Temp);
                 pd::intake::commitIntake(*DM, job, pd::clock::now(), [&](const QString& stored) {
-                    pd::intake::AcceptReceiptValues slip;
+                    pd::slips::AcceptReceiptValues slip;
                     slip.batchCode = stored;
                     slip.total = job.total;
                     receipt.layout(slip);
@@ -177,7 +177,9 @@ private:
             st.beforePayShown = yuan(5);
             st.pay = st.amountDue = yuan(15);
             st.linesShown = 2;
-            return [st] { QCOMPARE(pd::pickup::settleJob(st), pd::pickup::SettleOutcome::Settled); };
+            return [st] {
+                QCOMPARE(pd::pickup::settleJob(*pd::DM, st), pd::pickup::SettleOutcome::Settled);
+            };
         }
         if (operation == QLatin1String("append")) {
             pd::pickup::NewLine line;
@@ -188,7 +190,8 @@ private:
             line.quantity = pd::Decimal::whole(1);
             line.price = yuan(5);
             return [line] {
-                QCOMPARE(pd::pickup::appendJobLine(line).outcome, pd::pickup::AppendOutcome::Appended);
+                QCOMPARE(pd::pickup::appendJobLine(*pd::DM, line).outcome,
+                         pd::pickup::AppendOutcome::Appended);
             };
         }
         if (operation == QLatin1String("correct")) {
@@ -200,7 +203,7 @@ private:
             c.moneyShown = yuan(10);
             c.newQuantity = pd::Decimal::whole(3);
             return [c] {
-                QCOMPARE(pd::pickup::correctLineQuantity(c).outcome,
+                QCOMPARE(pd::pickup::correctLineQuantity(*pd::DM, c).outcome,
                          pd::pickup::CorrectionOutcome::Corrected);
             };
         }

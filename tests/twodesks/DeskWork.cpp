@@ -8,11 +8,11 @@
 #include "accounts/MonthlySettlement.h"
 #include "accounts/Purge.h"
 #include "accounts/Repayment.h"
+#include "books/Pricing.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
 #include "intake/IntakeCommit.h"
 #include "intake/PendingLines.h"
-#include "intake/Pricing.h"
 #include "masterdata/StockIn.h"
 #include "pickup/AppendLine.h"
 #include "pickup/JobLines.h"
@@ -165,7 +165,7 @@ void DeskWork::addLine() {
     line.price = yuan(item.price);
     line.express = pick(5) == 0;
     line.amount =
-        pd::intake::lineAmount(line.price, *pd::Decimal::parse(quantity), line.express, 20);
+        pd::books::lineAmount(line.price, *pd::Decimal::parse(quantity), line.express, 20);
     pd::intake::savePendingLine(dm_, line);
     job_->total += line.amount;
     job_->stockLine = job_->stockLine || isStock(code);
@@ -270,7 +270,7 @@ void DeskWork::settle() {
     s.creditShown = job.credit;
     s.linesShown = job.lines.size();
     s.onAccount = job.credit;
-    switch (pd::pickup::settleJob(s)) {
+    switch (pd::pickup::settleJob(*pd::DM, s)) {
         case pd::pickup::SettleOutcome::Settled:
             done("settle");
             if (!s.leftOwing) ledger.moneyByJob[job.batchCode] += due;
@@ -302,7 +302,7 @@ void DeskWork::append() {
     line.quantity = *pd::Decimal::parse(line.quantityText);
     line.price = yuan(item.price);
     line.express = false;
-    const auto result = pd::pickup::appendJobLine(line);
+    const auto result = pd::pickup::appendJobLine(*pd::DM, line);
     if (result.outcome == pd::pickup::AppendOutcome::Appended) {
         done("append");
         if (isStock(line.itemCode))
@@ -323,7 +323,7 @@ void DeskWork::correct() {
     c.quantityShown = line.quantity;
     c.moneyShown = line.money;
     c.newQuantity = *pd::Decimal::parse(QString::number(1 + pick(4)));
-    const auto result = pd::pickup::correctLineQuantity(c);
+    const auto result = pd::pickup::correctLineQuantity(*pd::DM, c);
     if (result.outcome == pd::pickup::CorrectionOutcome::Corrected) {
         done("correct");
         if (isStock(line.code))

@@ -167,7 +167,7 @@ void PgCursor::setClock() {
         if (key == QLatin1String("__pd_today"))
             values_[k] = pd::dateText(now.date()).toLatin1();
         else if (key == QLatin1String("__pd_now"))
-            values_[k] = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+            values_[k] = dateTimeText(now).toLatin1();
         else if (key == QLatin1String("__pd_time"))
             values_[k] = now.toString(QStringLiteral("HH:mm:ss")).toLatin1();
     }

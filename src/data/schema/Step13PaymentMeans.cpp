@@ -4,9 +4,9 @@
 // account has no means (''). The shop's list of means starts with 微信, 支付宝 and 银行卡 beside
 // cash, and the index the takings are summed by parts them by the means too.
 #include "data/Database.h"
-#include "data/Payment.h"
 #include "data/Query.h"
 #include "data/Schema.h"
+#include "data/schema/MeansList.h"
 #include "data/schema/SchemaSteps.h"
 #include "data/schema/TableRebuild.h"
 

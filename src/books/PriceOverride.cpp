@@ -1,9 +1,9 @@
-#include "intake/PriceOverride.h"
+#include "books/PriceOverride.h"
 
 #include "data/Audit.h"
 #include "data/DataModule.h"
 
-namespace pd::intake {
+namespace pd::books {
 
 void noteOverride(std::optional<PriceOverride>& pending, const QString& priceShownBefore,
                   const QString& allowedBy) {
@@ -26,4 +26,4 @@ void recordPriceOverride(TDM& dm, const std::optional<PriceOverride>& pending,
          QStringLiteral("单价:") + price.toMask(), pending->allowedBy});
 }
 
-}  // namespace pd::intake
+}  // namespace pd::books

@@ -17,7 +17,7 @@ namespace pd::report {
 class Report;
 }
 
-namespace pd::pickup {
+namespace pd::slips {
 
 struct LackOfReceiptValues {
     QString batchCode;     // printed as "NO.…" with its barcode, for the repayment desk
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<report::Report> report_;
 };
 
-}  // namespace pd::pickup
+}  // namespace pd::slips

@@ -18,7 +18,7 @@ namespace pd::report {
 class Report;
 }
 
-namespace pd::pickup {
+namespace pd::slips {
 
 struct GetReceiptValues {
     QString batchCode;
@@ -65,4 +65,4 @@ private:
     std::unique_ptr<report::Report> report_;
 };
 
-}  // namespace pd::pickup
+}  // namespace pd::slips

@@ -1,4 +1,4 @@
-#include "intake/AcceptReceipt.h"
+#include "slips/AcceptReceipt.h"
 
 #include <QColor>
 #include <QFont>
@@ -6,10 +6,10 @@
 #include <QPainter>
 
 #include "data/DataModule.h"
-#include "intake/SlipLayout.h"
 #include "report/Report.h"
+#include "slips/SlipLayout.h"
 
-namespace pd::intake {
+namespace pd::slips {
 
 QImage shopLogoPicture()
 {
@@ -32,13 +32,6 @@ void QRDBText4Print(QString& text)
 {
     if (text == QLatin1String("0")) text = QStringLiteral("X");
 }
-
-namespace {
-
-QString masked(Money amount) { return amount.toMask(); }
-QString masked(const std::optional<Money>& amount) { return amount ? amount->toMask() : QString(); }
-
-}  // namespace
 
 AcceptReceipt::AcceptReceipt(TDM& dm, Query* lines) : dm_(dm), lines_(lines) {}
 
@@ -116,14 +109,8 @@ report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
     rep.setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
     rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.shop.address);
     rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.shop.telephone);
-    rep.setLabel(QStringLiteral("qrlabBatchCode"), number);
-    rep.setLabel(QStringLiteral("qrBarcode"), v.batchCode);
-    rep.setLabel(QStringLiteral("qrlabReprint"), v.reprintMark);
-    rep.setLabel(QStringLiteral("qrlabCustomerCode"), code);
-    rep.setLabel(QStringLiteral("qrlabCustomerName"), name);
-    rep.setLabel(QStringLiteral("phBatchCode"), number);
-    rep.setLabel(QStringLiteral("phCustomerCode"), code);
-    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(SlipPaper::forWidth(builtFor_), name));
+    setHeadLabels(rep, SlipPaper::forWidth(builtFor_), QString(),
+                  {number, v.batchCode, v.reprintMark, code, name});
     rep.setLabel(QStringLiteral("qrlabGetTime"), QStringLiteral("取件:") + v.pickupTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney"), QStringLiteral("合计:") + masked(v.total));
     rep.setLabel(QStringLiteral("qrlabBeforePay"),
@@ -144,4 +131,4 @@ report::Document AcceptReceipt::layout(const AcceptReceiptValues& v)
     return rep.layout();
 }
 
-}  // namespace pd::intake
+}  // namespace pd::slips

@@ -1,4 +1,4 @@
-#include "data/Payment.h"
+#include "books/Payment.h"
 
 #include <algorithm>
 
@@ -6,8 +6,6 @@
 #include "data/Query.h"
 
 namespace pd::payment {
-
-QString cash() { return QStringLiteral("现金"); }
 
 bool isCash(const QString& means) {
     const QString m = means.trimmed();
@@ -128,28 +126,6 @@ QString refundProblem(Money amount, const Parts& refund, const Parts& taken) {
                 .arg(means, out.roundedToFen().toMask(), in.roundedToFen().toMask());
     }
     return QString();
-}
-
-QStringList defaultOtherMeans() {
-    return {QStringLiteral("微信"), QStringLiteral("支付宝"), QStringLiteral("银行卡")};
-}
-
-void seedMeansList(Database& db) {
-    Query q(db, QStringLiteral("Payment"));
-    q.setSql(QStringLiteral("Select Count(*) As n From Config Where CfgName=:_CfgName"));
-    q.bindText(QStringLiteral("_CfgName"), QString::fromLatin1(kMeansListKey));
-    q.open();
-    const bool have = q.integer(QStringLiteral("n")) > 0;
-    q.close();
-    if (have) return;
-    for (const QString& means : defaultOtherMeans()) {
-        q.setSql(QStringLiteral("Insert Into Config(CfgName, CfgValue, CfgMemo) "
-                                "Values(:_CfgName,:_CfgValue,:_CfgMemo)"));
-        q.bindText(QStringLiteral("_CfgName"), QString::fromLatin1(kMeansListKey));
-        q.bindText(QStringLiteral("_CfgValue"), means);
-        q.bindText(QStringLiteral("_CfgMemo"), QString::fromUtf8(kMeansListCaption));
-        q.execSql();
-    }
 }
 
 QStringList offeredMeans(Database& db) {

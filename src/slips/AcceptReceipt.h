@@ -19,7 +19,7 @@ namespace pd::report {
 class Report;
 }
 
-namespace pd::intake {
+namespace pd::slips {
 
 // A quantity printed as "0" is printed as "X" (the slip of the pickup side uses the same rule).
 void QRDBText4Print(QString& text);
@@ -77,4 +77,4 @@ private:
     bool collectNow_ = false;  // read by the pickup-time label's print hook
 };
 
-}  // namespace pd::intake
+}  // namespace pd::slips

@@ -1,18 +1,20 @@
-#include "intake/SlipLayout.h"
+#include "slips/SlipLayout.h"
 
 #include <QStringList>
 #include <numeric>
 
-#include "intake/AcceptReceipt.h"
 #include "report/Report.h"
 #include "report/TextMetrics.h"
+#include "slips/AcceptReceipt.h"
 
-namespace pd::intake {
+namespace pd::slips {
 
 using report::Align;
 using report::Band;
 using report::Element;
 using report::SystemField;
+
+QString masked(const std::optional<Money>& amount) { return amount ? amount->toMask() : QString(); }
 
 SlipPaper SlipPaper::forWidth(int widthMm) {
     SlipPaper paper;
@@ -251,6 +253,18 @@ QString continuationName(const SlipPaper& paper, const QString& nameText) {
     return report::textWidthMm(nameText, kBodyType, false) <= room.width() ? nameText : QString();
 }
 
+void setHeadLabels(report::Report& rep, const SlipPaper& paper, const QString& suffix,
+                   const SlipHeadTexts& head) {
+    rep.setLabel(QStringLiteral("qrlabBatchCode") + suffix, head.number);
+    rep.setLabel(QStringLiteral("qrBarcode") + suffix, head.barcode);
+    rep.setLabel(QStringLiteral("qrlabReprint") + suffix, head.reprint);
+    rep.setLabel(QStringLiteral("qrlabCustomerCode") + suffix, head.customerCode);
+    rep.setLabel(QStringLiteral("qrlabCustomerName") + suffix, head.customerName);
+    rep.setLabel(QStringLiteral("phBatchCode"), head.number);
+    rep.setLabel(QStringLiteral("phCustomerCode"), head.customerCode);
+    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(paper, head.customerName));
+}
+
 double addContinuationHead(report::Report& report, const SlipPaper& paper, const QString& prefix,
                            const QList<ColumnHead>& heads) {
     Band& band = report.pageHeaderBand();
@@ -278,4 +292,4 @@ double addContinuationHead(report::Report& report, const SlipPaper& paper, const
     return who.next + used;
 }
 
-}  // namespace pd::intake
+}  // namespace pd::slips

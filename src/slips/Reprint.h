@@ -24,7 +24,7 @@ namespace pd {
 class TDM;
 }
 
-namespace pd::pickup {
+namespace pd::slips {
 
 enum class ReprintKind { Intake, Pickup, Unpaid };
 
@@ -55,4 +55,4 @@ void reprintJobSlip(const QString& batchCode, QWidget* parent = nullptr);
 QString reprintNothingChosenMessage();
 QString reprintNoJobMessage(const QString& batchCode);
 
-}  // namespace pd::pickup
+}  // namespace pd::slips

@@ -1,4 +1,4 @@
-#include "data/DeskRelease.h"
+#include "app/DeskRelease.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -1,19 +1,19 @@
-#include "pickup/Reprint.h"
+#include "slips/Reprint.h"
 
 #include <QLocale>
 #include <memory>
 
+#include "books/Payment.h"
 #include "data/Clock.h"
 #include "data/DataModule.h"
-#include "data/Payment.h"
 #include "data/Query.h"
-#include "intake/AcceptReceipt.h"
-#include "pickup/GetReceipt.h"
-#include "pickup/LackOfReceipt.h"
+#include "slips/AcceptReceipt.h"
+#include "slips/GetReceipt.h"
+#include "slips/LackOfReceipt.h"
 #include "ui/Interaction.h"
 #include "ui/SlipPrinting.h"
 
-namespace pd::pickup {
+namespace pd::slips {
 
 namespace {
 
@@ -73,8 +73,8 @@ report::Document intakeSlip(TDM& dm, const Query& job, const QString& linesTable
                             const QString& mark) {
     const QString batchCode = job.text(QStringLiteral("bBatchCode"));
     const auto lines = jobLines(dm, linesTable, batchCode);
-    intake::AcceptReceipt receipt(dm, lines.get());
-    intake::AcceptReceiptValues v;
+    slips::AcceptReceipt receipt(dm, lines.get());
+    slips::AcceptReceiptValues v;
     v.batchCode = batchCode;
     v.customerCode = job.text(QStringLiteral("cCode")).trimmed();
     v.customerName = job.text(QStringLiteral("cName")).trimmed();
@@ -188,4 +188,4 @@ void reprintJobSlip(const QString& batchCode, QWidget* parent) {
         ui.previewReport(reprint->slip, parent);
 }
 
-}  // namespace pd::pickup
+}  // namespace pd::slips

@@ -8,6 +8,9 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "data/Money.h"
 
 namespace pd::report {
 class Band;
@@ -15,7 +18,7 @@ class Element;
 class Report;
 }  // namespace pd::report
 
-namespace pd::intake {
+namespace pd::slips {
 
 struct SlipPaper {
     int width = 100;  // mm: 58 or 80 (thermal roll) or 100 (sheets)
@@ -32,6 +35,10 @@ struct SlipPaper {
     // jobs on sheets keep their totals with their last line.
     void applyTo(report::Report& report, double sheetLength) const;
 };
+
+// An amount as the slips print it ("￥1,234.50"); nothing for one not known (the cash and the
+// change of a reprinted slip, which are not stored).
+QString masked(const std::optional<Money>& amount);
 
 // Type sizes and the height of one line of body type.
 constexpr double kBodyType = 8;
@@ -116,8 +123,22 @@ double addTotals(report::Band& summary, const SlipPaper& paper, const TotalsName
 // "phCustomerName", and the heads' own names after it).
 double addContinuationHead(report::Report& report, const SlipPaper& paper, const QString& prefix,
                            const QList<ColumnHead>& heads);
+// The texts of a slip's head that the header of its later pages repeats, as the slip words them.
+struct SlipHeadTexts {
+    QString number;    // "NO.…"
+    QString barcode;   // the serial number the barcode holds
+    QString reprint;   // "补打 …", or empty
+    QString customerCode;
+    QString customerName;
+};
+// Sets them on the head (labels "qrlabBatchCode", "qrBarcode", "qrlabReprint",
+// "qrlabCustomerCode", "qrlabCustomerName", each followed by `suffix`: the pickup slip's "_G",
+// the unpaid-balance slip's "_") and on the continuation header ("phBatchCode",
+// "phCustomerCode", "phCustomerName", the name as continuationName has it).
+void setHeadLabels(report::Report& report, const SlipPaper& paper, const QString& suffix,
+                   const SlipHeadTexts& head);
 // What that header says of the customer's name ("姓名:…"): the name when it fits its one line;
 // a longer name is printed once, on the first page, and the card number stands for it after.
 QString continuationName(const SlipPaper& paper, const QString& nameText);
 
-}  // namespace pd::intake
+}  // namespace pd::slips

@@ -11,7 +11,7 @@ namespace pd {
 class TDM;
 }
 
-namespace pd::intake {
+namespace pd::books {
 
 struct PriceOverride {
     QString cataloguePrice;  // the price shown before the first override of the item
@@ -29,4 +29,4 @@ void recordPriceOverride(TDM& dm, const std::optional<PriceOverride>& pending,
                          const QString& batchCode, const QString& itemCode, const QString& itemName,
                          Money price);
 
-}  // namespace pd::intake
+}  // namespace pd::books

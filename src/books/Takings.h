@@ -12,7 +12,7 @@ namespace pd {
 struct Takings {
     Money received;  // taken from the customer, by every means
     Money paidOut;   // handed back to the customer (a refund), by every means
-    // Of those, what went by a means other than cash (see data/Payment.h).
+    // Of those, what went by a means other than cash (see books/Payment.h).
     Money receivedOtherwise;
     Money paidOutOtherwise;
 

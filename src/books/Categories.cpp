@@ -1,6 +1,6 @@
-#include "queries/SearchBoxes.h"
+#include "books/Categories.h"
 
-namespace pd::queries {
+namespace pd::books {
 
 QStringList customerTypeItems() {
     return {QStringLiteral("门市"),    QStringLiteral("会员"),    QStringLiteral("行业"),
@@ -11,6 +11,12 @@ QString priceTypeOfItem(int item) {
     const QStringList items = customerTypeItems();
     if (item < 0 || item >= items.size()) return QString();
     return items[item] + QStringLiteral("价");
+}
+
+QStringList priceTypes() {
+    QStringList types;
+    for (int item = 0; item < customerTypeItems().size(); ++item) types << priceTypeOfItem(item);
+    return types;
 }
 
 QStringList itemCategoryItems() {
@@ -24,4 +30,4 @@ QString codePatternOfItem(int item) {
     return QChar::fromLatin1(letters[item]) + QStringLiteral("%");
 }
 
-}  // namespace pd::queries
+}  // namespace pd::books

@@ -1,21 +1,14 @@
-#include "pickup/GetReceipt.h"
+#include "slips/GetReceipt.h"
 
 #include "data/DataModule.h"
-#include "intake/AcceptReceipt.h"
-#include "intake/SlipLayout.h"
 #include "report/Report.h"
+#include "slips/AcceptReceipt.h"
+#include "slips/SlipLayout.h"
 
-namespace pd::pickup {
+namespace pd::slips {
 
-using namespace pd::intake;
 using report::Align;
 using report::SystemField;
-
-namespace {
-
-QString masked(const std::optional<Money>& amount) { return amount ? amount->toMask() : QString(); }
-
-}  // namespace
 
 GetReceipt::GetReceipt(TDM& dm, Query* jobLines) : dm_(dm), lines_(jobLines) {}
 
@@ -79,14 +72,8 @@ report::Document GetReceipt::layout(const GetReceiptValues& v) {
     rep.setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
     rep.setLabel(QStringLiteral("qrlabShopAddress"), dm_.shop.address);
     rep.setLabel(QStringLiteral("qrlabShopTelephone"), dm_.shop.telephone);
-    rep.setLabel(QStringLiteral("qrlabBatchCode_G"), number);
-    rep.setLabel(QStringLiteral("qrBarcode_G"), v.batchCode);
-    rep.setLabel(QStringLiteral("qrlabReprint_G"), v.reprintMark);
-    rep.setLabel(QStringLiteral("qrlabCustomerCode_G"), code);
-    rep.setLabel(QStringLiteral("qrlabCustomerName_G"), name);
-    rep.setLabel(QStringLiteral("phBatchCode"), number);
-    rep.setLabel(QStringLiteral("phCustomerCode"), code);
-    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(SlipPaper::forWidth(builtFor_), name));
+    setHeadLabels(rep, SlipPaper::forWidth(builtFor_), QStringLiteral("_G"),
+                  {number, v.batchCode, v.reprintMark, code, name});
     rep.setLabel(QStringLiteral("qrlabAcceptDateTime_G"),
                  QStringLiteral("收件:") + v.acceptDate + QLatin1Char(' ') + v.acceptTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney_G"), QStringLiteral("合计:") + v.total.toMask());
@@ -106,4 +93,4 @@ report::Document GetReceipt::layout(const GetReceiptValues& v) {
     return rep.layout();
 }
 
-}  // namespace pd::pickup
+}  // namespace pd::slips

@@ -1,4 +1,4 @@
-#include "data/Stock.h"
+#include "books/Stock.h"
 
 #include "data/DataModule.h"
 

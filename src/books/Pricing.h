@@ -4,7 +4,7 @@
 
 #include "data/Money.h"
 
-namespace pd::intake {
+namespace pd::books {
 
 // The Service column holding the unit price for a customer of the given price type. The type
 // is compared after trimming; any other text, and the empty type of a walk-in customer, take the
@@ -27,4 +27,4 @@ inline Money lineAmount(Money unitPrice, const Decimal& quantity, bool express, 
     return express ? unitPrice.timesWithSurcharge(quantity, percent) : unitPrice.times(quantity);
 }
 
-}  // namespace pd::intake
+}  // namespace pd::books

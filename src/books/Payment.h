@@ -16,6 +16,7 @@
 
 #include "data/DbError.h"
 #include "data/Money.h"
+#include "data/schema/MeansList.h"
 
 namespace pd {
 class Database;
@@ -23,8 +24,7 @@ class Database;
 
 namespace pd::payment {
 
-// "现金". A record with no means (older than the column, or written by another program) is cash.
-QString cash();
+// Cash is 现金 (data/schema/MeansList.h), and so is a record with no means.
 bool isCash(const QString& means);
 
 // One means and its amount.
@@ -79,14 +79,6 @@ QString splitProblem(Money due, const Parts& handed);
 // a part below 0, the parts adding up to another amount, or more paid back by a means than it
 // took.
 QString refundProblem(Money amount, const Parts& refund, const Parts& taken);
-
-// The list of means in the shop's settings (系统配置 → 付款方式): one Config row each, by this key.
-inline constexpr const char* kMeansListKey = "pay_means";
-inline constexpr const char* kMeansListCaption = "付款方式";
-// The means a new shop offers besides cash: 微信, 支付宝, 银行卡.
-QStringList defaultOtherMeans();
-// Writes those rows into a shop that has no list yet (a new one, or one older than the means).
-void seedMeansList(Database& db);
 
 // The means the desk offers now: 现金 first, then the list's rows in their order, blanks and
 // repeats left out.

@@ -1,12 +1,11 @@
-#include "pickup/LackOfReceipt.h"
+#include "slips/LackOfReceipt.h"
 
 #include "data/DataModule.h"
-#include "intake/SlipLayout.h"
 #include "report/Report.h"
+#include "slips/SlipLayout.h"
 
-namespace pd::pickup {
+namespace pd::slips {
 
-using namespace pd::intake;
 using report::Align;
 using report::SystemField;
 
@@ -122,14 +121,8 @@ report::Document LackOfReceipt::layout(const LackOfReceiptValues& v) {
     const QString name = QStringLiteral("姓名:") + v.customerName;
     rep.setPrintMoment(v.printedAt);
     rep.setLabel(QStringLiteral("qrlabShopName"), dm_.shop.name);
-    rep.setLabel(QStringLiteral("qrlabBatchCode_"), number);
-    rep.setLabel(QStringLiteral("qrBarcode_"), v.batchCode);
-    rep.setLabel(QStringLiteral("qrlabReprint_"), v.reprintMark);
-    rep.setLabel(QStringLiteral("qrlabCustomerCode_"), code);
-    rep.setLabel(QStringLiteral("qrlabCustomerName_"), name);
-    rep.setLabel(QStringLiteral("phBatchCode"), number);
-    rep.setLabel(QStringLiteral("phCustomerCode"), code);
-    rep.setLabel(QStringLiteral("phCustomerName"), continuationName(SlipPaper::forWidth(builtFor_), name));
+    setHeadLabels(rep, SlipPaper::forWidth(builtFor_), QStringLiteral("_"),
+                  {number, v.batchCode, v.reprintMark, code, name});
     rep.setLabel(QStringLiteral("qrlabAccpetTime_"),
                  QStringLiteral("收件时间:") + v.acceptDate + QLatin1Char(' ') + v.acceptTime);
     rep.setLabel(QStringLiteral("qrlabSumMoney_"), QStringLiteral("总 金 额:￥") + due);
@@ -138,4 +131,4 @@ report::Document LackOfReceipt::layout(const LackOfReceiptValues& v) {
     return rep.layout();
 }
 
-}  // namespace pd::pickup
+}  // namespace pd::slips
