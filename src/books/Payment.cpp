@@ -179,15 +179,18 @@ Parts takenByMeans(Database& db, const QString& batchCode, Money taken) {
         if (!isCash(means) && amount > Money()) others.push_back({means, amount});
     }
     q.close();
-    // In the order the desk lists the means; one taken off the list since goes last.
-    const QStringList order = offeredMeans(db);
-    std::stable_sort(others.begin(), others.end(), [&](const Part& a, const Part& b) {
-        const auto rank = [&](const QString& m) {
-            const int i = int(order.indexOf(m));
-            return i < 0 ? int(order.size()) : i;
-        };
-        return rank(a.means) < rank(b.means);
-    });
+    // In the order the desk lists the means; one taken off the list since goes last. The list
+    // is read only when there is an order to put (on a server each read is a round trip).
+    if (others.size() > 1) {
+        const QStringList order = offeredMeans(db);
+        std::stable_sort(others.begin(), others.end(), [&](const Part& a, const Part& b) {
+            const auto rank = [&](const QString& m) {
+                const int i = int(order.indexOf(m));
+                return i < 0 ? int(order.size()) : i;
+            };
+            return rank(a.means) < rank(b.means);
+        });
+    }
     Parts parts;
     const Money inCash = taken - sum(others);
     if (inCash > Money()) parts.push_back({cash(), inCash});

@@ -122,9 +122,10 @@ private slots:
         QTest::newRow("arrears repaid") << "repay" << 2;
         // The job, what it took by each means (a refund goes back no other way), its money
         // records for the trail, the trail row's key (its money records are kept under it),
-        // the writes, the COMMIT; an open job's too (its prepayment by other means has records).
-        QTest::newRow("open job returned") << "return open" << 6;
-        QTest::newRow("archived job returned") << "return archived" << 6;
+        // the writes with the COMMIT; an open job's too (its prepayment by other means has
+        // records).
+        QTest::newRow("open job returned") << "return open" << 5;
+        QTest::newRow("archived job returned") << "return archived" << 5;
         // The item, the item again after its stock moved, the trail row with the COMMIT.
         QTest::newRow("stock in") << "stock in" << 3;
         // Each of the day's figures again, the close with the COMMIT.
