@@ -1,13 +1,13 @@
 #pragma once
 // A system library the program loads on its first use instead of at its start.
 //
-// The PostgreSQL client (libpq) and libcurl bring some twenty libraries of their own (TLS,
-// Kerberos, LDAP, ...): linked, the dynamic loader maps and relocates them all before main, a
-// third of the time the program takes to show its login window. A desk on a file never needs
-// the first, a desk that sends no ready notices never the second. Their functions are called as
-// usual (through the libraries' own headers); forwarders of the same names (data/libpq for
-// libpq, notices/CurlLibrary.cpp for libcurl) load the library on the first call and go on to
-// its function.
+// The PostgreSQL client (libpq), libcurl and libxlsxwriter bring some twenty libraries of their
+// own (TLS, Kerberos, LDAP, OpenSSL's crypto, zip): linked, the dynamic loader maps and relocates
+// them all before main, a third of the time the program takes to show its login window. A desk
+// on a file never needs the first, a desk that sends no ready notices never the second, and the
+// third only writes workbooks. Their functions are called as usual (through the libraries' own
+// headers); forwarders of the same names (data/libpq for libpq, notices/CurlLibrary.cpp,
+// ui/XlsxLibrary.cpp) load the library on the first call and go on to its function.
 #include <QString>
 #include <mutex>
 

@@ -24,6 +24,12 @@ F function(const char* name) {
 
 }  // namespace
 
+// libcurl's own variadic functions take an enumeration before their "...": its values are ints,
+// which the argument promotion leaves as they are (clang warns about any enumeration there).
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 extern "C" {
 
 CURLcode curl_global_init(long flags) {

@@ -1,10 +1,13 @@
 // The shell of the front desk: start-up, the login and what it fills, the use log at exit, the
 // hot keys and the status bar.
+#include <QStandardPaths>
 #include <QTabBar>
 
 #include "Shell.h"
 
+#include "app/Pictures.h"
 #include "app/Program.h"
+#include "app/TfrmStart.h"
 #include "data/Log.h"
 
 using pd::app::TfrmMainF;
@@ -27,6 +30,7 @@ private slots:
     void startUpOpensTheShopAndMakesEveryWindowOnce();
     void programStartShowsTheLoginBeforeTheOtherWindows_data();
     void programStartShowsTheLoginBeforeTheOtherWindows();
+    void splashPictureIsKeptAndDrawnAgainWhenUnreadable();
     void startUpFailureShowsTheEngineErrorAndMakesNoWindow_data();
     void startUpFailureShowsTheEngineErrorAndMakesNoWindow();
 
@@ -153,6 +157,29 @@ void TestApp::programStartShowsTheLoginBeforeTheOtherWindows() {
     QCOMPARE(main.tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
     QCOMPARE(main.pcMain->currentWidget(), main.tsAcceptWindow);
     QCOMPARE(ui.messages.size(), size_t(0));
+}
+
+// The start-up picture is drawn once and kept; a kept file that does not load is drawn again.
+void TestApp::splashPictureIsKeptAndDrawnAgainWhenUnreadable() {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString file = pd::app::TfrmStart::pictureFile();
+    QFile::remove(file);
+    const QImage drawn = pd::app::pictures::splash().toImage().convertToFormat(QImage::Format_RGB32);
+    auto shown = [] {
+        return pd::app::TfrmStart::picture().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(shown(), drawn);  // the first start draws it
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(shown(), drawn);  // the next ones read it
+    {
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("BM not a picture");
+    }
+    QCOMPARE(shown(), drawn);
+    QVERIFY(!QPixmap(file).isNull());  // and kept again
+    QFile::remove(file);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 void TestApp::startUpFailureShowsTheEngineErrorAndMakesNoWindow_data() {
