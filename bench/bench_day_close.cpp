@@ -43,10 +43,9 @@ std::vector<std::pair<int, std::string>> cashSums() {
     for (const char* journal : {"ZAcc", "AuditMoney"}) {
         const std::string of = std::string(" FROM ") + journal + " WHERE aDate=" + day +
                                " AND aOnAccount=0 AND aKind ";
-        sums.emplace_back(1, "SELECT " + fen("aSumMoney") + of +
-                                 "NOT IN ('prepayment','monthly','refund') AND aMethod IN ('','现金')");
-        sums.emplace_back(-1, "SELECT " + fen("aSumMoney") + of +
-                                  "IN ('prepayment','monthly','refund') AND aMethod NOT IN ('','现金')");
+        const std::string ownTable = "IN ('prepayment','monthly','refund') AND aMethod ";
+        sums.emplace_back(1, "SELECT " + fen("aSumMoney") + of + "NOT " + ownTable + "IN ('','现金')");
+        sums.emplace_back(-1, "SELECT " + fen("aSumMoney") + of + ownTable + "NOT IN ('','现金')");
     }
     sums.emplace_back(1, "SELECT " + fen("pMoney") + " FROM MonthPay WHERE pDate=" + day);
     sums.emplace_back(-1, "SELECT " + fen("bReturnMoney_") +

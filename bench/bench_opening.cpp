@@ -146,12 +146,14 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[1]);
         pid_t child = 0;
         const auto started = std::chrono::steady_clock::now();
-        const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+        const int spawned =
+            posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (spawned != 0) {
             close(out[0]);
-            fatal(QStringLiteral("%1: %2 does not start").arg(QLatin1String(side), QString::fromStdString(args_[0])));
+            fatal(QStringLiteral("%1: %2 does not start")
+                      .arg(QLatin1String(side), QString::fromStdString(args_[0])));
         }
         // Its standard output until the line that says it has painted (or why it has not).
         std::string said;
@@ -177,7 +179,8 @@ public:
             fatal(QStringLiteral("%1: the window was not painted (%2)")
                       .arg(QLatin1String(side), QString::fromStdString(said).trimmed()));
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            fatal(QStringLiteral("%1: the program did not end well after its paint").arg(QLatin1String(side)));
+            fatal(QStringLiteral("%1: the program did not end well after its paint")
+                      .arg(QLatin1String(side)));
         return seconds;
     }
 

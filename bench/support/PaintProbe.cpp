@@ -33,11 +33,14 @@ public:
             static_cast<QWidget*>(watched)->window()->objectName() == target_) {
             painted_ = true;
             // After the paint event has been handled: posted, it runs on the loop's next turn.
-            QMetaObject::invokeMethod(this, [] {
-                std::fputs("painted\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    std::fputs("painted\n", stdout);
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }

@@ -25,8 +25,9 @@ void* LazyLibrary::find(const char* name) {
 void* LazyLibrary::require(const char* name) {
     if (void* f = find(name)) return f;
     throw DbError(missing_,
-                  handle_ ? QStringLiteral("%1: %2").arg(QLatin1String(soname_), QLatin1String(name))
-                          : error_,
+                  handle_
+                      ? QStringLiteral("%1: %2").arg(QLatin1String(soname_), QLatin1String(name))
+                      : error_,
                   DbError::Cause::Other);
 }
 

@@ -12,8 +12,8 @@
 namespace {
 
 pd::LazyLibrary& libcurl() {
-    static pd::LazyLibrary library(
-        "libcurl.so.4", QStringLiteral("本机没有装 libcurl4,无法发送取件通知。"));
+    static pd::LazyLibrary library("libcurl.so.4",
+                                   QStringLiteral("本机没有装 libcurl4,无法发送取件通知。"));
     return library;
 }
 

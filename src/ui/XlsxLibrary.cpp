@@ -9,8 +9,8 @@
 namespace {
 
 pd::LazyLibrary& libxlsxwriter() {
-    static pd::LazyLibrary library(
-        "libxlsxwriter.so.4", QStringLiteral("本机没有装 libxlsxwriter4,无法导出工作簿。"));
+    static pd::LazyLibrary library("libxlsxwriter.so.4",
+                                   QStringLiteral("本机没有装 libxlsxwriter4,无法导出工作簿。"));
     return library;
 }
 
@@ -79,9 +79,9 @@ lxw_error worksheet_set_column(lxw_worksheet* worksheet, lxw_col_t first_col, lx
     return f ? f(worksheet, first_col, last_col, width, format) : kNotLoaded;
 }
 
-lxw_error worksheet_merge_range(lxw_worksheet* worksheet, lxw_row_t first_row,
-                                lxw_col_t first_col, lxw_row_t last_row, lxw_col_t last_col,
-                                const char* string, lxw_format* format) {
+lxw_error worksheet_merge_range(lxw_worksheet* worksheet, lxw_row_t first_row, lxw_col_t first_col,
+                                lxw_row_t last_row, lxw_col_t last_col, const char* string,
+                                lxw_format* format) {
     static const auto f = function<decltype(&worksheet_merge_range)>("worksheet_merge_range");
     return f ? f(worksheet, first_row, first_col, last_row, last_col, string, format) : kNotLoaded;
 }
@@ -100,8 +100,7 @@ lxw_error worksheet_write_number(lxw_worksheet* worksheet, lxw_row_t row, lxw_co
 
 lxw_error worksheet_write_datetime(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t col,
                                    lxw_datetime* datetime, lxw_format* format) {
-    static const auto f =
-        function<decltype(&worksheet_write_datetime)>("worksheet_write_datetime");
+    static const auto f = function<decltype(&worksheet_write_datetime)>("worksheet_write_datetime");
     return f ? f(worksheet, row, col, datetime, format) : kNotLoaded;
 }
 

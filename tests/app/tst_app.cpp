@@ -164,7 +164,8 @@ void TestApp::splashPictureIsKeptAndDrawnAgainWhenUnreadable() {
     QStandardPaths::setTestModeEnabled(true);
     const QString file = pd::app::TfrmStart::pictureFile();
     QFile::remove(file);
-    const QImage drawn = pd::app::pictures::splash().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn =
+        pd::app::pictures::splash().toImage().convertToFormat(QImage::Format_RGB32);
     auto shown = [] {
         return pd::app::TfrmStart::picture().toImage().convertToFormat(QImage::Format_RGB32);
     };
