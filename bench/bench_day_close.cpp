@@ -3,9 +3,14 @@
 // the monthly settlements, refunds and the jobs left owing, each record to the fen, with the
 // day-close window's own function, against the cash in the drawer asked of the file with the C
 // API.
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "accounts/DayClose.h"
 #include "data/DataModule.h"
@@ -25,32 +30,34 @@ std::string fen(const char* column) {
            " + 50) / 100 ELSE (" + column + " - 50) / 100 END) * 100, 0)";
 }
 
-// What the drawer should hold, straight from the file on a connection of its own.
-Money expectedCash(raw::Connection& db) {
+// The sums the drawer's cash is made of, each with its sign.
+std::vector<std::pair<int, std::string>> cashSums() {
     const std::string day = "'2026-03-16'";
-    int64_t cash = 0;
+    std::vector<std::pair<int, std::string>> sums;
     for (const char* jobs : {"BusinessMain", "BusinessMainBAK", "ReturnMain"})
-        cash += db.number(("SELECT " + fen("bBeforePay") + " FROM " + jobs +
-                           " WHERE bAcceptDate=" + day + " AND bBeforePay<>0")
-                              .c_str());
+        sums.emplace_back(1, "SELECT " + fen("bBeforePay") + " FROM " + jobs +
+                                 " WHERE bAcceptDate=" + day + " AND bBeforePay<>0");
     // The journal's cash records of the desk's payments; the parts of prepayments, monthly
     // settlements and refunds that came or went by another means than cash come off the cash of
     // their own tables.
     for (const char* journal : {"ZAcc", "AuditMoney"}) {
         const std::string of = std::string(" FROM ") + journal + " WHERE aDate=" + day +
                                " AND aOnAccount=0 AND aKind ";
-        cash += db.number(("SELECT " + fen("aSumMoney") + of +
-                           "NOT IN ('prepayment','monthly','refund') AND aMethod IN ('','现金')")
-                              .c_str());
-        cash -= db.number(("SELECT " + fen("aSumMoney") + of +
-                           "IN ('prepayment','monthly','refund') AND aMethod NOT IN ('','现金')")
-                              .c_str());
+        const std::string ownTable = "IN ('prepayment','monthly','refund') AND aMethod ";
+        sums.emplace_back(1, "SELECT " + fen("aSumMoney") + of + "NOT " + ownTable + "IN ('','现金')");
+        sums.emplace_back(-1, "SELECT " + fen("aSumMoney") + of + ownTable + "NOT IN ('','现金')");
     }
-    cash += db.number(("SELECT " + fen("pMoney") + " FROM MonthPay WHERE pDate=" + day).c_str());
-    cash -= db.number(("SELECT " + fen("bReturnMoney_") +
-                       " FROM ReturnMain WHERE bReturnTime_>='2026-03-16 00:00:00' AND "
-                       "bReturnTime_<'2026-03-17 00:00:00'")
-                          .c_str());
+    sums.emplace_back(1, "SELECT " + fen("pMoney") + " FROM MonthPay WHERE pDate=" + day);
+    sums.emplace_back(-1, "SELECT " + fen("bReturnMoney_") +
+                              " FROM ReturnMain WHERE bReturnTime_>='2026-03-16 00:00:00' AND "
+                              "bReturnTime_<'2026-03-17 00:00:00'");
+    return sums;
+}
+
+// What the drawer should hold, straight from the file on a connection of its own.
+Money expectedCash(raw::Connection& db) {
+    int64_t cash = 0;
+    for (const auto& [sign, sql] : cashSums()) cash += sign * db.number(sql.c_str());
     return Money::fromUnits(cash);
 }
 
@@ -72,18 +79,31 @@ Body ours(const QString& folder) {
     };
 }
 
+// The reference's statements are prepared once, before the runs, as the desk keeps its own.
+struct Prepared {
+    std::shared_ptr<raw::Connection> db;
+    std::vector<std::pair<int, std::unique_ptr<raw::Statement>>> sums;  // gone before db
+};
+
 Body reference(const QString& folder) {
-    auto db = [&] {
+    auto state = std::make_shared<Prepared>();
+    {
         TDM like(folder);
-        return std::make_shared<raw::Connection>(like.DSDB.path(), like.DSDB.handle());
-    }();
+        state->db = std::make_shared<raw::Connection>(like.DSDB.path(), like.DSDB.handle());
+    }
+    for (const auto& [sign, sql] : cashSums())
+        state->sums.emplace_back(sign, std::make_unique<raw::Statement>(*state->db, sql.c_str()));
     raw::Connection file(QDir(folder).filePath(QStringLiteral("DSDB.mdb")));
     const Money expected = expectedCash(file);
-    return [db, expected](Probe& p) {
+    return [state, expected](Probe& p) {
         p.start();
-        const Money cash = expectedCash(*db);
+        int64_t units = 0;
+        for (auto& [sign, st] : state->sums) {
+            if (st->step()) units += sign * sqlite3_column_int64(st->get(), 0);
+            st->reset();
+        }
         p.stop();
-        check(cash, expected, "reference");
+        check(Money::fromUnits(units), expected, "reference");
     };
 }
 

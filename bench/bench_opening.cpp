@@ -1,11 +1,13 @@
 // What opening the shop's database costs, how soon damage in it is found, and what a backup
 // costs the other desks, over the generated five-year shops.
 //
-// - login_window: from nothing open to the login window painted, as the program starts
-//   (Program::open and show: the database opened, its upgrade and desk row, every window made,
-//   the main window and the login shown). Reference: a minimal Qt program on the raw sqlite3
-//   API, opening the file, reading the header and the password row and painting a login dialog
-//   of two line edits and a button. Neither grows with the file.
+// - login_window: from the start of a process to the login window painted, as the clerk starts
+//   the program: the photodesk program itself (its own main, built again as opening_desk with
+//   support/PaintProbe.cpp, which says when the login window has painted), working in the
+//   shop's folder. Reference: a minimal Qt program showing one dialog (opening_minimal_qt: a
+//   QApplication, the file opened with the C API and its password row read, a dialog of two line
+//   edits and a button shown and painted), timed the same way, from the start of its process.
+//   Neither may grow with the file.
 // - damage_found: from the opening to the data module's damageFound, the check started at once
 //   (the program starts it DamageCheck::kDelayMs after the opening): the copy in steps and the
 //   integrity check of the copy, on a file with an archived job missing from its index (what
@@ -19,33 +21,33 @@
 //   commit refused busy stops the program.
 // - backup_time: how long that backup takes, the desk writing meanwhile; reference the copy in
 //   one step, the desk writing as well.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "app/Program.h"
 #include "data/DamageCheck.h"
 #include "data/DataModule.h"
-#include "operators/TfrmLogin.h"
 #include "support/Harness.h"
 #include "support/Painted.h"
-#include "ui/Forms.h"
-#include "ui/ScriptedInteraction.h"
 
 using namespace pd;
 using namespace pd::bench;
@@ -108,47 +110,96 @@ void hideAnArchivedJobFromItsIndex(const QString& file) {
 
 // --- login_window ---------------------------------------------------------------------------
 
+// The programs started for the login window, beside this one (bench/CMakeLists.txt).
+QString besideThisProgram(const char* name) {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+}
+
+// One start of `program` in a process of its own, working in `folder`: the seconds from just
+// before the process is made until it says (support/PaintProbe.cpp) that `window` has been
+// painted. Then it is left to end as the program ends, untimed; it must end well.
+class FirstPaint {
+public:
+    FirstPaint(const QString& program, const QStringList& arguments, const QString& folder,
+               const QString& window)
+        : folder_(QFile::encodeName(folder)) {
+        args_.push_back(QFile::encodeName(program).toStdString());
+        for (const QString& a : arguments) args_.push_back(a.toStdString());
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "PHOTODESK_BENCH_PAINTED=", 24) != 0) env_.push_back(*e);
+        env_.push_back("PHOTODESK_BENCH_PAINTED=" + window.toStdString());
+    }
+
+    double run(const char* side) const {
+        std::vector<char*> argv, envp;
+        for (const std::string& a : args_) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        for (const std::string& e : env_) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0) fatal(QStringLiteral("%1: no pipe").arg(QLatin1String(side)));
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder_.constData());
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        pid_t child = 0;
+        const auto started = std::chrono::steady_clock::now();
+        const int spawned =
+            posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (spawned != 0) {
+            close(out[0]);
+            fatal(QStringLiteral("%1: %2 does not start")
+                      .arg(QLatin1String(side), QString::fromStdString(args_[0])));
+        }
+        // Its standard output until the line that says it has painted (or why it has not).
+        std::string said;
+        const auto deadline = started + std::chrono::seconds(60);
+        while (said.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{out[0], POLLIN, 0};
+            if (left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) break;
+            char buffer[256];
+            const ssize_t n = read(out[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            said.append(buffer, size_t(n));
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        close(out[0]);
+        const bool painted = said.rfind("painted\n", 0) == 0;
+        if (!painted) kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!painted)
+            fatal(QStringLiteral("%1: the window was not painted (%2)")
+                      .arg(QLatin1String(side), QString::fromStdString(said).trimmed()));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            fatal(QStringLiteral("%1: the program did not end well after its paint")
+                      .arg(QLatin1String(side)));
+        return seconds;
+    }
+
+private:
+    QByteArray folder_;
+    std::vector<std::string> args_, env_;
+};
+
 Body loginOurs(const QString& folder) {
-    return [folder](Probe& p) {
-        ui::ScriptedInteraction interaction;  // a message box would stand in the way: none may come
-        p.start();
-        app::Program program(folder);
-        if (!program.open()) fatal(QStringLiteral("ours: the shop does not open"));
-        auto& login = ui::forms::get<operators::TfrmLogin>();
-        forgetPaints(login);
-        program.show();
-        waitUntilPainted(login);
-        p.stop();
-        if (!interaction.messages.empty())
-            fatal(QStringLiteral("ours: %1").arg(interaction.messages.front().text));
-    };
+    auto start = std::make_shared<FirstPaint>(besideThisProgram("opening_desk"), QStringList(),
+                                              folder, QStringLiteral("TfrmLogin"));
+    return [start](Probe& p) { p.record(start->run("ours")); };
 }
 
 Body loginReference(const QString& folder) {
-    return [file = shopFile(folder)](Probe& p) {
-        p.start();
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
-            fatal(QStringLiteral("reference: the shop does not open"));
-        sqlite3_stmt* st = nullptr;
-        for (const char* sql : {"PRAGMA application_id",
-                                "SELECT CfgValue FROM Config WHERE CfgName='_dbpassword'"}) {
-            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-            sqlite3_step(st);
-            sqlite3_finalize(st);
-        }
-        QDialog dialog;
-        auto* layout = new QVBoxLayout(&dialog);
-        layout->addWidget(new QLineEdit(&dialog));
-        layout->addWidget(new QLineEdit(&dialog));
-        layout->addWidget(new QPushButton(QStringLiteral("登录"), &dialog));
-        forgetPaints(dialog);
-        dialog.show();
-        waitUntilPainted(dialog);
-        p.stop();
-        sqlite3_close(db);
-    };
+    auto start = std::make_shared<FirstPaint>(besideThisProgram("opening_minimal_qt"),
+                                              QStringList{shopFile(folder)}, folder,
+                                              QStringLiteral("MinimalLogin"));
+    return [start](Probe& p) { p.record(start->run("reference")); };
 }
 
 // --- damage_found ---------------------------------------------------------------------------
@@ -366,9 +417,11 @@ int main(int argc, char** argv) {
     useOffscreenPlatform();
     QApplication app(argc, argv);
     Harness h(argc, argv, "opening, damage check and backups");
-    h.describe("login_window", "time to the login window (the program's start, from nothing open)",
-               "a minimal Qt program: the file opened with the C API, its password row read, a "
-               "login dialog painted");
+    h.describe("login_window",
+               "time to the login window painted, from the start of the program's process",
+               "a minimal Qt program showing one dialog, from the start of its process (a "
+               "QApplication, the file opened with the C API and its password row read, the "
+               "dialog shown and painted)");
     h.describe("damage_found",
                QStringLiteral("time from the opening until the damage is found (an archived job "
                               "missing from its index; the check started at once, the program "

@@ -70,10 +70,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PHOTODESK_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries it links, found by dpkg-shlibdeps; then what it loads or runs without linking:
-# Qt's platform plugins (a window on the desktop), a font with the Chinese characters, Qt's
-# Chinese texts of its own dialogs, and pg_dump for the backups of a shop on a server.
+# libpq, libcurl and libxlsxwriter (loaded on first use, data/LazyLibrary.h), Qt's platform plugins (a window on
+# the desktop), a font with the Chinese characters, Qt's Chinese texts of its own dialogs, and
+# pg_dump for the backups of a shop on a server.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libpq5, libcurl4, libxlsxwriter4, qt6-qpa-plugins, fonts-noto-cjk | fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, postgresql-client")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -27,7 +27,8 @@ Program::~Program() {
 Program* Program::current() { return running; }
 
 bool Program::open(bool restoreHoldsTheFile) {
-    session_ = startUp(directory_, restoreHoldsTheFile);
+    // The login shows before the other windows are made (see show).
+    session_ = startUp(directory_, restoreHoldsTheFile, Windows::First);
     return session_.mainWindow != nullptr;
 }
 
@@ -37,6 +38,8 @@ void Program::show() {
     QObject::connect(main, &TfrmMainF::exitConfirmed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     main->showMaximized();
+    // The pages and the windows the login does not need are made once it has painted.
+    createRemainingWindowsOnceShown();
     // The first activation shows the login window, also where no window manager activates.
     QTimer::singleShot(0, main, [main] { ui::guard([main] { main->FormActivate(); }); });
 }

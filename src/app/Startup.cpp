@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QEvent>
 #include <QTimer>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "accounts/TfrmDayClose.h"
 #include "accounts/TfrmReturnBusiness.h"
@@ -51,6 +53,7 @@
 #include "queries/TfrmUseLogFind.h"
 #include "queries/TfrmWareFindF.h"
 #include "ui/Forms.h"
+#include "ui/HandlerGuard.h"
 #include "ui/Interaction.h"
 #include "ui/ScreenFont.h"
 
@@ -86,44 +89,128 @@ Session::~Session() {
 
 namespace {
 
-// Every window once, in the shop's order; the first is the main window.
-void createWindows() {
-    ui::forms::get<TfrmMainF>();
+// The windows the clerk sees first: the main window without its pages (they come with the
+// later windows), and the login in front of it.
+void createFirstWindows() {
+    ui::forms::get<TfrmMainF>(TfrmMainF::PagesLater{});
     ui::forms::get<operators::TfrmLogin>();
-    ui::forms::get<masterdata::TfrmServiceManage>();
-    ui::forms::get<masterdata::TfrmCustomerManage>();
-    ui::forms::get<operators::TfrmOperationManage>();
-    ui::forms::get<intake::TfrmSelectService>();
-    ui::forms::get<intake::TfrmSelectCustomer>();
-    ui::forms::get<pickup::TfrmModifyServiceNumber>();
-    ui::forms::get<intake::TfrmModifyBatchCode>();
-    ui::forms::get<intake::TfrmModifyPrice>();
-    ui::forms::get<operators::TfrmAdminUserValidate>();
-    ui::forms::get<queries::TfrmAcceptFind>();
-    ui::forms::get<queries::TfrmUseLogFind>();
-    ui::forms::get<accounts::TfrmZAccFind>();
-    ui::forms::get<TfrmAbout>();
-    ui::forms::get<queries::TfrmCustomerFind>();
-    ui::forms::get<queries::TfrmServiceFind>();
-    ui::forms::get<masterdata::TfrmServiceInput>();
-    ui::forms::get<queries::TfrmHint>();
-    ui::forms::get<accounts::TfrmReturnMoney>();
-    ui::forms::get<accounts::TfrmReturnBusiness>();
-    ui::forms::get<pickup::TfrmAddNewBusinessSec>();
-    ui::forms::get<queries::TfrmServiceTotalF>();
-    ui::forms::get<queries::TfrmWareFindF>();
-    ui::forms::get<masterdata::TfrmConfigF>();
-    // The stock-in query and the guide have no place in the old order: they come last, with the
-    // day close, the audit trail and the restore.
-    ui::forms::get<queries::TfrmServiceInputFind>();
-    ui::forms::get<queries::TfrmHelp>();
-    ui::forms::get<accounts::TfrmDayClose>();
-    ui::forms::get<queries::TfrmAuditFind>();
-    ui::forms::get<TfrmRestore>();
-    ui::forms::get<masterdata::TfrmShopSettings>();
-    ui::forms::get<TfrmDesks>();
-    ui::forms::get<notices::TfrmFinishJob>();
 }
+
+// Every other window, in the shop's order after those two. The stock-in query and the guide
+// have no place in the old order: they come last, with the day close, the audit trail and the
+// restore.
+const std::vector<void (*)()>& laterWindows() {
+    static const std::vector<void (*)()> windows{
+        [] { ui::forms::get<masterdata::TfrmServiceManage>(); },
+        [] { ui::forms::get<masterdata::TfrmCustomerManage>(); },
+        [] { ui::forms::get<operators::TfrmOperationManage>(); },
+        [] { ui::forms::get<intake::TfrmSelectService>(); },
+        [] { ui::forms::get<intake::TfrmSelectCustomer>(); },
+        [] { ui::forms::get<pickup::TfrmModifyServiceNumber>(); },
+        [] { ui::forms::get<intake::TfrmModifyBatchCode>(); },
+        [] { ui::forms::get<intake::TfrmModifyPrice>(); },
+        [] { ui::forms::get<operators::TfrmAdminUserValidate>(); },
+        [] { ui::forms::get<queries::TfrmAcceptFind>(); },
+        [] { ui::forms::get<queries::TfrmUseLogFind>(); },
+        [] { ui::forms::get<accounts::TfrmZAccFind>(); },
+        [] { ui::forms::get<TfrmAbout>(); },
+        [] { ui::forms::get<queries::TfrmCustomerFind>(); },
+        [] { ui::forms::get<queries::TfrmServiceFind>(); },
+        [] { ui::forms::get<masterdata::TfrmServiceInput>(); },
+        [] { ui::forms::get<queries::TfrmHint>(); },
+        [] { ui::forms::get<accounts::TfrmReturnMoney>(); },
+        [] { ui::forms::get<accounts::TfrmReturnBusiness>(); },
+        [] { ui::forms::get<pickup::TfrmAddNewBusinessSec>(); },
+        [] { ui::forms::get<queries::TfrmServiceTotalF>(); },
+        [] { ui::forms::get<queries::TfrmWareFindF>(); },
+        [] { ui::forms::get<masterdata::TfrmConfigF>(); },
+        [] { ui::forms::get<queries::TfrmServiceInputFind>(); },
+        [] { ui::forms::get<queries::TfrmHelp>(); },
+        [] { ui::forms::get<accounts::TfrmDayClose>(); },
+        [] { ui::forms::get<queries::TfrmAuditFind>(); },
+        [] { ui::forms::get<TfrmRestore>(); },
+        [] { ui::forms::get<masterdata::TfrmShopSettings>(); },
+        [] { ui::forms::get<TfrmDesks>(); },
+        [] { ui::forms::get<notices::TfrmFinishJob>(); },
+        // The main window's pages last: shown at once in the window behind the login, the
+        // intake page looks up the serial-number dialog, which is made in its place above.
+        [] { ui::forms::get<TfrmMainF>().makePages(); },
+    };
+    return windows;
+}
+
+void createRemainingWindows() {
+    for (const auto make : laterWindows()) make();
+}
+
+// Makes the later windows one a turn of the event loop, from the turn after the login window's
+// first paint: the clerk sees the login as soon as its two windows are made, and the rest are
+// there long before the password is typed. A key or a mouse button pressed before that makes
+// all that are left at once, before it is handled, so that nothing it reaches is missing. A
+// window that cannot be made says so (the general error box) and is made when it is opened.
+class LaterWindows : public QObject {
+public:
+    // Watches the application's events: the login window is covered by its controls, and a
+    // paint of any of them is its first paint.
+    explicit LaterWindows(QWidget& login) : QObject(&login), login_(login) {
+        qApp->installEventFilter(this);
+    }
+    ~LaterWindows() override {
+        if (qApp) qApp->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Paint:
+                if (!started_ && watched->isWidgetType() &&
+                    static_cast<QWidget*>(watched)->window() == &login_) {
+                    started_ = true;
+                    // Two turns on: the paint is put on the screen first, and whatever was
+                    // waiting behind it goes before.
+                    QTimer::singleShot(0, this, [this] {
+                        QTimer::singleShot(0, this, [this] { makeNext(); });
+                    });
+                }
+                break;
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+                makeTheRest();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void makeNext() {
+        if (next_ < laterWindows().size()) ui::guard(laterWindows()[next_++]);
+        if (next_ < laterWindows().size())
+            QTimer::singleShot(0, this, [this] { makeNext(); });
+        else
+            finish();
+    }
+
+    void makeTheRest() {
+        if (making_) return;  // a window being made sends events of its own
+        making_ = true;
+        while (next_ < laterWindows().size()) ui::guard(laterWindows()[next_++]);
+        finish();
+    }
+
+    void finish() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget& login_;
+    bool started_ = false;
+    bool making_ = false;
+    size_t next_ = 0;
+};
 
 // The ready notices go out from this desk too when the shop has set up a way to send them.
 std::unique_ptr<notices::NoticeSender> startNoticeSender(TDM& dm) {
@@ -161,7 +248,7 @@ void stopStartUp(Session& session, const std::exception& e, const QString& opera
 
 }  // namespace
 
-Session startUp(const QString& directory, bool restoreHoldsTheFile) {
+Session startUp(const QString& directory, bool restoreHoldsTheFile, Windows windows) {
     Session session;
     try {
         session.dm = std::make_unique<TDM>(directory, restoreHoldsTheFile);
@@ -170,7 +257,8 @@ Session startUp(const QString& directory, bool restoreHoldsTheFile) {
         return session;
     }
     try {
-        createWindows();
+        createFirstWindows();
+        if (windows == Windows::All) createRemainingWindows();
     } catch (const std::exception& e) {
         // A window that cannot be made (its query failing, say) ends the start-up like the
         // database itself: the message, and no half-made program.
@@ -181,6 +269,10 @@ Session startUp(const QString& directory, bool restoreHoldsTheFile) {
     session.mainWindow = &ui::forms::get<TfrmMainF>();
     session.sender = startNoticeSender(*session.dm);
     return session;
+}
+
+void createRemainingWindowsOnceShown() {
+    new LaterWindows(ui::forms::get<operators::TfrmLogin>());
 }
 
 int runCreateDatabaseCommand(const QStringList& arguments) { return runCreateDatabase(arguments); }

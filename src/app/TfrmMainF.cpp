@@ -77,21 +77,14 @@ ui::Buttons exitButtons(int pendingLines) {
     return pendingLines > 0 ? ui::Buttons::YesNoDefaultNo : ui::Buttons::YesNo;
 }
 
-TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
+TfrmMainF::TfrmMainF(QWidget* parent) : TfrmMainF(PagesLater{}, parent) { makePages(); }
+
+TfrmMainF::TfrmMainF(PagesLater, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TfrmMainF"));
     setWindowTitle(kTitle);
 
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
-    // The pages are the program's own objects (others find them through ui::forms).
-    tsAcceptWindow = &ui::forms::get<intake::AcceptPage>();
-    tsGetWindow = &ui::forms::get<pickup::GetPage>();
-    pcMain->addTab(tsAcceptWindow, QStringLiteral("收件窗"));
-    pcMain->setTabToolTip(0, QStringLiteral("收件窗(快捷键F2)"));
-    tsAcceptWindow->setStatusTip(QStringLiteral("收件窗(快捷键F2)"));
-    pcMain->addTab(tsGetWindow, QStringLiteral("取件窗"));
-    pcMain->setTabToolTip(1, QStringLiteral("取件窗(快捷键F3)"));
-    tsGetWindow->setStatusTip(QStringLiteral("取件窗(快捷键F3)"));
     pcMain->tabBar()->setMouseTracking(true);
     pcMain->tabBar()->installEventFilter(this);
     setCentralWidget(pcMain);
@@ -99,11 +92,6 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     buildMenu();
     buildToolBar();
     buildStatusBar();
-
-    connect(tsAcceptWindow, &intake::AcceptPage::openJobAdded, tsGetWindow,
-            &pickup::GetPage::appendOpenJob);
-    connect(tsGetWindow, &pickup::GetPage::jobSettled, this,
-            ui::guarded([this](const QString& batchCode) { removeReminder(batchCode); }));
 
     pmHint = new QMenu(this);
     pmHint->setObjectName(QStringLiteral("pmHint"));
@@ -116,13 +104,6 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     if (DM)
         connect(DM, &TDM::damageFound, this,
                 ui::guarded([this](const QString& detail) { databaseDamaged(detail); }));
-    if (QListWidget* list = tsAcceptWindow->lbHint) {
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this,
-                ui::guarded([this, list](const QPoint& pos) {
-                    pmHint->popup(list->viewport()->mapToGlobal(pos));
-                }));
-    }
 
     keyboard_ = std::make_unique<KeyboardIndicators>();
     clockTimer_ = new QTimer(this);
@@ -130,9 +111,6 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     connect(clockTimer_, &QTimer::timeout, this, ui::guarded([this] { updateStatusPanels(); }));
     clockTimer_->start();
     updateStatusPanels();
-
-    // FormCreate: the intake page comes first.
-    pcMain->setCurrentIndex(0);
 
     // Notices that need no answer go to the hint panel, not into a box that takes the keys.
     noticeTimer_ = new QTimer(this);
@@ -148,6 +126,40 @@ TfrmMainF::TfrmMainF(QWidget* parent) : QMainWindow(parent) {
     qApp->installEventFilter(this);
 }
 
+void TfrmMainF::makePages() {
+    if (tsAcceptWindow) return;
+    // The pages are the program's own objects (others find them through ui::forms).
+    auto* accept = &ui::forms::get<intake::AcceptPage>();
+    auto* get = &ui::forms::get<pickup::GetPage>();
+    pcMain->addTab(accept, QStringLiteral("收件窗"));
+    pcMain->setTabToolTip(0, QStringLiteral("收件窗(快捷键F2)"));
+    accept->setStatusTip(QStringLiteral("收件窗(快捷键F2)"));
+    pcMain->addTab(get, QStringLiteral("取件窗"));
+    pcMain->setTabToolTip(1, QStringLiteral("取件窗(快捷键F3)"));
+    get->setStatusTip(QStringLiteral("取件窗(快捷键F3)"));
+    tsAcceptWindow = accept;
+    tsGetWindow = get;
+
+    connect(tsAcceptWindow, &intake::AcceptPage::openJobAdded, tsGetWindow,
+            &pickup::GetPage::appendOpenJob);
+    connect(tsGetWindow, &pickup::GetPage::jobSettled, this,
+            ui::guarded([this](const QString& batchCode) { removeReminder(batchCode); }));
+    if (QListWidget* list = tsAcceptWindow->lbHint) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this,
+                ui::guarded([this, list](const QPoint& pos) {
+                    pmHint->popup(list->viewport()->mapToGlobal(pos));
+                }));
+    }
+    // The pages' own filters (the pickup page's scanner) were installed after the window's key
+    // preview: installed again, the preview sees each key first, as when the pages came first.
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
+    // FormCreate: the intake page comes first.
+    pcMain->setCurrentIndex(0);
+    FormResize();
+}
+
 TfrmMainF::~TfrmMainF() {
     ui::Interaction::setNoticePanel({});
     if (qApp) qApp->removeEventFilter(this);
@@ -158,6 +170,7 @@ TfrmMainF::~TfrmMainF() {
 void TfrmMainF::completeLogin(const operators::OperatorLogin& who) {
     // Everything is read before anything changes, so an engine error stops the login with the
     // window as it was (and a second attempt does not add the staff names twice).
+    makePages();
     const LoginLists lists = readLoginLists();
 
     DM->operatorName = who.name;
@@ -262,6 +275,7 @@ void TfrmMainF::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmMainF::FormClose() {
+    makePages();  // the question counts the intake page's lines
     // Asked from the login window (its 取消, Esc or close box), the question stands over it, so
     // the login window stays in sight behind it.
     auto& login = ui::forms::get<operators::TfrmLogin>();
@@ -302,6 +316,7 @@ void TfrmMainF::miInitDataClick() {
 }
 
 void TfrmMainF::showWhatInitialisationLeft() {
+    makePages();
     tsAcceptWindow->dropJobInProgress();
     tsGetWindow->dropOpenJobs();
     tsAcceptWindow->lbHint->clear();
@@ -369,8 +384,9 @@ void TfrmMainF::setStandingNotice(const QString& notice, const QString& why) {
 void TfrmMainF::showHint(const QString& hint) {
     // The pages' own hints cover the whole of them: the notice stands above those, and gives
     // way only to the hint of a control pointed at.
-    const bool background = hint.isEmpty() || hint == tsAcceptWindow->statusTip() ||
-                            hint == tsGetWindow->statusTip();
+    const bool background = hint.isEmpty() ||
+                            (tsAcceptWindow && (hint == tsAcceptWindow->statusTip() ||
+                                                hint == tsGetWindow->statusTip()));
     if (background && !notice_.isEmpty()) {
         Panel0->setText(notice_);
         Panel0->setStyleSheet(QStringLiteral("color: rgb(0, 110, 0); font-weight: bold;"));
@@ -411,7 +427,10 @@ void TfrmMainF::sbtnWWWClick() {
 void TfrmMainF::miUserManageClick() { operators::TfrmOperationManage::openWindow(); }
 
 // The intake page shows the new number once the dialog has stored it.
-void TfrmMainF::miMidofyBatchCodeClick() { tsAcceptWindow->miMidofyBatchCodeClick(); }
+void TfrmMainF::miMidofyBatchCodeClick() {
+    makePages();
+    tsAcceptWindow->miMidofyBatchCodeClick();
+}
 
 void TfrmMainF::sbtnCustomerManageClick() { masterdata::TfrmCustomerManage::openWindow(); }
 

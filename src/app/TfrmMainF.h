@@ -37,7 +37,15 @@ class TfrmMainF : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMainF(QWidget* parent = nullptr);
+    // The program's start: the window without its pages (the menu, the tool bar and the status
+    // bar, behind the login window), so that the login shows sooner; makePages adds them.
+    struct PagesLater {};
+    explicit TfrmMainF(PagesLater, QWidget* parent = nullptr);
     ~TfrmMainF() override;
+
+    // Makes the intake and pickup pages when they are not there yet (once; every handler that
+    // needs them makes them first).
+    void makePages();
 
     // --- pages ---
     QTabWidget* pcMain = nullptr;

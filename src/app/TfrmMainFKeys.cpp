@@ -86,7 +86,7 @@ bool TfrmMainF::eventFilter(QObject* watched, QEvent* event) {
             // Alt+S on a page is its "分开付款...", not the system menu's mnemonic: taken here,
             // the key arrives as a key press for FormKeyDown.
             auto* widget = qobject_cast<QWidget*>(watched);
-            if (isSplitPaymentKey(*key) && widget && widget->window() == this &&
+            if (isSplitPaymentKey(*key) && widget && widget->window() == this && tsAcceptWindow &&
                 (pcMain->currentWidget() == tsAcceptWindow ||
                  pcMain->currentWidget() == tsGetWindow)) {
                 key->accept();
@@ -150,6 +150,7 @@ void TfrmMainF::resizeEvent(QResizeEvent* event) {
 
 void TfrmMainF::FormResize() {
     // A window narrower than the fixed columns still leaves the remark a little room.
+    if (!tsAcceptWindow) return;  // makePages sets it when it adds them
     const int memoWidth = std::max(width() - 686, 60);
     tsAcceptWindow->setMemoColumnWidth(memoWidth);
     tsGetWindow->setMemoColumnWidth(memoWidth);
@@ -169,6 +170,7 @@ void TfrmMainF::FormActivate() {
 }
 
 bool TfrmMainF::FormKeyDown(QKeyEvent* event) {
+    makePages();
     if (isSplitPaymentKey(*event)) {
         if (pcMain->currentWidget() == tsAcceptWindow) {
             tsAcceptWindow->openSplitPayment();

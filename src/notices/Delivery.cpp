@@ -124,6 +124,9 @@ Delivery connectionFailure(CURLcode code, const Transfer& t, const QString& whom
     return {Result::Temporary, what + QStringLiteral(": ") + curlText(code, t), QString()};
 }
 
+// No transfer handle: the memory ran out, or libcurl, loaded with the first notice, is missing.
+QString noTransferText() { return QStringLiteral("内存不足,或本机没有装 libcurl4"); }
+
 }  // namespace
 
 void initialiseCurl() {
@@ -138,7 +141,7 @@ Delivery sendMail(const NoticeSettings& s, const MailMessage& message, const Sto
     t.stop = &stop;
     t.upload = mailMessageBytes(message);
     CurlHandle h;
-    if (!h.curl) return {Result::Temporary, QStringLiteral("内存不足"), QString()};
+    if (!h.curl) return {Result::Temporary, noTransferText(), QString()};
     CURL* curl = h.curl;
     commonOptions(curl, t, s, "smtp,smtps");
     const QByteArray url = s.smtpServer.toUtf8();
@@ -191,7 +194,7 @@ Delivery sendSms(const NoticeSettings& s, const QString& phone, const QString& t
     Transfer t;
     t.stop = &stop;
     CurlHandle h;
-    if (!h.curl) return {Result::Temporary, QStringLiteral("内存不足"), QString()};
+    if (!h.curl) return {Result::Temporary, noTransferText(), QString()};
     CURL* curl = h.curl;
     commonOptions(curl, t, s, "https");
     const SmsRequest request = smsRequest(s.smsGateway, phone, text);

@@ -4,17 +4,19 @@
 // a test that needs one gets it made on first use).
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 namespace pd::ui::forms {
 
 std::vector<QPointer<QWidget>>& all();
 
-template <class T>
-T& get() {
+// The window of class T, made with `arguments` when it is not there yet.
+template <class T, class... Arguments>
+T& get(Arguments&&... arguments) {
     for (const auto& w : all())
         if (auto* form = qobject_cast<T*>(w.data())) return *form;
-    auto* form = new T();
+    auto* form = new T(std::forward<Arguments>(arguments)...);
     all().emplace_back(form);
     return *form;
 }

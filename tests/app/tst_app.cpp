@@ -1,9 +1,13 @@
 // The shell of the front desk: start-up, the login and what it fills, the use log at exit, the
 // hot keys and the status bar.
+#include <QStandardPaths>
 #include <QTabBar>
 
 #include "Shell.h"
 
+#include "app/Pictures.h"
+#include "app/Program.h"
+#include "app/TfrmStart.h"
 #include "data/Log.h"
 
 using pd::app::TfrmMainF;
@@ -24,6 +28,9 @@ private slots:
 
     // --- start-up ---------------------------------------------------------------------------
     void startUpOpensTheShopAndMakesEveryWindowOnce();
+    void programStartShowsTheLoginBeforeTheOtherWindows_data();
+    void programStartShowsTheLoginBeforeTheOtherWindows();
+    void splashPictureIsKeptAndDrawnAgainWhenUnreadable();
     void startUpFailureShowsTheEngineErrorAndMakesNoWindow_data();
     void startUpFailureShowsTheEngineErrorAndMakesNoWindow();
 
@@ -67,6 +74,31 @@ private slots:
 
 // --- start-up -------------------------------------------------------------------------------
 
+namespace {
+
+// Every window of the program, in the shop's order.
+QStringList everyWindow() {
+    return QStringList{"TfrmMainF", "TfrmLogin", "TfrmServiceManage", "TfrmCustomerManage",
+                       "TfrmOperationManage", "TfrmSelectService", "TfrmSelectCustomer",
+                       "TfrmModifyServiceNumber", "TfrmModifyBatchCode", "TfrmModifyPrice",
+                       "TfrmAdminUserValidate", "TfrmAcceptFind", "TfrmUseLogFind", "TfrmZAccFind",
+                       "TfrmAbout", "TfrmCustomerFind", "TfrmServiceFind", "TfrmServiceInput",
+                       "TfrmHint", "TfrmReturnMoney", "TfrmReturnBusiness",
+                       "TfrmAddNewBusinessSec", "TfrmServiceTotalF", "TfrmWareFindF",
+                       "TfrmConfigF", "TfrmServiceInputFind", "TfrmHelp", "TfrmDayClose",
+                       "TfrmAuditFind", "TfrmRestore", "TfrmShopSettings", "TfrmDesks",
+                       "TfrmFinishJob"};
+}
+
+QStringList windowsMade() {
+    QStringList made;
+    for (const auto& w : pd::ui::forms::all())
+        if (w && w->isWindow()) made << w->objectName();
+    return made;
+}
+
+}  // namespace
+
 void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
     pd::test::ShopFixture shop;
     shop.dm.reset();
@@ -78,44 +110,77 @@ void TestApp::startUpOpensTheShopAndMakesEveryWindowOnce() {
     QCOMPARE(session.mainWindow->windowTitle(), QStringLiteral("彩扩冲印店管理系统"));
     QVERIFY(!session.mainWindow->isVisible());  // shown by the program, after start-up
     QVERIFY(!session.sender);  // the shop has set up no way of sending ready notices
-    QStringList made;
-    for (const auto& w : pd::ui::forms::all())
-        if (w && w->isWindow()) made << w->objectName();
     // Each window once, in the shop's order, the main window first.
-    QCOMPARE(made, (QStringList{"TfrmMainF",
-                                "TfrmLogin",
-                                "TfrmServiceManage",
-                                "TfrmCustomerManage",
-                                "TfrmOperationManage",
-                                "TfrmSelectService",
-                                "TfrmSelectCustomer",
-                                "TfrmModifyServiceNumber",
-                                "TfrmModifyBatchCode",
-                                "TfrmModifyPrice",
-                                "TfrmAdminUserValidate",
-                                "TfrmAcceptFind",
-                                "TfrmUseLogFind",
-                                "TfrmZAccFind",
-                                "TfrmAbout",
-                                "TfrmCustomerFind",
-                                "TfrmServiceFind",
-                                "TfrmServiceInput",
-                                "TfrmHint",
-                                "TfrmReturnMoney",
-                                "TfrmReturnBusiness",
-                                "TfrmAddNewBusinessSec",
-                                "TfrmServiceTotalF",
-                                "TfrmWareFindF",
-                                "TfrmConfigF",
-                                "TfrmServiceInputFind",
-                                "TfrmHelp",
-                                "TfrmDayClose",
-                                "TfrmAuditFind",
-                                "TfrmRestore",
-                                "TfrmShopSettings", "TfrmDesks",
-                                "TfrmFinishJob"}));
+    QCOMPARE(windowsMade(), everyWindow());
     QCOMPARE(&pd::ui::forms::get<TfrmMainF>(), session.mainWindow);
     QCOMPARE(session.mainWindow->tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
+}
+
+// The program's start makes the main window's shell and the login; the pages and the other
+// windows follow once the login has painted, or at once when the clerk presses a key or clicks
+// before: whatever the key reaches is there.
+void TestApp::programStartShowsTheLoginBeforeTheOtherWindows_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("the login painted, the event loop turning") << "";
+    QTest::newRow("a key typed into the login at once") << "key";
+    QTest::newRow("a click on the login at once") << "click";
+}
+
+void TestApp::programStartShowsTheLoginBeforeTheOtherWindows() {
+    QFETCH(QString, before);
+    pd::test::ShopFixture shop;
+    shop.dm.reset();
+    pd::ui::ScriptedInteraction ui;
+    pd::app::Program program;
+    QVERIFY(program.open());
+    TfrmMainF& main = *program.session().mainWindow;
+    QCOMPARE(windowsMade(), (QStringList{"TfrmMainF", "TfrmLogin"}));
+    QVERIFY(!main.tsAcceptWindow);
+    QCOMPARE(main.pcMain->count(), 0);
+
+    program.show();
+    auto& login = pd::ui::forms::get<TfrmLogin>();
+    if (before.isEmpty()) {
+        QTRY_VERIFY(login.isVisible());
+        QTRY_COMPARE(windowsMade(), everyWindow());
+    } else {
+        main.FormActivate();  // the login shown, not yet painted
+        QVERIFY(login.isVisible());
+        QCOMPARE(windowsMade().size(), 2);
+        if (before == QLatin1String("key"))
+            QTest::keyClick(login.edtoUserName, Qt::Key_A);
+        else
+            QTest::mouseClick(login.edtoUserName, Qt::LeftButton);
+        QCOMPARE(windowsMade(), everyWindow());
+    }
+    QCOMPARE(main.pcMain->count(), 2);
+    QCOMPARE(main.tsAcceptWindow, &pd::ui::forms::get<pd::intake::AcceptPage>());
+    QCOMPARE(main.pcMain->currentWidget(), main.tsAcceptWindow);
+    QCOMPARE(ui.messages.size(), size_t(0));
+}
+
+// The start-up picture is drawn once and kept; a kept file that does not load is drawn again.
+void TestApp::splashPictureIsKeptAndDrawnAgainWhenUnreadable() {
+    QStandardPaths::setTestModeEnabled(true);
+    const QString file = pd::app::TfrmStart::pictureFile();
+    QFile::remove(file);
+    const QImage drawn =
+        pd::app::pictures::splash().toImage().convertToFormat(QImage::Format_RGB32);
+    auto shown = [] {
+        return pd::app::TfrmStart::picture().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(shown(), drawn);  // the first start draws it
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(shown(), drawn);  // the next ones read it
+    {
+        QFile damaged(file);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("BM not a picture");
+    }
+    QCOMPARE(shown(), drawn);
+    QVERIFY(!QPixmap(file).isNull());  // and kept again
+    QFile::remove(file);
+    QStandardPaths::setTestModeEnabled(false);
 }
 
 void TestApp::startUpFailureShowsTheEngineErrorAndMakesNoWindow_data() {
