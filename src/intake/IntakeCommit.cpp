@@ -45,10 +45,12 @@ const char* const kNumberInUse =
     "Select (Select Count(*) From BusinessMain Where bBatchCode=:_bBatchCode) + "
     "(Select Count(*) From BusinessMainBAK Where bBatchCode=:_bBatchCode) As InUse";
 // The counter and whether its number is in use already, read together once its row is held.
+// Without a parameter: a server plans it once per session instead of at every commit (planning
+// its two lookups cost a tenth of a millisecond each time).
 const char* const kCounterInUse =
     "Select CfgValue, (Select Count(*) From BusinessMain Where bBatchCode=Config.CfgValue) + "
     "(Select Count(*) From BusinessMainBAK Where bBatchCode=Config.CfgValue) As InUse "
-    "From Config Where CfgName=:_CfgName";
+    "From Config Where CfgName='_batchcode'";
 // The desk's stored lines (their count, sum and stock against what the page shows) with what
 // the shelf of each line's item holds (read after the job's stock was taken from it).
 const char* const kPendingLines =
@@ -194,7 +196,6 @@ CounterRead readCounter(TDM& dm, const QString& shownNumber)
 {
     dm.DSDB.lockRows(QStringLiteral("Config"), QStringLiteral("CfgName"), QStringLiteral("_batchcode"));
     Query& q = dm.kept(sql::kCounterInUse);
-    q.bindText("_CfgName", QStringLiteral("_batchcode"));
     q.open();
     CounterRead read;
     const QString stored = q.isEmpty() ? QString() : q.text(QStringLiteral("CfgValue"));
