@@ -57,8 +57,10 @@ void drawBars(QChart& chart, const ChartFigures& f) {
 
     auto* days = new QBarCategoryAxis;
     days->append(captions);
-    // A month of days reads upright only turned.
+    // A month of days reads upright only turned; turned, the axis would still cut each caption
+    // to the width of its bar ("…"), so captions are never cut.
     if (captions.size() > 12) days->setLabelsAngle(-90);
+    days->setTruncateLabels(false);
     chart.addAxis(days, Qt::AlignBottom);
     series->attachAxis(days);
 
