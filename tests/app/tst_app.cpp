@@ -143,6 +143,8 @@ void TestApp::programStartShowsTheLoginBeforeTheOtherWindows() {
     if (before.isEmpty()) {
         QTRY_VERIFY(login.isVisible());
         QTRY_COMPARE(windowsMade(), everyWindow());
+        // The pages go into the main window a turn after the last window is made.
+        QTRY_COMPARE(main.pcMain->count(), 2);
     } else {
         main.FormActivate();  // the login shown, not yet painted
         QVERIFY(login.isVisible());
