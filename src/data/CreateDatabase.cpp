@@ -342,22 +342,20 @@ QString deskRoleOf(const QStringList& arguments) {
     return role;
 }
 
-// Whether the server has the desks' role, or this login may make it; when neither, says what the
-// server's administrator runs first. Nothing is made either way.
-bool deskRoleCanBeHad(Database& db, const QString& role, bool& exists) {
+// Whether the server has the desks' role (DbError, saying what the server's administrator runs
+// first, when it has none and this login may not make it). Nothing is made either way.
+bool deskRoleThere(Database& db, const QString& role) {
     Query q(db, QStringLiteral("Roles"));
     q.setSql(QStringLiteral("Select (Select Count(*) From pg_roles Where rolname = :_role) As There, "
                             "(Select Count(*) From pg_roles Where rolname = current_user And "
                             "(rolcreaterole Or rolsuper)) As Maker"));
     q.bindText(QStringLiteral("_role"), role);
     q.open();
-    exists = q.integer(QStringLiteral("There")) > 0;
-    if (exists || q.integer(QStringLiteral("Maker")) > 0) return true;
-    say(QStringLiteral("服务器上还没有收银台的登录 %1，这个登录也无权建立它。请服务器管理员先运行:\n"
-                       "    runuser -u postgres -- createuser --pwprompt %1\n"
-                       "再运行一次。数据库没有建立。")
-            .arg(role));
-    return false;
+    if (q.integer(QStringLiteral("There")) > 0) return true;
+    if (q.integer(QStringLiteral("Maker")) > 0) return false;
+    throw DbError(QStringLiteral("服务器上还没有收银台的登录 %1，这个登录也无权建立它。请服务器管理员先运行:\n"
+                                 "    runuser -u postgres -- createuser --pwprompt %1\n"
+                                 "再运行一次").arg(role));
 }
 
 }  // namespace
@@ -391,9 +389,7 @@ QString createShop(const QString& location, const QString& databasePassword,
         Database db;
         db.create(location);
         created = true;
-        bool roleWasThere = true;
-        if (onServer && !deskRoleCanBeHad(db, deskRole, roleWasThere))
-            throw DbError(QStringLiteral("服务器上没有收银台的登录 %1").arg(deskRole));
+        const bool roleWasThere = !onServer || deskRoleThere(db, deskRole);
         if (deskRoleWasThere) *deskRoleWasThere = roleWasThere;
         schema::create(db, databasePassword, QString::fromLatin1(kFirstBatchCode), deskRole);
         Database::Transaction transaction(db);
